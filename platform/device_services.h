@@ -1,0 +1,62 @@
+// Device services: vibration, screen capture, the data folder, outside addresses, keep-awake,
+// reachability and quitting.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Device;
+
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+class DeviceServices {
+public:
+    explicit DeviceServices(Device& device);
+
+    // Vibrates once; writes the trace line "vibrate".
+    void vibrate();
+
+    // Writes the current frame as a PNG file (a relative path is taken inside the data folder).
+    // Returns false, with a log line, when no renderer is attached or the file cannot be written.
+    bool captureScreenshot(const std::string& path);
+    // The current frame as PNG bytes (empty when no renderer is attached).
+    std::vector<unsigned char> readScreenPng();
+
+    // The app's data folder (preferences, records, logs); created when missing.
+    const std::string& dataFolder() const { return dataFolder_; }
+    const std::string& packageIdentifier() const { return packageIdentifier_; }
+
+    // Opens an address in the browser or store: the front end decides how; always logged as
+    // "open: ADDRESS" in the trace.
+    void openUrl(const std::string& address);
+    bool keepAwake() const { return keepAwake_; }
+    void setKeepAwake(bool on) { keepAwake_ = on; }
+
+    Reachability internetReachability() const { return reachability_; }
+    void setInternetReachability(Reachability r) { reachability_ = r; }  // front ends and tests
+
+    // Asks the front end to end the app after this frame.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Front-end hooks: renders the current frame into an RGBA8 buffer of width*height pixels.
+    std::function<bool(std::vector<unsigned char>& rgba, int& width, int& height)> frameGrabber;
+    std::function<void(const std::string&)> urlOpener;
+
+private:
+    friend class Device;
+    Device& device_;
+    std::string dataFolder_;
+    std::string packageIdentifier_;
+    bool keepAwake_ = false;
+    bool quitRequested_ = false;
+    Reachability reachability_ = Reachability::ViaLocalArea;
+};
+
+// Encodes RGBA8 pixels as PNG bytes.
+std::vector<unsigned char> encodePng(const unsigned char* rgba, int width, int height);
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// Input: keys (down / held / up per frame), touches on widgets and typed text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace platform {
+
+class Device;
+class Button;
+class TextField;
+
+enum class Key { Escape, Delete, RightAlt, Return, Backspace };
+
+// Names used by scenario files and logs: "Escape", "Delete", "RightAlt", "Return", "Backspace".
+bool keyFromName(std::string_view name, Key& out);
+
+class Input {
+public:
+    explicit Input(Device& device);
+
+    // Within a frame's steps: the key went down this frame / is held / went up this frame.
+    bool getKeyDown(Key k) const;
+    bool getKey(Key k) const;
+    bool getKeyUp(Key k) const;
+
+    // Front-end side: events queue and take effect at the input step of the next frame.
+    void keyEvent(Key k, bool down);
+    // Pointer (mouse or finger) on the canvas. A touch goes to the topmost touch target under the
+    // pointer (buttons, toggles, text fields and images with raycastTarget, in reverse drawing
+    // order); it clicks a button when released over the same button it was pressed on.
+    void pointerDown(Vec2 canvas);
+    void pointerUp(Vec2 canvas);
+    void textTyped(std::string_view utf8);
+
+    // A touch on the object's button, toggle or text field at the next input step, as a real touch
+    // would be: ignored when the widget is untouchable or its object hidden. Returns false (and
+    // queues nothing) when the object has no such widget.
+    bool press(SceneObject& object);
+
+    // The text field being edited, if any.
+    TextField* focusedField() const;
+    // The button under the pointer while it is held (front ends draw it pressed).
+    const Button* pressedButton() const;
+
+    // Device::step only.
+    void beginFrame();
+
+private:
+    struct Impl;
+    Device& device_;
+    std::vector<char> state_, down_, up_;
+    struct Pending {
+        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp, Text, Press } kind;
+        Key key{};
+        Vec2 at{};
+        std::string text;
+        ObjectId object = kNoObject;
+    };
+    std::vector<Pending> pending_;
+    ObjectId pressedOn_ = kNoObject;
+    ObjectId focused_ = kNoObject;
+};
+
+}  // namespace platform

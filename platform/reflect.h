@@ -1,0 +1,201 @@
+// Class descriptions: the fields and named operations of scripts and shared objects, found by name.
+// The scenario runner inspects and sets fields through them; delayed calls, button listeners and
+// tween completions run operations through them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/value.h"
+
+namespace platform {
+
+class Device;
+class Script;
+class Component;
+class Routine;
+
+struct FieldInfo {
+    std::string name;
+    // self: the script or shared object; null for a process-wide field.
+    std::function<Value(const void* self)> get;
+    // Null when the field cannot be set from outside. Returns false when the value does not fit.
+    std::function<bool(void* self, const Value&)> set;
+};
+
+struct OpInfo {
+    std::string name;
+    std::function<void(Script&)> run;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;   // per instance
+    std::vector<FieldInfo> statics;  // process-wide (one per device)
+    std::vector<OpInfo> ops;
+    // Shared objects (not scripts) give the single instance of a device here; null for scripts.
+    void* (*sharedInstance)(Device&) = nullptr;
+
+    const FieldInfo* field(std::string_view n) const;
+    const FieldInfo* staticField(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+// Every described class, by name. Filled at start-up by the registration macros below.
+class ClassRegistry {
+public:
+    using Getter = const ClassInfo& (*)();
+    static void add(Getter getter);
+    static const ClassInfo* find(std::string_view name);
+    static std::vector<const ClassInfo*> all();
+};
+
+struct ClassRegistrar {
+    explicit ClassRegistrar(ClassRegistry::Getter g) { ClassRegistry::add(g); }
+};
+
+// How a field's type reads into and writes from a Value. Specialise for new field types.
+template <class F, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+    static Value get(bool v) { return v; }
+    static bool set(bool& f, const Value& v) { return v.isBool() ? (f = v.asBool(), true) : false; }
+};
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
+    static Value get(F v) { return static_cast<long long>(v); }
+    static bool set(F& f, const Value& v) { return v.isInt() ? (f = static_cast<F>(v.asInt()), true) : false; }
+};
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
+    static Value get(F v) { return static_cast<long long>(v); }
+    static bool set(F& f, const Value& v) { return v.isInt() ? (f = static_cast<F>(v.asInt()), true) : false; }
+};
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static Value get(F v) { return static_cast<double>(v); }
+    static bool set(F& f, const Value& v) { return v.isNumber() ? (f = static_cast<F>(v.asReal()), true) : false; }
+};
+template <>
+struct FieldTraits<std::string> {
+    static Value get(const std::string& v) { return v; }
+    static bool set(std::string& f, const Value& v) { return v.isText() ? (f = v.asText(), true) : false; }
+};
+template <>
+struct FieldTraits<Vec3> {
+    static Value get(Vec3 v) { return v; }
+    static bool set(Vec3& f, const Value& v) { return v.isVec() ? (f = v.asVec(), true) : false; }
+};
+template <>
+struct FieldTraits<SceneObject*> {
+    static Value get(SceneObject* v) { return v; }
+    static constexpr bool settable = false;
+};
+// A component reference prints as its object.
+SceneObject* componentObject(const Component* c);
+template <class F>
+struct FieldTraits<F*, std::enable_if_t<std::is_base_of_v<Component, F>>> {
+    static Value get(const F* v) { return componentObject(v); }
+    static constexpr bool settable = false;
+};
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static Value get(const std::vector<E>& v) {
+        ValueList out;
+        out.reserve(v.size());
+        for (const auto& e : v) out.push_back(FieldTraits<E>::get(e));
+        return out;
+    }
+    static constexpr bool settable = false;
+};
+
+template <class F>
+concept SettableField = requires(F& f, const Value& v) {
+    { FieldTraits<F>::set(f, v) } -> std::same_as<bool>;
+};
+
+// Filled by each class's static `describe(ClassBuilder<T>&)`.
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class F>
+    ClassBuilder& field(std::string name, F T::*member) {
+        FieldInfo fi{std::move(name), [member](const void* self) {
+                         return FieldTraits<F>::get(static_cast<const T*>(self)->*member);
+                     }, nullptr};
+        if constexpr (SettableField<F>)
+            fi.set = [member](void* self, const Value& v) { return FieldTraits<F>::set(static_cast<T*>(self)->*member, v); };
+        info_.fields.push_back(std::move(fi));
+        return *this;
+    }
+
+    // A process-wide field, reached through the class's static accessor (which finds the current device).
+    template <class F>
+    ClassBuilder& staticField(std::string name, F& (*accessor)()) {
+        FieldInfo fi{std::move(name), [accessor](const void*) { return FieldTraits<F>::get(accessor()); }, nullptr};
+        if constexpr (SettableField<F>)
+            fi.set = [accessor](void*, const Value& v) { return FieldTraits<F>::set(accessor(), v); };
+        info_.statics.push_back(std::move(fi));
+        return *this;
+    }
+
+    // A named operation. Routines (member functions returning Routine) start on the script when called.
+    template <class R>
+    ClassBuilder& op(std::string name, R (T::*fn)()) {
+        info_.ops.push_back({std::move(name), [fn](Script& s) { invokeMember(static_cast<T&>(s), fn); }});
+        return *this;
+    }
+
+private:
+    template <class R>
+    static void invokeMember(T& self, R (T::*fn)());
+
+    ClassInfo& info_;
+};
+
+template <class T>
+ClassInfo describeClass(const char* name) {
+    ClassInfo info;
+    info.name = name;
+    ClassBuilder<T> b(info);
+    T::describe(b);
+    return info;
+}
+
+}  // namespace platform
+
+// In a script class body: declares its class description.
+#define LUDO_SCRIPT(Type)                                                                     \
+public:                                                                                       \
+    static const ::platform::ClassInfo& staticClassInfo();                                    \
+    const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); }     \
+                                                                                              \
+private:
+
+// In the class's source file: builds the description from Type::describe and registers it.
+#define LUDO_REGISTER_SCRIPT(Type)                                                          \
+    const ::platform::ClassInfo& Type::staticClassInfo() {                                  \
+        static const ::platform::ClassInfo info = ::platform::describeClass<Type>(#Type);   \
+        return info;                                                                        \
+    }                                                                                       \
+    static const ::platform::ClassRegistrar Type##_registrar_{&Type::staticClassInfo};
+
+// For a shared object (not a script) whose single per-device instance is `Accessor(device)`
+// returning Type&. Its describe() may list fields and process-wide fields; ops are not allowed.
+#define LUDO_REGISTER_SHARED(Type, Accessor)                                                    \
+    static const ::platform::ClassInfo& Type##_classInfo_() {                                   \
+        static const ::platform::ClassInfo info = [] {                                          \
+            auto i = ::platform::describeClass<Type>(#Type);                                    \
+            i.sharedInstance = [](::platform::Device& d) -> void* { return &Accessor(d); };     \
+            return i;                                                                           \
+        }();                                                                                    \
+        return info;                                                                            \
+    }                                                                                           \
+    static const ::platform::ClassRegistrar Type##_registrar_{&Type##_classInfo_};
