@@ -1,0 +1,22 @@
+// Registration of every scene builder of the game with a device.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Device;
+}
+
+namespace app {
+
+// Registers every scene of the game (and its pictures and sound clips) with the device.
+void registerScenes(platform::Device& device);
+
+// The scene the window opens on.
+std::string firstScene();
+
+// One per group of scenes, each defined beside its builders.
+void registerOfflineScenes(platform::Device& device);  // "Main_Menu_local", "Ludo_local", "MenuScene"
+void registerTestScenes(platform::Device& device);     // "EngineTest": exercises the engine layer
+
+}  // namespace app
