@@ -10,4 +10,9 @@ namespace app {
 // Registers every picture generator and sound clip generator with the device's banks.
 void registerArt(platform::Device& device);
 
+// Groups of generators, each defined in its own file of app/art/.
+void registerCommonArt(platform::Device& device);  // buttons, panels, icons, dice, pawns, sounds
+void registerBoardArt(platform::Device& device);   // the offline board's squares and decorations
+void registerOnlineArt(platform::Device& device);  // avatars, emoji packs, the online board
+
 }  // namespace app

@@ -9,6 +9,7 @@ void registerScenes(platform::Device& device) {
     registerArt(device);
     registerTestScenes(device);
     registerOfflineScenes(device);
+    registerOnlineScenes(device);
 }
 
 std::string firstScene() { return "Main_Menu_local"; }

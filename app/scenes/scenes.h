@@ -18,5 +18,6 @@ std::string firstScene();
 // One per group of scenes, each defined beside its builders.
 void registerOfflineScenes(platform::Device& device);  // "Main_Menu_local", "Ludo_local", "MenuScene"
 void registerTestScenes(platform::Device& device);     // "EngineTest": exercises the engine layer
+void registerOnlineScenes(platform::Device& device);   // "GameScene"
 
 }  // namespace app

@@ -1,0 +1,12 @@
+// Registers every picture and sound generator of the game.
+#include "app/art/art.h"
+
+namespace app {
+
+void registerArt(platform::Device& device) {
+    registerCommonArt(device);
+    registerBoardArt(device);
+    registerOnlineArt(device);
+}
+
+}  // namespace app
