@@ -46,9 +46,11 @@ public:
     void mixInto(float* out, int frames, float gain);
 
 private:
+    friend class SceneManager;
     bool playing_ = false;
     bool paused_ = false;
-    std::size_t cursor_ = 0;
+    bool begun_ = false;      // its scene start (play-on-awake) has been handled
+    std::size_t cursor_ = 0;  // in output frames at the mixer's rate
 };
 
 class Audio {

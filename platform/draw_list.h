@@ -28,6 +28,8 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     Color outline{0, 0, 0, 0};
+    bool placeholder = false;  // text fields: `text` is the placeholder (the field is empty), drawn faded
+    bool password = false;     // text fields: drawn as one dot per character
 };
 
 // Walks the scene's active objects depth first, parents before children, children in sibling

@@ -62,6 +62,7 @@ private:
         ObjectId object = kNoObject;
     };
     std::vector<Pending> pending_;
+    std::vector<Pending> draining_;  // this frame's events; listeners may queue more meanwhile
     ObjectId pressedOn_ = kNoObject;
     ObjectId focused_ = kNoObject;
 };

@@ -31,6 +31,8 @@ public:
     bool takeScripted(int lo, int hi, int& out);
 
 private:
+    friend class Device;
+    Device* device_ = nullptr;  // for the log line of a refused scripted value
     std::mt19937_64 engine_;
     std::deque<int> scripted_;
 };

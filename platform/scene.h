@@ -74,6 +74,8 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Device;
+    friend struct SceneAccess;
     struct Impl;
     Device& device_;
     std::string active_;

@@ -1,8 +1,73 @@
-// Placeholder until its owner fills it in.
+// Registration of the offline scenes: the table, the offline menu and, until the online menu
+// exists, a plain "MenuScene" whose one button opens the offline menu.
+#include "app/scenes/offline_scenes.h"
+
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
+#include "offline/back_key_scripts.h"
+#include "offline/local_manager.h"
+#include "offline/main_menu_script.h"
+#include "offline/rotateme.h"
+#include "platform/device.h"
+#include "platform/scene.h"
 
 namespace app {
+namespace {
 
-void registerOfflineScenes(platform::Device&) {}
+void buildOfflineMenu(platform::Device& d) {
+    kit::background(d);
+    kit::audioHolder(d);
+    platform::SceneObject& menuObject = kit::object(d, "MainMenuScript", nullptr, {0, 0, 0}, {0, 0});
+    MainMenuScript& menu = menuObject.add<MainMenuScript>();
+    kit::object(d, "Goingback", nullptr, {0, 0, 0}, {0, 0}).add<Goingback>();
+
+    kit::picture(d, "TitleGlow", nullptr, {540, 470, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
+    kit::picture(d, "TitleStar", nullptr, {540, 470, 0}, {560, 560}, art::kStar,
+                 platform::Color{1, 1, 1, 0.22f})
+        .gameObject()
+        .add<Rotateme>();
+    kit::label(d, "Title", nullptr, {540, 430, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
+        palette::kGoldDark;
+    kit::label(d, "Subtitle", nullptr, {540, 570, 0}, {900, 70}, "Pass and play", 52, palette::kTextLight);
+    for (int c = 0; c < 4; ++c)
+        kit::picture(d, std::string("MenuPawn") + art::kPlayerColours[c], nullptr, {300 + c * 160.0f, 740, 0},
+                     {110, 110}, art::pawn(art::kPlayerColours[c]));
+
+    kit::label(d, "HowMany", nullptr, {540, 930, 0}, {900, 70}, "How many players?", 48, palette::kTextLight, false);
+    kit::textButton(d, "two_player", nullptr, {540, 1080, 0}, {620, 160}, "green", "2 Players", menu, "two_player");
+    kit::textButton(d, "three_player", nullptr, {540, 1270, 0}, {620, 160}, "orange", "3 Players", menu,
+                    "three_player");
+    kit::textButton(d, "four_player", nullptr, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
+    kit::iconButton(d, "quit", nullptr, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
+}
+
+void buildMenuSceneStandIn(platform::Device& d) {
+    kit::background(d);
+    kit::audioHolder(d);
+    kit::label(d, "Title", nullptr, {540, 560, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
+        palette::kGoldDark;
+    platform::SceneObject& button = kit::object(d, "LocalManagerHolder", nullptr, {0, 0, 0}, {0, 0});
+    LocalManager& manager = button.add<LocalManager>();
+    kit::textButton(d, "LocalManager", nullptr, {540, 1100, 0}, {640, 170}, "green", "Play Offline", manager,
+                    "LocalGame");
+}
+
+}  // namespace
+
+void registerOfflineMenuScene(platform::Device& device) {
+    device.scenes().registerScene("Main_Menu_local", buildOfflineMenu);
+}
+
+void registerMenuSceneStandIn(platform::Device& device) {
+    device.scenes().registerScene("MenuScene", buildMenuSceneStandIn);
+}
+
+void registerOfflineScenes(platform::Device& device) {
+    registerLudoLocalScene(device);
+    registerOfflineMenuScene(device);
+    if (!device.scenes().hasScene("MenuScene")) registerMenuSceneStandIn(device);
+}
 
 }  // namespace app

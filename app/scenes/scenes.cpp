@@ -10,6 +10,7 @@ void registerScenes(platform::Device& device) {
     registerTestScenes(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+    registerArtGalleryScene(device);
 }
 
 std::string firstScene() { return "Main_Menu_local"; }

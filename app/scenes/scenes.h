@@ -19,5 +19,6 @@ std::string firstScene();
 void registerOfflineScenes(platform::Device& device);  // "Main_Menu_local", "Ludo_local", "MenuScene"
 void registerTestScenes(platform::Device& device);     // "EngineTest": exercises the engine layer
 void registerOnlineScenes(platform::Device& device);   // "GameScene"
+void registerArtGalleryScene(platform::Device& device);  // "ArtGallery": every shared picture with its name
 
 }  // namespace app

@@ -1,0 +1,106 @@
+// Parsing of the `ludo` command line.
+#include "app/cli/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool parseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+// HOST:PORT with a non-empty host and a port in 1..65535.
+bool validServer(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    unsigned port = 0;
+    const char* b = text.data() + colon + 1;
+    const char* e = text.data() + text.size();
+    auto [p, ec] = std::from_chars(b, e, port);
+    return ec == std::errc() && p == e && port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    out = Options{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--data") {
+            if (!value(out.dataFolder)) return false;
+        } else if (a == "--seed") {
+            std::string text;
+            if (!value(text)) return false;
+            uint64_t seed = 0;
+            if (!parseSeed(text, seed)) {
+                error = "--seed needs a whole number, not \"" + text + "\"";
+                return false;
+            }
+            out.seed = seed;
+        } else if (a == "--server") {
+            if (!value(out.server)) return false;
+            if (!validServer(out.server)) {
+                error = "--server needs HOST:PORT, not \"" + out.server + "\"";
+                return false;
+            }
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (out.help) return true;
+    if (out.headless && out.script.empty()) {
+        error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!out.headless && !out.script.empty()) {
+        error = "--script runs only with --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string usage() {
+    return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT]\n"
+           "       ludo --headless --script FILE [--data DIR] [--seed N]\n"
+           "\n"
+           "  (no options)        open the game window\n"
+           "  --headless          run a scenario file without a window and print its trace\n"
+           "  --script FILE       the scenario file to run (with --headless)\n"
+           "  --data DIR          keep preferences, records and logs in DIR\n"
+           "                      (default: $XDG_DATA_HOME/ludo or ~/.local/share/ludo; headless: a fresh\n"
+           "                      temporary folder, so that runs repeat)\n"
+           "  --seed N            seed of the random numbers (headless default: 1)\n"
+           "  --server HOST:PORT  play online through a ludo-server instead of the embedded services\n"
+           "  --help              show this text\n"
+           "\n"
+           "Exit status: 0 on success, 2 on a bad command line or a failed scenario.\n";
+}
+
+std::string defaultDataFolder(const Options& options) {
+    if (!options.dataFolder.empty()) return options.dataFolder;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ludo";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ludo";
+    return "ludo-data";
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+// Runs a scenario file: its commands, one a line, on headless devices, printing the trace.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace app::scenario {
+
+struct RunOptions {
+    // Data folder of the devices (see headless::ClusterConfig::dataRoot). Empty: a fresh temporary one.
+    std::string dataFolder;
+    uint64_t seed = 1;
+    // Relative screenshot paths are taken from here (empty: the working directory).
+    std::string baseFolder;
+};
+
+inline constexpr int kScenarioFailed = 2;
+
+// Runs the scenario text. Trace lines and inspect results go to `out` as they happen; a fault of
+// the scenario stops the run with "FILE:LINE: message" on `err` (FILE being `fileLabel`) and
+// returns kScenarioFailed; otherwise 0.
+int runScenario(std::string_view text, const std::string& fileLabel, const RunOptions& options, std::ostream& out,
+                std::ostream& err);
+
+// Reads the file and runs it; a file that cannot be read fails with "FILE: cannot read ...".
+int runScenarioFile(const std::string& path, const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app::scenario

@@ -1,0 +1,212 @@
+// The window front end's main loop: events to input, frame steps at the target rate, drawing,
+// sound, and the test capture.
+#include "app/window/window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/headless/software_renderer.h"
+#include "app/window/window_audio.h"
+#include "app/window/window_renderer.h"
+#include "platform/device.h"
+#include "platform/device_services.h"
+#include "platform/input.h"
+#include "platform/time.h"
+
+extern char** environ;
+
+namespace app {
+
+namespace {
+
+using platform::Key;
+
+bool keyFor(SDL_Keycode code, Key& out) {
+    switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = Key::Escape; return true;
+    case SDLK_DELETE: out = Key::Delete; return true;
+    case SDLK_RALT: out = Key::RightAlt; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Return; return true;
+    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    default: return false;
+    }
+}
+
+// Opens web addresses with xdg-open through a fixed argument list (never a shell); anything that
+// is not an http(s) address is only logged.
+class UrlOpener {
+public:
+    void open(const std::string& address) {
+        std::fprintf(stderr, "ludo: open %s\n", address.c_str());
+        const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+        if (!web || address.find_first_of("\r\n") != std::string::npos) return;
+        std::string prog = "xdg-open", arg = address;
+        char* argv[] = {prog.data(), arg.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+    }
+    void reap() {
+        std::erase_if(children_, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+    }
+
+private:
+    std::vector<pid_t> children_;
+};
+
+bool writeCapture(SDL_Renderer* renderer, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        std::fprintf(stderr, "ludo: cannot read the frame (%s)\n", SDL_GetError());
+        return false;
+    }
+    const std::vector<unsigned char> png = platform::encodePng(rgba.data(), w, h);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+        std::fprintf(stderr, "ludo: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct SdlSession {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~SdlSession() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+}  // namespace
+
+int runWindow(platform::Device& device, const WindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+                     SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    SdlSession sdl;
+    const int w = std::max(90, options.width), h = std::max(160, options.height);
+    sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE);
+    if (sdl.window) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (device.time().vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, flags);
+        if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl.window || !sdl.renderer) {
+        std::fprintf(stderr, "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+                     SDL_GetError());
+        return 2;
+    }
+    SDL_SetWindowMinimumSize(sdl.window, 90, 160);
+    SDL_StopTextInput();
+
+    WindowRenderer renderer(sdl.renderer);
+    std::unique_ptr<WindowAudio> audio;
+    if (options.audio) audio = std::make_unique<WindowAudio>();
+    installSoftwareFrameGrabber(device);
+    UrlOpener opener;
+    device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
+
+    std::vector<platform::DrawItem> items;
+    const bool capturing = !options.capturePath.empty();
+    int vsync = device.time().vSyncCount;
+    int frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    int status = 0;
+    while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        platform::Input& input = device.input();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                Key k;
+                if (!e.key.repeat && keyFor(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (input.focusedField()) input.textTyped(e.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const platform::Vec2 at = renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    if (e.type == SDL_MOUSEBUTTONDOWN) input.pointerDown(at);
+                    else input.pointerUp(at);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: device.setApplicationFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: device.setApplicationFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: device.setApplicationPaused(true); break;
+                case SDL_WINDOWEVENT_RESTORED: device.setApplicationPaused(false); break;
+                default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: device.setApplicationPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: device.setApplicationPaused(false); break;
+            default: break;
+            }
+        }
+        if (!running) break;
+
+        const int rate = device.time().targetFrameRate > 0 ? device.time().targetFrameRate : 30;
+        const double frameTime = 1.0 / rate;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A capture run steps the fixed frame time so that its picture repeats exactly.
+        const double dt = capturing ? frameTime : std::clamp((now - last) / tick, 0.0, 0.25);
+        last = now;
+        device.step(static_cast<float>(dt));
+        if (device.services().quitRequested()) break;
+
+        if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();
+        if (!device.input().focusedField() && SDL_IsTextInputActive()) SDL_StopTextInput();
+        if (device.time().vSyncCount != vsync) {
+            vsync = device.time().vSyncCount;
+            SDL_RenderSetVSync(sdl.renderer, vsync > 0 ? 1 : 0);
+        }
+
+        platform::collectDrawList(device, items);
+        renderer.draw(items);
+        if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
+        opener.reap();
+        ++frames;
+        if (capturing && frames >= std::max(1, options.captureAfterFrames)) {
+            status = writeCapture(sdl.renderer, options.capturePath) ? 0 : 1;
+            break;
+        }
+        SDL_RenderPresent(sdl.renderer);
+        if (!capturing) {
+            const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
+            if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
+        }
+    }
+    device.services().urlOpener = nullptr;
+    return status;
+}
+
+}  // namespace app

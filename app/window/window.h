@@ -1,0 +1,28 @@
+// The SDL2 window front end: a phone-shaped portrait window that steps and draws the device.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Device;
+}
+
+namespace app {
+
+struct WindowOptions {
+    // Window size in pixels; the 1080x1920 canvas is scaled to fit and letterboxed.
+    int width = 540, height = 960;
+    // Test capture: after `captureAfterFrames` frames write the window's frame to `capturePath`
+    // as a PNG and return 0 (a failed write returns 1). Empty path: run until closed.
+    std::string capturePath;
+    int captureAfterFrames = 0;
+    bool audio = true;
+    std::string title = "Ludo";
+};
+
+// Opens the window and runs the device's frames until the window closes or the app asks to quit.
+// The device should already have its scenes registered and its first scene requested. Returns the
+// exit status; without a display it prints one line to standard error and returns 2.
+int runWindow(platform::Device& device, const WindowOptions& options);
+
+}  // namespace app

@@ -1,0 +1,113 @@
+// GameManager: the one shared state object of the online game, per device, surviving scene changes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/lobby/game_choice.h"
+#include "online/lobby/i_mini_game.h"
+#include "online/lobby/my_player_data.h"
+#include "online/lobby/picture_field.h"
+#include "online/lobby/player_object.h"
+#include "platform/picture.h"
+
+namespace platform {
+class Device;
+class SceneObject;
+class ChatClient;
+class Image;
+class Text;
+class Button;
+template <class T>
+class ClassBuilder;
+}  // namespace platform
+
+// Scripts that register themselves here; their owners define them.
+class PlayFabManager;
+class FacebookManager;
+class ControlAvatars;
+class InitMenuScript;
+class ConnectionLostController;
+
+class GameManager {
+public:
+    // The device's GameManager (the current device for Instance()): made with the defaults below on
+    // the first request, never destroyed or replaced while its device lives.
+    static GameManager& Instance();
+    static GameManager& of(platform::Device& device);
+    static void describe(platform::ClassBuilder<GameManager>& b);
+
+    // Returns the room and match part to its start-up state: gameSceneStarted false,
+    // readyPlayersCount 1, currentPlayersCount 0, offlineMode and opponentDisconnected false, and
+    // three new empty slots in opponentsIDs, opponentsNames and opponentsAvatars. Account fields,
+    // type, mode, payoutCoins, requiredPlayers and the registered references stay.
+    void resetAllData();
+
+    static constexpr int opponentSlots = 3;
+
+    // --- account ---
+    MyPlayerData myPlayerData;
+    std::string nameMy;
+    platform::PictureRef avatarMy;
+    std::string avatarMyUrl;
+    platform::PictureRef facebookAvatar;
+    std::string facebookIDMy;
+    bool LinkFbAccount = false;
+    bool logged = false;
+    std::string invitationID;
+    std::vector<std::string> friendsIDForStatus;
+    std::vector<std::vector<std::string>> friendsStatuses;
+    platform::ChatClient* chatClient = nullptr;
+
+    // --- game choice and room ---
+    MyGameType type = MyGameType::TwoPlayer;
+    MyGameMode mode = MyGameMode::Classic;
+    int payoutCoins = 15000000;
+    int requiredPlayers = 4;
+    bool offlineMode = false;
+    std::string privateRoomID;
+    bool JoinedByID = false;
+    bool roomOwner = false;
+    int currentPlayersCount = 0;
+    std::vector<std::string> opponentsIDs = std::vector<std::string>(opponentSlots);  // "" = free slot
+    std::vector<std::string> opponentsNames = std::vector<std::string>(opponentSlots);
+    std::vector<platform::PictureRef> opponentsAvatars = std::vector<platform::PictureRef>(opponentSlots);
+    platform::PictureRef avatarOpponent;
+    int firstPlayerInGame = 0;
+    bool opponentDisconnected = false;
+    int readyPlayersCount = 1;
+    bool gameSceneStarted = false;
+    std::string GameScene;
+
+    // --- match play ---
+    std::vector<std::shared_ptr<PlayerObject>> playerObjects;
+    std::shared_ptr<PlayerObject> currentPlayer;
+    int myPlayerIndex = 0;
+    bool isMyTurn = false;
+    bool diceShot = false;
+    IMiniGame* miniGame = nullptr;
+    std::vector<int> botDiceValues;
+    std::vector<float> botDelays;
+    float playerTime = 20;
+    bool needToKillOpponentToEnterHome = false;
+
+    // --- registered components and widgets (each screen sets its own when it starts) ---
+    PlayFabManager* playfabManager = nullptr;
+    FacebookManager* facebookManager = nullptr;
+    ControlAvatars* controlAvatars = nullptr;
+    InitMenuScript* initMenuScript = nullptr;
+    platform::SceneObject* facebookFriendsMenu = nullptr;
+    ConnectionLostController* connectionLost = nullptr;
+    platform::SceneObject* invitationDialog = nullptr;
+    platform::Image* menuAvatarImage = nullptr;
+    platform::Text* menuNameText = nullptr;
+    platform::SceneObject* FacebookLinkButton = nullptr;
+    platform::SceneObject* dialog = nullptr;
+    platform::SceneObject* tablesCanvas = nullptr;
+    platform::SceneObject* matchPlayerObject = nullptr;
+    platform::SceneObject* MatchPlayersCanvas = nullptr;
+    platform::SceneObject* backButtonMatchPlayers = nullptr;
+    platform::Text* coinsTextMenu = nullptr;
+    platform::Text* coinsTextShop = nullptr;
+};

@@ -1,0 +1,6 @@
+// PlayFabManager's class description.
+#include "online/lobby/play_fab_manager.h"
+
+void PlayFabManager::describe(platform::ClassBuilder<PlayFabManager>&) {}
+
+LUDO_REGISTER_SCRIPT(PlayFabManager)

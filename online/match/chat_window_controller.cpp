@@ -1,0 +1,112 @@
+// ChatWindowController: builds the phrase and emoji buttons and sends the chosen one.
+#include "online/match/chat_window_controller.h"
+
+#include <algorithm>
+
+#include "analytics/static_game_variables_controller.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/static_strings.h"
+#include "online/match/match_support.h"
+#include "platform/animation.h"
+#include "platform/backend.h"
+#include "platform/scene.h"
+
+void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>& b) {
+    b.field("gridView", &ChatWindowController::gridView);
+    b.field("horizontalEmojiView", &ChatWindowController::horizontalEmojiView);
+    b.field("ChatButton", &ChatWindowController::ChatButton);
+    b.field("chatWindow", &ChatWindowController::chatWindow);
+    b.field("emojiSprites", &ChatWindowController::emojiSprites);
+    b.field("emojiPerPack", &ChatWindowController::emojiPerPack);
+    b.field("packsCount", &ChatWindowController::packsCount);
+}
+
+void ChatWindowController::start() {
+    if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
+        if (auto* s = c->get<StaticGameVariablesController>()) {
+            emojiSprites = s->emoji;
+            emojiPerPack = s->emojiPerPack;
+            packsCount = s->packsCount;
+        }
+    const MyPlayerData& rec = GameManager::of(device()).myPlayerData;
+    for (const auto& phrase : StaticStrings::chatMessages()) addPhraseButton(phrase);
+    const std::string emoji = rec.GetEmoji();
+    for (int p = 0; p < packsCount; ++p) {
+        if (p >= 1 && emoji.find("'" + std::to_string(p - 1) + "'") == std::string::npos) continue;
+        for (int e = 0; e < emojiPerPack; ++e) addEmojiButton(p * emojiPerPack + e);
+    }
+    const std::string chats = rec.GetChats();
+    const auto& packs = StaticStrings::chatMessagesExtended();
+    for (int q = 0; q < static_cast<int>(packs.size()); ++q)
+        if (chats.find("'" + std::to_string(q) + "'") != std::string::npos)
+            for (const auto& phrase : packs[q]) addPhraseButton(phrase);
+}
+
+void ChatWindowController::addPhraseButton(const std::string& phrase) {
+    if (!gridView) return;
+    auto& o = device().scenes().create("ChatPhrase" + std::to_string(buttons_++), gridView);
+    const int k = static_cast<int>(gridView->children().size()) - 1;
+    o.setLocalPosition({-330.0f + 330.0f * (k % 3), -300.0f + 70.0f * (k / 3), 0});
+    o.setSize({320, 60});
+    o.add<platform::Image>().color = platform::Color::rgb(0xffffff, 0.9f);
+    auto& t = o.add<platform::Text>();
+    t.text = phrase;
+    t.fontSize = 26;
+    o.add<platform::Button>().addListener([this, phrase] { SendMessageEvent(phrase); });
+}
+
+void ChatWindowController::addEmojiButton(int number) {
+    if (!horizontalEmojiView) return;
+    auto& o = device().scenes().create("ChatEmoji" + std::to_string(number), horizontalEmojiView);
+    const int k = static_cast<int>(horizontalEmojiView->children().size()) - 1;
+    o.setLocalPosition({-450.0f + 100.0f * (k % 10), 100.0f * (k / 10) - 60.0f, 0});
+    o.setSize({90, 90});
+    auto& img = o.add<platform::Image>();
+    if (!emojiSprites.empty()) img.picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];
+    o.add<platform::Button>().addListener([this, number] { SendMessageEventEmoji(number); });
+}
+
+void ChatWindowController::closeWindow() {
+    if (chatWindow) chatWindow->setActive(false);
+    if (ChatButton)
+        if (auto* t = ChatButton->getInChildren<platform::Text>(true)) t->text = "CHAT";
+}
+
+void ChatWindowController::SendMessageEvent(const std::string& phrase) {
+    auto& gm = GameManager::of(device());
+    device().log().info("Button Clicked " + phrase);
+    if (!gm.offlineMode) match::send(device(), protocol::SendChatMessage{phrase, platform::onlineServices(device()).backend
+                                                                                     ? platform::onlineServices(device()).backend->playFabId()
+                                                                                     : std::string()});
+    closeWindow();
+    if (myChatBubbleImage) myChatBubbleImage->setActive(false);
+    if (myChatBubbleText) {
+        myChatBubbleText->setActive(true);
+        if (auto* t = myChatBubbleText->get<platform::Text>()) t->text = phrase;
+    }
+    if (myChatBubble) {
+        myChatBubble->setActive(true);
+        if (auto* a = myChatBubble->get<platform::Animator>()) a->play("MessageBubbleAnimation");
+    }
+}
+
+void ChatWindowController::SendMessageEventEmoji(int number) {
+    auto& gm = GameManager::of(device());
+    device().log().info("Button Clicked " + std::to_string(number));
+    if (!gm.offlineMode) match::send(device(), protocol::SendChatEmojiMessage{number, platform::onlineServices(device()).backend
+                                                                                         ? platform::onlineServices(device()).backend->playFabId()
+                                                                                         : std::string()});
+    closeWindow();
+    if (myChatBubbleText) myChatBubbleText->setActive(false);
+    if (myChatBubbleImage) {
+        myChatBubbleImage->setActive(true);
+        if (auto* img = myChatBubbleImage->get<platform::Image>(); img && !emojiSprites.empty())
+            img->picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];
+    }
+    if (myChatBubble) {
+        myChatBubble->setActive(true);
+        if (auto* a = myChatBubble->get<platform::Animator>()) a->play("MessageBubbleAnimation");
+    }
+}
+
+LUDO_REGISTER_SCRIPT(ChatWindowController)

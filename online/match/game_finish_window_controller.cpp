@@ -1,0 +1,47 @@
+// GameFinishWindowController: fills the finish window's rows and prize blocks.
+#include "online/match/game_finish_window_controller.h"
+
+#include <string>
+
+void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindowController>& b) {
+    b.field("Window", &GameFinishWindowController::Window);
+    b.field("AvatarsMain", &GameFinishWindowController::AvatarsMain);
+    b.field("Names", &GameFinishWindowController::Names);
+    b.field("Backgrounds", &GameFinishWindowController::Backgrounds);
+    b.field("PrizeMainObjects", &GameFinishWindowController::PrizeMainObjects);
+    b.field("prizeText", &GameFinishWindowController::prizeText);
+    b.field("placeIndicators", &GameFinishWindowController::placeIndicators);
+}
+
+void GameFinishWindowController::start() {
+    for (auto* row : AvatarsMain)
+        if (row) row->setActive(false);
+}
+
+void GameFinishWindowController::showRow(std::size_t row, const PlayerObject& p, const std::string& localId) {
+    if (row >= AvatarsMain.size()) return;
+    if (AvatarsMain[row]) AvatarsMain[row]->setActive(true);
+    if (row < AvatarsImage.size() && AvatarsImage[row] && p.avatar) AvatarsImage[row]->picture = p.avatar;
+    if (row < Names.size() && Names[row]) Names[row]->text = p.name;
+    if (row < Backgrounds.size() && Backgrounds[row]) Backgrounds[row]->setActive(p.id == localId);
+}
+
+void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
+                                            const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPrize,
+                                            int secondPrize, const std::string& localId) {
+    if (secondPrize == 0 && PrizeMainObjects.size() > 1 && PrizeMainObjects[1]) PrizeMainObjects[1]->setActive(false);
+    if (!prizeText.empty() && prizeText[0]) prizeText[0]->text = std::to_string(firstPrize);
+    if (prizeText.size() > 1 && prizeText[1]) prizeText[1]->text = std::to_string(secondPrize);
+    if (Window) Window->setActive(true);
+    std::size_t row = 0;
+    for (const auto& p : finished) showRow(row++, *p, localId);
+    for (const auto& p : others) {
+        // An unranked player never shows a prize.
+        if (row == 1 && PrizeMainObjects.size() > 1 && PrizeMainObjects[1]) PrizeMainObjects[1]->setActive(false);
+        showRow(row, *p, localId);
+        if (others.size() > 1 && row < placeIndicators.size() && placeIndicators[row]) placeIndicators[row]->setActive(false);
+        ++row;
+    }
+}
+
+LUDO_REGISTER_SCRIPT(GameFinishWindowController)

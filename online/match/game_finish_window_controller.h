@@ -1,0 +1,32 @@
+// GameFinishWindowController: the finish window: finishers in order, then the unranked players.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "online/lobby/player_object.h"
+#include "platform/script.h"
+#include "platform/widgets.h"
+
+class GameFinishWindowController : public platform::Script {
+    LUDO_SCRIPT(GameFinishWindowController)
+public:
+    static void describe(platform::ClassBuilder<GameFinishWindowController>& b);
+
+    platform::SceneObject* Window = nullptr;
+    std::vector<platform::SceneObject*> AvatarsMain;
+    std::vector<platform::Image*> AvatarsImage;
+    std::vector<platform::Text*> Names;
+    std::vector<platform::SceneObject*> Backgrounds;
+    std::vector<platform::SceneObject*> PrizeMainObjects;
+    std::vector<platform::Text*> prizeText;
+    std::vector<platform::SceneObject*> placeIndicators;
+
+    void start() override;
+    void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
+                    const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPrize, int secondPrize,
+                    const std::string& localId);
+
+private:
+    void showRow(std::size_t row, const PlayerObject& p, const std::string& localId);
+};

@@ -1,0 +1,462 @@
+// GameGUIController: match start, seats, readiness, turns, countdowns, indicators and departures.
+#include "online/match/game_gui_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "analytics/static_game_variables_controller.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/i_mini_game.h"
+#include "online/lobby/static_strings.h"
+#include "online/match/photon_chat_listener2.h"
+#include "platform/prefs.h"
+#include "online/match/game_dice_controller.h"
+#include "online/match/ludo_game_controller.h"
+#include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_rules.h"
+#include "online/match/match_support.h"
+#include "online/match/player_avatar_controller.h"
+#include "online/match/update_player_timer.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "settings/main_control.h"
+
+namespace {
+struct GuiStatics {
+    bool stopBlink = false;
+};
+}  // namespace
+
+bool& GameGUIController::stopBlink() { return platform::Device::current().global<GuiStatics>().stopBlink; }
+
+void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
+    b.field("playerObjects", &GameGUIController::playerObjects);
+    b.field("PlayersIDs", &GameGUIController::PlayersIDs);
+    b.field("names", &GameGUIController::names);
+    b.field("myId", &GameGUIController::myId);
+    b.field("myIndex", &GameGUIController::myIndex);
+    b.field("currentPlayerIndex", &GameGUIController::currentPlayerIndex);
+    b.field("CurrentPlayerID", &GameGUIController::CurrentPlayerID);
+    b.field("ActivePlayersInRoom", &GameGUIController::ActivePlayersInRoom);
+    b.field("requiredToStart", &GameGUIController::requiredToStart);
+    b.field("AllPlayersReady", &GameGUIController::AllPlayersReady);
+    b.field("playersFinished", &GameGUIController::playersFinished);
+    b.field("iFinished", &GameGUIController::iFinished);
+    b.field("FinishWindowActive", &GameGUIController::FinishWindowActive);
+    b.field("firstPlacePrize", &GameGUIController::firstPlacePrize);
+    b.field("secondPlacePrize", &GameGUIController::secondPlacePrize);
+    b.field("SecondPlayerOnDiagonal", &GameGUIController::SecondPlayerOnDiagonal);
+    b.field("ludoBoard", &GameGUIController::ludoBoard);
+    b.field("Players", &GameGUIController::Players);
+    b.field("ActivePlayers", &GameGUIController::ActivePlayers);
+    b.field("PlayersTimers", &GameGUIController::PlayersTimers);
+    b.field("PlayersDices", &GameGUIController::PlayersDices);
+    b.field("HomeLockObjects", &GameGUIController::HomeLockObjects);
+    b.field("triYel", &GameGUIController::triYel);
+    b.field("triGreen", &GameGUIController::triGreen);
+    b.field("triBlue", &GameGUIController::triBlue);
+    b.field("triRed", &GameGUIController::triRed);
+    b.field("emojiSprites", &GameGUIController::emojiSprites);
+    b.field("GameFinishWindow", &GameGUIController::GameFinishWindow);
+    b.staticField("stopBlink", &GameGUIController::stopBlink);
+    b.op("SetTurn", &GameGUIController::SetTurn);
+    b.op("SendFinishTurn", &GameGUIController::SendFinishTurn);
+    b.op("waitForPlayersToStart", &GameGUIController::waitForPlayersToStart);
+    b.op("StartYel", &GameGUIController::StartYel);
+    b.op("StartGreen", &GameGUIController::StartGreen);
+    b.op("StartBlue", &GameGUIController::StartBlue);
+    b.op("StartRed", &GameGUIController::StartRed);
+    b.op("StopTimers", &GameGUIController::StopTimers);
+    b.op("LeaveGame", &GameGUIController::LeaveGameFromMatch);
+    b.op("LeaveGameFromFinishWindow", &GameGUIController::LeaveGameFromFinishWindow);
+    b.op("TIPButton", &GameGUIController::TIPButton);
+    b.op("AddFriendButtonClick", &GameGUIController::AddFriendButtonClick);
+    b.op("FacebookShare", &GameGUIController::FacebookShare);
+    b.op("ShowHideChatWindow", &GameGUIController::ShowHideChatWindow);
+}
+
+void GameGUIController::awake() {
+    listener_.owner = this;
+    subscribed_ = platform::onlineServices(device()).rooms;
+    if (subscribed_) subscribed_->addListener(&listener_);
+}
+
+void GameGUIController::onDestroy() {
+    if (subscribed_) subscribed_->removeListener(&listener_);
+    subscribed_ = nullptr;
+}
+
+UpdatePlayerTimer* GameGUIController::timerOf(const PlayerObject& p) const {
+    return p.timer ? p.timer->get<UpdatePlayerTimer>() : nullptr;
+}
+
+PlayerAvatarController* GameGUIController::panelOf(const PlayerObject& p) const {
+    return p.AvatarObject ? p.AvatarObject->get<PlayerAvatarController>() : nullptr;
+}
+
+bool GameGUIController::isActive(int index) const {
+    if (index < 0 || index >= static_cast<int>(playerObjects.size())) return false;
+    const PlayerAvatarController* panel = panelOf(*playerObjects[index]);
+    return panel ? panel->Active : playerObjects[index]->isActive;
+}
+
+void GameGUIController::start() {
+    auto& gm = GameManager::of(device());
+    if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
+        if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
+    mc = MainControl::instsnce();
+    requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
+    match::send(device(), protocol::ReadyToPlay{});
+    colourBoard();
+    gm.myPlayerData.UpdateUserData({{MyPlayerData::CoinsKey, std::to_string(gm.myPlayerData.GetCoins() - gm.payoutCoins)},
+                                    {MyPlayerData::GamesPlayedKey, std::to_string(gm.myPlayerData.GetPlayedGamesCount() + 1)}});
+    currentPlayerIndex = 0;
+    if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
+        if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
+    if (auto* backend = platform::onlineServices(device()).backend) myId = backend->playFabId();
+    buildPlayers();
+    assignSeats();
+    currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
+    gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
+    gm.playerObjects = playerObjects;
+    const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
+    firstPlacePrize = prizes.first;
+    secondPlacePrize = prizes.second;
+    if (firstPrizeText) firstPrizeText->text = std::to_string(firstPlacePrize);
+    if (secondPrizeText) secondPrizeText->text = std::to_string(secondPlacePrize);
+    if (secondPlacePrize == 0 && SecondPrizeObject) {
+        SecondPrizeObject->setActive(false);
+        if (firstPrizeObject) firstPrizeObject->setLocalPosition(SecondPrizeObject->localPosition());
+    }
+    const bool lock = gm.mode != MyGameMode::Classic;
+    gm.needToKillOpponentToEnterHome = lock;
+    for (auto& p : playerObjects)
+        if (p->homeLockObjects) p->homeLockObjects->setActive(lock);
+    // Readiness: bots are ready at once; a human who already left counts as ready and as gone.
+    std::vector<std::string> inRoom;
+    if (subscribed_)
+        if (const auto* room = subscribed_->currentRoom())
+            for (const auto& rp : room->players) inRoom.push_back(rp.name);
+    for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {
+        PlayerObject& p = *playerObjects[i];
+        if (p.isBot) {
+            ++gm.readyPlayersCount;
+        } else if (std::find(inRoom.begin(), inRoom.end(), p.id) == inRoom.end()) {
+            ++gm.readyPlayersCount;
+            device().log().info("Ready players: " + std::to_string(gm.readyPlayersCount));
+            setPlayerDisconnected(i);
+        }
+    }
+    CheckPlayersIfShouldFinishGame();
+    invokeRepeating("waitForPlayersToStart", 0.1f, 0.1f);
+}
+
+void GameGUIController::colourBoard() {
+    const online::BoardColouring c = online::boardColouring(device().random().range(0, 4));
+    if (ludoBoard) ludoBoard->setRotation(c.angle);
+    auto colour = [&](online::SeatColour s) {
+        switch (s) {
+            case online::SeatColour::Red: return colorRed;
+            case online::SeatColour::Blue: return colorBlue;
+            case online::SeatColour::Yellow: return colorYellow;
+            default: return colorGreen;
+        }
+    };
+    for (int s = 0; s < 4; ++s) {
+        const platform::Color col = colour(c.seat[s]);
+        if (s < static_cast<int>(diceBackgrounds.size()) && diceBackgrounds[s]) diceBackgrounds[s]->color = col;
+        for (auto* list : {&playersPawnsColors, &playersPawnsMultiple})
+            if (s < static_cast<int>(list->size()))
+                for (platform::Image* img : (*list)[s])
+                    if (img) img->color = col;
+    }
+}
+
+void GameGUIController::buildPlayers() {
+    auto& gm = GameManager::of(device());
+    PlayersIDs = {myId};
+    names = {gm.nameMy};
+    avatars = {gm.avatarMy};
+    for (int s = 0; s < GameManager::opponentSlots; ++s) {
+        if (gm.opponentsIDs[s].empty()) continue;
+        PlayersIDs.push_back(gm.opponentsIDs[s]);
+        names.push_back(gm.opponentsNames[s]);
+        avatars.push_back(gm.opponentsAvatars[s]);
+    }
+    playerObjects.clear();
+    for (std::size_t i = 0; i < PlayersIDs.size(); ++i)
+        playerObjects.push_back(PlayerObject::create(names[i], PlayersIDs[i], avatars[i]));
+    // Neighbour swaps, as every device does them, so the player indexes agree everywhere.
+    for (std::size_t pass = 0; pass + 1 < playerObjects.size(); ++pass)
+        for (std::size_t i = 0; i + 1 < playerObjects.size() - pass; ++i)
+            if (playerObjects[i]->id.compare(playerObjects[i + 1]->id) > 0) std::swap(playerObjects[i], playerObjects[i + 1]);
+    for (auto& p : playerObjects) device().log().info(p->id);
+    ActivePlayersInRoom = static_cast<int>(playerObjects.size());
+}
+
+void GameGUIController::assignSeats() {
+    auto& gm = GameManager::of(device());
+    const int n = static_cast<int>(playerObjects.size());
+    const std::vector<int> seats = online::seatsInUse(n, SecondPlayerOnDiagonal);
+    ActivePlayers.clear();
+    for (int s : seats)
+        if (s < static_cast<int>(Players.size())) ActivePlayers.push_back(Players[s]);
+    if (n == 2)
+        for (int s = 0; s < 4; ++s) {
+            if (std::find(seats.begin(), seats.end(), s) != seats.end()) continue;
+            if (s < static_cast<int>(Players.size()) && Players[s]) Players[s]->setActive(false);
+            if (s < static_cast<int>(PlayersPawns.size()))
+                for (auto* pawn : PlayersPawns[s])
+                    if (pawn) pawn->setActive(false);
+            if (s < static_cast<int>(PlayersDices.size()) && PlayersDices[s]) PlayersDices[s]->setActive(false);
+        }
+    myIndex = 0;
+    for (int i = 0; i < n; ++i)
+        if (playerObjects[i]->id == myId) myIndex = i;
+    gm.myPlayerIndex = myIndex;
+    const std::vector<int> order = online::seatAssignmentOrder(n, myIndex);
+    for (int k = 0; k < n && k < static_cast<int>(seats.size()); ++k) {
+        const int s = seats[k];
+        PlayerObject& p = *playerObjects[order[k]];
+        auto at = [s](const std::vector<platform::SceneObject*>& v) { return s < static_cast<int>(v.size()) ? v[s] : nullptr; };
+        p.timer = at(PlayersTimers);
+        p.dice = at(PlayersDices);
+        p.homeLockObjects = at(HomeLockObjects);
+        p.ChatBubble = at(PlayersChatBubbles);
+        p.ChatBubbleText = at(PlayersChatBubblesText);
+        p.ChatbubbleImage = at(PlayersChatBubblesImage);
+        if (s < static_cast<int>(PlayersPawns.size()))
+            for (int j = 0; j < 4 && j < static_cast<int>(PlayersPawns[s].size()); ++j) {
+                p.pawns[j] = PlayersPawns[s][j];
+                if (auto* pawn = p.pawns[j] ? p.pawns[j]->get<LudoPawnController>() : nullptr) pawn->playerIndex = order[k];
+            }
+        p.AvatarObject = k < static_cast<int>(ActivePlayers.size()) ? ActivePlayers[k] : nullptr;
+        if (PlayerAvatarController* panel = panelOf(p)) {
+            if (panel->Name) panel->Name->text = p.name;
+            if (panel->Avatar && p.avatar) panel->Avatar->picture = p.avatar;
+        }
+        if (s != 0)
+            if (platform::SceneObject* btn = at(PlayersAvatarsButton))
+                if (auto* b = btn->get<platform::Button>()) {
+                    b->removeAllListeners();
+                    const std::string id = p.id;
+                    b->addListener([this, id] { ButtonClick(id); });
+                }
+    }
+}
+
+void GameGUIController::waitForPlayersToStart() {
+    auto& gm = GameManager::of(device());
+    device().log().info("Waiting for players " + std::to_string(gm.readyPlayersCount) + " - " + std::to_string(requiredToStart));
+    if (gm.readyPlayersCount >= requiredToStart) {
+        cancelInvoke("waitForPlayersToStart");
+        if (FinishWindowActive) return;
+        AllPlayersReady = true;
+        SetTurn();
+    }
+}
+
+void GameGUIController::update() {
+    if (stopBlink()) hideAllIndicators();
+}
+
+void GameGUIController::hideAllIndicators() {
+    for (const char* op : {"StartYel", "StartGreen", "StartBlue", "StartRed"}) cancelInvoke(op);
+    for (auto* t : {triYel, triGreen, triBlue, triRed})
+        if (t) t->setActive(false);
+    blinking_ = nullptr;
+}
+
+void GameGUIController::blink(platform::SceneObject* which) {
+    if (which) which->setActive(!which->activeSelf());
+}
+void GameGUIController::StartYel() { blink(triYel); }
+void GameGUIController::StartGreen() { blink(triGreen); }
+void GameGUIController::StartBlue() { blink(triBlue); }
+void GameGUIController::StartRed() { blink(triRed); }
+
+void GameGUIController::startIndicator(platform::SceneObject* which) {
+    hideAllIndicators();
+    const char* op = which == triYel ? "StartYel" : which == triGreen ? "StartGreen" : which == triBlue ? "StartBlue" : "StartRed";
+    blinking_ = which;
+    call(op);
+    invokeRepeating(op, 0.3f, 0.3f);
+}
+
+void GameGUIController::SetTurn() {
+    auto& gm = GameManager::of(device());
+    stopBlink() = false;
+    device().log().info("SET TURN CALLED");
+    for (auto& p : playerObjects)
+        if (p->dice)
+            if (auto* d = p->dice->get<GameDiceController>()) d->EnableDiceShadow();
+    if (playerObjects.empty()) return;
+    PlayerObject& cur = *playerObjects[currentPlayerIndex];
+    if (cur.dice)
+        if (auto* d = cur.dice->get<GameDiceController>()) d->DisableDiceShadow();
+    gm.currentPlayer = playerObjects[currentPlayerIndex];
+    device().log().info("Current Player Index = " + std::to_string(currentPlayerIndex));
+    if (cur.id == myId) {
+        device().log().error("MYTURNONLY");
+        startIndicator(triYel);
+        SetMyTurn();
+    } else if (!cur.isBot) {
+        SetOpponentTurn();
+    } else {
+        const int n = static_cast<int>(playerObjects.size());
+        startIndicator(n > 2 && currentPlayerIndex == 0 ? triGreen : n > 2 && currentPlayerIndex == 2 ? triBlue : triRed);
+        BotTurn();
+    }
+}
+
+void GameGUIController::SetMyTurn() {
+    auto& gm = GameManager::of(device());
+    gm.isMyTurn = true;
+    if (gm.miniGame) gm.miniGame->setMyTurn();
+    StartTimer();
+}
+
+void GameGUIController::SetOpponentTurn() {
+    device().log().info("Opponent turn");
+    if (match::soundOn() && oppoTurnSource) oppoTurnSource->play();
+    GameManager::of(device()).isMyTurn = false;
+    StartTimer();
+}
+
+void GameGUIController::BotTurn() {
+    auto& gm = GameManager::of(device());
+    if (match::soundOn() && oppoTurnSource) oppoTurnSource->play();
+    gm.isMyTurn = false;
+    device().log().info("Bot Turn");
+    StartTimer();
+    if (gm.miniGame) gm.miniGame->BotTurn(true);
+}
+
+void GameGUIController::StartTimer() {
+    for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i)
+        if (UpdatePlayerTimer* t = timerOf(*playerObjects[i])) t->setShown(i == currentPlayerIndex);
+}
+
+void GameGUIController::StopTimers() {
+    for (auto& p : playerObjects)
+        if (UpdatePlayerTimer* t = timerOf(*p)) t->setShown(false);
+}
+
+void GameGUIController::PauseTimers() {
+    if (currentPlayerIndex < static_cast<int>(playerObjects.size()))
+        if (UpdatePlayerTimer* t = timerOf(*playerObjects[currentPlayerIndex])) t->Pause();
+}
+
+void GameGUIController::restartTimer() {
+    if (currentPlayerIndex < static_cast<int>(playerObjects.size()))
+        if (UpdatePlayerTimer* t = timerOf(*playerObjects[currentPlayerIndex])) t->Restart();
+}
+
+void GameGUIController::setCurrentPlayerIndex(int after) {
+    const int n = static_cast<int>(playerObjects.size());
+    if (n == 0) return;
+    for (int k = 1; k <= n; ++k) {
+        currentPlayerIndex = ((after + k) % n + n) % n;
+        GameManager::of(device()).currentPlayer = playerObjects[currentPlayerIndex];
+        if (isActive(currentPlayerIndex)) return;
+    }
+}
+
+void GameGUIController::SendFinishTurn() {
+    auto& gm = GameManager::of(device());
+    if (FinishWindowActive || ActivePlayersInRoom < 2) return;
+    if (gm.currentPlayer && gm.currentPlayer->isBot) {
+        BotDelay();
+        return;
+    }
+    match::send(device(), protocol::NextPlayerTurn{myIndex});
+    device().log().info("PLAYER BEFORE: " + std::to_string(currentPlayerIndex));
+    setCurrentPlayerIndex(myIndex);
+    device().log().info("PLAYER AFTER: " + std::to_string(currentPlayerIndex) +
+                        " isbot: " + (playerObjects[currentPlayerIndex]->isBot ? "true" : "false"));
+    SetTurn();
+    if (gm.miniGame) gm.miniGame->setOpponentTurn();
+}
+
+void GameGUIController::BotDelay() {
+    if (FinishWindowActive) return;
+    setCurrentPlayerIndex(currentPlayerIndex);
+    SetTurn();
+}
+
+void GameGUIController::setPlayerDisconnected(int i) {
+    if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
+    --requiredToStart;
+    if (FinishWindowActive) return;
+    PlayerObject& p = *playerObjects[i];
+    PlayerAvatarController* panel = panelOf(p);
+    const bool finished = panel && panel->finished;
+    if (!finished) {
+        --ActivePlayersInRoom;
+        device().log().info("Active players: " + std::to_string(ActivePlayersInRoom));
+    }
+    const bool wasCurrent = i == currentPlayerIndex;
+    device().log().info("za petla");
+    if (panel) panel->PlayerLeftRoom();
+    p.isActive = false;
+    if (p.dice) p.dice->setActive(false);
+    if (!finished)
+        for (platform::SceneObject* o : p.pawns)
+            if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr)
+                if (!pawn->inYard()) pawn->GoToInitPosition();
+    if (wasCurrent && ActivePlayersInRoom > 1) {
+        // The leaver's pending throw or move must not run for the next player.
+        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame)) board->cancelInvoke();
+        setCurrentPlayerIndex(i);
+        if (AllPlayersReady) SetTurn();
+    }
+}
+
+void GameGUIController::playerLeft(const std::string& id) {
+    device().log().info("Player disconnected: " + id);
+    const int i = GetPlayerPosition(id);
+    if (i >= 0) setPlayerDisconnected(i);
+    CheckPlayersIfShouldFinishGame();
+}
+
+bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::string& id) const {
+    if (match::senderId(device(), event.senderActor) == id) return true;
+    device().log().warning("Dropped event " + std::to_string(event.code) + ": \"" + id + "\" is not its sender");
+    return false;
+}
+
+void GameGUIController::OnEvent(const platform::RoomEvent& event) {
+    const int code = event.code;
+    if (code != 172 && (code < 175 || code > 178)) return;
+    device().log().info("received event: " + std::to_string(code));
+    if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
+        const int i = m->playerIndex;
+        if (i < 0 || i >= static_cast<int>(playerObjects.size()) || !senderIs(event, playerObjects[i]->id)) return;
+        const PlayerAvatarController* panel = panelOf(*playerObjects[i]);
+        const bool left = panel ? !panel->Active && !panel->finished : !playerObjects[i]->isActive;
+        if (left || i != currentPlayerIndex || FinishWindowActive) return;
+        setCurrentPlayerIndex(i);
+        SetTurn();
+    } else if (auto m = protocol::read<protocol::SendChatMessage>(event)) {
+        if (!senderIs(event, m->senderId)) return;
+        device().log().info("Received message " + m->phrase + " from " + m->senderId);
+        if (int i = GetPlayerPosition(m->senderId); i >= 0) showChatBubble(*playerObjects[i], &m->phrase, 0);
+    } else if (auto m = protocol::read<protocol::SendChatEmojiMessage>(event)) {
+        if (!senderIs(event, m->senderId)) return;
+        device().log().info("Received message " + std::to_string(m->emojiNumber) + " from " + m->senderId);
+        if (int i = GetPlayerPosition(m->senderId); i >= 0) showChatBubble(*playerObjects[i], nullptr, m->emojiNumber);
+    } else if (auto m = protocol::read<protocol::AddFriend>(event)) {
+        if (!senderIs(event, m->senderId)) return;
+        if (device().prefs().getInt(StaticStrings::FriendsRequestesKey()) != 0) {
+            device().log().info("Invitations OFF");
+            return;
+        }
+        if (m->friendId != myId || !invitiationDialog) return;
+        if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->showRequest(m->senderId, m->senderName);
+    } else if (auto m = protocol::read<protocol::FinishedGame>(event)) {
+        if (!senderIs(event, m->playerId)) return;
+        if (GetPlayerPosition(m->playerId) >= 0) SetFinishGame(m->playerId, false);
+    }
+}
+
+LUDO_REGISTER_SCRIPT(GameGUIController)

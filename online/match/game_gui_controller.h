@@ -1,0 +1,147 @@
+// GameGUIController: runs an online match on one device: player list and seats, readiness, turns
+// and countdowns, departures, finishing order and payout, chat bubbles and the social actions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/lobby/player_object.h"
+#include "online/lobby/picture_field.h"
+#include "platform/audio.h"
+#include "platform/rooms.h"
+#include "platform/script.h"
+#include "platform/widgets.h"
+
+class MainControl;
+class PlayerAvatarController;
+
+namespace platform {
+template <>
+struct FieldTraits<std::shared_ptr<PlayerObject>> {
+    static Value get(const std::shared_ptr<PlayerObject>& p) { return p ? Value(p->id) : Value(); }
+    static constexpr bool settable = false;
+};
+}  // namespace platform
+
+class GameGUIController : public platform::Script {
+    LUDO_SCRIPT(GameGUIController)
+public:
+    static void describe(platform::ClassBuilder<GameGUIController>& b);
+    // While set, the turn indicators are stopped and hidden.
+    static bool& stopBlink();
+
+    std::vector<std::shared_ptr<PlayerObject>> playerObjects;
+    std::vector<std::string> PlayersIDs;
+    std::vector<std::string> names;
+    std::vector<platform::PictureRef> avatars;
+    std::string myId;
+    int myIndex = 0;
+    int currentPlayerIndex = 0;
+    std::string CurrentPlayerID;
+    int ActivePlayersInRoom = 0;
+    int requiredToStart = 0;
+    bool AllPlayersReady = false;
+    std::vector<std::shared_ptr<PlayerObject>> playersFinished;
+    bool iFinished = false;
+    bool FinishWindowActive = false;
+    int firstPlacePrize = 0;
+    int secondPlacePrize = 0;
+    bool SecondPlayerOnDiagonal = true;
+    platform::Color colorRed{250 / 255.f, 12 / 255.f, 12 / 255.f, 1};
+    platform::Color colorBlue{0, 86 / 255.f, 1, 1};
+    platform::Color colorYellow{1, 163 / 255.f, 0, 1};
+    platform::Color colorGreen{8 / 255.f, 174 / 255.f, 30 / 255.f, 1};
+    platform::SceneObject* ludoBoard = nullptr;
+    std::vector<platform::Image*> diceBackgrounds;
+    std::vector<std::vector<platform::Image*>> playersPawnsColors, playersPawnsMultiple;
+    std::vector<platform::SceneObject*> Players;
+    std::vector<platform::SceneObject*> ActivePlayers;
+    std::vector<platform::SceneObject*> PlayersTimers, PlayersDices, HomeLockObjects, PlayersChatBubbles,
+        PlayersChatBubblesText, PlayersChatBubblesImage, PlayersAvatarsButton;
+    std::vector<std::vector<platform::SceneObject*>> PlayersPawns;
+    platform::SceneObject *triYel = nullptr, *triGreen = nullptr, *triBlue = nullptr, *triRed = nullptr;
+    platform::AudioSource *myTurnSource = nullptr, *oppoTurnSource = nullptr;
+    std::vector<platform::PictureRef> emojiSprites;
+    MainControl* mc = nullptr;
+    // Finish and social actions.
+    platform::SceneObject *firstPrizeObject = nullptr, *SecondPrizeObject = nullptr;
+    platform::Text *firstPrizeText = nullptr, *secondPrizeText = nullptr;
+    platform::AudioSource* WinSound = nullptr;
+    platform::SceneObject* GameFinishWindow = nullptr;
+    platform::SceneObject *TIPButtonObject = nullptr, *TIPObject = nullptr;
+    platform::SceneObject* addedFriendWindow = nullptr;
+    platform::SceneObject* invitiationDialog = nullptr;
+    platform::SceneObject* chatWindow = nullptr;
+    platform::Text* chatButtonText = nullptr;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    // Turns.
+    void SetTurn();
+    void SetMyTurn();
+    void SetOpponentTurn();
+    void BotTurn();
+    void StartTimer();
+    void StopTimers();
+    void PauseTimers();
+    void restartTimer();
+    void setCurrentPlayerIndex(int after);
+    int GetCurrentPlayerIndex() const { return currentPlayerIndex; }
+    void SendFinishTurn();
+    void BotDelay();
+    void setPlayerDisconnected(int index);
+    void waitForPlayersToStart();
+    void OnEvent(const platform::RoomEvent& event);
+    void StartYel();
+    void StartGreen();
+    void StartBlue();
+    void StartRed();
+
+    // Finish (game_gui_finish.cpp).
+    void FinishedGame();
+    void SetFinishGame(const std::string& id, bool me);
+    int GetPlayerPosition(const std::string& id) const;
+    void CheckPlayersIfShouldFinishGame();
+    void StopAndFinishGame();
+    void ShowGameFinishWindow();
+    void LeaveGame(bool fromFinishWindow);
+    void LeaveGameFromMatch() { LeaveGame(false); }
+    void LeaveGameFromFinishWindow() { LeaveGame(true); }
+    void TIPButton();
+    void AddFriendButtonClick();
+    void FacebookShare();
+    bool CheckIfOtherPlayerIsBot();
+    void AddBotToListOfWinners();
+
+    // Panels and chat (game_gui_panels.cpp).
+    void ButtonClick(const std::string& id);
+    void ShowHideChatWindow();
+    void showChatBubble(PlayerObject& player, const std::string* phrase, int emoji);
+
+    PlayerAvatarController* panelOf(const PlayerObject& p) const;
+    bool isActive(int index) const;
+
+private:
+    struct Listener : platform::RoomListener {
+        GameGUIController* owner = nullptr;
+        void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }
+        void onPlayerLeftRoom(const platform::RoomPlayer& p) override { owner->playerLeft(p.name); }
+    };
+    void playerLeft(const std::string& id);
+    void buildPlayers();
+    void assignSeats();
+    void colourBoard();
+    void startIndicator(platform::SceneObject* which);
+    void blink(platform::SceneObject* which);
+    void hideAllIndicators();
+    bool senderIs(const platform::RoomEvent& event, const std::string& id) const;
+    class UpdatePlayerTimer* timerOf(const PlayerObject& p) const;
+
+    Listener listener_;
+    platform::RoomClient* subscribed_ = nullptr;
+    platform::SceneObject* blinking_ = nullptr;
+};

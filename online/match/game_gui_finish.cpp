@@ -1,0 +1,185 @@
+// GameGUIController: finishing order, payout, the end-of-match check, leaving and social actions.
+#include <string>
+
+#include "online/lobby/game_manager.h"
+#include "online/lobby/play_fab_manager.h"
+#include "online/lobby/static_strings.h"
+#include "online/match/game_finish_window_controller.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/match_rules.h"
+#include "online/match/match_support.h"
+#include "online/match/player_avatar_controller.h"
+#include "platform/backend.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+
+void GameGUIController::FinishedGame() {
+    auto& gm = GameManager::of(device());
+    if (!gm.currentPlayer) return;
+    SetFinishGame(gm.currentPlayer->id, gm.currentPlayer->id == myId);
+}
+
+int GameGUIController::GetPlayerPosition(const std::string& id) const {
+    for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i)
+        if (playerObjects[i]->id == id) return i;
+    return -1;
+}
+
+void GameGUIController::SetFinishGame(const std::string& id, bool me) {
+    auto& gm = GameManager::of(device());
+    if (me && iFinished) return;
+    const int i = GetPlayerPosition(id);
+    if (i < 0) return;
+    for (auto& f : playersFinished)
+        if (f->id == id) return;  // a player is ranked once
+    device().log().info("SET FINISH");
+    --ActivePlayersInRoom;
+    playersFinished.push_back(playerObjects[i]);
+    const int place = static_cast<int>(playersFinished.size());
+    PlayerObject& p = *playerObjects[i];
+    PlayerAvatarController* panel = panelOf(p);
+    if (panel) {
+        if (panel->Name) panel->Name->text.clear();
+        panel->Active = false;
+        panel->finished = true;
+        if (place == 1 && panel->Crown) panel->Crown->setActive(true);
+    }
+    p.isActive = false;
+    if (p.dice) p.dice->setActive(false);
+    if (me) {
+        if (auto* rooms = platform::onlineServices(device()).rooms) rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
+        iFinished = true;
+        match::send(device(), protocol::FinishedGame{myId});
+        device().log().info("set finish call finish turn");
+        SendFinishTurn();
+        MyPlayerData& rec = gm.myPlayerData;
+        if (place == 1) {
+            if (match::soundOn() && WinSound) WinSound->play();
+            platform::UserData w{{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + firstPlacePrize)},
+                                 {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + firstPlacePrize)}};
+            if (gm.type == MyGameType::TwoPlayer) w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(rec.GetTwoPlayerWins() + 1);
+            if (gm.type == MyGameType::FourPlayer) w[MyPlayerData::FourPlayerWinsKey] = std::to_string(rec.GetFourPlayerWins() + 1);
+            rec.UpdateUserData(w);
+        } else if (place == 2) {
+            rec.UpdateUserData({{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + secondPlacePrize)},
+                                {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + secondPlacePrize)}});
+        }
+    } else if (gm.currentPlayer && gm.currentPlayer->isBot && gm.currentPlayer->id == id) {
+        SendFinishTurn();
+    }
+    if (panel) panel->setPositionSprite(place);
+    CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::CheckPlayersIfShouldFinishGame() {
+    if (FinishWindowActive) return;
+    const int n = ActivePlayersInRoom;
+    if (n == 1 && !iFinished) {
+        StopAndFinishGame();
+    } else if (n == 1 && iFinished) {
+        if (CheckIfOtherPlayerIsBot()) {
+            AddBotToListOfWinners();
+            StopAndFinishGame();
+        }
+    } else if (n <= 0) {
+        StopAndFinishGame();
+    } else if (iFinished && TIPButtonObject) {
+        TIPButtonObject->setActive(true);
+    }
+}
+
+void GameGUIController::StopAndFinishGame() {
+    StopTimers();
+    SetFinishGame(myId, true);
+    ShowGameFinishWindow();
+}
+
+bool GameGUIController::CheckIfOtherPlayerIsBot() {
+    for (auto& p : playerObjects) {
+        PlayerAvatarController* panel = panelOf(*p);
+        if (p->isBot && panel && panel->Active) {
+            panel->finished = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameGUIController::AddBotToListOfWinners() {
+    for (auto& p : playerObjects) {
+        PlayerAvatarController* panel = panelOf(*p);
+        if (p->isBot && panel && panel->Active) {
+            bool listed = false;
+            for (auto& f : playersFinished) listed = listed || f == p;
+            if (!listed) playersFinished.push_back(p);
+        }
+    }
+}
+
+void GameGUIController::ShowGameFinishWindow() {
+    if (FinishWindowActive) return;
+    FinishWindowActive = true;
+    cancelInvoke("waitForPlayersToStart");
+    std::vector<std::shared_ptr<PlayerObject>> others;
+    for (auto& p : playerObjects) {
+        PlayerAvatarController* panel = panelOf(*p);
+        bool listed = false;
+        for (auto& f : playersFinished) listed = listed || f == p;
+        if (panel && panel->Active && !panel->finished && !listed) others.push_back(p);
+    }
+    if (GameFinishWindow)
+        if (auto* w = GameFinishWindow->get<GameFinishWindowController>())
+            w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId);
+}
+
+void GameGUIController::LeaveGame(bool fromFinishWindow) {
+    auto& gm = GameManager::of(device());
+    if (!iFinished || fromFinishWindow) {
+        device().log().info("Simple inside if block");
+        device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);
+        device().scenes().loadScene("MenuScene");
+        if (auto* rooms = platform::onlineServices(device()).rooms) {
+            rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
+            if (rooms->inRoom()) rooms->leaveRoom();
+        }
+        gm.roomOwner = false;
+        gm.resetAllData();
+    } else {
+        device().log().info("Simple inside else block");
+        ShowGameFinishWindow();
+    }
+}
+
+void GameGUIController::TIPButton() {
+    if (TIPObject) TIPObject->setActive(!TIPObject->activeSelf());
+}
+
+void GameGUIController::AddFriendButtonClick() {
+    if (online::isBotId(CurrentPlayerID)) {
+        device().log().info("Add Friend - It's bot!");
+        if (addedFriendWindow) addedFriendWindow->setActive(true);
+        return;
+    }
+    auto* backend = platform::onlineServices(device()).backend;
+    if (!backend) return;
+    platform::Device* dev = &device();
+    const std::string friendId = CurrentPlayerID, me = myId, name = GameManager::of(device()).nameMy;
+    const platform::ObjectId windowId = addedFriendWindow ? addedFriendWindow->id() : platform::kNoObject;
+    backend->addFriend(friendId, [dev, friendId, me, name, windowId](const platform::ServiceStatus& st) {
+        platform::SceneObject* w = dev->scenes().findById(windowId);
+        if (st.ok()) {
+            match::send(*dev, protocol::AddFriend{me, name, friendId});
+            if (w) w->setActive(true);
+            dev->log().info("Added friend successfully");
+        } else {
+            if (w) w->setActive(true);
+            dev->log().info(std::string("Error adding friend: ") + platform::serviceErrorName(st.code));
+        }
+    });
+}
+
+void GameGUIController::FacebookShare() {
+    // The social share dialog is not part of this build's services: only the gate is kept.
+    if (device().prefs().getString("LoggedType") != "Facebook") return;
+    device().log().info("ShareLink Error: the social share dialog is not available");
+}

@@ -1,0 +1,48 @@
+// GameGUIController: the avatar buttons, the chat window toggle and incoming chat bubbles.
+#include <algorithm>
+
+#include "online/match/game_gui_controller.h"
+#include "online/match/player_avatar_controller.h"
+#include "online/match/player_info_controller.h"
+#include "platform/animation.h"
+#include "platform/scene.h"
+
+void GameGUIController::ButtonClick(const std::string& id) {
+    CurrentPlayerID = id;
+    const int i = GetPlayerPosition(id);
+    if (i < 0 || !isActive(i)) return;
+    if (auto* info = device().scenes().findObjectOfType<PlayerInfoController>(true)) {
+        const PlayerObject& p = *playerObjects[i];
+        info->ShowPlayerInfo(p.avatar, p.name, p.data);
+    }
+}
+
+void GameGUIController::ShowHideChatWindow() {
+    if (!chatWindow) return;
+    const bool show = !chatWindow->activeSelf();
+    chatWindow->setActive(show);
+    if (chatButtonText) chatButtonText->text = show ? "X" : "CHAT";
+}
+
+void GameGUIController::showChatBubble(PlayerObject& player, const std::string* phrase, int emoji) {
+    platform::SceneObject* text = player.ChatBubbleText;
+    platform::SceneObject* image = player.ChatbubbleImage;
+    if (phrase) {
+        if (image) image->setActive(false);
+        if (text) {
+            text->setActive(true);
+            if (auto* t = text->get<platform::Text>()) t->text = *phrase;
+        }
+    } else {
+        if (text) text->setActive(false);
+        if (image) {
+            image->setActive(true);
+            if (auto* img = image->get<platform::Image>(); img && !emojiSprites.empty())
+                img->picture = emojiSprites[std::clamp(emoji, 0, static_cast<int>(emojiSprites.size()) - 1)];
+        }
+    }
+    if (player.ChatBubble) {
+        player.ChatBubble->setActive(true);
+        if (auto* a = player.ChatBubble->get<platform::Animator>()) a->play("MessageBubbleAnimation");
+    }
+}

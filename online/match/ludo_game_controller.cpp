@@ -1,0 +1,239 @@
+// LudoGameController: selection after a throw, bot turns, board events and the stack layout.
+#include "online/match/ludo_game_controller.h"
+
+#include <cassert>
+#include <utility>
+#include <string>
+
+#include "online/lobby/game_manager.h"
+#include "online/match/game_dice_controller.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_rules.h"
+#include "online/match/match_support.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+void LudoGameController::describe(platform::ClassBuilder<LudoGameController>& b) {
+    b.field("dice", &LudoGameController::dice);
+    b.field("GameGui", &LudoGameController::GameGui);
+    b.field("gUIController", &LudoGameController::gUIController);
+    b.field("Pawns1", &LudoGameController::Pawns1);
+    b.field("Pawns2", &LudoGameController::Pawns2);
+    b.field("Pawns3", &LudoGameController::Pawns3);
+    b.field("Pawns4", &LudoGameController::Pawns4);
+    b.field("steps", &LudoGameController::steps);
+    b.field("nextShotPossible", &LudoGameController::nextShotPossible);
+    b.field("SixStepsCount", &LudoGameController::SixStepsCount);
+    b.field("botCounter", &LudoGameController::botCounter);
+    b.field("botPawns", &LudoGameController::botPawns);
+    b.op("sendFinishTurnWithDelay", &LudoGameController::sendFinishTurnWithDelay);
+    b.op("RollDiceWithDelay", &LudoGameController::RollDiceWithDelay);
+    b.op("MoveBotPawnWithDelay", &LudoGameController::MoveBotPawnWithDelay);
+    b.op("Unhighlight", &LudoGameController::Unhighlight);
+}
+
+void LudoGameController::awake() {
+    GameManager::of(device()).miniGame = this;
+    listener_.owner = this;
+    subscribed_ = platform::onlineServices(device()).rooms;
+    if (subscribed_) subscribed_->addListener(&listener_);
+}
+
+void LudoGameController::start() {
+    if (!GameGui) GameGui = device().scenes().find("GameGui");
+    if (GameGui) gUIController = GameGui->get<GameGUIController>();
+}
+
+void LudoGameController::onDestroy() {
+    if (subscribed_) subscribed_->removeListener(&listener_);
+    subscribed_ = nullptr;
+    auto& gm = GameManager::of(device());
+    if (gm.miniGame == this) gm.miniGame = nullptr;
+}
+
+void LudoGameController::setMyTurn() {
+    SixStepsCount = 0;
+    GameManager::of(device()).diceShot = false;
+    if (!dice.empty() && dice[0]) dice[0]->EnableShot();
+}
+
+void LudoGameController::setOpponentTurn() {
+    SixStepsCount = 0;
+    GameManager::of(device()).diceShot = false;
+    if (!dice.empty() && dice[0]) dice[0]->DisableShot();
+    Unhighlight();
+}
+
+void LudoGameController::CheckShot() {
+    device().log().error("CheckShot is not supported by the online board");
+    assert(false && "CheckShot is not supported by the online board");
+}
+
+void LudoGameController::BotTurn(bool firstShot) {
+    auto& gm = GameManager::of(device());
+    if (firstShot) SixStepsCount = 0;
+    if (gm.botDelays.empty() || gm.botDiceValues.empty()) {
+        device().log().error("Bot turn without a bot script: the bot passes");
+        invoke("sendFinishTurnWithDelay", 1);
+        return;
+    }
+    const int i = online::botScriptIndex(botCounter, static_cast<int>(gm.botDelays.size()));
+    invoke("RollDiceWithDelay", gm.botDelays[i]);
+    ++botCounter;
+}
+
+void LudoGameController::RollDiceWithDelay() {
+    auto& gm = GameManager::of(device());
+    if (!gm.currentPlayer || gm.botDiceValues.empty() || gm.botDelays.empty()) return;
+    const int i = online::botScriptIndex(botCounter, static_cast<int>(gm.botDelays.size()));
+    const int value = gm.botDiceValues[i % gm.botDiceValues.size()];
+    if (gm.currentPlayer->dice)
+        if (auto* die = gm.currentPlayer->dice->get<GameDiceController>()) die->RollDiceBot(value);
+}
+
+void LudoGameController::HighlightPawnsToMove(PlayerObject& player, int thrown) {
+    auto& gm = GameManager::of(device());
+    botPawns.clear();
+    if (gUIController) gUIController->restartTimer();
+    steps = thrown;
+    if (thrown == 6) {
+        nextShotPossible = true;
+        if (++SixStepsCount == 3) {
+            nextShotPossible = false;
+            invoke("sendFinishTurnWithDelay", 1);
+            return;
+        }
+    } else {
+        nextShotPossible = false;
+        SixStepsCount = 0;
+    }
+    LudoPawnController* last = nullptr;
+    for (platform::SceneObject* o : player.pawns) {
+        auto* pawn = o ? o->get<LudoPawnController>() : nullptr;
+        if (pawn && pawn->CheckIfCanMove(thrown)) {
+            botPawns.push_back(pawn);
+            last = pawn;
+        }
+    }
+    const bool bot = player.isBot;
+    if (botPawns.size() == 2 && last->inJoint() && last->pawnInJoint == botPawns[0]) {
+        LudoPawnController* mover = last->mainInJoint ? LudoPawnController::of(last->pawnInJoint) : last;
+        if (bot) {
+            platform::debugLog("BBB");
+            mover->MakeMovePC();
+        } else {
+            platform::debugLog("AAA");
+            mover->MakeMove();
+        }
+    } else if (botPawns.size() == 1) {
+        if (bot)
+            botPawns[0]->MakeMovePC();
+        else
+            botPawns[0]->MakeMove();
+    } else if (botPawns.size() >= 2) {
+        if (!bot) return;  // the marked pawns wait for a touch or the time-out
+        LudoPawnController* best = botPawns[0];
+        int bestScore = best->GetMoveScore(thrown);
+        for (std::size_t k = 1; k < botPawns.size(); ++k) {
+            const int s = botPawns[k]->GetMoveScore(thrown);
+            if (s > bestScore) {
+                best = botPawns[k];
+                bestScore = s;
+            }
+        }
+        botChoice_ = best;
+        if (gm.botDelays.empty()) {
+            MoveBotPawnWithDelay();
+            return;
+        }
+        const int i = online::botScriptIndex(botCounter, static_cast<int>(gm.botDelays.size()));
+        invoke("MoveBotPawnWithDelay", gm.botDelays[i]);
+    } else {
+        platform::debugLog("game controller call finish turn");
+        if (gUIController) gUIController->PauseTimers();
+        invoke("sendFinishTurnWithDelay", 1);
+    }
+}
+
+void LudoGameController::MoveBotPawnWithDelay() {
+    ++botCounter;
+    LudoPawnController* pawn = std::exchange(botChoice_, nullptr);
+    if (pawn) pawn->MakeMovePC();
+}
+
+void LudoGameController::Unhighlight() {
+    for (auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
+        for (LudoPawnController* p : *list)
+            if (p) p->Highlight(false);
+}
+
+void LudoGameController::sendFinishTurnWithDelay() {
+    if (gUIController) gUIController->SendFinishTurn();
+}
+
+void LudoGameController::layOut(online::SquareState& square) {
+    const int n = static_cast<int>(square.pawns.size());
+    if (n == 0 || !square.node) return;
+    order_.clear();
+    for (online::PawnState* p : square.pawns) {
+        if (p->playerIndex == GameManager::of(device()).myPlayerIndex)
+            order_.push_back(p);
+        else
+            order_.insert(order_.begin(), p);
+    }
+    const platform::Vec3 at = square.node->position();
+    for (int k = 0; k < n; ++k) {
+        LudoPawnController* pawn = LudoPawnController::of(order_[k]);
+        if (pawn->moving()) continue;
+        const online::StackSlot slot = online::stackSlot(k, n);
+        pawn->gameObject().setPosition({at.x + slot.dx, at.y, at.z});
+        pawn->gameObject().setLocalScale(pawn->initScale * slot.scale);
+        pawn->gameObject().setAsLastSibling();
+    }
+}
+
+LudoPawnController* LudoGameController::pawnOf(int playerIndex, int pawnIndex) const {
+    auto& objs = GameManager::of(device()).playerObjects;
+    if (playerIndex < 0 || playerIndex >= static_cast<int>(objs.size()) || pawnIndex < 0 || pawnIndex > 3) return nullptr;
+    platform::SceneObject* o = objs[playerIndex]->pawns[pawnIndex];
+    return o ? o->get<LudoPawnController>() : nullptr;
+}
+
+// A board event counts only when the room service's stamped sender is the player it names and
+// that player is on turn: another device cannot throw or move for someone else.
+bool LudoGameController::eventFromPlayerOnTurn(const platform::RoomEvent& event, int playerIndex) const {
+    auto& gm = GameManager::of(device());
+    const int current = gUIController ? gUIController->GetCurrentPlayerIndex() : -1;
+    const std::string sender = match::senderId(device(), event.senderActor);
+    if (playerIndex < 0 || playerIndex >= static_cast<int>(gm.playerObjects.size()) ||
+        gm.playerObjects[playerIndex]->id != sender || playerIndex != current) {
+        device().log().warning("Dropped board event " + std::to_string(event.code) + " from \"" + sender +
+                               "\" for player index " + std::to_string(playerIndex));
+        return false;
+    }
+    return true;
+}
+
+void LudoGameController::OnEvent(const platform::RoomEvent& event) {
+    if (event.code < 50 || event.code > 52) return;
+    platform::debugLog("Received event Ludo: " + std::to_string(event.code));
+    auto& gm = GameManager::of(device());
+    if (auto m = protocol::read<protocol::DiceRoll>(event)) {
+        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
+        if (gUIController) gUIController->PauseTimers();
+        if (platform::SceneObject* d = gm.playerObjects[m->playerIndex]->dice)
+            if (auto* die = d->get<GameDiceController>()) die->RollDiceStart(m->dieValue);
+    } else if (auto m = protocol::read<protocol::PawnMove>(event)) {
+        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
+        steps = m->dieValue;
+        if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->MakeMovePC();
+    } else if (auto m = protocol::read<protocol::PawnRemove>(event)) {
+        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
+        if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->GoToInitPosition();
+    } else {
+        device().log().warning("Dropped malformed board event " + std::to_string(event.code));
+    }
+}
+
+LUDO_REGISTER_SCRIPT(LudoGameController)

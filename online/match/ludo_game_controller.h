@@ -1,0 +1,64 @@
+// LudoGameController: the online board controller: the turn's die value, extra throws, the six
+// counter, the selection of movable pawns, bot throws and moves, and the board events.
+#pragma once
+
+#include <vector>
+
+#include "online/lobby/i_mini_game.h"
+#include "online/match/board_fields.h"
+#include "platform/rooms.h"
+#include "platform/script.h"
+
+class GameDiceController;
+class GameGUIController;
+class LudoPawnController;
+class PlayerObject;
+
+class LudoGameController : public platform::Script, public IMiniGame {
+    LUDO_SCRIPT(LudoGameController)
+public:
+    static void describe(platform::ClassBuilder<LudoGameController>& b);
+
+    std::vector<GameDiceController*> dice;
+    platform::SceneObject* GameGui = nullptr;
+    GameGUIController* gUIController = nullptr;
+    std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
+    int steps = 0;
+    bool nextShotPossible = false;
+    int SixStepsCount = 0;
+    int botCounter = 0;
+    std::vector<LudoPawnController*> botPawns;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    // IMiniGame
+    void setMyTurn() override;
+    void setOpponentTurn() override;
+    void CheckShot() override;
+    void BotTurn(bool firstShot) override;
+
+    void HighlightPawnsToMove(PlayerObject& player, int steps);
+    void Unhighlight();
+    void sendFinishTurnWithDelay();
+    void RollDiceWithDelay();
+    void MoveBotPawnWithDelay();
+    // Re-lays the pawns of a square (local player's pawns on top).
+    void layOut(online::SquareState& square);
+
+    void OnEvent(const platform::RoomEvent& event);
+
+private:
+    struct Listener : platform::RoomListener {
+        LudoGameController* owner = nullptr;
+        void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }
+    };
+    bool eventFromPlayerOnTurn(const platform::RoomEvent& event, int playerIndex) const;
+    LudoPawnController* pawnOf(int playerIndex, int pawnIndex) const;
+
+    Listener listener_;
+    platform::RoomClient* subscribed_ = nullptr;
+    LudoPawnController* botChoice_ = nullptr;
+    std::vector<online::PawnState*> order_;
+};

@@ -1,0 +1,72 @@
+// LudoPawnController: one pawn of the online board: its route, moves square by square, landing,
+// captures and joints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "online/match/board_fields.h"
+#include "platform/audio.h"
+#include "platform/script.h"
+
+class LudoGameController;
+class PlayerObject;
+
+class LudoPawnController : public platform::Script, public online::PawnState {
+    LUDO_SCRIPT(LudoPawnController)
+public:
+    static void describe(platform::ClassBuilder<LudoPawnController>& b);
+
+    platform::AudioSource* killedPawnSound = nullptr;
+    platform::AudioSource* inHomeSound = nullptr;
+    platform::SceneObject* pawnTop = nullptr;
+    platform::SceneObject* pawnTopMultiple = nullptr;
+    platform::SceneObject* highlight = nullptr;
+    LudoGameController* ludoController = nullptr;
+    float singlePathSpeed = 0.13f;
+    float MoveToStartPositionSpeed = 0.25f;
+    platform::Vec3 initScale = platform::Vec3::one();
+    bool myTurn = false;
+    std::vector<platform::AudioSource*> sound;
+    platform::Vec3 initPosition{};
+    bool canMakeJoint = false;
+    int currentAudioSource = 0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void Highlight(bool on);
+    // The legality test; a legal pawn is also marked.
+    bool CheckIfCanMove(int steps);
+    int GetMoveScore(int steps) const;
+    // Local move (touched or automatic) on the device of the human on turn: announces PawnMove.
+    void MakeMove();
+    // Remote move: a received PawnMove or a bot's move.
+    void MakeMovePC();
+    // Back to the yard, with the capture sound; a joint partner goes too.
+    void GoToInitPosition();
+    void MoveBySteps(int n);
+    bool moving() const { return !hops_.empty(); }
+
+    static LudoPawnController* of(online::PawnState* p) { return static_cast<LudoPawnController*>(p); }
+
+private:
+    struct Hop {
+        platform::Vec3 from, to;
+        double start = 0;
+        float duration = 0;
+        bool stepSound = true;
+        bool begun = false;
+        bool last = false;
+    };
+    void startMove();
+    void returnToYardVisual();
+    void MoveFinished();
+    void landed();
+    void showJointTop(bool joint);
+    void playStepSound();
+    PlayerObject* owner() const;
+
+    std::vector<Hop> hops_;
+};

@@ -1,0 +1,27 @@
+// Sound switches and sender lookup for the match scripts.
+#include "online/match/match_support.h"
+
+#include "settings/main_control.h"
+
+namespace match {
+
+bool soundOn() {
+    MainControl* mc = MainControl::instsnce();
+    return !mc || mc->soundcheck;
+}
+
+bool vibrationOn() {
+    MainControl* mc = MainControl::instsnce();
+    return !mc || mc->check;
+}
+
+std::string senderId(platform::Device& device, int actor) {
+    platform::RoomClient* rooms = platform::onlineServices(device).rooms;
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    if (!room) return {};
+    for (const auto& p : room->players)
+        if (p.actorNumber == actor) return p.name;
+    return {};
+}
+
+}  // namespace match

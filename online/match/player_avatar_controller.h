@@ -1,0 +1,29 @@
+// PlayerAvatarController: one seat's player panel: name, avatar, crown, place, and the "left" mark.
+#pragma once
+
+#include <vector>
+
+#include "online/lobby/picture_field.h"
+#include "platform/audio.h"
+#include "platform/script.h"
+#include "platform/widgets.h"
+
+class PlayerAvatarController : public platform::Script {
+    LUDO_SCRIPT(PlayerAvatarController)
+public:
+    static void describe(platform::ClassBuilder<PlayerAvatarController>& b);
+
+    platform::Text* Name = nullptr;
+    platform::Image* Avatar = nullptr;
+    platform::SceneObject* leftRoomObject = nullptr;
+    platform::SceneObject* MainObject = nullptr;
+    platform::SceneObject* Crown = nullptr;
+    platform::Image* Position = nullptr;
+    std::vector<platform::PictureRef> PositionSprites;
+    bool Active = true;
+    bool finished = false;
+    platform::AudioSource* PlayerLeftRoomAudio = nullptr;
+
+    void PlayerLeftRoom();
+    void setPositionSprite(int place);
+};

@@ -1,0 +1,49 @@
+// Device services: vibration, screen capture, outside addresses and the other host facilities.
+#include "platform/device_services.h"
+
+#include <string_view>
+
+#include "platform/detail/files.h"
+#include "platform/device.h"
+#include "platform/log.h"
+
+namespace platform {
+
+DeviceServices::DeviceServices(Device& device) : device_(device) {}
+
+void DeviceServices::vibrate() { device_.trace("vibrate"); }
+
+std::vector<unsigned char> DeviceServices::readScreenPng() {
+    if (!frameGrabber) return {};
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!frameGrabber(rgba, w, h) || w <= 0 || h <= 0 || rgba.size() < static_cast<std::size_t>(w) * h * 4) return {};
+    return encodePng(rgba.data(), w, h);
+}
+
+bool DeviceServices::captureScreenshot(const std::string& path) {
+    if (!frameGrabber) {
+        device_.log().error("Screenshot " + path + " not written: no renderer is attached");
+        return false;
+    }
+    const std::vector<unsigned char> png = readScreenPng();
+    if (png.empty()) {
+        device_.log().error("Screenshot " + path + " not written: the frame could not be read");
+        return false;
+    }
+    const std::string full = (path.empty() || path.front() == '/' || dataFolder_.empty()) ? path : dataFolder_ + "/" + path;
+    std::string error;
+    if (!files::writeAtomically(full, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644,
+                                error)) {
+        device_.log().error("Screenshot not written: " + error);
+        return false;
+    }
+    return true;
+}
+
+void DeviceServices::openUrl(const std::string& address) {
+    device_.trace("open: " + address);
+    if (urlOpener) urlOpener(address);
+}
+
+}  // namespace platform

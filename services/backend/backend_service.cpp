@@ -1,0 +1,366 @@
+// Backend logic: sign-in, records, friends and tokens, checked and stored through BackendStore.
+#include "services/backend/backend_service.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+namespace services {
+
+using platform::ServiceErrorCode;
+using platform::ServiceStatus;
+
+namespace {
+
+bool isPrintable(const std::string& text) {
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+bool isValidId(const std::string& text) {
+    return !text.empty() && text.size() <= platform::BackendLimits::maxIdLength && isPrintable(text) &&
+           isTokenFieldSafe(text);
+}
+
+std::string newAccountId() {
+    unsigned char bytes[8];
+    randombytes_buf(bytes, sizeof bytes);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string id;
+    for (const unsigned char b : bytes) {
+        id += digits[b >> 4];
+        id += digits[b & 15];
+    }
+    return id;
+}
+
+ServiceStatus fail(ServiceErrorCode code, std::string message) { return ServiceStatus::failure(code, std::move(message)); }
+
+ServiceStatus storageFailure() {
+    return fail(ServiceErrorCode::StorageFailed, "The backend could not store the change; nothing was changed. Try again.");
+}
+
+}  // namespace
+
+bool isPlausibleEmail(const std::string& email) {
+    if (email.size() < 3 || email.size() > 254 || !isPrintable(email)) return false;
+    if (email.find(' ') != std::string::npos) return false;
+    const std::size_t at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
+    const std::string domain = email.substr(at + 1);
+    const std::size_t dot = domain.find('.');
+    return !domain.empty() && dot != std::string::npos && dot != 0 && domain.back() != '.';
+}
+
+BackendService::BackendService(BackendStore& store, const TokenSigner& signer, const SocialIdentityProvider* social,
+                               BackendConfig config, std::function<int64_t()> nowMs)
+    : store_(store),
+      signer_(signer),
+      social_(social),
+      config_(std::move(config)),
+      hasher_(config_.passwordStrength),
+      nowMs_(std::move(nowMs)) {}
+
+ServiceStatus BackendService::checkTitle(const std::string& titleId) const {
+    if (titleId.empty()) return fail(ServiceErrorCode::InvalidInput, "No title id given: set the backend title id.");
+    if (!config_.titleId.empty() && titleId != config_.titleId)
+        return fail(ServiceErrorCode::InvalidInput, "Unknown title id \"" + titleId + "\": this backend serves another title.");
+    return {};
+}
+
+BackendService::Session BackendService::signedIn(const std::string& accountId, bool created) const {
+    Session s;
+    s.result.playFabId = accountId;
+    s.result.newlyCreated = created;
+    const int64_t now = nowMs_();
+    s.ticket = signer_.issue({"session", accountId, "", now, now + config_.sessionLifetimeMs});
+    return s;
+}
+
+BackendService::Session BackendService::createAccount(Account account, ServiceStatus& failure) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        account.id = newAccountId();
+        if (account.displayName.empty()) account.displayName = account.id;
+        const StoreResult r = store_.insertAccount(account);
+        if (r == StoreResult::Ok) return signedIn(account.id, true);
+        if (r == StoreResult::Failed) break;
+        // A conflict on the random id: draw again. A conflict on the unique login columns is
+        // caught by the callers' lookups before they get here.
+        if (store_.accountById(account.id)) continue;
+        failure = fail(ServiceErrorCode::AlreadyExists, "An account with these sign-in details exists already.");
+        return {};
+    }
+    failure = storageFailure();
+    return {};
+}
+
+BackendService::Session BackendService::loginWithCustomId(const std::string& titleId, const std::string& customId,
+                                                          bool createAccount) {
+    Session out;
+    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
+    if (!isValidId(customId)) {
+        out.result.status = fail(ServiceErrorCode::InvalidInput, "The custom id must be 1 to 100 printable characters without '|'.");
+        return out;
+    }
+    if (auto a = store_.accountByCustomId(customId)) return signedIn(a->id, false);
+    if (!createAccount) {
+        out.result.status = fail(ServiceErrorCode::AccountNotFound, "No account has this custom id.");
+        return out;
+    }
+    Account account;
+    account.customId = customId;
+    ServiceStatus failure;
+    out = this->createAccount(account, failure);
+    if (!failure.ok()) out.result.status = failure;
+    return out;
+}
+
+BackendService::Session BackendService::loginWithSocialToken(const std::string& titleId, const std::string& accessToken,
+                                                             bool createAccount) {
+    Session out;
+    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
+    if (!social_) {
+        out.result.status = fail(ServiceErrorCode::Unavailable, "The social network cannot be reached.");
+        return out;
+    }
+    const auto identity = social_->verifyAccessToken(accessToken);
+    if (!identity) {
+        out.result.status = fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
+        return out;
+    }
+    if (auto a = store_.accountBySocialId(identity->socialId)) return signedIn(a->id, false);
+    if (!createAccount) {
+        out.result.status = fail(ServiceErrorCode::AccountNotFound, "No account is linked to this social account.");
+        return out;
+    }
+    Account account;
+    account.socialId = identity->socialId;
+    ServiceStatus failure;
+    out = this->createAccount(account, failure);
+    if (!failure.ok()) out.result.status = failure;
+    return out;
+}
+
+BackendService::Session BackendService::loginWithEmail(const std::string& titleId, const std::string& email,
+                                                       const std::string& password) {
+    Session out;
+    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
+    const auto wrong = fail(ServiceErrorCode::InvalidCredentials, "The e-mail address or the password is wrong.");
+    if (password.size() > platform::BackendLimits::maxPasswordLength) return out.result.status = wrong, out;
+    const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
+    if (!account || !account->passwordHash) {
+        hasher_.verifyAgainstNothing(password);
+        out.result.status = wrong;
+        return out;
+    }
+    if (!hasher_.verify(password, *account->passwordHash)) {
+        out.result.status = wrong;
+        return out;
+    }
+    return signedIn(account->id, false);
+}
+
+BackendService::Session BackendService::registerWithEmail(const std::string& titleId, const std::string& email,
+                                                          const std::string& password, const std::string& userName) {
+    Session out;
+    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
+    if (!isPlausibleEmail(email)) {
+        out.result.status = fail(ServiceErrorCode::InvalidInput, "Invalid email address.");
+        return out;
+    }
+    if (password.size() < platform::BackendLimits::minPasswordLength ||
+        password.size() > platform::BackendLimits::maxPasswordLength) {
+        out.result.status = fail(ServiceErrorCode::InvalidInput, "The password must be 6 to 100 characters long.");
+        return out;
+    }
+    if (!userName.empty() && !isValidId(userName)) {
+        out.result.status = fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to 100 printable characters without '|'.");
+        return out;
+    }
+    if (store_.accountByEmail(email)) {
+        out.result.status = fail(ServiceErrorCode::AlreadyExists, "Email address already exists.");
+        return out;
+    }
+    const auto hash = hasher_.hash(password);
+    if (!hash) {
+        out.result.status = fail(ServiceErrorCode::Unavailable, "The backend is out of memory; try again later.");
+        return out;
+    }
+    Account account;
+    account.email = email;
+    account.passwordHash = *hash;
+    account.displayName = userName;
+    ServiceStatus failure;
+    out = this->createAccount(account, failure);
+    if (!failure.ok()) out.result.status = failure;
+    return out;
+}
+
+bool BackendService::appendToOutbox(const RecoveryMail& mail) {
+    if (config_.outboxPath.empty()) return true;
+    FILE* f = std::fopen(config_.outboxPath.c_str(), "a");
+    if (!f) return false;
+    const bool ok = std::fprintf(f, "To: %s\nSubject: %s\n\n%s\n.\n", mail.to.c_str(), mail.subject.c_str(),
+                                 mail.body.c_str()) > 0 &&
+                    std::fflush(f) == 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+ServiceStatus BackendService::sendAccountRecoveryEmail(const std::string& titleId, const std::string& email) {
+    if (auto t = checkTitle(titleId); !t.ok()) return t;
+    const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
+    if (!account) return fail(ServiceErrorCode::AccountNotFound, "No account uses this e-mail address.");
+    RecoveryMail mail{email, "Account recovery",
+                      "Someone asked to recover the game account of this address (account " + account->id +
+                          "). If it was you, sign in again on your device with this address; if it was not, "
+                          "ignore this message."};
+    if (!appendToOutbox(mail))
+        return fail(ServiceErrorCode::StorageFailed, "The recovery message could not be recorded; try again.");
+    sentMail_.push_back(std::move(mail));
+    return {};
+}
+
+bool BackendService::authorize(const std::string& ticket, std::string& accountId, ServiceStatus& failure) const {
+    if (ticket.empty()) {
+        failure = fail(ServiceErrorCode::NotSignedIn, "Sign in first.");
+        return false;
+    }
+    const auto claims = signer_.verifier().verify(ticket, "session", nowMs_());
+    if (!claims || !store_.accountById(claims->subject)) {
+        failure = fail(ServiceErrorCode::InvalidToken, "The session is not valid any more; sign in again.");
+        return false;
+    }
+    accountId = claims->subject;
+    return true;
+}
+
+ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const std::string& accessToken, bool forceLink) {
+    std::string me;
+    ServiceStatus failure;
+    if (!authorize(ticket, me, failure)) return failure;
+    if (!social_) return fail(ServiceErrorCode::Unavailable, "The social network cannot be reached.");
+    const auto identity = social_->verifyAccessToken(accessToken);
+    if (!identity) return fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
+    const auto holder = store_.accountBySocialId(identity->socialId);
+    if (holder && holder->id == me) return {};
+    if (holder && !forceLink)
+        return fail(ServiceErrorCode::AlreadyExists, "This social account is linked to another account.");
+    return store_.moveSocialId(me, identity->socialId) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+}
+
+ServiceStatus BackendService::updateDisplayName(const std::string& ticket, const std::string& displayName) {
+    std::string me;
+    ServiceStatus failure;
+    if (!authorize(ticket, me, failure)) return failure;
+    if (!isValidId(displayName))
+        return fail(ServiceErrorCode::InvalidInput, "The display name must be 1 to 100 printable characters without '|'.");
+    return store_.setDisplayName(me, displayName) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+}
+
+platform::UserDataResult BackendService::getUserData(const std::string& ticket, const std::string& playFabId) {
+    platform::UserDataResult out;
+    std::string me;
+    if (!authorize(ticket, me, out.status)) return out;
+    const std::string whose = playFabId.empty() ? me : playFabId;
+    out.playFabId = whose;
+    if (whose.size() > platform::BackendLimits::maxIdLength || !store_.accountById(whose)) {
+        out.status = fail(ServiceErrorCode::AccountNotFound, "No player has the id \"" + whose.substr(0, 100) + "\".");
+        return out;
+    }
+    const auto record = store_.record(whose);
+    if (!record) {
+        out.status = fail(ServiceErrorCode::Unavailable, "The record could not be read; try again.");
+        return out;
+    }
+    for (const auto& [key, stored] : *record)
+        if (whose == me || stored.isPublic) out.data[key] = stored.value;
+    return out;
+}
+
+ServiceStatus BackendService::updateUserData(const std::string& ticket, const platform::UserData& changed,
+                                             platform::UserDataPermission permission) {
+    using L = platform::BackendLimits;
+    std::string me;
+    ServiceStatus failure;
+    if (!authorize(ticket, me, failure)) return failure;
+    if (changed.size() > L::maxKeysPerWrite)
+        return fail(ServiceErrorCode::InvalidInput, "At most 64 keys may be written at once.");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : changed) {
+        if (key.empty() || key.size() > L::maxKeyLength || !isPrintable(key))
+            return fail(ServiceErrorCode::InvalidInput, "A record key must be 1 to 64 printable characters.");
+        if (value.size() > L::maxValueLength)
+            return fail(ServiceErrorCode::InvalidInput, "The value of \"" + key + "\" is longer than 10000 characters.");
+        keys.push_back(key);
+    }
+    if (changed.empty()) return {};
+    if (store_.recordKeyCount(me) + store_.newKeyCount(me, keys) > L::maxKeysPerRecord)
+        return fail(ServiceErrorCode::InvalidInput, "A record holds at most 256 keys.");
+    const bool isPublic = permission == platform::UserDataPermission::Public;
+    return store_.writeRecord(me, changed, isPublic) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+}
+
+ServiceStatus BackendService::addFriend(const std::string& ticket, const std::string& friendPlayFabId) {
+    std::string me;
+    ServiceStatus failure;
+    if (!authorize(ticket, me, failure)) return failure;
+    if (friendPlayFabId == me) return fail(ServiceErrorCode::InvalidInput, "A player cannot be their own friend.");
+    if (friendPlayFabId.size() > platform::BackendLimits::maxIdLength || !store_.accountById(friendPlayFabId))
+        return fail(ServiceErrorCode::AccountNotFound, "No player has this id.");
+    switch (store_.addFriend(me, friendPlayFabId)) {
+        case StoreResult::Ok: return {};
+        case StoreResult::Conflict: return fail(ServiceErrorCode::AlreadyExists, "This player is already a friend.");
+        default: return storageFailure();
+    }
+}
+
+ServiceStatus BackendService::removeFriend(const std::string& ticket, const std::string& friendPlayFabId) {
+    std::string me;
+    ServiceStatus failure;
+    if (!authorize(ticket, me, failure)) return failure;
+    switch (store_.removeFriend(me, friendPlayFabId)) {
+        case StoreResult::Ok: return {};
+        case StoreResult::NotFound: return fail(ServiceErrorCode::AccountNotFound, "This player is not a friend.");
+        default: return storageFailure();
+    }
+}
+
+platform::FriendsResult BackendService::getFriendsList(const std::string& ticket, bool includeSocialFriends) {
+    platform::FriendsResult out;
+    std::string me;
+    if (!authorize(ticket, me, out.status)) return out;
+    std::set<std::string> listed{me};
+    for (const auto& id : store_.friendsOf(me)) {
+        const auto a = store_.accountById(id);
+        if (!a) continue;
+        out.friends.push_back({a->id, a->displayName, false});
+        listed.insert(a->id);
+    }
+    if (!includeSocialFriends || !social_) return out;
+    const auto mine = store_.accountById(me);
+    if (!mine || !mine->socialId) return out;
+    for (const auto& socialFriend : social_->friendsOf(*mine->socialId)) {
+        const auto a = store_.accountBySocialId(socialFriend);
+        if (!a || !listed.insert(a->id).second) continue;
+        out.friends.push_back({a->id, a->displayName, true});
+    }
+    return out;
+}
+
+platform::TokenResult BackendService::getRoomServiceToken(const std::string& ticket, const std::string& appId) {
+    platform::TokenResult out;
+    std::string me;
+    if (!authorize(ticket, me, out.status)) return out;
+    if (!isValidId(appId)) {
+        out.status = fail(ServiceErrorCode::InvalidInput, "The room-service application id is empty or malformed.");
+        return out;
+    }
+    const int64_t now = nowMs_();
+    out.token = signer_.issue({"rooms", me, appId, now, now + config_.roomTokenLifetimeMs});
+    return out;
+}
+
+}  // namespace services

@@ -1,0 +1,87 @@
+// The backend's logic, apart from any transport: each request names its session ticket, each answer
+// is a value. The embedded hub calls it in-process; a network server puts it behind sockets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "services/backend/backend_store.h"
+#include "services/backend/password_hash.h"
+#include "services/backend/social_identity.h"
+#include "services/backend/token_signer.h"
+
+namespace services {
+
+struct BackendConfig {
+    // The title this backend serves; empty serves any non-empty title id.
+    std::string titleId;
+    PasswordHashStrength passwordStrength = PasswordHashStrength::Interactive;
+    // The file that account-recovery mails are appended to (there is no mail server); empty keeps
+    // them in memory only (sentMail()).
+    std::string outboxPath;
+    int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
+    int64_t roomTokenLifetimeMs = 24LL * 3600 * 1000;
+};
+
+struct RecoveryMail {
+    std::string to;
+    std::string subject;
+    std::string body;
+};
+
+class BackendService {
+public:
+    struct Session {
+        platform::LoginResult result;
+        std::string ticket;  // proves the session in later requests; empty on failure
+    };
+
+    // `social` may be null: social sign-in and linking then fail with Unavailable.
+    BackendService(BackendStore& store, const TokenSigner& signer, const SocialIdentityProvider* social,
+                   BackendConfig config, std::function<int64_t()> nowMs);
+
+    Session loginWithCustomId(const std::string& titleId, const std::string& customId, bool createAccount);
+    Session loginWithSocialToken(const std::string& titleId, const std::string& accessToken, bool createAccount);
+    Session loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password);
+    Session registerWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
+                              const std::string& userName);
+    platform::ServiceStatus sendAccountRecoveryEmail(const std::string& titleId, const std::string& email);
+
+    platform::ServiceStatus linkSocialAccount(const std::string& ticket, const std::string& accessToken, bool forceLink);
+    platform::ServiceStatus updateDisplayName(const std::string& ticket, const std::string& displayName);
+    platform::UserDataResult getUserData(const std::string& ticket, const std::string& playFabId);
+    platform::ServiceStatus updateUserData(const std::string& ticket, const platform::UserData& changed,
+                                           platform::UserDataPermission permission);
+    platform::ServiceStatus addFriend(const std::string& ticket, const std::string& friendPlayFabId);
+    platform::ServiceStatus removeFriend(const std::string& ticket, const std::string& friendPlayFabId);
+    platform::FriendsResult getFriendsList(const std::string& ticket, bool includeSocialFriends);
+    platform::TokenResult getRoomServiceToken(const std::string& ticket, const std::string& appId);
+
+    // The recovery mails sent since start (also appended to the outbox file).
+    const std::vector<RecoveryMail>& sentMail() const { return sentMail_; }
+
+private:
+    // The account id of a valid session ticket, or a NotSignedIn / InvalidToken failure.
+    bool authorize(const std::string& ticket, std::string& accountId, platform::ServiceStatus& failure) const;
+    platform::ServiceStatus checkTitle(const std::string& titleId) const;
+    Session signedIn(const std::string& accountId, bool created) const;
+    Session createAccount(Account account, platform::ServiceStatus& failure);
+    bool appendToOutbox(const RecoveryMail& mail);
+
+    BackendStore& store_;
+    const TokenSigner& signer_;
+    const SocialIdentityProvider* social_;
+    BackendConfig config_;
+    PasswordHasher hasher_;
+    std::function<int64_t()> nowMs_;
+    std::vector<RecoveryMail> sentMail_;
+};
+
+// True for a plausible e-mail address (one '@', non-empty parts, a dot in the domain, no spaces or
+// control characters, at most 254 characters). The game applies its own stricter pattern first.
+bool isPlausibleEmail(const std::string& email);
+
+}  // namespace services

@@ -1,0 +1,236 @@
+// Chat service logic.
+#include "services/chat/chat_service.h"
+
+namespace services {
+
+using platform::ServiceErrorCode;
+using platform::ServiceStatus;
+using L = platform::ChatLimits;
+
+struct ChatService::Connection {
+    ChatConnectionId id = 0;
+    ChatSink* sink = nullptr;
+    bool connected = false;
+    std::string userId;
+    std::set<std::string> channels;
+    std::set<std::string> watching;
+    int status = platform::ChatUserStatus::Offline;
+    std::string statusMessage;
+};
+
+namespace {
+ChatNotice chatNotice(ChatNoticeKind kind) {
+    ChatNotice n;
+    n.kind = kind;
+    return n;
+}
+
+bool validChannel(const std::string& name) {
+    if (name.empty() || name.size() > L::maxChannelNameLength) return false;
+    for (const char ch : name)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+}  // namespace
+
+ChatService::ChatService(TokenVerifier verifier, std::function<int64_t()> nowMs)
+    : verifier_(std::move(verifier)), nowMs_(std::move(nowMs)) {}
+
+ChatService::~ChatService() = default;
+
+ChatConnectionId ChatService::open(ChatSink* sink) {
+    auto c = std::make_unique<Connection>();
+    c->id = next_++;
+    c->sink = sink;
+    const auto id = c->id;
+    connections_.emplace(id, std::move(c));
+    return id;
+}
+
+void ChatService::close(ChatConnectionId id) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    if (it->second->connected) endSession(*it->second);
+    connections_.erase(it);
+}
+
+ChatService::Connection* ChatService::connected(ChatConnectionId id) {
+    const auto it = connections_.find(id);
+    return it != connections_.end() && it->second->connected ? it->second.get() : nullptr;
+}
+
+void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettings& settings) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = *it->second;
+    if (c.connected) {
+        c.sink->deliver(chatNotice(ChatNoticeKind::Connected));
+        return;
+    }
+    const auto token = settings.authParameters.find("Token");
+    const auto username = settings.authParameters.find("username");
+    const auto claims = token == settings.authParameters.end() ? std::nullopt
+                                                               : verifier_.verify(token->second, "rooms", nowMs_());
+    if (!claims || claims->subject != settings.userId ||
+        (username != settings.authParameters.end() && username->second != settings.userId)) {
+        ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
+        n.status = ServiceStatus::failure(ServiceErrorCode::InvalidToken,
+                                          "The chat service refused the token: ask the backend for a new one.");
+        c.sink->deliver(std::move(n));
+        return;
+    }
+    if (const auto old = byUser_.find(settings.userId); old != byUser_.end()) {
+        Connection& previous = *connections_.at(old->second);
+        endSession(previous);
+        ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
+        n.status = ServiceStatus::failure(ServiceErrorCode::NotConnected, "The same user connected from another device.");
+        previous.sink->deliver(std::move(n));
+    }
+    c.connected = true;
+    c.userId = settings.userId;
+    c.status = platform::ChatUserStatus::Offline;
+    byUser_[c.userId] = c.id;
+    c.sink->deliver(chatNotice(ChatNoticeKind::Connected));
+}
+
+void ChatService::endSession(Connection& c) {
+    for (const auto& channel : c.channels) {
+        auto& subs = subscribers_[channel];
+        subs.erase(c.id);
+        if (subs.empty()) subscribers_.erase(channel);
+    }
+    for (const auto& user : c.watching) {
+        auto& w = watchers_[user];
+        w.erase(c.id);
+        if (w.empty()) watchers_.erase(user);
+    }
+    c.channels.clear();
+    c.watching.clear();
+    const bool wasVisible = visibleStatus(c.status) != platform::ChatUserStatus::Offline;
+    c.status = platform::ChatUserStatus::Offline;
+    c.statusMessage.clear();
+    if (wasVisible) reportStatus(c);
+    byUser_.erase(c.userId);
+    c.connected = false;
+}
+
+void ChatService::disconnect(ChatConnectionId id) {
+    Connection* c = connected(id);
+    if (!c) return;
+    endSession(*c);
+    ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
+    c->sink->deliver(std::move(n));
+}
+
+void ChatService::subscribe(ChatConnectionId id, const std::vector<std::string>& channels) {
+    Connection* c = connected(id);
+    if (!c) return;
+    ChatNotice n = chatNotice(ChatNoticeKind::Subscribed);
+    for (const auto& channel : channels) {
+        if (!validChannel(channel)) continue;
+        c->channels.insert(channel);
+        subscribers_[channel].insert(c->id);
+        n.channels.push_back(channel);
+    }
+    c->sink->deliver(std::move(n));
+}
+
+void ChatService::unsubscribe(ChatConnectionId id, const std::vector<std::string>& channels) {
+    Connection* c = connected(id);
+    if (!c) return;
+    ChatNotice n = chatNotice(ChatNoticeKind::Unsubscribed);
+    for (const auto& channel : channels) {
+        if (!c->channels.erase(channel)) continue;
+        auto& subs = subscribers_[channel];
+        subs.erase(c->id);
+        if (subs.empty()) subscribers_.erase(channel);
+        n.channels.push_back(channel);
+    }
+    c->sink->deliver(std::move(n));
+}
+
+bool ChatService::publish(ChatConnectionId id, const std::string& channel, const std::string& message) {
+    Connection* c = connected(id);
+    if (!c || message.size() > L::maxMessageLength || !c->channels.count(channel)) return false;
+    ChatNotice n = chatNotice(ChatNoticeKind::ChannelMessages);
+    n.channel = channel;
+    n.senders = {c->userId};
+    n.messages = {message};
+    for (const auto sub : subscribers_[channel]) connections_.at(sub)->sink->deliver(n);
+    return true;
+}
+
+bool ChatService::sendPrivate(ChatConnectionId id, const std::string& target, const std::string& message) {
+    Connection* c = connected(id);
+    if (!c || message.size() > L::maxMessageLength || target.empty()) return false;
+    ChatNotice n = chatNotice(ChatNoticeKind::PrivateMessage);
+    n.user = c->userId;
+    n.message = message;
+    if (const auto it = byUser_.find(target); it != byUser_.end() && it->second != c->id)
+        connections_.at(it->second)->sink->deliver(n);
+    c->sink->deliver(std::move(n));
+    return true;
+}
+
+int ChatService::visibleStatus(int status) {
+    return status == platform::ChatUserStatus::Invisible ? platform::ChatUserStatus::Offline : status;
+}
+
+void ChatService::reportStatus(const Connection& c) {
+    const auto it = watchers_.find(c.userId);
+    if (it == watchers_.end()) return;
+    ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
+    n.user = c.userId;
+    n.userStatus = visibleStatus(c.status);
+    n.gotMessage = !c.statusMessage.empty() && n.userStatus != platform::ChatUserStatus::Offline;
+    if (n.gotMessage) n.message = c.statusMessage;
+    for (const auto watcher : it->second)
+        if (watcher != c.id) connections_.at(watcher)->sink->deliver(n);
+}
+
+void ChatService::setStatus(ChatConnectionId id, int status, const std::string& message) {
+    Connection* c = connected(id);
+    if (!c || status < 0 || message.size() > L::maxMessageLength) return;
+    const int before = visibleStatus(c->status);
+    const std::string beforeMessage = c->statusMessage;
+    c->status = status;
+    c->statusMessage = message;
+    if (visibleStatus(status) != before || (message != beforeMessage && visibleStatus(status) != platform::ChatUserStatus::Offline))
+        reportStatus(*c);
+}
+
+void ChatService::addFriends(ChatConnectionId id, const std::vector<std::string>& userIds) {
+    Connection* c = connected(id);
+    if (!c) return;
+    for (const auto& user : userIds) {
+        if (user.empty() || user == c->userId) continue;
+        if (c->watching.size() >= L::maxWatchedFriends) break;
+        if (!c->watching.insert(user).second) continue;
+        watchers_[user].insert(c->id);
+        // The current status of a friend who is around, so the list does not wait for a change.
+        const auto online = byUser_.find(user);
+        if (online == byUser_.end()) continue;
+        const Connection& f = *connections_.at(online->second);
+        const int shown = visibleStatus(f.status);
+        if (shown == platform::ChatUserStatus::Offline) continue;
+        ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
+        n.user = user;
+        n.userStatus = shown;
+        n.gotMessage = !f.statusMessage.empty();
+        n.message = f.statusMessage;
+        c->sink->deliver(std::move(n));
+    }
+}
+
+void ChatService::removeFriends(ChatConnectionId id, const std::vector<std::string>& userIds) {
+    Connection* c = connected(id);
+    if (!c) return;
+    for (const auto& user : userIds) {
+        if (!c->watching.erase(user)) continue;
+        auto& w = watchers_[user];
+        w.erase(c->id);
+        if (w.empty()) watchers_.erase(user);
+    }
+}
+
+}  // namespace services

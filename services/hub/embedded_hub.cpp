@@ -1,0 +1,142 @@
+// The embedded hub: owns the service logic and one set of clients per device.
+#include "services/hub/embedded_hub.h"
+
+#include <filesystem>
+#include <map>
+
+#include "services/backend/backend_service.h"
+#include "services/backend/backend_store.h"
+#include "services/backend/token_signer.h"
+#include "services/chat/chat_service.h"
+#include "services/hub/embedded_backend_client.h"
+#include "services/hub/embedded_chat_client.h"
+#include "services/hub/embedded_room_client.h"
+#include "services/hub/social_network.h"
+#include "services/rooms/room_service.h"
+
+namespace services {
+namespace {
+
+// Lives in the device's state; tells the hub when the device goes away first.
+struct HubLink {
+    std::function<void()> deviceGone;
+    ~HubLink() {
+        if (deviceGone) deviceGone();
+    }
+};
+
+}  // namespace
+
+struct EmbeddedHub::Impl {
+    struct Clients {
+        std::shared_ptr<EmbeddedBackendClient> backend;
+        std::shared_ptr<EmbeddedRoomClient> rooms;
+        std::shared_ptr<EmbeddedChatClient> chat;
+    };
+
+    double time = 0;
+    std::string databasePath;
+    std::string outboxPath;
+    std::unique_ptr<BackendStore> store;
+    std::unique_ptr<TokenSigner> signer;
+    EmbeddedSocialNetwork social;
+    std::unique_ptr<BackendService> backend;
+    std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<ChatService> chat;
+    std::map<platform::Device*, Clients> devices;
+
+    int64_t nowMs() const { return static_cast<int64_t>(time * 1000.0); }
+    void forget(platform::Device* device, bool deviceAlive);
+};
+
+void EmbeddedHub::Impl::forget(platform::Device* device, bool deviceAlive) {
+    const auto it = devices.find(device);
+    if (it == devices.end()) return;
+    if (deviceAlive) {
+        platform::OnlineServices& s = platform::onlineServices(*device);
+        if (s.backend == it->second.backend.get()) s = {};
+        device->global<HubLink>().deviceGone = nullptr;
+    }
+    devices.erase(it);  // the room and chat clients close their connections: the others hear them leave
+}
+
+std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    std::optional<SigningSeed> seed;
+    if (!config.signingKeyHex.empty()) {
+        seed = parseSigningSeed(config.signingKeyHex);
+        if (!seed) {
+            error = "the hub's signing key setting must be 64 hex digits";
+            return nullptr;
+        }
+    }
+    if (!config.dataFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(config.dataFolder, ec);
+        if (ec) {
+            error = "cannot create the data folder " + config.dataFolder + ": " + ec.message();
+            return nullptr;
+        }
+        const std::filesystem::path folder(config.dataFolder);
+        impl->databasePath = (folder / "backend.sqlite3").string();
+        impl->outboxPath = (folder / "outbox.txt").string();
+        if (!seed) seed = loadOrCreateSigningSeed((folder / "service-signing.key").string(), error);
+        if (!seed) return nullptr;
+    }
+    if (!seed) seed = randomSigningSeed();
+    impl->store = BackendStore::open(impl->databasePath, error);
+    if (!impl->store) return nullptr;
+    impl->signer = std::make_unique<TokenSigner>(*seed);
+    Impl* self = impl.get();
+    auto clock = [self] { return self->nowMs(); };
+    BackendConfig backendConfig;
+    backendConfig.titleId = config.titleId;
+    backendConfig.passwordStrength = config.passwordStrength;
+    backendConfig.outboxPath = impl->outboxPath;
+    impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
+    RoomServiceConfig roomConfig;
+    roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
+    impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
+    impl->chat = std::make_unique<ChatService>(impl->signer->verifier(), clock);
+    return std::unique_ptr<EmbeddedHub>(new EmbeddedHub(std::move(impl)));
+}
+
+EmbeddedHub::EmbeddedHub(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+EmbeddedHub::~EmbeddedHub() {
+    while (!impl_->devices.empty()) impl_->forget(impl_->devices.begin()->first, true);
+}
+
+platform::OnlineServices EmbeddedHub::connectDevice(platform::Device& device) {
+    auto [it, fresh] = impl_->devices.try_emplace(&device);
+    if (fresh) {
+        it->second.backend = std::make_shared<EmbeddedBackendClient>(*impl_->backend, device);
+        it->second.rooms = std::make_shared<EmbeddedRoomClient>(*impl_->rooms, device);
+        it->second.chat = std::make_shared<EmbeddedChatClient>(*impl_->chat, device);
+        Impl* impl = impl_.get();
+        platform::Device* d = &device;
+        device.global<HubLink>().deviceGone = [impl, d] { impl->forget(d, false); };
+    }
+    platform::OnlineServices s{it->second.backend.get(), it->second.rooms.get(), it->second.chat.get()};
+    platform::onlineServices(device) = s;
+    return s;
+}
+
+void EmbeddedHub::disconnectDevice(platform::Device& device) { impl_->forget(&device, true); }
+
+void EmbeddedHub::advance(double seconds) {
+    if (seconds > 0) impl_->time += seconds;
+    for (auto& [device, clients] : impl_->devices)
+        impl_->rooms->setPaused(clients.rooms->connection(), device->applicationPaused());
+    impl_->rooms->advance(seconds > 0 ? seconds : 0);
+}
+
+double EmbeddedHub::now() const { return impl_->time; }
+BackendService& EmbeddedHub::backend() { return *impl_->backend; }
+RoomService& EmbeddedHub::rooms() { return *impl_->rooms; }
+ChatService& EmbeddedHub::chat() { return *impl_->chat; }
+EmbeddedSocialNetwork& EmbeddedHub::socialNetwork() { return impl_->social; }
+const std::string& EmbeddedHub::databasePath() const { return impl_->databasePath; }
+const std::string& EmbeddedHub::outboxPath() const { return impl_->outboxPath; }
+
+}  // namespace services

@@ -1,0 +1,64 @@
+// The embedded service hub: the backend (SQLite in the data folder), the room service and the chat
+// service in-process, for any number of devices of this process, on one virtual clock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/services.h"
+#include "services/backend/password_hash.h"
+
+namespace services {
+
+class BackendService;
+class RoomService;
+class ChatService;
+class EmbeddedSocialNetwork;
+
+struct HubConfig {
+    // Where the records live ("backend.sqlite3"), with the signing key file ("service-signing.key")
+    // and the mail outbox ("outbox.txt"). Empty: everything in memory, gone with the hub.
+    std::string dataFolder;
+    // The backend title id the hub serves; empty serves any.
+    std::string titleId;
+    // The token-signing key as 64 hex digits (a secret setting of the service). Empty: the key file
+    // of the data folder, made on first start; a random key when there is no data folder.
+    std::string signingKeyHex;
+    PasswordHashStrength passwordStrength = PasswordHashStrength::Interactive;
+    float defaultBackgroundTimeout = 60.0f;
+};
+
+// Single-threaded: the hub and every device it serves run on one thread. Step the devices, then
+// advance(dt) with the same frame time; the hub never reads a real clock.
+class EmbeddedHub {
+public:
+    // None, with `error` naming the fix, when the folder, database or key cannot be used.
+    static std::unique_ptr<EmbeddedHub> create(const HubConfig& config, std::string& error);
+    ~EmbeddedHub();
+    EmbeddedHub(const EmbeddedHub&) = delete;
+    EmbeddedHub& operator=(const EmbeddedHub&) = delete;
+
+    // Makes this device's backend, room and chat clients and puts them into onlineServices(device).
+    // A device connected twice keeps its first clients. The clients go with disconnectDevice(),
+    // with the hub, or with the device (whichever goes first).
+    platform::OnlineServices connectDevice(platform::Device& device);
+    void disconnectDevice(platform::Device& device);
+
+    // Moves hub time: background time-outs count in it, tokens expire in it.
+    void advance(double seconds);
+    double now() const;
+
+    BackendService& backend();
+    RoomService& rooms();
+    ChatService& chat();
+    EmbeddedSocialNetwork& socialNetwork();
+    const std::string& databasePath() const;
+    const std::string& outboxPath() const;
+
+private:
+    struct Impl;
+    explicit EmbeddedHub(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace services

@@ -1,0 +1,48 @@
+// The embedded stand-in for the social network's server side: its users, their friendships, and the
+// access tokens it issues and checks (MAC-signed with a key of its own).
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "services/backend/social_identity.h"
+
+namespace services {
+
+class EmbeddedSocialNetwork : public SocialIdentityProvider {
+public:
+    EmbeddedSocialNetwork();
+    ~EmbeddedSocialNetwork() override;
+
+    // Adds (or renames) a user of the network. Ids are 1 to 64 characters without '|'.
+    bool addUser(const std::string& socialId, const std::string& name, const std::string& pictureUrl = {});
+    bool hasUser(const std::string& socialId) const;
+    std::optional<SocialIdentity> user(const std::string& socialId) const;
+    std::string pictureUrl(const std::string& socialId) const;
+    void makeFriends(const std::string& a, const std::string& b);
+
+    // An access token for a signed-in user (what the social login dialog hands the app); empty for
+    // an unknown user.
+    std::string issueAccessToken(const std::string& socialId);
+    // Tokens issued before this call stop working (the user revoked the app).
+    void revokeTokens(const std::string& socialId);
+
+    std::optional<SocialIdentity> verifyAccessToken(const std::string& accessToken) const override;
+    std::vector<std::string> friendsOf(const std::string& socialId) const override;
+
+private:
+    struct User {
+        SocialIdentity identity;
+        std::string pictureUrl;
+        std::set<std::string> friends;
+        unsigned generation = 0;  // bumped by revokeTokens
+    };
+    std::array<unsigned char, 32> key_{};
+    std::map<std::string, User> users_;
+};
+
+}  // namespace services

@@ -1,0 +1,52 @@
+// What the room service tells one connection: one notice per listener callback, plus the room
+// snapshots that keep the client's view of its room current.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rooms.h"
+
+namespace services {
+
+enum class RoomNoticeKind {
+    ConnectedToMaster,
+    JoinedLobby,
+    LeftLobby,
+    RoomList,
+    CreatedRoom,
+    CreateRoomFailed,
+    JoinedRoom,
+    JoinRoomFailed,
+    JoinRandomFailed,
+    LeftRoom,
+    PlayerEntered,
+    PlayerLeft,
+    MasterSwitched,
+    RoomChanged,  // open / visible changed: no listener callback, only the snapshot
+    Event,
+    Disconnected,
+};
+
+struct RoomNotice {
+    RoomNoticeKind kind = RoomNoticeKind::ConnectedToMaster;
+    platform::ServiceStatus status;                    // the failure kinds
+    std::shared_ptr<const platform::RoomState> room;   // the room after the change (joined, entered, left, switched, changed)
+    platform::RoomPlayer player;                       // entered, left, the new master
+    platform::RoomEvent event;
+    std::shared_ptr<const std::vector<platform::RoomInfo>> rooms;  // RoomList
+    platform::DisconnectCause cause = platform::DisconnectCause::ClientRequest;
+    int localActorNumber = 0;                          // JoinedRoom
+    std::string userId;                                // ConnectedToMaster: the authenticated id
+};
+
+// The transport's end of one connection. Called on the service's thread, during the service call
+// that caused the notice; an implementation only queues the notice for its client.
+class RoomSink {
+public:
+    virtual ~RoomSink() = default;
+    virtual void deliver(RoomNotice notice) = 0;
+};
+
+}  // namespace services

@@ -1,0 +1,456 @@
+// Room service logic: who is connected, which rooms exist, who is in them, and the relay of events.
+#include "services/rooms/room_service.h"
+
+#include <algorithm>
+
+namespace services {
+
+using platform::RoomState;
+using platform::ServiceErrorCode;
+using platform::ServiceStatus;
+using L = platform::RoomLimits;
+
+namespace {
+
+bool isPrintable(const std::string& text) {
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+std::string checkProperties(const platform::RoomProperties& props) {
+    if (props.size() > L::maxProperties) return "A room holds at most 32 custom properties.";
+    for (const auto& [key, value] : props) {
+        if (key.empty() || key.size() > L::maxPropertyKeyLength || !isPrintable(key))
+            return "A property key must be 1 to 32 printable characters.";
+        if (const auto* text = std::get_if<std::string>(&value); text && text->size() > L::maxPropertyTextLength)
+            return "The property \"" + key + "\" is longer than 4096 characters.";
+    }
+    return {};
+}
+
+bool matches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
+    for (const auto& [key, value] : expected) {
+        const auto it = have.find(key);
+        if (it == have.end() || it->second != value) return false;
+    }
+    return true;
+}
+
+RoomNotice notice(RoomNoticeKind kind) {
+    RoomNotice n;
+    n.kind = kind;
+    return n;
+}
+
+RoomNotice notice(RoomNoticeKind kind, std::shared_ptr<const RoomState> room) {
+    RoomNotice n = notice(kind);
+    n.room = std::move(room);
+    return n;
+}
+
+RoomNotice notice(RoomNoticeKind kind, std::shared_ptr<const RoomState> room, const platform::RoomPlayer& player) {
+    RoomNotice n = notice(kind, std::move(room));
+    n.player = player;
+    return n;
+}
+
+RoomNotice masterNotice(const std::string& userId) {
+    RoomNotice n = notice(RoomNoticeKind::ConnectedToMaster);
+    n.userId = userId;
+    return n;
+}
+
+RoomNotice listNotice(std::shared_ptr<const std::vector<platform::RoomInfo>> rooms) {
+    RoomNotice n = notice(RoomNoticeKind::RoomList);
+    n.rooms = std::move(rooms);
+    return n;
+}
+
+}  // namespace
+
+enum class ConnState { Opened, Master, Lobby, Room };
+
+struct RoomService::Connection {
+    ConnectionId id = 0;
+    RoomSink* sink = nullptr;
+    ConnState state = ConnState::Opened;
+    std::string userId;
+    std::string scope;  // app id and version: clients of different scopes never meet
+    Room* room = nullptr;
+    int actor = 0;
+    float backgroundTimeout = 60.0f;
+    bool paused = false;
+    double pausedFor = 0;
+};
+
+struct RoomService::Room {
+    uint64_t seq = 0;
+    std::string scope;
+    RoomState state;
+    std::vector<Connection*> members;  // parallel to state.players
+    int nextActor = 1;
+    std::shared_ptr<const RoomState> snapshot;
+};
+
+RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
+    : verifier_(std::move(verifier)), nowMs_(std::move(nowMs)), config_(config) {}
+
+RoomService::~RoomService() = default;
+
+RoomService::Connection* RoomService::find(ConnectionId id) {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? nullptr : it->second.get();
+}
+
+void RoomService::send(Connection& c, RoomNotice notice) { c.sink->deliver(std::move(notice)); }
+
+void RoomService::fail(Connection& c, RoomNoticeKind kind, ServiceErrorCode code, std::string message) {
+    RoomNotice n;
+    n.kind = kind;
+    n.status = ServiceStatus::failure(code, std::move(message));
+    send(c, std::move(n));
+}
+
+ConnectionId RoomService::open(RoomSink* sink) {
+    auto c = std::make_unique<Connection>();
+    c->id = nextConnection_++;
+    c->sink = sink;
+    c->backgroundTimeout = config_.defaultBackgroundTimeout;
+    const ConnectionId id = c->id;
+    connections_.emplace(id, std::move(c));
+    return id;
+}
+
+void RoomService::close(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c) return;
+    removeFromRoom(*c);
+    connections_.erase(id);
+}
+
+void RoomService::connect(ConnectionId id, const platform::RoomConnectSettings& settings) {
+    Connection* c = find(id);
+    if (!c) return;
+    if (c->state != ConnState::Opened) {
+        send(*c, masterNotice(c->userId));
+        return;
+    }
+    const auto token = settings.authParameters.find("Token");
+    const auto username = settings.authParameters.find("username");
+    const auto claims = token == settings.authParameters.end() ? std::nullopt
+                                                               : verifier_.verify(token->second, "rooms", nowMs_());
+    const bool accepted = claims && claims->subject == settings.userId && claims->audience == settings.appId &&
+                          (username == settings.authParameters.end() || username->second == settings.userId);
+    if (!accepted) {
+        RoomNotice n;
+        n.kind = RoomNoticeKind::Disconnected;
+        n.cause = platform::DisconnectCause::AuthenticationFailed;
+        n.status = ServiceStatus::failure(ServiceErrorCode::InvalidToken,
+                                          "The room service refused the token: ask the backend for a new one.");
+        send(*c, std::move(n));
+        return;
+    }
+    c->userId = settings.userId;
+    c->scope = settings.appId + '\n' + settings.appVersion;
+    c->state = ConnState::Master;
+    c->pausedFor = 0;
+    send(*c, masterNotice(c->userId));
+}
+
+void RoomService::disconnect(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c || c->state == ConnState::Opened) return;
+    removeFromRoom(*c);
+    c->state = ConnState::Opened;
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Disconnected;
+    n.cause = platform::DisconnectCause::ClientRequest;
+    send(*c, std::move(n));
+}
+
+void RoomService::joinLobby(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c) return;
+    if (c->state != ConnState::Master && c->state != ConnState::Lobby) return;  // the client refuses before us
+    c->state = ConnState::Lobby;
+    send(*c, notice(RoomNoticeKind::JoinedLobby));
+    RoomNotice list;
+    list.kind = RoomNoticeKind::RoomList;
+    list.rooms = roomList();
+    std::vector<platform::RoomInfo> mine;
+    for (const auto& info : *list.rooms)
+        if (rooms_.at(info.name)->scope == c->scope) mine.push_back(info);
+    list.rooms = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(mine));
+    send(*c, std::move(list));
+}
+
+void RoomService::leaveLobby(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c || c->state != ConnState::Lobby) return;
+    c->state = ConnState::Master;
+    send(*c, notice(RoomNoticeKind::LeftLobby));
+}
+
+bool RoomService::readyForRooms(Connection& c, RoomNoticeKind failKind) {
+    if (c.state == ConnState::Master || c.state == ConnState::Lobby) return true;
+    if (c.state == ConnState::Room)
+        fail(c, failKind, ServiceErrorCode::Busy, "Already in a room: leave it first.");
+    else
+        fail(c, failKind, ServiceErrorCode::NotConnected, "Not connected to the room service.");
+    return false;
+}
+
+void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected) {
+    Connection* c = find(id);
+    if (!c || !readyForRooms(*c, RoomNoticeKind::JoinRandomFailed)) return;
+    Room* best = nullptr;
+    for (auto& [name, room] : rooms_) {
+        const RoomState& s = room->state;
+        if (room->scope != c->scope || !s.isOpen || !s.isVisible || s.playerCount() >= s.maxPlayers) continue;
+        if (!matches(s.customProperties, expected)) continue;
+        if (std::any_of(room->members.begin(), room->members.end(), [&](Connection* m) { return m->userId == c->userId; }))
+            continue;
+        if (!best || room->seq < best->seq) best = room.get();
+    }
+    if (!best) {
+        fail(*c, RoomNoticeKind::JoinRandomFailed, ServiceErrorCode::NoMatchFound, "No match found: no open room fits the filter.");
+        return;
+    }
+    enterRoom(*c, *best, false);
+}
+
+void RoomService::createRoom(ConnectionId id, const std::string& requestedName, const platform::RoomOptions& options) {
+    Connection* c = find(id);
+    if (!c || !readyForRooms(*c, RoomNoticeKind::CreateRoomFailed)) return;
+    if (requestedName.size() > L::maxRoomNameLength || !isPrintable(requestedName)) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
+             "A room name must be at most 64 printable characters.");
+        return;
+    }
+    if (options.maxPlayers < 1 || options.maxPlayers > L::maxPlayers) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
+             "A room holds 1 to 16 players; maxPlayers was " + std::to_string(options.maxPlayers) + ".");
+        return;
+    }
+    if (const std::string why = checkProperties(options.customProperties); !why.empty()) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput, why);
+        return;
+    }
+    if (options.lobbyProperties.size() > L::maxProperties) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput, "At most 32 lobby-listed properties.");
+        return;
+    }
+    std::string name = requestedName;
+    if (name.empty()) {
+        do name = "room-" + std::to_string(nextRoomSeq_++);
+        while (rooms_.count(name));
+    } else if (rooms_.count(name)) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,
+             "A room named \"" + name + "\" exists already.");
+        return;
+    }
+    auto room = std::make_unique<Room>();
+    room->seq = nextRoomSeq_++;
+    room->scope = c->scope;
+    room->state.name = name;
+    room->state.maxPlayers = options.maxPlayers;
+    room->state.isOpen = options.isOpen;
+    room->state.isVisible = options.isVisible;
+    room->state.customProperties = options.customProperties;
+    room->state.lobbyProperties = options.lobbyProperties;
+    Room& r = *room;
+    rooms_.emplace(name, std::move(room));
+    enterRoom(*c, r, true);
+}
+
+void RoomService::joinRoom(ConnectionId id, const std::string& name) {
+    Connection* c = find(id);
+    if (!c || !readyForRooms(*c, RoomNoticeKind::JoinRoomFailed)) return;
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end() || it->second->scope != c->scope) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomNotFound,
+             "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
+        return;
+    }
+    Room& room = *it->second;
+    if (!room.state.isOpen) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
+        return;
+    }
+    if (room.state.playerCount() >= room.state.maxPlayers) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
+        return;
+    }
+    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; })) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::AlreadyExists,
+             "This account is in the room already (on another device).");
+        return;
+    }
+    enterRoom(*c, room, false);
+}
+
+void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
+
+void RoomService::enterRoom(Connection& c, Room& room, bool created) {
+    const platform::RoomPlayer player{room.nextActor++, c.userId};
+    room.state.players.push_back(player);
+    room.members.push_back(&c);
+    if (created) room.state.masterActorNumber = player.actorNumber;
+    c.room = &room;
+    c.actor = player.actorNumber;
+    c.state = ConnState::Room;
+    snapshot(room);
+    if (created) send(c, notice(RoomNoticeKind::CreatedRoom, room.snapshot));
+    RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
+    joined.localActorNumber = player.actorNumber;
+    send(c, std::move(joined));
+    for (Connection* other : room.members)
+        if (other != &c) send(*other, notice(RoomNoticeKind::PlayerEntered, room.snapshot, player));
+    publishRoomList();
+}
+
+void RoomService::removeFromRoom(Connection& c) {
+    Room* room = c.room;
+    if (!room) return;
+    const auto at = std::find(room->members.begin(), room->members.end(), &c) - room->members.begin();
+    const platform::RoomPlayer leaver = room->state.players[static_cast<std::size_t>(at)];
+    room->members.erase(room->members.begin() + at);
+    room->state.players.erase(room->state.players.begin() + at);
+    c.room = nullptr;
+    c.actor = 0;
+    c.state = ConnState::Master;
+    if (room->members.empty()) {
+        rooms_.erase(room->state.name);
+        publishRoomList();
+        return;
+    }
+    bool masterSwitched = false;
+    if (room->state.masterActorNumber == leaver.actorNumber) {
+        // The longest-present player (lowest actor number) takes over.
+        const auto next = std::min_element(room->state.players.begin(), room->state.players.end(),
+                                           [](const auto& a, const auto& b) { return a.actorNumber < b.actorNumber; });
+        room->state.masterActorNumber = next->actorNumber;
+        masterSwitched = true;
+    }
+    snapshot(*room);
+    for (Connection* other : room->members)
+        send(*other, notice(RoomNoticeKind::PlayerLeft, room->snapshot, leaver));
+    if (masterSwitched) {
+        const platform::RoomPlayer master = *std::find_if(room->state.players.begin(), room->state.players.end(),
+                                                           [&](const auto& p) { return p.actorNumber == room->state.masterActorNumber; });
+        for (Connection* other : room->members)
+            send(*other, notice(RoomNoticeKind::MasterSwitched, room->snapshot, master));
+    }
+    publishRoomList();
+}
+
+void RoomService::leaveRoom(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c) return;
+    if (c->state != ConnState::Room) {
+        // Nothing to leave; the client hears that it is on the master server.
+        if (c->state != ConnState::Opened) send(*c, masterNotice(c->userId));
+        return;
+    }
+    removeFromRoom(*c);
+    send(*c, notice(RoomNoticeKind::LeftRoom));
+    send(*c, masterNotice(c->userId));
+}
+
+void RoomService::setRoomOpen(ConnectionId id, bool open) {
+    Connection* c = find(id);
+    if (!c || !c->room || c->room->state.isOpen == open) return;
+    c->room->state.isOpen = open;
+    snapshot(*c->room);
+    for (Connection* m : c->room->members) send(*m, notice(RoomNoticeKind::RoomChanged, c->room->snapshot));
+    publishRoomList();
+}
+
+void RoomService::setRoomVisible(ConnectionId id, bool visible) {
+    Connection* c = find(id);
+    if (!c || !c->room || c->room->state.isVisible == visible) return;
+    c->room->state.isVisible = visible;
+    snapshot(*c->room);
+    for (Connection* m : c->room->members) send(*m, notice(RoomNoticeKind::RoomChanged, c->room->snapshot));
+    publishRoomList();
+}
+
+bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::EventContent& content) {
+    Connection* c = find(id);
+    if (!c || !c->room) return false;
+    if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength) return false;
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{code, content, c->actor};
+    for (Connection* other : c->room->members)
+        if (other != c) send(*other, n);
+    return true;
+}
+
+std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
+    if (roomListCache_) return roomListCache_;
+    std::vector<platform::RoomInfo> list;
+    for (const auto& [name, room] : rooms_) {
+        const RoomState& s = room->state;
+        if (!s.isVisible) continue;
+        platform::RoomInfo info{name, s.playerCount(), s.maxPlayers, s.isOpen, {}};
+        for (const auto& key : s.lobbyProperties)
+            if (const auto it = s.customProperties.find(key); it != s.customProperties.end()) info.customProperties[key] = it->second;
+        list.push_back(std::move(info));
+    }
+    roomListCache_ = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(list));
+    return roomListCache_;
+}
+
+void RoomService::publishRoomList() {
+    roomListCache_.reset();
+    std::map<std::string, std::shared_ptr<const std::vector<platform::RoomInfo>>> byScope;
+    for (auto& [id, c] : connections_) {
+        if (c->state != ConnState::Lobby) continue;
+        auto& list = byScope[c->scope];
+        if (!list) {
+            std::vector<platform::RoomInfo> mine;
+            for (const auto& info : *roomList())
+                if (rooms_.at(info.name)->scope == c->scope) mine.push_back(info);
+            list = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(mine));
+        }
+        send(*c, listNotice(list));
+    }
+}
+
+void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {
+    if (Connection* c = find(id)) c->backgroundTimeout = std::max(0.0f, seconds);
+}
+
+void RoomService::setPaused(ConnectionId id, bool paused) {
+    Connection* c = find(id);
+    if (!c || c->paused == paused) return;
+    c->paused = paused;
+    c->pausedFor = 0;
+}
+
+void RoomService::dropForBackground(Connection& c) {
+    removeFromRoom(c);
+    c.state = ConnState::Opened;
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Disconnected;
+    n.cause = platform::DisconnectCause::BackgroundTimeout;
+    n.status = ServiceStatus::failure(ServiceErrorCode::Unavailable,
+                                      "The app stayed in the background longer than the room's time-out.");
+    send(c, std::move(n));
+}
+
+void RoomService::advance(double seconds) {
+    time_ += seconds;
+    std::vector<Connection*> expired;
+    for (auto& [id, c] : connections_) {
+        if (!c->paused || c->state == ConnState::Opened) continue;
+        c->pausedFor += seconds;
+        if (c->pausedFor > c->backgroundTimeout) expired.push_back(c.get());
+    }
+    std::sort(expired.begin(), expired.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    for (Connection* c : expired) dropForBackground(*c);
+}
+
+}  // namespace services

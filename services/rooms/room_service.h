@@ -1,0 +1,89 @@
+// The room service's logic, apart from its transport: connections, the lobby, rooms and event relay,
+// on a clock that only advance() moves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rooms.h"
+#include "services/backend/token_signer.h"
+#include "services/rooms/room_notice.h"
+
+namespace services {
+
+using ConnectionId = uint64_t;
+
+struct RoomServiceConfig {
+    float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
+};
+
+class RoomService {
+public:
+    // Tokens are checked with `verifier` at `nowMs()`.
+    RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config = {});
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    // A transport attaches a connection; `sink` must outlive it (until close()).
+    ConnectionId open(RoomSink* sink);
+    // The transport is gone: the connection leaves its room (the others hear it) and is forgotten.
+    void close(ConnectionId id);
+
+    void connect(ConnectionId id, const platform::RoomConnectSettings& settings);
+    void disconnect(ConnectionId id);
+    void joinLobby(ConnectionId id);
+    void leaveLobby(ConnectionId id);
+    void joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected);
+    void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
+    void joinRoom(ConnectionId id, const std::string& name);
+    void leaveRoom(ConnectionId id);
+    void setRoomOpen(ConnectionId id, bool open);
+    void setRoomVisible(ConnectionId id, bool visible);
+    // Relays to the other players of the sender's room, stamped with the sender's actor number.
+    // Returns false (nothing sent) outside a room or for an oversized content.
+    bool raiseEvent(ConnectionId id, uint8_t code, const platform::EventContent& content);
+
+    void setBackgroundTimeout(ConnectionId id, float seconds);
+    // The client's app is paused (in the background) or runs again.
+    void setPaused(ConnectionId id, bool paused);
+    // Moves service time: paused clients past their time-out are dropped.
+    void advance(double seconds);
+    double now() const { return time_; }
+
+    std::size_t roomCount() const { return rooms_.size(); }
+    std::size_t connectionCount() const { return connections_.size(); }
+
+private:
+    struct Connection;
+    struct Room;
+
+    Connection* find(ConnectionId id);
+    void send(Connection& c, RoomNotice notice);
+    void fail(Connection& c, RoomNoticeKind kind, platform::ServiceErrorCode code, std::string message);
+    bool readyForRooms(Connection& c, RoomNoticeKind failKind);
+    void enterRoom(Connection& c, Room& room, bool created);
+    // Takes `c` out of its room and tells the others (departure, then a new master if needed).
+    void removeFromRoom(Connection& c);
+    void snapshot(Room& room);
+    void publishRoomList();
+    std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
+    void dropForBackground(Connection& c);
+
+    TokenVerifier verifier_;
+    std::function<int64_t()> nowMs_;
+    RoomServiceConfig config_;
+    double time_ = 0;
+    ConnectionId nextConnection_ = 1;
+    uint64_t nextRoomSeq_ = 1;
+    std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
+    std::map<std::string, std::unique_ptr<Room>> rooms_;
+    std::shared_ptr<const std::vector<platform::RoomInfo>> roomListCache_;
+};
+
+}  // namespace services

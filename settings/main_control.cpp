@@ -1,0 +1,72 @@
+// MainControl: loads the switches from the preference store and keeps the first holder alive.
+#include "settings/main_control.h"
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+
+namespace {
+struct MainControlStatics {
+    MainControl* instsnce = nullptr;
+};
+}  // namespace
+
+MainControl*& MainControl::instsnce() { return platform::Device::current().global<MainControlStatics>().instsnce; }
+
+void MainControl::describe(platform::ClassBuilder<MainControl>& b) {
+    b.field("check", &MainControl::check)
+        .field("soundcheck", &MainControl::soundcheck)
+        .field("ad", &MainControl::ad)
+        .field("mad", &MainControl::mad)
+        .field("diceroll", &MainControl::diceroll)
+        .field("dicerolls", &MainControl::dicerolls)
+        .staticField("instsnce", &MainControl::instsnce)
+        .op("Togglr", &MainControl::Togglr)
+        .op("Soundmaneger", &MainControl::Soundmaneger)
+        .op("Vibe", &MainControl::Vibe);
+}
+
+void MainControl::start() {
+    diceroll = gameObject().get<platform::AudioSource>();
+    platform::Prefs& prefs = device().prefs();
+    soundcheck = prefs.getInt("Mute", 0) == 0;
+    check = prefs.getInt("Vibrate", 0) == 0;
+    if (mad) {
+        if (prefs.getInt("Silent", 0) != 0) {
+            mad->setEnabled(true);
+            mad->pause();
+        } else {
+            mad->play();
+            mad->setEnabled(true);
+        }
+    }
+    MainControl*& holder = instsnce();
+    if (holder && holder != this) {
+        device().scenes().destroy(gameObject());
+        return;
+    }
+    holder = this;
+    device().scenes().keepAlive(gameObject());
+}
+
+void MainControl::onDestroy() {
+    if (instsnce() == this) instsnce() = nullptr;
+}
+
+void MainControl::flipKey(std::string_view key) {
+    platform::Prefs& prefs = device().prefs();
+    if (prefs.getInt(key, 0) == 0) {
+        prefs.setInt(key, 1);
+        device().log().info("Checked");
+    } else {
+        prefs.setInt(key, 0);
+        device().log().info("NOt checked");
+    }
+}
+
+void MainControl::Togglr() { flipKey("Mute"); }
+void MainControl::Soundmaneger() { flipKey("Silent"); }
+void MainControl::Vibe() { flipKey("Vibrate"); }
+
+LUDO_REGISTER_SCRIPT(MainControl)

@@ -1,0 +1,97 @@
+// A backend double for record tests: serves one record per id and keeps every write, answering on
+// the device's main thread like the real clients do.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/device.h"
+
+namespace lobby_test {
+
+class FakeBackend : public platform::Backend {
+public:
+    explicit FakeBackend(platform::Device& device) : device_(device) {}
+
+    struct Write {
+        platform::UserData changed;
+        platform::UserDataPermission permission;
+    };
+
+    std::string ownId = "OWN";
+    std::map<std::string, platform::UserData> records;  // by backend id
+    std::vector<Write> writes;
+    std::vector<std::string> reads;
+    platform::ServiceStatus nextReadStatus;   // the answer to reads (Ok unless a test sets a failure)
+    platform::ServiceStatus nextWriteStatus;
+
+    void getUserData(const std::string& id, std::function<void(const platform::UserDataResult&)> done) override {
+        const std::string who = id.empty() ? ownId : id;
+        reads.push_back(who);
+        platform::UserDataResult r;
+        r.status = nextReadStatus;
+        r.playFabId = who;
+        if (r.status.ok()) {
+            auto it = records.find(who);
+            if (it == records.end())
+                r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::AccountNotFound, "no such account");
+            else
+                r.data = it->second;
+        }
+        answer([done, r] { if (done) done(r); });
+    }
+    void updateUserData(const platform::UserData& changed, platform::UserDataPermission permission,
+                        std::function<void(const platform::ServiceStatus&)> done) override {
+        writes.push_back({changed, permission});
+        const platform::ServiceStatus s = nextWriteStatus;
+        if (s.ok())
+            for (const auto& [k, v] : changed) records[ownId][k] = v;
+        answer([done, s] { if (done) done(s); });
+    }
+
+    // Not used by the record code: each answers that it is not served here.
+    void loginWithCustomId(const std::string&, const std::string&, bool,
+                           std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+    void loginWithSocialToken(const std::string&, const std::string&, bool,
+                              std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+    void loginWithEmail(const std::string&, const std::string&, const std::string&,
+                        std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+    void registerWithEmail(const std::string&, const std::string&, const std::string&, const std::string&,
+                           std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+    void sendAccountRecoveryEmail(const std::string&, const std::string&,
+                                  std::function<void(const platform::ServiceStatus&)> done) override { refuse(done); }
+    void linkSocialAccount(const std::string&, bool, std::function<void(const platform::ServiceStatus&)> done) override {
+        refuse(done);
+    }
+    void updateDisplayName(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
+        refuse(done);
+    }
+    void addFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override { refuse(done); }
+    void removeFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
+        refuse(done);
+    }
+    void getFriendsList(bool, std::function<void(const platform::FriendsResult&)> done) override { refuse(done); }
+    void getRoomServiceToken(const std::string&, std::function<void(const platform::TokenResult&)> done) override {
+        refuse(done);
+    }
+    const std::string& playFabId() const override { return ownId; }
+    bool isSignedIn() const override { return true; }
+    void signOut() override {}
+
+private:
+    void answer(std::function<void()> fn) { device_.post(std::move(fn)); }
+    template <class R>
+    void refuse(std::function<void(const R&)> done) {
+        R r{};
+        if constexpr (std::is_same_v<R, platform::ServiceStatus>)
+            r = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, "not served by the fake");
+        else
+            r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, "not served by the fake");
+        answer([done, r] { if (done) done(r); });
+    }
+    platform::Device& device_;
+};
+
+}  // namespace lobby_test
