@@ -114,6 +114,7 @@ public:
     Obj border(int pawn) const { return this->*pawnMembers(pawn).border; }
     const ObjList& route(int colour) const { return this->*colourMembers(colour).route; }
     int& inHouse(int colour) { return this->*colourMembers(colour).inHouse; }
+    Obj dieFace(int n) const;  // n in 1..6
 
 private:
     // The move procedure behind the sixteen pawn operations.
@@ -132,5 +133,4 @@ private:
     void showFrameOnly(int colour);
     void setTurnFlag(int colour);
     void buttonSound();
-    Obj dieFace(int n) const;  // n in 1..6
 };

@@ -65,6 +65,9 @@ void SceneManager::Impl::checkTriggers() {
 
     ended.clear();
     began.clear();
+    // Sized for the worst case up front, so that capacity follows the most pairs ever seen at once.
+    if (ended.capacity() < overlapping.size()) ended.reserve(overlapping.size() * 2);
+    if (began.capacity() < current.size()) began.reserve(current.size() * 2);
     std::size_t i = 0, j = 0;
     while (i < overlapping.size() || j < current.size()) {
         if (j == current.size() || (i < overlapping.size() && (overlapping[i].lo < current[j].lo ||

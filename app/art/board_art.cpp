@@ -92,7 +92,7 @@ void centre(Canvas& cv) {
     cv.fill(outline(hub, 2), palette::kGoldDark);
 }
 
-platform::Picture makeBoard() {
+platform::Picture drawBoard() {
     const int size = static_cast<int>(board::kBoardSize);
     Canvas cv(size, size);
     cv.fill(rect(0, 0, size, size), kTrack);
@@ -117,6 +117,12 @@ platform::Picture makeBoard() {
     centre(cv);
     cv.fill(outline(rect(3, 3, size - 6, size - 6), 6), kFrame);
     return cv.toPicture("board_offline");
+}
+
+// Drawn once per process: every device (tests run many) shares the same pixels.
+platform::Picture makeBoard() {
+    static const platform::Picture board = drawBoard();
+    return board;
 }
 
 }  // namespace

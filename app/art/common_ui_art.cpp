@@ -157,7 +157,7 @@ void registerUiArt(platform::PictureBank& bank) {
     });
     bank.addGenerator(art::kGlow, [] {
         Canvas c(256, 256);
-        c.fill(circle(128, 128, 128), radial({128, 128}, 128, {{0, {1, 1, 1, 0.9f}}, {0.4f, {1, 1, 1, 0.45f}}, {1, {1, 1, 0}}}));
+        c.fill(circle(128, 128, 128), radial({128, 128}, 128, {{0, {1, 1, 1, 0.9f}}, {0.4f, {1, 1, 1, 0.45f}}, {1, {1, 1, 1, 0}}}));
         return c.toPicture(art::kGlow);
     });
 }

@@ -14,7 +14,7 @@ struct Options {
     std::string script;      // --script FILE (headless runs)
     std::string dataFolder;  // --data DIR; empty: the default for the mode
     std::optional<uint64_t> seed;
-    std::string server;      // --server HOST:PORT; empty: the embedded services
+    std::string server;  // --server HOST:PORT; empty: the embedded services
 };
 
 // Reads the arguments after the program name. Returns false with `error` set (one line naming the

@@ -104,6 +104,51 @@ void drawQuad(Target& t, const Quad& q) {
     if (q.picture) b = sliceBorders(*q.picture, q.rect.w, q.rect.h);
     const Picture* p = q.picture;
     const float inv = 1 / t.scale;
+    auto pictureX = [&](float u) { return sliceMap(std::clamp(u * inv, 0.0f, q.rect.w), q.rect.w, b.l, b.r, p->sliceL, p->sliceR, p->width); };
+    auto pictureY = [&](float v) { return sliceMap(std::clamp(v * inv, 0.0f, q.rect.h), q.rect.h, b.t, b.b, p->sliceT, p->sliceB, p->height); };
+    auto shade = [&](unsigned char* d, float cov, float sx, float sy) {
+        float col[4] = {1, 1, 1, 1};
+        if (p) {
+            sample(*p, sx, sy, col);
+            if (col[3] <= 0) return;
+            col[0] /= col[3], col[1] /= col[3], col[2] /= col[3];
+        }
+        const float a = col[3] * q.tint.a * cov;
+        if (a <= 0) return;
+        const float rgb[3] = {col[0] * q.tint.r, col[1] * q.tint.g, col[2] * q.tint.b};
+        for (int k = 0; k < 3; ++k) {
+            const float v0 = d[k] / 255.0f;
+            d[k] = static_cast<unsigned char>(clamp01(v0 + (clamp01(rgb[k]) - v0) * a) * 255 + 0.5f);
+        }
+    };
+    if (q.rotation == 0 && q.fill != FillMethod::Radial360) {
+        // Unturned: coverage and picture coordinates separate into per-column and per-row tables.
+        std::vector<float> covX(xe - xs), covY(ye - ys), sxs(xe - xs), sys(ye - ys);
+        for (int px = xs; px < xe; ++px) {
+            const float u = px + 0.5f - X;
+            float c0 = std::min(clamp01(u + 0.5f), clamp01(W - u + 0.5f));
+            if (q.fill == FillMethod::Horizontal) c0 *= clamp01(q.fillAmount * W - u + 0.5f);
+            covX[px - xs] = c0;
+            sxs[px - xs] = p ? pictureX(u) : 0;
+        }
+        for (int py = ys; py < ye; ++py) {
+            const float v = py + 0.5f - Y;
+            float c0 = std::min(clamp01(v + 0.5f), clamp01(H - v + 0.5f));
+            if (q.fill == FillMethod::Vertical) c0 *= clamp01(q.fillAmount * H - (H - v) + 0.5f);
+            covY[py - ys] = c0;
+            sys[py - ys] = p ? pictureY(v) : 0;
+        }
+        for (int py = ys; py < ye; ++py) {
+            const float cy0 = covY[py - ys];
+            if (cy0 <= 0) continue;
+            unsigned char* row = t.px + static_cast<size_t>(py) * t.w * 4;
+            for (int px = xs; px < xe; ++px) {
+                const float cov = std::min(covX[px - xs], cy0);
+                if (cov > 0) shade(row + static_cast<size_t>(px) * 4, cov, sxs[px - xs], sys[py - ys]);
+            }
+        }
+        return;
+    }
     for (int py = ys; py < ye; ++py) {
         unsigned char* row = t.px + static_cast<size_t>(py) * t.w * 4;
         for (int px = xs; px < xe; ++px) {
@@ -113,24 +158,7 @@ void drawQuad(Target& t, const Quad& q) {
             if (cov <= 0) continue;
             cov *= fillCoverage(q, u, v, W, H);
             if (cov <= 0) continue;
-            float col[4] = {1, 1, 1, 1};
-            if (p) {
-                const float uc = std::clamp(u * inv, 0.0f, q.rect.w), vc = std::clamp(v * inv, 0.0f, q.rect.h);
-                const float sx = sliceMap(uc, q.rect.w, b.l, b.r, p->sliceL, p->sliceR, p->width);
-                const float sy = sliceMap(vc, q.rect.h, b.t, b.b, p->sliceT, p->sliceB, p->height);
-                sample(*p, sx, sy, col);
-                if (col[3] <= 0) continue;
-                col[0] /= col[3], col[1] /= col[3], col[2] /= col[3];
-            }
-            const float a = col[3] * q.tint.a * cov;
-            if (a <= 0) continue;
-            unsigned char* d = row + static_cast<size_t>(px) * 4;
-            const float rgb[3] = {col[0] * q.tint.r, col[1] * q.tint.g, col[2] * q.tint.b};
-            for (int k = 0; k < 3; ++k) {
-                const float v0 = d[k] / 255.0f;
-                d[k] = static_cast<unsigned char>(std::lround(clamp01(v0 + (clamp01(rgb[k]) - v0) * a) * 255));
-            }
-            d[3] = 255;
+            shade(row + static_cast<size_t>(px) * 4, cov, p ? pictureX(u) : 0, p ? pictureY(v) : 0);
         }
     }
 }

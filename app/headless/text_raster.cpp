@@ -239,23 +239,29 @@ TextBitmap TextRaster::render(std::string_view utf8, float px, bool bold, float 
         }
     }
     if (outlinePx > 0) {
-        // Dilates the glyph coverage by a disc with a soft rim.
+        // Dilates the glyph coverage by a disc with a soft rim: each covered pixel stamps the disc.
         const int r = static_cast<int>(std::ceil(outlinePx));
+        struct Tap {
+            int dx, dy;
+            float w;
+        };
+        std::vector<Tap> disc;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const float w = std::clamp(outlinePx + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                if (w > 0) disc.push_back({dx, dy, w});
+            }
         bm.outline.assign(bm.fill.size(), 0);
         for (int y = 0; y < bm.height; ++y)
             for (int x = 0; x < bm.width; ++x) {
-                float best = 0;
-                for (int dy = -r; dy <= r && best < 255; ++dy) {
-                    const int sy = y + dy;
-                    if (sy < 0 || sy >= bm.height) continue;
-                    for (int dx = -r; dx <= r; ++dx) {
-                        const int sx = x + dx;
-                        if (sx < 0 || sx >= bm.width) continue;
-                        const float w = std::clamp(outlinePx + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
-                        best = std::max(best, w * bm.fill[static_cast<size_t>(sy) * bm.width + sx]);
-                    }
+                const uint8_t c = bm.fill[static_cast<size_t>(y) * bm.width + x];
+                if (!c) continue;
+                for (const Tap& t : disc) {
+                    const int ox = x + t.dx, oy = y + t.dy;
+                    if (ox < 0 || oy < 0 || ox >= bm.width || oy >= bm.height) continue;
+                    uint8_t& o = bm.outline[static_cast<size_t>(oy) * bm.width + ox];
+                    o = std::max(o, static_cast<uint8_t>(t.w * c));
                 }
-                bm.outline[static_cast<size_t>(y) * bm.width + x] = static_cast<uint8_t>(best);
             }
     }
     return bm;

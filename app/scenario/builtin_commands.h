@@ -7,7 +7,7 @@ namespace app::scenario {
 void registerBuiltinCommands();
 
 // Each group lives in its own file.
-void registerDeviceCommands();   // pref, scene, random, press, key, wait, screenshot, device
-void registerFieldCommands();    // set, inspect
+void registerDeviceCommands();  // pref, scene, random, press, key, wait, screenshot, device
+void registerFieldCommands();   // set, inspect
 
 }  // namespace app::scenario

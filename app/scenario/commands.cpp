@@ -77,9 +77,7 @@ void Context::print(std::string_view line) { cluster_.print(device(), line); }
 
 void Context::fail(const std::string& message) const { throw ScenarioError(message); }
 
-void Context::failUsage() const {
-    fail(command_ ? "usage: " + command_->usage : std::string("wrong arguments"));
-}
+void Context::failUsage() const { fail(command_ ? "usage: " + command_->usage : std::string("wrong arguments")); }
 
 std::string Context::resolvePath(const std::string& path) const {
     std::filesystem::path p(path);
@@ -95,7 +93,8 @@ platform::SceneObject& Context::object(const std::string& name) {
     platform::SceneObject* o = d.scenes().findIncludingInactive(name);
     if (!o) {
         const std::string& scene = d.scenes().activeSceneName();
-        fail("no object named \"" + name + "\" in " + (scene.empty() ? std::string("the empty scene") : "scene \"" + scene + "\""));
+        fail("no object named \"" + name + "\" in " +
+             (scene.empty() ? std::string("the empty scene") : "scene \"" + scene + "\""));
     }
     return *o;
 }

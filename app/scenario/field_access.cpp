@@ -50,8 +50,7 @@ const platform::ClassInfo& findClass(Context& ctx, const std::string& name) {
 
 void splitClassField(Context& ctx, const std::string& spec, std::string& cls, std::string& field) {
     const auto dot = spec.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
-        ctx.fail("\"" + spec + "\" is not CLASS.FIELD");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) ctx.fail("\"" + spec + "\" is not CLASS.FIELD");
     cls = spec.substr(0, dot);
     field = spec.substr(dot + 1);
 }

@@ -29,7 +29,8 @@ int runScenario(std::string_view text, const std::string& fileLabel, const RunOp
         std::size_t pos = 0;
         while (pos <= text.size()) {
             const std::size_t nl = text.find('\n', pos);
-            const std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+            const std::string_view line =
+                text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
             pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
             ++lineNo;
             if (!splitLine(line, words, error)) throw ScenarioError(error);

@@ -1,4 +1,13 @@
 // Runs a scenario file: its commands, one a line, on headless devices, printing the trace.
+//
+// How commands meet time: frames are 1/30 s of a clock shared by every device. Only `wait SECONDS`
+// (round(SECONDS * 30) frames of every device) and `scene load NAME` (one frame of every device, at
+// whose end the new scene is built, created and started, so that the next command sees it) run
+// frames. `press` and `key` queue input for the next frame, as the front end would; `pref`, `set`,
+// `random next` and `inspect` act at once, between frames. Commands act on the current device
+// (`device NAME` chooses it; "device" is made when a command needs one first). Output lines of
+// `inspect` go with the device's trace, with the same "[NAME] " prefix once there are several
+// devices. Numbers print as platform::formatValue prints them (reals in their shortest form).
 #pragma once
 
 #include <cstdint>

@@ -98,9 +98,7 @@ void EngineTestScript::LogPress() {
     showStatus();
 }
 
-void EngineTestScript::DelayedHello() {
-    log("delayed hello at frame " + std::to_string(device().time().frameCount()));
-}
+void EngineTestScript::DelayedHello() { log("delayed hello at frame " + std::to_string(device().time().frameCount())); }
 
 void EngineTestScript::CancelledCall() { log("CancelledCall ran although it was cancelled"); }
 

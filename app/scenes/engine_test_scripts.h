@@ -41,7 +41,7 @@ public:
 
     int presses = 0;
     int ticks = 0;
-    int visits = 0;    // this device's visits of the scene, kept in the preference "EngineTestVisits"
+    int visits = 0;  // this device's visits of the scene, kept in the preference "EngineTestVisits"
     int lastRoll = 0;
     bool releaseRoutine = false;  // the routine's last wait holds until this is set
     bool tweenDone = false;

@@ -1,8 +1,10 @@
-// Placeholder until its owner fills it in.
+// Registration of the online match scene.
 #include "app/scenes/scenes.h"
 
 namespace app {
 
-void registerOnlineScenes(platform::Device&) {}
+void registerGameScene(platform::Device& device);
+
+void registerOnlineScenes(platform::Device& device) { registerGameScene(device); }
 
 }  // namespace app

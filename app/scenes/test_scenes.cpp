@@ -75,7 +75,7 @@ void buildEngineTest(platform::Device& d) {
     SceneObject& controller = scenes.create("EngineTest");
     auto& script = controller.add<EngineTestScript>();
 
-    const char* ops[][2] = {{"LogPress", "Log a press"},   {"StartTicking", "Start ticking"},
+    const char* ops[][2] = {{"LogPress", "Log a press"},     {"StartTicking", "Start ticking"},
                             {"StopTicking", "Stop ticking"}, {"StartTween", "Move the pawn"},
                             {"PlaySound", "Play a sound"},   {"Vibrate", "Vibrate"},
                             {"RollDie", "Roll a die"},       {"ReloadScene", "Reload the scene"}};

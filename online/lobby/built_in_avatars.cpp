@@ -1,21 +1,23 @@
-// The built-in avatars, as the art registers them in the device's picture bank ("avatar_N").
+// The built-in avatars, as the cross-scene container holds them.
 #include "online/lobby/built_in_avatars.h"
 
-#include <string>
-
+#include "analytics/static_game_variables_controller.h"
 #include "platform/device.h"
+#include "platform/log.h"
+#include "platform/scene.h"
 
 namespace lobby {
 
-namespace {
-std::string avatarName(int index) { return "avatar_" + std::to_string(index); }
-}  // namespace
-
 platform::PictureRef builtInAvatar(int index) {
-    platform::PictureBank& bank = platform::Device::current().pictures();
-    if (index >= 0 && bank.has(avatarName(index))) return bank.get(avatarName(index));
-    if (bank.has(avatarName(0))) return bank.get(avatarName(0));
-    return nullptr;
+    platform::SceneObject* holder =
+        platform::Device::current().scenes().findIncludingInactive("StaticGameVariablesContainer");
+    const auto* container = holder ? holder->get<StaticGameVariablesController>() : nullptr;
+    if (!container || container->avatars.empty()) {
+        platform::debugLog("No built-in avatars: the scene has no StaticGameVariablesContainer with avatars");
+        return nullptr;
+    }
+    const auto& avatars = container->avatars;
+    return index >= 0 && index < static_cast<int>(avatars.size()) ? avatars[index] : avatars[0];
 }
 
 }  // namespace lobby

@@ -5,8 +5,9 @@
 
 namespace lobby {
 
-// The built-in avatar of that index on the current device; avatar 0 for an index outside the list;
-// null when the device has no avatars at all.
+// The built-in avatar of that index from the shared container "StaticGameVariablesContainer" of the
+// current device; avatar 0 for an index outside its list. Null, with a log line, when the container
+// or its list is missing (a scene fault).
 platform::PictureRef builtInAvatar(int index);
 
 }  // namespace lobby

@@ -20,26 +20,6 @@ void GameManager::resetAllData() {
     opponentsAvatars = std::vector<platform::PictureRef>(opponentSlots);
 }
 
-namespace platform {
-// A seat record prints as its id; none when absent.
-template <>
-struct FieldTraits<std::shared_ptr<PlayerObject>> {
-    static Value get(const std::shared_ptr<PlayerObject>& p) { return p ? Value(p->id) : Value(); }
-    static constexpr bool settable = false;
-};
-// A record prints as its "KEY=VALUE" entries; none when no record is loaded.
-template <>
-struct FieldTraits<MyPlayerData> {
-    static Value get(const MyPlayerData& d) {
-        if (!d.data) return Value();
-        ValueList out;
-        for (const auto& [key, value] : *d.data) out.push_back(key + "=" + value);
-        return out;
-    }
-    static constexpr bool settable = false;
-};
-}  // namespace platform
-
 void GameManager::describe(platform::ClassBuilder<GameManager>& b) {
     b.field("myPlayerData", &GameManager::myPlayerData)
         .field("nameMy", &GameManager::nameMy)

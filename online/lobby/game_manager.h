@@ -10,6 +10,7 @@
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/picture_field.h"
 #include "online/lobby/player_object.h"
+#include "online/lobby/record_fields.h"
 #include "platform/picture.h"
 
 namespace platform {

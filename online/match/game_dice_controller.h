@@ -6,6 +6,7 @@
 
 #include "online/lobby/picture_field.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/script.h"
 #include "platform/widgets.h"
 

@@ -8,6 +8,7 @@
 
 #include "online/lobby/player_object.h"
 #include "online/lobby/picture_field.h"
+#include "online/lobby/record_fields.h"
 #include "platform/audio.h"
 #include "platform/rooms.h"
 #include "platform/script.h"
@@ -16,13 +17,6 @@
 class MainControl;
 class PlayerAvatarController;
 
-namespace platform {
-template <>
-struct FieldTraits<std::shared_ptr<PlayerObject>> {
-    static Value get(const std::shared_ptr<PlayerObject>& p) { return p ? Value(p->id) : Value(); }
-    static constexpr bool settable = false;
-};
-}  // namespace platform
 
 class GameGUIController : public platform::Script {
     LUDO_SCRIPT(GameGUIController)

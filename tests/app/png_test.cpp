@@ -5,20 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "app/headless/software_renderer.h"
+#include "tests/app/decode_png.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/scene.h"
@@ -26,21 +14,7 @@
 
 namespace {
 
-struct Decoded {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-};
-
-Decoded decode(const std::vector<unsigned char>& png) {
-    Decoded d;
-    int n = 0;
-    unsigned char* px = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &d.w, &d.h, &n, 4);
-    if (px) {
-        d.rgba.assign(px, px + static_cast<size_t>(d.w) * d.h * 4);
-        stbi_image_free(px);
-    }
-    return d;
-}
+using testpng::decode;
 
 TEST(Png, RoundTripKeepsEveryPixel) {
     const int w = 7, h = 5;  // odd sizes catch row-stride mistakes
@@ -49,7 +23,7 @@ TEST(Png, RoundTripKeepsEveryPixel) {
     const std::vector<unsigned char> png = platform::encodePng(rgba.data(), w, h);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
-    const Decoded d = decode(png);
+    const testpng::Decoded d = decode(png);
     EXPECT_EQ(d.w, w);
     EXPECT_EQ(d.h, h);
     EXPECT_EQ(d.rgba, rgba);
@@ -73,7 +47,7 @@ TEST(FrameGrabber, ScreenPngShowsTheScene) {
     device.scenes().loadScene("Red");
     device.step(1.0f / 30);
     app::installSoftwareFrameGrabber(device, 54, 96);
-    const Decoded d = decode(device.services().readScreenPng());
+    const testpng::Decoded d = decode(device.services().readScreenPng());
     ASSERT_EQ(d.w, 54);
     ASSERT_EQ(d.h, 96);
     const unsigned char* mid = &d.rgba[(48 * 54 + 27) * 4];

@@ -96,7 +96,9 @@ TEST(SoftwareRenderer, FillMethodsShowTheirPart) {
         DrawItem d = image({200, 200, 600, 600}, &red);
         d.fillMethod = c.method, d.fillAmount = c.amount, d.clockwise = c.clockwise;
         const Frame f({d});
-        if (c.shownX >= 0) EXPECT_TRUE(f.isRgb(c.shownX, c.shownY, 255, 0, 0)) << c.name;
+        if (c.shownX >= 0) {
+            EXPECT_TRUE(f.isRgb(c.shownX, c.shownY, 255, 0, 0)) << c.name;
+        }
         EXPECT_TRUE(f.isRgb(c.hiddenX, c.hiddenY, 128, 128, 128)) << c.name;
     }
 }

@@ -2,7 +2,9 @@
 // of one's own record, and what UpdateUserData changes locally and sends.
 #include "online/lobby/my_player_data.h"
 
+#include "analytics/static_game_variables_controller.h"
 #include "online/lobby/game_manager.h"
+#include "platform/scene.h"
 #include "platform/picture.h"
 #include "tests/lobby/lobby_fixture.h"
 
@@ -63,10 +65,11 @@ TEST_F(MyPlayerDataTest, TextReadersAndTheirDefaults) {
 
 // One's own record sets the local picture and name; someone else's leaves them alone.
 TEST_F(MyPlayerDataTest, OwnRecordSelectsTheLocalAvatarAndName) {
+    auto& container = device.scenes().create("StaticGameVariablesContainer").add<StaticGameVariablesController>();
     for (int i = 0; i < 4; ++i) {
         auto p = std::make_shared<platform::Picture>();
         p->name = "avatar_" + std::to_string(i);
-        device.pictures().add(p->name, p);
+        container.avatars.push_back(p);
     }
     auto fb = std::make_shared<platform::Picture>();
     fb->name = "social";
@@ -96,6 +99,13 @@ TEST_F(MyPlayerDataTest, OwnRecordSelectsTheLocalAvatarAndName) {
     MyPlayerData theirs({{"PlayerName", "Bob"}, {"AvatarIndex", "2"}}, false);
     EXPECT_EQ(gm.nameMy, "Ann");
     EXPECT_EQ(gm.avatarMy->name, "avatar_0");
+}
+
+TEST_F(MyPlayerDataTest, OwnRecordWithoutTheAvatarContainerSaysSo) {
+    MyPlayerData mine({{"AvatarIndex", "2"}, {"PlayerName", "Ann"}}, true);
+    EXPECT_EQ(GameManager::Instance().avatarMy, nullptr);
+    EXPECT_EQ(GameManager::Instance().nameMy, "Ann");
+    EXPECT_TRUE(traced("log: No built-in avatars: the scene has no StaticGameVariablesContainer with avatars"));
 }
 
 TEST_F(MyPlayerDataTest, UpdateChangesKnownKeysLocallyAndSendsEverythingPublicly) {

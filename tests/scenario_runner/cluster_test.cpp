@@ -1,9 +1,10 @@
 // Headless devices on one clock: naming, data folders, stepping order, trace prefixes, the test helper.
+#include "app/headless/cluster.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/headless/cluster.h"
 #include "app/headless/test_device.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
@@ -53,7 +54,8 @@ TEST(Cluster, GivesEachDeviceItsOwnFolderAndSeed) {
     EXPECT_EQ(first.services().dataFolder(), cluster.dataRoot());
     EXPECT_EQ(second.services().dataFolder(), (std::filesystem::path(cluster.dataRoot()) / "bob").string());
     EXPECT_NE(first.config().seed, second.config().seed);
-    for (const char* bad : {"", "..", "a/b", "a b", "x\\y"}) EXPECT_THROW(cluster.device(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"", "..", "a/b", "a b", "x\\y"})
+        EXPECT_THROW(cluster.device(bad), std::invalid_argument) << bad;
 }
 
 TEST(Cluster, RemovesItsTemporaryDataRoot) {

@@ -1,7 +1,7 @@
 // Word splitting of scenario lines: quotes, escapes, comments and the faults they can have.
-#include <gtest/gtest.h>
-
 #include "app/scenario/lexer.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The `ludo` command line: valid forms fill the options, every bad form is refused with a reason.
+#include "app/cli/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
-
-#include "app/cli/options.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST(ParseOptions, RefusesBadCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
         {"extra"},
-        {"--headless"},                          // no script
-        {"--script", "a.scn"},                   // a script needs --headless
-        {"--headless", "--script"},              // no value
+        {"--headless"},              // no script
+        {"--script", "a.scn"},       // a script needs --headless
+        {"--headless", "--script"},  // no value
         {"--data"},
         {"--headless", "--script", ""},
         {"--seed", "12x"},

@@ -1,11 +1,15 @@
 // The scenario runner's faults, its command table, and its output rules.
+#include "app/scenario/runner.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/headless/cluster.h"
+#include "app/headless/temp_folder.h"
 #include "app/scenario/commands.h"
-#include "app/scenario/runner.h"
 #include "platform/device.h"
 
 namespace {
@@ -60,10 +64,14 @@ TEST(ScenarioRunner, StopsAtTheFaultyLineNamingIt) {
         {"inspect EngineTestScript", "1: \"EngineTestScript\" is not CLASS.FIELD"},
         {"inspect EngineTestScript.", "1: \"EngineTestScript.\" is not CLASS.FIELD"},
         {"inspect EngineTestScript.presses", "1: no EngineTestScript script in the scene (for its field \"presses\")"},
-        {"scene load EngineTest\ninspect EngineTestScript.nothing", "2: class EngineTestScript has no field \"nothing\""},
-        {"scene load EngineTest\ninspect card:EngineTestScript.presses", "2: object \"card\" has no EngineTestScript script"},
-        {"scene load EngineTest\ninspect :EngineTestScript.presses", "2: \":EngineTestScript.presses\" is not OBJECT:CLASS.FIELD"},
-        {"scene load EngineTest\ninspect object", "2: usage: inspect CLASS.FIELD | inspect OBJECT:CLASS.FIELD | inspect object NAME"},
+        {"scene load EngineTest\ninspect EngineTestScript.nothing",
+         "2: class EngineTestScript has no field \"nothing\""},
+        {"scene load EngineTest\ninspect card:EngineTestScript.presses",
+         "2: object \"card\" has no EngineTestScript script"},
+        {"scene load EngineTest\ninspect :EngineTestScript.presses",
+         "2: \":EngineTestScript.presses\" is not OBJECT:CLASS.FIELD"},
+        {"scene load EngineTest\ninspect object",
+         "2: usage: inspect CLASS.FIELD | inspect OBJECT:CLASS.FIELD | inspect object NAME"},
         {"scene load EngineTest\ninspect object Nobody", "2: no object named \"Nobody\" in scene \"EngineTest\""},
         {"scene load EngineTest\nset EngineTestScript.presses many",
          "2: \"many\" does not fit EngineTestScript.presses, which holds a int"},
@@ -72,7 +80,8 @@ TEST(ScenarioRunner, StopsAtTheFaultyLineNamingIt) {
         {"scene load EngineTest\nset EngineTestScript.releaseRoutine 1",
          "2: \"1\" does not fit EngineTestScript.releaseRoutine, which holds a bool"},
         {"scene load EngineTest\nset EngineTestScript.mover card", "2: EngineTestScript.mover cannot be set"},
-        {"scene load EngineTest\nset EngineTestScript.presses", "2: usage: set CLASS.FIELD VALUE | set OBJECT:CLASS.FIELD VALUE"},
+        {"scene load EngineTest\nset EngineTestScript.presses",
+         "2: usage: set CLASS.FIELD VALUE | set OBJECT:CLASS.FIELD VALUE"},
     };
     for (const ErrorCase& c : cases) {
         const RunResult r = run(c.scenario);
@@ -90,15 +99,16 @@ TEST(ScenarioRunner, ReportsAFileThatCannotBeRead) {
 // Another module's command: found by its first word, gets the other words, reaches the cluster,
 // and its faults are reported like the built-ins'.
 TEST(ScenarioRunner, RunsCommandsAddedByOtherModules) {
-    static const app::scenario::CommandRegistrar echo{
-        "echo-test", "echo-test WORD...", [](app::scenario::Context& ctx, const app::scenario::Args& args) {
-            args.expectCount(1, 3);
-            if (args.text(0) == "fail") ctx.fail("asked to fail");
-            std::string line = "echo";
-            for (const auto& w : args.words()) line += " [" + w.text + "]";
-            line += " devices=" + std::to_string(ctx.cluster().size());
-            ctx.print(line);
-        }};
+    static const app::scenario::CommandRegistrar echo{"echo-test", "echo-test WORD...",
+                                                      [](app::scenario::Context& ctx, const app::scenario::Args& args) {
+                                                          args.expectCount(1, 3);
+                                                          if (args.text(0) == "fail") ctx.fail("asked to fail");
+                                                          std::string line = "echo";
+                                                          for (const auto& w : args.words())
+                                                              line += " [" + w.text + "]";
+                                                          line += " devices=" + std::to_string(ctx.cluster().size());
+                                                          ctx.print(line);
+                                                      }};
     RunResult r = run("echo-test a \"b c\"\ndevice second\necho-test d");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "echo [a] [b c] devices=1\n[second] echo [d] devices=2\n");
@@ -111,12 +121,13 @@ TEST(ScenarioRunner, RunsCommandsAddedByOtherModules) {
 // `device NAME` as the first command makes no default device; the default device exists only
 // when a command needs one before any `device`.
 TEST(ScenarioRunner, MakesTheDefaultDeviceOnlyWhenNeeded) {
-    static const app::scenario::CommandRegistrar names{
-        "device-names-test", "device-names-test", [](app::scenario::Context& ctx, const app::scenario::Args&) {
-            std::string line = "devices:";
-            for (auto* d : ctx.cluster().devices()) line += " " + d->name();
-            ctx.print(line);
-        }};
+    static const app::scenario::CommandRegistrar names{"device-names-test", "device-names-test",
+                                                       [](app::scenario::Context& ctx, const app::scenario::Args&) {
+                                                           std::string line = "devices:";
+                                                           for (auto* d : ctx.cluster().devices())
+                                                               line += " " + d->name();
+                                                           ctx.print(line);
+                                                       }};
     EXPECT_EQ(run("device solo\ndevice-names-test").out, "devices: solo\n");
     EXPECT_EQ(run("wait 0\ndevice other\ndevice-names-test").out, "[other] devices: device other\n");
 }
@@ -126,6 +137,29 @@ TEST(ScenarioRunner, ScenesLoadBeforeTheNextCommand) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("scene: EngineTest\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("EngineTestScript.visits = 1\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A screenshot is a PNG of the frame, written relative to the run's base folder; one that cannot
+// be written fails the run rather than passing silently.
+TEST(ScenarioRunner, WritesScreenshotsOrFails) {
+    app::headless::TempFolder shots;
+    app::scenario::RunOptions options;
+    options.baseFolder = shots.path();
+    std::ostringstream out, err;
+    ASSERT_EQ(app::scenario::runScenario("scene load EngineTest\nscreenshot frame.png", "t.scn", options, out, err), 0)
+        << err.str();
+    std::ifstream png(std::filesystem::path(shots.path()) / "frame.png", std::ios::binary);
+    char sig[8] = {};
+    png.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(app::scenario::runScenario("screenshot missing/folder/x.png", "t.scn", options, out2, err2), 2);
+    EXPECT_EQ(err2.str().rfind("t.scn:1: cannot write the screenshot ", 0), 0u) << err2.str();
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ std::string textDiff(const std::string& expected, const std::string& actual) {
         if (i < n && j < m && a[head + i] == b[head + j]) {
             out << "  " << head + i + 1 << ": " << a[head + i] << '\n';
             ++i, ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            out << '+' << head + j + 1 << ": " << b[head + j] << '\n';
-            ++j;
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             out << '-' << head + i + 1 << ": " << a[head + i] << '\n';
             ++i;
+        } else {
+            out << '+' << head + j + 1 << ": " << b[head + j] << '\n';
+            ++j;
         }
     }
     if (tail > 0) out << "  " << a.size() - tail + 1 << ": " << a[a.size() - tail] << '\n';

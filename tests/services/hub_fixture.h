@@ -13,6 +13,10 @@
 #include "platform/device.h"
 #include "platform/rooms.h"
 #include "services/hub/embedded_hub.h"
+#include "services/rooms/room_service.h"
+#include "services/chat/chat_service.h"
+#include "services/backend/backend_service.h"
+#include "services/hub/social_network.h"
 
 namespace servicetest {
 

@@ -1,0 +1,71 @@
+// The scenario command `match setup`: seats the named devices and bots in one online match.
+#include <sstream>
+
+#include "app/headless/cluster.h"
+#include "app/scenario/commands.h"
+#include "app/scenario/match_setup.h"
+
+namespace app::scenario {
+namespace {
+
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+void matchCommand(Context& ctx, const Args& args) {
+    args.expectCount(2, 8);
+    if (args.text(0) != "setup") ctx.failUsage();
+    MatchSetup s;
+    s.players = splitNames(args.text(1));
+    for (const auto& n : s.players)
+        if (!headless::validDeviceName(n)) ctx.fail("bad device name \"" + n + "\"");
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& w = args.text(i);
+        const auto eq = w.find('=');
+        if (eq == std::string::npos) ctx.fail("expected KEY=VALUE, got \"" + w + "\"");
+        const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
+        auto number = [&] {
+            try {
+                std::size_t used = 0;
+                const int v = std::stoi(value, &used);
+                if (used != value.size()) throw std::invalid_argument(value);
+                return v;
+            } catch (const std::exception&) {
+                ctx.fail(key + " needs a whole number, got \"" + value + "\"");
+            }
+        };
+        if (key == "bots") {
+            s.bots = number();
+        } else if (key == "mode") {
+            auto m = myGameModeFromName(value);
+            if (!m) ctx.fail("mode must be Classic, Master or Quick");
+            s.mode = *m;
+        } else if (key == "type") {
+            auto t = myGameTypeFromName(value);
+            if (!t) ctx.fail("type must be TwoPlayer, FourPlayer or Private");
+            s.type = *t;
+        } else if (key == "stake") {
+            s.stake = number();
+        } else if (key == "fp") {
+            s.firstPlayer = number();
+        } else if (key == "bt") {
+            s.botScript = value;
+        } else {
+            ctx.fail("unknown option \"" + key + "\"");
+        }
+    }
+    const std::string error = setupMatch(ctx.cluster(), s);
+    if (!error.empty()) ctx.fail(error);
+}
+
+const CommandRegistrar registrar{
+    "match", "match setup PLAYERS [bots=N] [mode=Classic|Master|Quick] [type=TwoPlayer|FourPlayer|Private] [stake=N] [fp=N] [bt=random|SCRIPT]",
+    matchCommand};
+
+}  // namespace
+}  // namespace app::scenario

@@ -1,0 +1,202 @@
+// Seating devices in an online match through the embedded hub, as sign-in and matchmaking would.
+#include "app/scenario/match_setup.h"
+
+#include <map>
+#include <memory>
+
+#include "app/headless/cluster.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/play_fab_manager.h"
+#include "online/lobby/player_object.h"
+#include "online/lobby/static_strings.h"
+#include "online/match/protocol/bot_script.h"
+#include "online/match/protocol/event_codes.h"
+#include "platform/backend.h"
+#include "platform/device.h"
+#include "platform/random.h"
+#include "platform/rooms.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "services/analytics/local_analytics.h"
+#include "services/hub/embedded_hub.h"
+
+namespace app::scenario {
+namespace {
+
+// Counts ReadyToPlay across scene loads, as the room manager of the lobby does.
+struct ReadyCounter : platform::RoomListener {
+    platform::Device* device = nullptr;
+    void onEvent(const platform::RoomEvent& e) override {
+        if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
+    }
+};
+
+struct HubHolder {
+    std::unique_ptr<services::EmbeddedHub> hub;
+    std::map<platform::Device*, std::unique_ptr<ReadyCounter>> counters;
+};
+
+std::map<headless::Cluster*, std::shared_ptr<HubHolder>>& holders() {
+    static std::map<headless::Cluster*, std::shared_ptr<HubHolder>> h;
+    return h;
+}
+
+bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        cluster.step();
+    }
+    return done();
+}
+
+}  // namespace
+
+services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
+    auto& slot = holders()[&cluster];
+    if (slot && slot->hub) return *slot->hub;
+    slot = std::make_shared<HubHolder>();
+    services::HubConfig config;
+    config.dataFolder = cluster.dataRoot() + "/hub";
+    platform::Device& first = cluster.current();
+    {
+        platform::DeviceScope scope(first);
+        config.titleId = StaticStrings::PlayFabTitleID();
+    }
+    std::string error;
+    slot->hub = services::EmbeddedHub::create(config, error);
+    if (!slot->hub) throw std::runtime_error("the service hub could not start: " + error);
+    std::weak_ptr<HubHolder> weak = slot;
+    auto connect = [weak](platform::Device& d) {
+        if (auto h = weak.lock()) {
+            h->hub->connectDevice(d);
+            services::installLocalAnalytics(d);
+        }
+    };
+    for (platform::Device* d : cluster.devices()) connect(*d);
+    cluster.onDeviceCreated(connect);
+    cluster.onFrame([weak](float dt) {
+        if (auto h = weak.lock()) h->hub->advance(dt);
+    });
+    return *slot->hub;
+}
+
+std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
+    const int humans = static_cast<int>(setup.players.size());
+    const int seats = humans + setup.bots;
+    if (humans < 1 || seats < 2 || seats > 4) return "a match seats 2 to 4 players (devices plus bots)";
+    if (setup.firstPlayer >= seats) return "fp must be a player index below " + std::to_string(seats);
+    std::vector<platform::Device*> devs;
+    for (const auto& n : setup.players) devs.push_back(&cluster.device(n));
+    clusterHub(cluster);
+    auto holder = holders()[&cluster];
+
+    // Sign each device in as a new guest with an initialised record.
+    std::vector<std::string> ids(humans);
+    for (int i = 0; i < humans; ++i) {
+        platform::Device& d = *devs[i];
+        platform::DeviceScope scope(d);
+        auto* backend = platform::onlineServices(d).backend;
+        if (!backend) return "device " + d.name() + " has no backend";
+        bool done = false;
+        std::string err;
+        backend->loginWithCustomId(StaticStrings::PlayFabTitleID(), "match-guest-" + d.name() + "-" + std::to_string(d.random().range(0, 1 << 30)), true,
+                                   [&](const platform::LoginResult& r) {
+                                       done = true;
+                                       if (!r.status.ok()) err = r.status.message;
+                                   });
+        if (!pump(cluster, [&] { return done; })) return "sign-in of " + d.name() + " timed out";
+        if (!err.empty()) return "sign-in of " + d.name() + " failed: " + err;
+        ids[i] = backend->playFabId();
+        done = false;
+        backend->updateUserData(PlayFabManager::initialAccountData(false), platform::UserDataPermission::Public,
+                                [&](const platform::ServiceStatus&) { done = true; });
+        pump(cluster, [&] { return done; });
+        done = false;
+        backend->getUserData("", [&](const platform::UserDataResult& r) {
+            done = true;
+            if (r.status.ok()) GameManager::of(d).myPlayerData = MyPlayerData(r.data, true);
+        });
+        pump(cluster, [&] { return done; });
+        auto& gm = GameManager::of(d);
+        gm.nameMy = d.name();
+        std::string token;
+        done = false;
+        backend->getRoomServiceToken(StaticStrings::PhotonAppID(), [&](const platform::TokenResult& r) {
+            done = true;
+            token = r.token;
+        });
+        pump(cluster, [&] { return done; });
+        auto* rooms = platform::onlineServices(d).rooms;
+        platform::RoomConnectSettings cs;
+        cs.appId = StaticStrings::PhotonAppID();
+        cs.userId = ids[i];
+        cs.authParameters = {{"username", ids[i]}, {"Token", token}};
+        rooms->connect(cs);
+        if (!pump(cluster, [&] { return rooms->isConnectedAndReady(); })) return d.name() + " could not reach the room service";
+        auto counter = std::make_unique<ReadyCounter>();
+        counter->device = &d;
+        rooms->addListener(counter.get());
+        holder->counters[&d] = std::move(counter);
+    }
+
+    // The room: created by the first device with the match's properties, joined by the others.
+    platform::Device& creator = *devs[0];
+    std::string script = setup.botScript;
+    int fp = setup.firstPlayer;
+    {
+        platform::DeviceScope scope(creator);
+        if (script.empty() || script == "random") script = protocol::generateBotScript(creator.random(), GameManager::of(creator).playerTime);
+        if (fp < 0) fp = creator.random().range(0, seats);
+    }
+    const auto parsed = protocol::readBotScript(script);
+    if (!parsed) return "the bot script is malformed";
+    const std::string roomName = "match-" + std::to_string(cluster.frameCount());
+    platform::RoomOptions options;
+    options.maxPlayers = seats;
+    options.customProperties = {{"fp", fp}, {"bt", script}};
+    platform::onlineServices(creator).rooms->createRoom(roomName, options);
+    if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); })) return "the room could not be created";
+    for (int i = 1; i < humans; ++i) {
+        auto* rooms = platform::onlineServices(*devs[i]).rooms;
+        rooms->joinRoom(roomName);
+        if (!pump(cluster, [&] { return rooms->inRoom(); })) return devs[i]->name() + " could not join the room";
+    }
+    pump(cluster, [&] {
+        for (auto* d : devs)
+            if (platform::onlineServices(*d).rooms->currentRoom()->playerCount() != humans) return false;
+        return true;
+    });
+
+    // GameManager as matchmaking leaves it: the other humans in the first slots, then the bots.
+    for (int i = 0; i < humans; ++i) {
+        platform::Device& d = *devs[i];
+        auto& gm = GameManager::of(d);
+        gm.resetAllData();
+        gm.type = setup.type;
+        gm.mode = setup.mode;
+        gm.payoutCoins = setup.stake;
+        gm.requiredPlayers = seats;
+        gm.firstPlayerInGame = fp;
+        gm.botDiceValues = parsed->diceValues;
+        gm.botDelays = parsed->delays;
+        gm.roomOwner = i == 0;
+        int slot = 0;
+        for (int j = 0; j < humans; ++j) {
+            if (j == i) continue;
+            gm.opponentsIDs[slot] = ids[j];
+            gm.opponentsNames[slot] = setup.players[j];
+            ++slot;
+        }
+        for (int b = 0; b < setup.bots; ++b, ++slot) {
+            gm.opponentsIDs[slot] = "_BOT" + std::to_string(slot);
+            gm.opponentsNames[slot] = "Bot " + std::to_string(slot + 1);
+        }
+        gm.gameSceneStarted = true;
+        gm.GameScene = "GameScene";
+        d.scenes().loadScene("GameScene");
+    }
+    cluster.step();
+    return {};
+}
+
+}  // namespace app::scenario

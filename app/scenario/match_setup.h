@@ -1,0 +1,38 @@
+// Seating devices of one cluster in an online match: guests of one embedded hub, one room, bots,
+// GameManager filled as matchmaking would, and "GameScene" loaded on each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "online/lobby/game_choice.h"
+
+namespace platform {
+class Device;
+}
+namespace app::headless {
+class Cluster;
+}
+namespace services {
+class EmbeddedHub;
+}
+
+namespace app::scenario {
+
+struct MatchSetup {
+    std::vector<std::string> players;  // device names, in seat-slot order
+    int bots = 0;
+    MyGameMode mode = MyGameMode::Classic;
+    MyGameType type = MyGameType::FourPlayer;
+    int stake = 500;
+    int firstPlayer = -1;     // -1: drawn like a room creator does
+    std::string botScript;    // "" or "random": drawn; otherwise the script text
+};
+
+// The cluster's hub, made on first use; every device of the cluster is connected to it.
+services::EmbeddedHub& clusterHub(headless::Cluster& cluster);
+
+// Sets the match up; returns "" or the reason it could not.
+std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup);
+
+}  // namespace app::scenario

@@ -1,0 +1,317 @@
+// Contract of the backend: sign-in paths, records (own writes only, public reads), friends,
+// recovery mail, tokens, and what reaches the disk.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <sqlite3.h>
+
+#include "services/backend/backend_store.h"
+#include "tests/services/hub_fixture.h"
+
+namespace {
+
+using namespace servicetest;
+using platform::ServiceErrorCode;
+using platform::UserDataPermission;
+
+// Runs the backend logic directly: the session tickets are visible, so a test can tamper with them.
+class BackendLogicTest : public ::testing::Test {
+protected:
+    services::BackendService& backend() { return world.hub->backend(); }
+    services::BackendService::Session guest(const std::string& customId) {
+        auto s = backend().loginWithCustomId(kTitle, customId, true);
+        EXPECT_TRUE(s.result.status.ok()) << s.result.status.message;
+        return s;
+    }
+    World world;
+};
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(BackendLogicTest, CustomIdLoginCreatesOnceAndFindsAfterwards) {
+    const auto first = guest("device-1");
+    EXPECT_TRUE(first.result.newlyCreated);
+    EXPECT_EQ(first.result.playFabId.size(), 16u);
+    const auto again = guest("device-1");
+    EXPECT_FALSE(again.result.newlyCreated);
+    EXPECT_EQ(again.result.playFabId, first.result.playFabId);
+    EXPECT_NE(guest("device-2").result.playFabId, first.result.playFabId);
+
+    struct Case {
+        const char* name;
+        std::string title, customId;
+        bool create;
+        ServiceErrorCode code;
+    };
+    for (const auto& c : {Case{"unknown id without create", kTitle, "device-3", false, ServiceErrorCode::AccountNotFound},
+                          Case{"empty id", kTitle, "", true, ServiceErrorCode::InvalidInput},
+                          Case{"oversized id", kTitle, std::string(101, 'x'), true, ServiceErrorCode::InvalidInput},
+                          Case{"control character", kTitle, "a\nb", true, ServiceErrorCode::InvalidInput},
+                          Case{"other title", "OTHER", "device-1", true, ServiceErrorCode::InvalidInput},
+                          Case{"no title", "", "device-1", true, ServiceErrorCode::InvalidInput}}) {
+        SCOPED_TRACE(c.name);
+        const auto s = backend().loginWithCustomId(c.title, c.customId, c.create);
+        EXPECT_EQ(s.result.status.code, c.code);
+        EXPECT_FALSE(s.result.status.message.empty());
+        EXPECT_TRUE(s.ticket.empty());
+    }
+}
+
+TEST_F(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
+    const auto reg = backend().registerWithEmail(kTitle, "ann@example.com", "secret6", "");
+    ASSERT_TRUE(reg.result.status.ok()) << reg.result.status.message;
+    EXPECT_TRUE(reg.result.newlyCreated);
+    const auto login = backend().loginWithEmail(kTitle, "ann@example.com", "secret6");
+    ASSERT_TRUE(login.result.status.ok());
+    EXPECT_EQ(login.result.playFabId, reg.result.playFabId);
+    EXPECT_FALSE(login.result.newlyCreated);
+
+    struct Case {
+        const char* name;
+        std::string email, password;
+        ServiceErrorCode code;
+    };
+    for (const auto& c : {Case{"wrong password", "ann@example.com", "secret7", ServiceErrorCode::InvalidCredentials},
+                          Case{"unknown address", "bob@example.com", "secret6", ServiceErrorCode::InvalidCredentials},
+                          Case{"empty password", "ann@example.com", "", ServiceErrorCode::InvalidCredentials}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(backend().loginWithEmail(kTitle, c.email, c.password).result.status.code, c.code);
+    }
+    for (const auto& c : {Case{"taken address", "ann@example.com", "another1", ServiceErrorCode::AlreadyExists},
+                          Case{"five characters", "bob@example.com", "12345", ServiceErrorCode::InvalidInput},
+                          Case{"not an address", "bob.example.com", "123456", ServiceErrorCode::InvalidInput},
+                          Case{"oversized password", "bob@example.com", std::string(101, 'p'), ServiceErrorCode::InvalidInput}}) {
+        SCOPED_TRACE(c.name);
+        const auto r = backend().registerWithEmail(kTitle, c.email, c.password, "");
+        EXPECT_EQ(r.result.status.code, c.code);
+        EXPECT_FALSE(r.result.status.message.empty());
+    }
+    EXPECT_TRUE(backend().registerWithEmail(kTitle, "bob@example.com", "123456", "").result.status.ok());
+}
+
+// A session ticket decides whose record is written: an altered or forged one is refused, so no
+// player can write another's record.
+TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
+    const auto ann = guest("ann");
+    const auto bob = guest("bob");
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "5000"}, {"PlayerName", "Ann"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Secret", "x"}}, UserDataPermission::Private).ok());
+    // Only the changed keys change.
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "5250"}}, UserDataPermission::Public).ok());
+
+    const auto own = backend().getUserData(ann.ticket, "");
+    EXPECT_EQ(own.data, (platform::UserData{{"Coins", "5250"}, {"PlayerName", "Ann"}, {"Secret", "x"}}));
+    const auto seenByBob = backend().getUserData(bob.ticket, ann.result.playFabId);
+    ASSERT_TRUE(seenByBob.status.ok());
+    EXPECT_EQ(seenByBob.data, (platform::UserData{{"Coins", "5250"}, {"PlayerName", "Ann"}}));
+
+    std::string altered = bob.ticket;
+    altered[10] = altered[10] == 'x' ? 'y' : 'x';
+    const std::string foreignRoomToken = backend().getRoomServiceToken(bob.ticket, kRoomApp).token;
+    for (const auto& [name, ticket] : std::vector<std::pair<std::string, std::string>>{
+             {"altered ticket", altered}, {"room token as ticket", foreignRoomToken}, {"made-up ticket", "LT1.abc.def"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(backend().updateUserData(ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
+                  ServiceErrorCode::InvalidToken);
+    }
+    EXPECT_EQ(backend().updateUserData("", {{"Coins", "1"}}, UserDataPermission::Public).code, ServiceErrorCode::NotSignedIn);
+    EXPECT_EQ(backend().getUserData(ann.ticket, "").data.at("Coins"), "5250");
+    EXPECT_EQ(backend().getUserData(bob.ticket, "NOSUCHPLAYER").status.code, ServiceErrorCode::AccountNotFound);
+}
+
+TEST_F(BackendLogicTest, OversizedWritesAreRefusedWhole) {
+    const auto ann = guest("ann");
+    platform::UserData tooMany;
+    for (int i = 0; i < 65; ++i) tooMany["k" + std::to_string(i)] = "v";
+    struct Case {
+        const char* name;
+        platform::UserData data;
+    };
+    for (const auto& c : {Case{"too many keys", tooMany},
+                          Case{"oversized value", {{"Coins", "1"}, {"Chats", std::string(10001, 'c')}}},
+                          Case{"empty key", {{"Coins", "1"}, {"", "v"}}},
+                          Case{"oversized key", {{"Coins", "1"}, {std::string(65, 'k'), "v"}}}}) {
+        SCOPED_TRACE(c.name);
+        const auto s = backend().updateUserData(ann.ticket, c.data, UserDataPermission::Public);
+        EXPECT_EQ(s.code, ServiceErrorCode::InvalidInput);
+        EXPECT_TRUE(backend().getUserData(ann.ticket, "").data.empty());  // nothing half-written
+    }
+}
+
+TEST_F(BackendLogicTest, FriendsAddRemoveAndSocialFriends) {
+    auto& social = world.hub->socialNetwork();
+    social.addUser("fb-ann", "Ann");
+    social.addUser("fb-cid", "Cid");
+    social.makeFriends("fb-ann", "fb-cid");
+    const auto ann = backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-ann"), true);
+    ASSERT_TRUE(ann.result.status.ok()) << ann.result.status.message;
+    EXPECT_TRUE(ann.result.newlyCreated);
+    const auto bob = guest("bob");
+    const auto cid = guest("cid");
+    ASSERT_TRUE(backend().linkSocialAccount(cid.ticket, social.issueAccessToken("fb-cid"), false).ok());
+
+    EXPECT_TRUE(backend().addFriend(ann.ticket, bob.result.playFabId).ok());
+    EXPECT_EQ(backend().addFriend(ann.ticket, bob.result.playFabId).code, ServiceErrorCode::AlreadyExists);
+    EXPECT_EQ(backend().addFriend(ann.ticket, ann.result.playFabId).code, ServiceErrorCode::InvalidInput);
+    EXPECT_EQ(backend().addFriend(ann.ticket, "NOSUCHPLAYER").code, ServiceErrorCode::AccountNotFound);
+
+    auto ids = [](const platform::FriendsResult& r) {
+        std::vector<std::string> out;
+        for (const auto& f : r.friends) out.push_back(f.friendPlayFabId + (f.viaSocialNetwork ? "+social" : ""));
+        return out;
+    };
+    EXPECT_EQ(ids(backend().getFriendsList(ann.ticket, false)), (std::vector<std::string>{bob.result.playFabId}));
+    EXPECT_EQ(ids(backend().getFriendsList(ann.ticket, true)),
+              (std::vector<std::string>{bob.result.playFabId, cid.result.playFabId + "+social"}));
+    // The display name is the account's id until the game sets it.
+    EXPECT_EQ(backend().getFriendsList(ann.ticket, false).friends[0].displayName, bob.result.playFabId);
+
+    EXPECT_TRUE(backend().removeFriend(ann.ticket, bob.result.playFabId).ok());
+    EXPECT_EQ(backend().removeFriend(ann.ticket, bob.result.playFabId).code, ServiceErrorCode::AccountNotFound);
+    EXPECT_TRUE(backend().getFriendsList(ann.ticket, false).friends.empty());
+}
+
+TEST_F(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
+    auto& social = world.hub->socialNetwork();
+    social.addUser("fb-1", "One");
+    const std::string token = social.issueAccessToken("fb-1");
+    std::string forged = token;
+    forged[6] = forged[6] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(backend().loginWithSocialToken(kTitle, forged, true).result.status.code, ServiceErrorCode::InvalidToken);
+    EXPECT_EQ(backend().loginWithSocialToken(kTitle, "", true).result.status.code, ServiceErrorCode::InvalidToken);
+
+    const auto owner = backend().loginWithSocialToken(kTitle, token, true);
+    ASSERT_TRUE(owner.result.status.ok());
+    const auto guestAccount = guest("g");
+    EXPECT_EQ(backend().linkSocialAccount(guestAccount.ticket, token, false).code, ServiceErrorCode::AlreadyExists);
+    EXPECT_TRUE(backend().linkSocialAccount(guestAccount.ticket, token, true).ok());
+    EXPECT_EQ(backend().loginWithSocialToken(kTitle, token, true).result.playFabId, guestAccount.result.playFabId);
+
+    social.revokeTokens("fb-1");
+    EXPECT_EQ(backend().loginWithSocialToken(kTitle, token, true).result.status.code, ServiceErrorCode::InvalidToken);
+}
+
+TEST(BackendStorage, RecordsAndPasswordsOnDiskAndAfterRestart) {
+    TempFolder folder;
+    std::string id;
+    const std::string password = "correct-horse-battery";
+    {
+        World world(folder.str());
+        platform::Device& d = world.addDevice("d");
+        id = world.signIn(d, "guest-1");
+        bool written = false;
+        World::backend(d).updateUserData({{"Coins", "5000"}, {"PlayerName", "Guest123456"}}, UserDataPermission::Public,
+                                         [&](const platform::ServiceStatus& s) { written = s.ok(); });
+        World::backend(d).registerWithEmail(kTitle, "pw@example.com", password, "", nullptr);
+        world.frames(2);
+        ASSERT_TRUE(written);
+        // While the hub runs (WAL not yet merged) and after: the password is nowhere on disk.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            EXPECT_EQ(readAll(entry.path()).find(password), std::string::npos) << entry.path();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(readAll(entry.path()).find(password), std::string::npos) << entry.path();
+
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / "backend.sqlite3").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts WHERE email = 'pw@example.com'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).rfind("$argon2id$", 0), 0u);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    World world(folder.str());
+    platform::Device& d = world.addDevice("d");
+    EXPECT_EQ(world.signIn(d, "guest-1"), id);
+    platform::UserData data;
+    World::backend(d).getUserData("", [&](const platform::UserDataResult& r) { data = r.data; });
+    world.frames(2);
+    EXPECT_EQ(data, (platform::UserData{{"Coins", "5000"}, {"PlayerName", "Guest123456"}}));
+    EXPECT_TRUE(world.hub->backend().loginWithEmail(kTitle, "pw@example.com", password).result.status.ok());
+}
+
+TEST(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "b.sqlite3").string();
+    std::string error;
+    {
+        auto store = services::BackendStore::open(path, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->storedSchemaVersion(), services::BackendStore::schemaVersion);
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(services::BackendStore::open(path, error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+
+    std::ofstream(folder.path() / "junk.sqlite3") << "this is not a database, and it is long enough to be read";
+    EXPECT_FALSE(services::BackendStore::open((folder.path() / "junk.sqlite3").string(), error));
+}
+
+TEST(BackendStorage, RecoveryMailGoesToTheOutboxAndFailsForUnknownAddresses) {
+    TempFolder folder;
+    World world(folder.str());
+    platform::Device& d = world.addDevice("d");
+    World::backend(d).registerWithEmail(kTitle, "me@example.com", "123456", "", nullptr);
+    std::vector<ServiceErrorCode> codes;
+    for (const char* address : {"me@example.com", "nobody@example.com"})
+        World::backend(d).sendAccountRecoveryEmail(kTitle, address,
+                                                   [&](const platform::ServiceStatus& s) { codes.push_back(s.code); });
+    world.frames(2);
+    EXPECT_EQ(codes, (std::vector<ServiceErrorCode>{ServiceErrorCode::Ok, ServiceErrorCode::AccountNotFound}));
+    const std::string outbox = readAll(world.hub->outboxPath());
+    EXPECT_NE(outbox.find("To: me@example.com"), std::string::npos);
+    EXPECT_EQ(outbox.find("nobody"), std::string::npos);
+}
+
+TEST(BackendStorage, TheSigningKeyIsASecretFileOrASetting) {
+    TempFolder folder;
+    { World world(folder.str()); }
+    const auto keyFile = folder.path() / "service-signing.key";
+    ASSERT_TRUE(std::filesystem::exists(keyFile));
+    EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ofstream(keyFile) << "damaged";
+    services::HubConfig config;
+    config.dataFolder = folder.str();
+    std::string error;
+    EXPECT_FALSE(services::EmbeddedHub::create(config, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos);
+    config.signingKeyHex = "zz";
+    EXPECT_FALSE(services::EmbeddedHub::create(config, error));
+}
+
+TEST(BackendClient, AnswersComeBetweenFramesAndTheSessionStartsWithTheAnswer) {
+    World world;
+    platform::Device& d = world.addDevice("d");
+    platform::Backend& backend = World::backend(d);
+    int answers = 0;
+    backend.loginWithCustomId(kTitle, "x", true, [&](const platform::LoginResult&) { ++answers; });
+    EXPECT_EQ(answers, 0);
+    EXPECT_FALSE(backend.isSignedIn());
+    d.step(kFrame);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(backend.isSignedIn());
+    EXPECT_EQ(backend.playFabId().size(), 16u);
+    backend.signOut();
+    platform::ServiceErrorCode code{};
+    backend.updateUserData({{"a", "b"}}, UserDataPermission::Public, [&](const platform::ServiceStatus& s) { code = s.code; });
+    d.step(kFrame);
+    EXPECT_EQ(code, ServiceErrorCode::NotSignedIn);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Contract of the chat service: token check, servicing, private messages, channels, the status of
+// watched friends, and reconnection.
+#include <gtest/gtest.h>
+
+#include "tests/services/hub_fixture.h"
+
+namespace {
+
+using namespace servicetest;
+using platform::ChatUserStatus::Offline;
+using platform::ChatUserStatus::Online;
+
+struct ChatRecorder : platform::ChatListener {
+    std::vector<std::string> log;
+    void onConnected() override { log.push_back("connected"); }
+    void onDisconnected(const platform::ServiceStatus& s) override { log.push_back(std::string("disconnected:") + platform::serviceErrorName(s.code));
+    }
+    void onSubscribed(const std::vector<std::string>& c) override { log.push_back("subscribed:" + c.at(0)); }
+    void onChannelMessages(const std::string& ch, const std::vector<std::string>& senders,
+                           const std::vector<std::string>& messages) override {
+        log.push_back("channel:" + ch + ":" + senders.at(0) + ":" + messages.at(0));
+    }
+    void onPrivateMessage(const std::string& sender, const std::string& message) override {
+        log.push_back("private:" + sender + ":" + message);
+    }
+    void onStatusUpdate(const std::string& user, int status, bool, const std::string&) override {
+        log.push_back("status:" + user + ":" + std::to_string(status));
+    }
+};
+
+struct Chatter {
+    platform::Device* device;
+    std::string id;
+    std::string token;
+    ChatRecorder rec;
+    platform::ChatClient& chat() { return World::chat(*device); }
+};
+
+class ChatServiceTest : public ::testing::Test {
+protected:
+    static platform::ChatConnectSettings settings(const std::string& id, const std::string& token) {
+        platform::ChatConnectSettings s;
+        s.appId = kChatApp;
+        s.userId = id;
+        s.authParameters = {{"username", id}, {"Token", token}};
+        return s;
+    }
+    // Every frame services every chat client, as the game's chat listener does.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            for (auto& c : chatters) c->chat().service();
+            world.frame();
+        }
+    }
+    Chatter& add(const std::string& name, bool connect = true) {
+        auto c = std::make_unique<Chatter>();
+        c->device = &world.addDevice(name);
+        c->id = world.signIn(*c->device, name);
+        c->token = world.roomToken(*c->device);
+        c->chat().addListener(&c->rec);
+        chatters.push_back(std::move(c));
+        Chatter& me = *chatters.back();
+        if (connect) {
+            me.chat().connect(settings(me.id, me.token));
+            frames(2);
+            EXPECT_TRUE(me.chat().isConnected());
+            me.rec.log.clear();
+        }
+        return me;
+    }
+    World world;
+    std::vector<std::unique_ptr<Chatter>> chatters;
+};
+
+TEST_F(ChatServiceTest, RefusesForeignOrAlteredTokens) {
+    Chatter& a = add("a", false);
+    Chatter& b = add("b", false);
+    std::string altered = a.token;
+    altered[12] = altered[12] == 'Q' ? 'R' : 'Q';
+    for (const auto& [name, s] : std::vector<std::pair<std::string, platform::ChatConnectSettings>>{
+             {"someone else's token", settings(a.id, b.token)}, {"altered", settings(a.id, altered)}, {"empty", settings(a.id, "")}}) {
+        SCOPED_TRACE(name);
+        a.rec.log.clear();
+        a.chat().connect(s);
+        frames(2);
+        EXPECT_EQ(a.rec.log, (std::vector<std::string>{"disconnected:InvalidToken"}));
+        EXPECT_FALSE(a.chat().isConnected());
+    }
+}
+
+TEST_F(ChatServiceTest, NothingLeavesBeforeServiceAndPrivateMessagesReachTargetAndSender) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    const std::string invite = "INVITE_TO_PLAY_PRIVATE;Ann;500;01234567";
+    a.chat().sendPrivateMessage(b.id, invite);
+    world.frames(3);  // frames without service(): the message waits
+    EXPECT_TRUE(b.rec.log.empty());
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"private:" + a.id + ":" + invite}));
+    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"private:" + a.id + ":" + invite}));
+
+    // To someone not connected: only the sender's copy.
+    a.rec.log.clear();
+    a.chat().sendPrivateMessage("NOBODY", "hi");
+    a.chat().sendPrivateMessage(b.id, std::string(platform::ChatLimits::maxMessageLength + 1, 'x'));
+    frames(2);
+    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"private:" + a.id + ":hi"}));
+}
+
+TEST_F(ChatServiceTest, ChannelMessagesReachEverySubscriber) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    Chatter& c = add("c");
+    for (Chatter* x : {&a, &b}) x->chat().subscribe({"invitationsChannel"});
+    frames(2);
+    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"subscribed:invitationsChannel"}));
+    a.chat().publishMessage("invitationsChannel", "hello");
+    frames(2);
+    EXPECT_EQ(b.rec.log.back(), "channel:invitationsChannel:" + a.id + ":hello");
+    EXPECT_EQ(a.rec.log.back(), "channel:invitationsChannel:" + a.id + ":hello");
+    EXPECT_TRUE(c.rec.log.empty());
+}
+
+TEST_F(ChatServiceTest, WatchedFriendsReportStatusChangesUntilRemoved) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    b.chat().addFriends({a.id});
+    frames(2);
+    EXPECT_TRUE(b.rec.log.empty());  // a has not set a status yet: offline, nothing to report
+    a.chat().setOnlineStatus(Online);
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:" + a.id + ":2"}));
+
+    // Added while the friend is online: its status comes at once.
+    Chatter& c = add("c");
+    c.chat().addFriends({a.id, b.id});
+    frames(2);
+    EXPECT_EQ(c.rec.log, (std::vector<std::string>{"status:" + a.id + ":2"}));
+
+    a.chat().setOnlineStatus(platform::ChatUserStatus::Invisible);
+    frames(2);
+    EXPECT_EQ(b.rec.log.back(), "status:" + a.id + ":0");  // invisible shows as offline
+    a.chat().setOnlineStatus(Online);
+    frames(2);
+    b.rec.log.clear();
+    c.chat().removeFriends({a.id});
+    frames(1);
+    c.rec.log.clear();
+    a.chat().disconnect();
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:" + a.id + ":" + std::to_string(Offline)}));
+    EXPECT_TRUE(c.rec.log.empty());
+    EXPECT_EQ(a.rec.log.back(), "disconnected:Ok");
+}
+
+TEST_F(ChatServiceTest, ReconnectUsesTheStoredSettings) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    a.chat().disconnect();
+    frames(2);
+    EXPECT_FALSE(a.chat().isConnected());
+    a.chat().sendPrivateMessage(b.id, "lost");  // refused without a connection
+    a.chat().reconnect();
+    frames(2);
+    EXPECT_TRUE(a.chat().isConnected());
+    EXPECT_EQ(a.chat().userId(), a.id);
+    a.chat().sendPrivateMessage(b.id, "back");
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"private:" + a.id + ":back"}));
+
+    // The same user connecting from a second device replaces the first connection.
+    platform::Device& second = world.addDevice("a2");
+    World::chat(second).connect(settings(a.id, a.token));
+    World::chat(second).service();
+    frames(2);
+    EXPECT_FALSE(a.chat().isConnected());
+    EXPECT_TRUE(World::chat(second).isConnected());
+}
+
+}  // namespace
