@@ -1,12 +1,12 @@
 // Benchmarks of the embedded services: event relay of the room service at 250 rooms of four
 // players, record writes and reads on SQLite, and the memory one room takes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -40,9 +40,7 @@ std::unique_ptr<services::EmbeddedHub> makeHub(const std::string& folder) {
 struct DelayRecorder : platform::RoomListener {
     const int* frame = nullptr;
     std::vector<int>* delays = nullptr;
-    void onEvent(const platform::RoomEvent& e) override {
-        delays->push_back(*frame - std::get<int32_t>(e.content));
-    }
+    void onEvent(const platform::RoomEvent& e) override { delays->push_back(*frame - std::get<int32_t>(e.content)); }
 };
 
 // Each frame every one of the 1000 players raises one event; the three others of its room receive it.
@@ -98,10 +96,12 @@ void BM_RoomEventRelay250Rooms(benchmark::State& state) {
         delivered += static_cast<int64_t>(delays.size() - before);
     }
     std::sort(delays.begin(), delays.end());
-    state.counters["events_relayed_per_s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+    state.counters["events_relayed_per_s"] =
+        benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
     state.counters["delay_median_frames"] = delays.empty() ? -1 : delays[delays.size() / 2];
     state.counters["delay_p99_frames"] = delays.empty() ? -1 : delays[delays.size() * 99 / 100];
-    state.counters["events_per_frame"] = static_cast<double>(delivered) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["events_per_frame"] =
+        static_cast<double>(delivered) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_RoomEventRelay250Rooms)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -131,7 +131,8 @@ void BM_RecordWrite(benchmark::State& state) {
             f.ticket, {{"Coins", v}, {"TotalEarnings", v}, {"TwoPlayerWins", v}}, platform::UserDataPermission::Public);
         if (!s.ok()) state.SkipWithError(s.message.c_str());
     }
-    state.counters["writes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["writes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecordWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -139,16 +140,17 @@ BENCHMARK(BM_RecordWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_RecordRead(benchmark::State& state) {
     BackendFixture f;
     platform::UserData record;
-    for (const char* k : {"TitleFirstLogin", "Coins", "TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins",
-                          "AvatarIndex", "Chats", "Emoji", "FortuneWheelLastFreeTime", "PlayerName", "LoggedType",
-                          "FacebookID", "PlayerAvatarUrl"})
+    for (const char* k :
+         {"TitleFirstLogin", "Coins", "TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins", "AvatarIndex",
+          "Chats", "Emoji", "FortuneWheelLastFreeTime", "PlayerName", "LoggedType", "FacebookID", "PlayerAvatarUrl"})
         record[k] = "1234567";
     f.hub->backend().updateUserData(f.ticket, record, platform::UserDataPermission::Public);
     for (auto _ : state) {
         auto r = f.hub->backend().getUserData(f.ticket, "");
         benchmark::DoNotOptimize(r);
     }
-    state.counters["reads_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["reads_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecordRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -184,7 +186,9 @@ void BM_RoomMemory(benchmark::State& state) {
             o.customProperties = {{"m", std::string("ClassicFourPlayer500")}, {"bt", bot}, {"fp", int32_t{2}}};
             o.lobbyProperties = {"m", "v"};
             service.createRoom(ids[static_cast<std::size_t>(r * 4)], "", o);
-            for (int k = 1; k < 4; ++k) service.joinRandomRoom(ids[static_cast<std::size_t>(r * 4 + k)], {{"m", std::string("ClassicFourPlayer500")}});
+            for (int k = 1; k < 4; ++k)
+                service.joinRandomRoom(ids[static_cast<std::size_t>(r * 4 + k)],
+                                       {{"m", std::string("ClassicFourPlayer500")}});
         }
         perRoom = (heapInUse() - before) / 100;
         if (service.roomCount() != 100) state.SkipWithError("rooms did not fill as expected");

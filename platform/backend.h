@@ -19,8 +19,8 @@ enum class UserDataPermission { Public, Private };
 
 struct LoginResult {
     ServiceStatus status;
-    std::string playFabId;       // the account's backend id (stable, never reused)
-    bool newlyCreated = false;   // the account was created by this call
+    std::string playFabId;      // the account's backend id (stable, never reused)
+    bool newlyCreated = false;  // the account was created by this call
 };
 
 struct UserDataResult {
@@ -31,7 +31,7 @@ struct UserDataResult {
 
 struct FriendInfo {
     std::string friendPlayFabId;
-    std::string displayName;      // the backend display name (the game sets it to the backend id)
+    std::string displayName;        // the backend display name (the game sets it to the backend id)
     bool viaSocialNetwork = false;  // a friend through the linked social accounts, not added by id
 };
 
@@ -51,7 +51,7 @@ struct BackendLimits {
     static constexpr std::size_t maxValueLength = 10000;
     static constexpr std::size_t maxKeysPerWrite = 64;
     static constexpr std::size_t maxKeysPerRecord = 256;
-    static constexpr std::size_t maxIdLength = 100;       // custom ids, display names
+    static constexpr std::size_t maxIdLength = 100;  // custom ids, display names
     static constexpr std::size_t minPasswordLength = 6;
     static constexpr std::size_t maxPasswordLength = 100;
 };

@@ -27,9 +27,9 @@ struct ChatLimits {
 };
 
 struct ChatConnectSettings {
-    std::string appId;              // the chat application id
+    std::string appId;  // the chat application id
     std::string appVersion = "1.4";
-    std::string userId;             // the backend id; must be the token's account
+    std::string userId;                                 // the backend id; must be the token's account
     std::map<std::string, std::string> authParameters;  // "username" (the backend id) and "Token"
 };
 

@@ -73,13 +73,22 @@ struct RoomEvent {
 };
 
 struct RoomConnectSettings {
-    std::string appId;              // the room-service application id
-    std::string appVersion = "1.4"; // clients of different versions never meet
-    std::string userId;             // the backend id; must be the token's account
+    std::string appId;                                  // the room-service application id
+    std::string appVersion = "1.4";                     // clients of different versions never meet
+    std::string userId;                                 // the backend id; must be the token's account
     std::map<std::string, std::string> authParameters;  // "username" (the backend id) and "Token"
 };
 
-enum class RoomClientState { Disconnected, Connecting, ConnectedToMaster, JoiningLobby, InLobby, Joining, InRoom, Leaving };
+enum class RoomClientState {
+    Disconnected,
+    Connecting,
+    ConnectedToMaster,
+    JoiningLobby,
+    InLobby,
+    Joining,
+    InRoom,
+    Leaving
+};
 
 // Why the client lost its connection.
 enum class DisconnectCause { ClientRequest, AuthenticationFailed, BackgroundTimeout, ServerShutdown };
@@ -93,12 +102,12 @@ public:
     virtual void onJoinedLobby() {}
     virtual void onLeftLobby() {}
     virtual void onRoomListUpdate(const std::vector<RoomInfo>&) {}
-    virtual void onCreatedRoom() {}                              // then onJoinedRoom
+    virtual void onCreatedRoom() {}  // then onJoinedRoom
     virtual void onCreateRoomFailed(const ServiceStatus&) {}
     virtual void onJoinedRoom() {}
-    virtual void onJoinRoomFailed(const ServiceStatus&) {}       // RoomNotFound, RoomFull, RoomClosed, ...
-    virtual void onJoinRandomFailed(const ServiceStatus&) {}     // NoMatchFound
-    virtual void onLeftRoom() {}                                 // then onConnectedToMaster again
+    virtual void onJoinRoomFailed(const ServiceStatus&) {}    // RoomNotFound, RoomFull, RoomClosed, ...
+    virtual void onJoinRandomFailed(const ServiceStatus&) {}  // NoMatchFound
+    virtual void onLeftRoom() {}                              // then onConnectedToMaster again
     virtual void onPlayerEnteredRoom(const RoomPlayer&) {}
     virtual void onPlayerLeftRoom(const RoomPlayer&) {}
     virtual void onMasterClientSwitched(const RoomPlayer& /*newMaster*/) {}

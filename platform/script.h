@@ -27,7 +27,10 @@ class Script : public Component {
 public:
     virtual const ClassInfo& classInfo() const = 0;
 
-    // Lifecycle hooks. `awake` is the creation step, `start` the start step.
+    // Lifecycle hooks. `awake` is the creation step, `start` the start step. Each runs once. A script
+    // on a hidden object (itself or a parent) gets its creation step when the object is first shown,
+    // and its start step once it is shown and enabled; update needs both too. A script added to a
+    // running scene wakes inside add(), before the caller has set its fields.
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}

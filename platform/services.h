@@ -30,20 +30,20 @@ enum class ServiceErrorCode {
     RoomFull = 10,
     RoomClosed = 11,
     RoomNameTaken = 12,
-    NoMatchFound = 13,       // no open visible room matches the random-join filter
+    NoMatchFound = 13,  // no open visible room matches the random-join filter
     NotInRoom = 14,
-    Busy = 15,               // another operation of the same kind is still running
-    StorageFailed = 16,      // the service could not store the change (nothing was changed)
-    Unavailable = 17,        // the service is unreachable or was shut down
+    Busy = 15,           // another operation of the same kind is still running
+    StorageFailed = 16,  // the service could not store the change (nothing was changed)
+    Unavailable = 17,    // the service is unreachable or was shut down
 };
 
 // A short stable name of the code ("RoomFull").
 inline const char* serviceErrorName(ServiceErrorCode code) {
-    static const char* const names[] = {"Ok", "InvalidInput", "InvalidCredentials", "AccountNotFound",
-                                        "AlreadyExists", "NotSignedIn", "NotAllowed", "InvalidToken",
-                                        "NotConnected", "RoomNotFound", "RoomFull", "RoomClosed",
-                                        "RoomNameTaken", "NoMatchFound", "NotInRoom", "Busy",
-                                        "StorageFailed", "Unavailable"};
+    static const char* const names[] = {
+        "Ok",          "InvalidInput",  "InvalidCredentials", "AccountNotFound", "AlreadyExists",
+        "NotSignedIn", "NotAllowed",    "InvalidToken",       "NotConnected",    "RoomNotFound",
+        "RoomFull",    "RoomClosed",    "RoomNameTaken",      "NoMatchFound",    "NotInRoom",
+        "Busy",        "StorageFailed", "Unavailable"};
     const auto i = static_cast<std::size_t>(code);
     return i < sizeof names / sizeof names[0] ? names[i] : "Unknown";
 }

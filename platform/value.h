@@ -51,9 +51,11 @@ struct Value {
     const ValueList& asList() const { return std::get<ValueList>(v); }
 };
 
-// Prints as scenario traces do: texts in double quotes, integers and reals in decimal (reals with
-// the shortest form that reads back), true/false, none, (x, y, z), a scene object by its name in
-// double quotes, a list as [a, b, ...].
+// Prints as scenario traces do: texts in double quotes (with \" and \\ escaped), integers and reals in
+// decimal, true/false, none, (x, y, z), a scene object by its name in double quotes, a list as
+// [a, b, ...]. A real prints in the shortest form that reads back; one that is exactly a float (a float
+// field) in the float's shortest form, so 0.8f prints "0.8"; an integral real has no fraction ("125").
+// Very large or small ones use an exponent ("1.5e-07").
 std::string formatValue(const Value& value);
 
 // Parses a scenario literal into a value of the same kind as `like` (bool, int, real or text; texts

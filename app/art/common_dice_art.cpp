@@ -30,11 +30,12 @@ std::vector<Point> pipLayout(int value) {
     }
 }
 
-// A die turned by `deg`, squashed to `squash` of its height (a tumbling die looks shorter).
-Canvas dieCanvas(int value, float deg, float squash, float pipAlpha) {
+// A die turned by `deg`, squashed to `squash` of its height (a tumbling die looks shorter), at
+// `size` of a face so that a turned die still fits its picture.
+Canvas dieCanvas(int value, float deg, float squash, float pipAlpha, float size = 1) {
     Canvas c(static_cast<int>(kSize), static_cast<int>(kSize));
     const float cx = 80, cy = kCentre;
-    auto place = [&](const Shape& s) { return rotate(scale(s, cx, cy, 1, squash), cx, cy, deg); };
+    auto place = [&](const Shape& s) { return rotate(scale(s, cx, cy, size, size * squash), cx, cy, deg); };
     const Shape body = place(roundRect(cx - kHalf, cy - kHalf, 2 * kHalf, 2 * kHalf, 26));
     const Shape lip = translate(body, 0, 6);
     c.fill(lip, Color::rgb(0xb7b2cc));
@@ -65,9 +66,9 @@ Picture rollFrame(int frame) {
     // Speed streaks behind the tumbling die.
     for (int i = 0; i < 3; ++i) {
         const float a = deg + 140 + i * 16.0f;
-        out.fill(arc(80, 78, 76 - i * 2.0f, 3, a, a + 40), {1, 1, 1, 0.55f - i * 0.12f});
+        out.fill(arc(80, 78, 70 - i * 2.0f, 3, a, a + 40), {1, 1, 1, 0.55f - i * 0.12f});
     }
-    out.draw(dieCanvas(kFaces[frame % art::kDiceRollFrames], deg, squash, 0.85f), 0, 0);
+    out.draw(dieCanvas(kFaces[frame % art::kDiceRollFrames], deg, squash, 0.85f, 0.8f), 0, 0);
     return out.toPicture(art::diceRoll(frame));
 }
 

@@ -122,29 +122,64 @@ void drawQuad(Target& t, const Quad& q) {
         }
     };
     if (q.rotation == 0 && q.fill != FillMethod::Radial360) {
-        // Unturned: coverage and picture coordinates separate into per-column and per-row tables.
-        std::vector<float> covX(xe - xs), covY(ye - ys), sxs(xe - xs), sys(ye - ys);
-        for (int px = xs; px < xe; ++px) {
-            const float u = px + 0.5f - X;
-            float c0 = std::min(clamp01(u + 0.5f), clamp01(W - u + 0.5f));
-            if (q.fill == FillMethod::Horizontal) c0 *= clamp01(q.fillAmount * W - u + 0.5f);
-            covX[px - xs] = c0;
-            sxs[px - xs] = p ? pictureX(u) : 0;
-        }
+        // Unturned: coverage and sampling taps separate into per-column and per-row tables.
+        struct Tap {
+            float cov;
+            int i0, i1;  // neighbouring picture pixels
+            float f;     // weight of i1
+        };
+        auto taps = [&](int from, int to, float origin, float size, FillMethod fill, bool columns) {
+            std::vector<Tap> out(static_cast<size_t>(to - from));
+            for (int i = from; i < to; ++i) {
+                const float at = i + 0.5f - origin;
+                Tap& tp = out[i - from];
+                tp.cov = std::min(clamp01(at + 0.5f), clamp01(size - at + 0.5f));
+                if (fill == FillMethod::Horizontal && columns) tp.cov *= clamp01(q.fillAmount * size - at + 0.5f);
+                if (fill == FillMethod::Vertical && !columns) tp.cov *= clamp01(q.fillAmount * size - (size - at) + 0.5f);
+                tp.i0 = tp.i1 = 0, tp.f = 0;
+                if (p) {
+                    const float pc = (columns ? pictureX(at) : pictureY(at)) - 0.5f;
+                    const int n = columns ? p->width : p->height;
+                    const int i0 = static_cast<int>(std::floor(pc));
+                    tp.f = pc - i0;
+                    tp.i0 = std::clamp(i0, 0, n - 1), tp.i1 = std::clamp(i0 + 1, 0, n - 1);
+                }
+            }
+            return out;
+        };
+        const std::vector<Tap> tx = taps(xs, xe, X, W, q.fill, true), ty = taps(ys, ye, Y, H, q.fill, false);
+        const float tint[3] = {clamp01(q.tint.r), clamp01(q.tint.g), clamp01(q.tint.b)};
         for (int py = ys; py < ye; ++py) {
-            const float v = py + 0.5f - Y;
-            float c0 = std::min(clamp01(v + 0.5f), clamp01(H - v + 0.5f));
-            if (q.fill == FillMethod::Vertical) c0 *= clamp01(q.fillAmount * H - (H - v) + 0.5f);
-            covY[py - ys] = c0;
-            sys[py - ys] = p ? pictureY(v) : 0;
-        }
-        for (int py = ys; py < ye; ++py) {
-            const float cy0 = covY[py - ys];
-            if (cy0 <= 0) continue;
+            const Tap& ry = ty[py - ys];
+            if (ry.cov <= 0) continue;
             unsigned char* row = t.px + static_cast<size_t>(py) * t.w * 4;
+            const unsigned char* r0 = p ? &p->rgba[static_cast<size_t>(ry.i0) * p->width * 4] : nullptr;
+            const unsigned char* r1 = p ? &p->rgba[static_cast<size_t>(ry.i1) * p->width * 4] : nullptr;
             for (int px = xs; px < xe; ++px) {
-                const float cov = std::min(covX[px - xs], cy0);
-                if (cov > 0) shade(row + static_cast<size_t>(px) * 4, cov, sxs[px - xs], sys[py - ys]);
+                const Tap& rx = tx[px - xs];
+                const float cov = std::min(rx.cov, ry.cov);
+                if (cov <= 0) continue;
+                float col[4] = {1, 1, 1, 1};
+                if (p) {
+                    const unsigned char* s4[4] = {r0 + rx.i0 * 4, r0 + rx.i1 * 4, r1 + rx.i0 * 4, r1 + rx.i1 * 4};
+                    if ((s4[0][3] | s4[1][3] | s4[2][3] | s4[3][3]) == 0) continue;
+                    const float w4[4] = {(1 - rx.f) * (1 - ry.f), rx.f * (1 - ry.f), (1 - rx.f) * ry.f, rx.f * ry.f};
+                    col[0] = col[1] = col[2] = col[3] = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const float a = s4[k][3] * w4[k];
+                        col[0] += s4[k][0] * a, col[1] += s4[k][1] * a, col[2] += s4[k][2] * a, col[3] += a;
+                    }
+                    if (col[3] <= 0) continue;
+                    const float invA = 1 / col[3];
+                    col[0] *= invA / 255, col[1] *= invA / 255, col[2] *= invA / 255, col[3] /= 255;
+                }
+                const float a = col[3] * q.tint.a * cov;
+                if (a <= 0) continue;
+                unsigned char* d = row + static_cast<size_t>(px) * 4;
+                for (int k = 0; k < 3; ++k) {
+                    const float v0 = d[k] * (1.0f / 255);
+                    d[k] = static_cast<unsigned char>(clamp01(v0 + (col[k] * tint[k] - v0) * a) * 255 + 0.5f);
+                }
             }
         }
         return;
@@ -235,7 +270,7 @@ void SoftwareRenderer::render(std::span<const DrawItem> items, int width, int he
     bg.rect = {0, 0, platform::kCanvasWidth, platform::kCanvasHeight};
     bg.tint = background;
     bg.tint.a = 1;
-    drawQuad(t, bg);
+    drawQuad(t, bg);  // keeps the soft edge where the canvas meets the bars
     for (const DrawItem& item : items) {
         if (item.kind == DrawItem::Kind::Image) {
             Quad q;

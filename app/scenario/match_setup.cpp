@@ -53,7 +53,9 @@ bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int max
 
 services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
     auto& slot = holders()[&cluster];
-    if (slot && slot->hub) return *slot->hub;
+    // A holder left by an earlier cluster at the same address has never seen these devices.
+    const bool stale = !cluster.devices().empty() && !platform::onlineServices(*cluster.devices().front()).backend;
+    if (slot && slot->hub && !stale) return *slot->hub;
     slot = std::make_shared<HubHolder>();
     services::HubConfig config;
     config.dataFolder = cluster.dataRoot() + "/hub";

@@ -37,10 +37,13 @@ std::string newAccountId() {
     return id;
 }
 
-ServiceStatus fail(ServiceErrorCode code, std::string message) { return ServiceStatus::failure(code, std::move(message)); }
+ServiceStatus fail(ServiceErrorCode code, std::string message) {
+    return ServiceStatus::failure(code, std::move(message));
+}
 
 ServiceStatus storageFailure() {
-    return fail(ServiceErrorCode::StorageFailed, "The backend could not store the change; nothing was changed. Try again.");
+    return fail(ServiceErrorCode::StorageFailed,
+                "The backend could not store the change; nothing was changed. Try again.");
 }
 
 }  // namespace
@@ -67,7 +70,8 @@ BackendService::BackendService(BackendStore& store, const TokenSigner& signer, c
 ServiceStatus BackendService::checkTitle(const std::string& titleId) const {
     if (titleId.empty()) return fail(ServiceErrorCode::InvalidInput, "No title id given: set the backend title id.");
     if (!config_.titleId.empty() && titleId != config_.titleId)
-        return fail(ServiceErrorCode::InvalidInput, "Unknown title id \"" + titleId + "\": this backend serves another title.");
+        return fail(ServiceErrorCode::InvalidInput,
+                    "Unknown title id \"" + titleId + "\": this backend serves another title.");
     return {};
 }
 
@@ -102,7 +106,8 @@ BackendService::Session BackendService::loginWithCustomId(const std::string& tit
     Session out;
     if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
     if (!isValidId(customId)) {
-        out.result.status = fail(ServiceErrorCode::InvalidInput, "The custom id must be 1 to 100 printable characters without '|'.");
+        out.result.status =
+            fail(ServiceErrorCode::InvalidInput, "The custom id must be 1 to 100 printable characters without '|'.");
         return out;
     }
     if (auto a = store_.accountByCustomId(customId)) return signedIn(a->id, false);
@@ -128,7 +133,8 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
     }
     const auto identity = social_->verifyAccessToken(accessToken);
     if (!identity) {
-        out.result.status = fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
+        out.result.status =
+            fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
         return out;
     }
     if (auto a = store_.accountBySocialId(identity->socialId)) return signedIn(a->id, false);
@@ -177,7 +183,8 @@ BackendService::Session BackendService::registerWithEmail(const std::string& tit
         return out;
     }
     if (!userName.empty() && !isValidId(userName)) {
-        out.result.status = fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to 100 printable characters without '|'.");
+        out.result.status =
+            fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to 100 printable characters without '|'.");
         return out;
     }
     if (store_.accountByEmail(email)) {
@@ -237,13 +244,15 @@ bool BackendService::authorize(const std::string& ticket, std::string& accountId
     return true;
 }
 
-ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const std::string& accessToken, bool forceLink) {
+ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const std::string& accessToken,
+                                                bool forceLink) {
     std::string me;
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     if (!social_) return fail(ServiceErrorCode::Unavailable, "The social network cannot be reached.");
     const auto identity = social_->verifyAccessToken(accessToken);
-    if (!identity) return fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
+    if (!identity)
+        return fail(ServiceErrorCode::InvalidToken, "The social network refused the access token; sign in again.");
     const auto holder = store_.accountBySocialId(identity->socialId);
     if (holder && holder->id == me) return {};
     if (holder && !forceLink)
@@ -256,7 +265,8 @@ ServiceStatus BackendService::updateDisplayName(const std::string& ticket, const
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     if (!isValidId(displayName))
-        return fail(ServiceErrorCode::InvalidInput, "The display name must be 1 to 100 printable characters without '|'.");
+        return fail(ServiceErrorCode::InvalidInput,
+                    "The display name must be 1 to 100 printable characters without '|'.");
     return store_.setDisplayName(me, displayName) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
 }
 
@@ -293,7 +303,8 @@ ServiceStatus BackendService::updateUserData(const std::string& ticket, const pl
         if (key.empty() || key.size() > L::maxKeyLength || !isPrintable(key))
             return fail(ServiceErrorCode::InvalidInput, "A record key must be 1 to 64 printable characters.");
         if (value.size() > L::maxValueLength)
-            return fail(ServiceErrorCode::InvalidInput, "The value of \"" + key + "\" is longer than 10000 characters.");
+            return fail(ServiceErrorCode::InvalidInput,
+                        "The value of \"" + key + "\" is longer than 10000 characters.");
         keys.push_back(key);
     }
     if (changed.empty()) return {};
@@ -311,9 +322,12 @@ ServiceStatus BackendService::addFriend(const std::string& ticket, const std::st
     if (friendPlayFabId.size() > platform::BackendLimits::maxIdLength || !store_.accountById(friendPlayFabId))
         return fail(ServiceErrorCode::AccountNotFound, "No player has this id.");
     switch (store_.addFriend(me, friendPlayFabId)) {
-        case StoreResult::Ok: return {};
-        case StoreResult::Conflict: return fail(ServiceErrorCode::AlreadyExists, "This player is already a friend.");
-        default: return storageFailure();
+        case StoreResult::Ok:
+            return {};
+        case StoreResult::Conflict:
+            return fail(ServiceErrorCode::AlreadyExists, "This player is already a friend.");
+        default:
+            return storageFailure();
     }
 }
 
@@ -322,9 +336,12 @@ ServiceStatus BackendService::removeFriend(const std::string& ticket, const std:
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     switch (store_.removeFriend(me, friendPlayFabId)) {
-        case StoreResult::Ok: return {};
-        case StoreResult::NotFound: return fail(ServiceErrorCode::AccountNotFound, "This player is not a friend.");
-        default: return storageFailure();
+        case StoreResult::Ok:
+            return {};
+        case StoreResult::NotFound:
+            return fail(ServiceErrorCode::AccountNotFound, "This player is not a friend.");
+        default:
+            return storageFailure();
     }
 }
 

@@ -50,7 +50,8 @@ public:
                               const std::string& userName);
     platform::ServiceStatus sendAccountRecoveryEmail(const std::string& titleId, const std::string& email);
 
-    platform::ServiceStatus linkSocialAccount(const std::string& ticket, const std::string& accessToken, bool forceLink);
+    platform::ServiceStatus linkSocialAccount(const std::string& ticket, const std::string& accessToken,
+                                              bool forceLink);
     platform::ServiceStatus updateDisplayName(const std::string& ticket, const std::string& displayName);
     platform::UserDataResult getUserData(const std::string& ticket, const std::string& playFabId);
     platform::ServiceStatus updateUserData(const std::string& ticket, const platform::UserData& changed,

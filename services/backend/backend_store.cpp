@@ -83,8 +83,8 @@ void bindOptional(Statement& s, int index, const std::optional<std::string>& val
 std::unique_ptr<BackendStore> BackendStore::open(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
     const std::string target = path.empty() ? ":memory:" : path;
-    const int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(target.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = "cannot open the backend database " + target + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -103,7 +103,22 @@ std::unique_ptr<BackendStore> BackendStore::open(const std::string& path, std::s
     return store;
 }
 
-BackendStore::~BackendStore() { sqlite3_close(db_); }
+BackendStore::~BackendStore() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+Statement BackendStore::query(const std::string& sql) const {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            return Statement(static_cast<sqlite3_stmt*>(nullptr));
+        it = statements_.emplace(sql, stmt).first;
+    }
+    return Statement(it->second);
+}
 
 int BackendStore::storedSchemaVersion() const {
     Statement s(db_, "PRAGMA user_version");
@@ -133,9 +148,9 @@ bool BackendStore::migrate(std::string& error) {
 }
 
 StoreResult BackendStore::insertAccount(const Account& a) {
-    Statement s(db_,
-                "INSERT INTO accounts (id, custom_id, email, password_hash, social_id, display_name) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Statement s = query(
+        "INSERT INTO accounts (id, custom_id, email, password_hash, social_id, display_name) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     s.bind(1, a.id);
     bindOptional(s, 2, a.customId);
     bindOptional(s, 3, a.email);
@@ -148,21 +163,27 @@ StoreResult BackendStore::insertAccount(const Account& a) {
 
 std::optional<Account> BackendStore::accountWhere(const char* column, const std::string& value) const {
     // `column` is one of the fixed names below, never outside input.
-    const std::string sql = std::string("SELECT id, custom_id, email, password_hash, social_id, display_name "
-                                        "FROM accounts WHERE ") + column + " = ?1";
-    Statement s(db_, sql);
+    const std::string sql = std::string(
+                                "SELECT id, custom_id, email, password_hash, social_id, display_name "
+                                "FROM accounts WHERE ") +
+                            column + " = ?1";
+    Statement s = query(sql);
     s.bind(1, value);
     if (!s.step()) return std::nullopt;
     return readAccount(s);
 }
 
 std::optional<Account> BackendStore::accountById(const std::string& id) const { return accountWhere("id", id); }
-std::optional<Account> BackendStore::accountByCustomId(const std::string& v) const { return accountWhere("custom_id", v); }
+std::optional<Account> BackendStore::accountByCustomId(const std::string& v) const {
+    return accountWhere("custom_id", v);
+}
 std::optional<Account> BackendStore::accountByEmail(const std::string& v) const { return accountWhere("email", v); }
-std::optional<Account> BackendStore::accountBySocialId(const std::string& v) const { return accountWhere("social_id", v); }
+std::optional<Account> BackendStore::accountBySocialId(const std::string& v) const {
+    return accountWhere("social_id", v);
+}
 
 StoreResult BackendStore::setDisplayName(const std::string& id, const std::string& name) {
-    Statement s(db_, "UPDATE accounts SET display_name = ?2 WHERE id = ?1");
+    Statement s = query("UPDATE accounts SET display_name = ?2 WHERE id = ?1");
     s.bind(1, id).bind(2, name);
     if (!s.run()) return StoreResult::Failed;
     return sqlite3_changes(db_) == 1 ? StoreResult::Ok : StoreResult::NotFound;
@@ -171,10 +192,10 @@ StoreResult BackendStore::setDisplayName(const std::string& id, const std::strin
 StoreResult BackendStore::moveSocialId(const std::string& id, const std::string& socialId) {
     Transaction t(db_);
     if (!t.open()) return StoreResult::Failed;
-    Statement clear(db_, "UPDATE accounts SET social_id = NULL WHERE social_id = ?1 AND id <> ?2");
+    Statement clear = query("UPDATE accounts SET social_id = NULL WHERE social_id = ?1 AND id <> ?2");
     clear.bind(1, socialId).bind(2, id);
     if (!clear.run()) return StoreResult::Failed;
-    Statement set(db_, "UPDATE accounts SET social_id = ?2 WHERE id = ?1");
+    Statement set = query("UPDATE accounts SET social_id = ?2 WHERE id = ?1");
     set.bind(1, id).bind(2, socialId);
     if (!set.run()) return StoreResult::Failed;
     if (sqlite3_changes(db_) != 1) return StoreResult::NotFound;
@@ -182,7 +203,7 @@ StoreResult BackendStore::moveSocialId(const std::string& id, const std::string&
 }
 
 std::optional<StoredRecord> BackendStore::record(const std::string& id) const {
-    Statement s(db_, "SELECT key, value, is_public FROM user_data WHERE account_id = ?1");
+    Statement s = query("SELECT key, value, is_public FROM user_data WHERE account_id = ?1");
     if (!s.valid()) return std::nullopt;
     s.bind(1, id);
     StoredRecord out;
@@ -192,7 +213,7 @@ std::optional<StoredRecord> BackendStore::record(const std::string& id) const {
 }
 
 std::size_t BackendStore::recordKeyCount(const std::string& id) const {
-    Statement s(db_, "SELECT COUNT(*) FROM user_data WHERE account_id = ?1");
+    Statement s = query("SELECT COUNT(*) FROM user_data WHERE account_id = ?1");
     s.bind(1, id);
     return s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
 }
@@ -200,7 +221,7 @@ std::size_t BackendStore::recordKeyCount(const std::string& id) const {
 std::size_t BackendStore::newKeyCount(const std::string& id, const std::vector<std::string>& keys) const {
     std::size_t fresh = 0;
     for (const auto& key : keys) {
-        Statement q(db_, "SELECT 1 FROM user_data WHERE account_id = ?1 AND key = ?2");
+        Statement q = query("SELECT 1 FROM user_data WHERE account_id = ?1 AND key = ?2");
         q.bind(1, id).bind(2, key);
         if (!q.step()) ++fresh;
     }
@@ -212,9 +233,9 @@ StoreResult BackendStore::writeRecord(const std::string& id, const std::map<std:
     Transaction t(db_);
     if (!t.open()) return StoreResult::Failed;
     for (const auto& [key, value] : values) {
-        Statement s(db_,
-                    "INSERT INTO user_data (account_id, key, value, is_public) VALUES (?1, ?2, ?3, ?4) "
-                    "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public");
+        Statement s = query(
+            "INSERT INTO user_data (account_id, key, value, is_public) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public");
         s.bind(1, id).bind(2, key).bind(3, value).bind(4, int64_t{isPublic ? 1 : 0});
         if (!s.run()) return StoreResult::Failed;
     }
@@ -222,21 +243,21 @@ StoreResult BackendStore::writeRecord(const std::string& id, const std::map<std:
 }
 
 StoreResult BackendStore::addFriend(const std::string& owner, const std::string& friendId) {
-    Statement s(db_, "INSERT INTO friends (account_id, friend_id) VALUES (?1, ?2)");
+    Statement s = query("INSERT INTO friends (account_id, friend_id) VALUES (?1, ?2)");
     s.bind(1, owner).bind(2, friendId);
     if (s.run()) return StoreResult::Ok;
     return (s.lastResult() & 0xff) == SQLITE_CONSTRAINT ? StoreResult::Conflict : StoreResult::Failed;
 }
 
 StoreResult BackendStore::removeFriend(const std::string& owner, const std::string& friendId) {
-    Statement s(db_, "DELETE FROM friends WHERE account_id = ?1 AND friend_id = ?2");
+    Statement s = query("DELETE FROM friends WHERE account_id = ?1 AND friend_id = ?2");
     s.bind(1, owner).bind(2, friendId);
     if (!s.run()) return StoreResult::Failed;
     return sqlite3_changes(db_) == 1 ? StoreResult::Ok : StoreResult::NotFound;
 }
 
 std::vector<std::string> BackendStore::friendsOf(const std::string& owner) const {
-    Statement s(db_, "SELECT friend_id FROM friends WHERE account_id = ?1 ORDER BY seq");
+    Statement s = query("SELECT friend_id FROM friends WHERE account_id = ?1 ORDER BY seq");
     s.bind(1, owner);
     std::vector<std::string> out;
     while (s.step()) out.push_back(s.text(0));

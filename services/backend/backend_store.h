@@ -6,9 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "services/backend/sqlite_statement.h"
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace services {
 
@@ -60,17 +64,20 @@ public:
     // Writes all entries in one transaction: all or nothing.
     StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values, bool isPublic);
 
-    StoreResult addFriend(const std::string& owner, const std::string& friendId);  // Conflict: already there
+    StoreResult addFriend(const std::string& owner, const std::string& friendId);     // Conflict: already there
     StoreResult removeFriend(const std::string& owner, const std::string& friendId);  // NotFound: was not there
-    std::vector<std::string> friendsOf(const std::string& owner) const;  // in the order added
+    std::vector<std::string> friendsOf(const std::string& owner) const;               // in the order added
 
 private:
     BackendStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    // A prepared statement for constant SQL text, kept for the life of the store.
+    Statement query(const std::string& sql) const;
     bool migrate(std::string& error);
     std::optional<Account> accountWhere(const char* column, const std::string& value) const;
 
     sqlite3* db_;
     std::string path_;
+    mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace services

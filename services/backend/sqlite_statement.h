@@ -14,6 +14,8 @@ namespace services {
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    // Borrows a prepared statement kept by its owner: reset and unbound again on destruction.
+    explicit Statement(sqlite3_stmt* cached);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -34,8 +36,8 @@ public:
     int lastResult() const { return last_; }
 
 private:
-    sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool borrowed_ = false;
     int last_ = 0;
 };
 

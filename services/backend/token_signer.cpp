@@ -1,8 +1,8 @@
 // Ed25519-signed tokens: "LT1." base64url(payload) "." base64url(signature).
 #include "services/backend/token_signer.h"
 
-#include <sodium.h>
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +31,7 @@ std::string toBase64(const unsigned char* data, std::size_t size) {
 }
 
 std::optional<std::vector<unsigned char>> fromBase64(std::string_view text) {
+    if (text.empty()) return std::nullopt;  // no part of a token is ever empty
     std::vector<unsigned char> out(text.size());
     std::size_t len = 0;
     if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &len, nullptr,
@@ -147,7 +148,8 @@ std::optional<SigningSeed> loadOrCreateSigningSeed(const std::string& path, std:
     if (in) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (auto seed = parseSigningSeed(text)) return seed;
-        error = "the signing key file " + path + " is damaged (expected 64 hex digits); restore it or remove it "
+        error = "the signing key file " + path +
+                " is damaged (expected 64 hex digits); restore it or remove it "
                 "to start with a new key (every issued token then becomes invalid)";
         return std::nullopt;
     }

@@ -69,8 +69,8 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
     }
     const auto token = settings.authParameters.find("Token");
     const auto username = settings.authParameters.find("username");
-    const auto claims = token == settings.authParameters.end() ? std::nullopt
-                                                               : verifier_.verify(token->second, "rooms", nowMs_());
+    const auto claims =
+        token == settings.authParameters.end() ? std::nullopt : verifier_.verify(token->second, "rooms", nowMs_());
     if (!claims || claims->subject != settings.userId ||
         (username != settings.authParameters.end() && username->second != settings.userId)) {
         ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
@@ -83,7 +83,8 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
         Connection& previous = *connections_.at(old->second);
         endSession(previous);
         ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
-        n.status = ServiceStatus::failure(ServiceErrorCode::NotConnected, "The same user connected from another device.");
+        n.status =
+            ServiceStatus::failure(ServiceErrorCode::NotConnected, "The same user connected from another device.");
         previous.sink->deliver(std::move(n));
     }
     c.connected = true;
@@ -195,7 +196,8 @@ void ChatService::setStatus(ChatConnectionId id, int status, const std::string& 
     const std::string beforeMessage = c->statusMessage;
     c->status = status;
     c->statusMessage = message;
-    if (visibleStatus(status) != before || (message != beforeMessage && visibleStatus(status) != platform::ChatUserStatus::Offline))
+    if (visibleStatus(status) != before ||
+        (message != beforeMessage && visibleStatus(status) != platform::ChatUserStatus::Offline))
         reportStatus(*c);
 }
 

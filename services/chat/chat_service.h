@@ -16,19 +16,27 @@
 
 namespace services {
 
-enum class ChatNoticeKind { Connected, Disconnected, Subscribed, Unsubscribed, ChannelMessages, PrivateMessage, StatusUpdate };
+enum class ChatNoticeKind {
+    Connected,
+    Disconnected,
+    Subscribed,
+    Unsubscribed,
+    ChannelMessages,
+    PrivateMessage,
+    StatusUpdate
+};
 
 struct ChatNotice {
     ChatNoticeKind kind = ChatNoticeKind::Connected;
-    platform::ServiceStatus status;       // Disconnected: why
-    std::vector<std::string> channels;    // Subscribed, Unsubscribed
-    std::string channel;                  // ChannelMessages
-    std::vector<std::string> senders;     // ChannelMessages
-    std::vector<std::string> messages;    // ChannelMessages
-    std::string user;                     // PrivateMessage: the sender; StatusUpdate: the friend
-    std::string message;                  // PrivateMessage text; StatusUpdate status text
-    int userStatus = 0;                   // StatusUpdate
-    bool gotMessage = false;              // StatusUpdate
+    platform::ServiceStatus status;     // Disconnected: why
+    std::vector<std::string> channels;  // Subscribed, Unsubscribed
+    std::string channel;                // ChannelMessages
+    std::vector<std::string> senders;   // ChannelMessages
+    std::vector<std::string> messages;  // ChannelMessages
+    std::string user;                   // PrivateMessage: the sender; StatusUpdate: the friend
+    std::string message;                // PrivateMessage text; StatusUpdate status text
+    int userStatus = 0;                 // StatusUpdate
+    bool gotMessage = false;            // StatusUpdate
 };
 
 // The transport's end of one chat connection: queues the notice for its client.
@@ -79,8 +87,8 @@ private:
     ChatConnectionId next_ = 1;
     std::unordered_map<ChatConnectionId, std::unique_ptr<Connection>> connections_;
     std::unordered_map<std::string, ChatConnectionId> byUser_;
-    std::map<std::string, std::set<ChatConnectionId>> subscribers_;   // channel -> connections
-    std::map<std::string, std::set<ChatConnectionId>> watchers_;      // user id -> connections watching it
+    std::map<std::string, std::set<ChatConnectionId>> subscribers_;  // channel -> connections
+    std::map<std::string, std::set<ChatConnectionId>> watchers_;     // user id -> connections watching it
 };
 
 }  // namespace services

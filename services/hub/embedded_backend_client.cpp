@@ -25,7 +25,8 @@ void EmbeddedBackendClient::answerLogin(std::function<void(const platform::Login
                 });
 }
 
-void EmbeddedBackendClient::loginWithCustomId(const std::string& titleId, const std::string& customId, bool createAccount,
+void EmbeddedBackendClient::loginWithCustomId(const std::string& titleId, const std::string& customId,
+                                              bool createAccount,
                                               std::function<void(const platform::LoginResult&)> done) {
     answerLogin(std::move(done), service_.loginWithCustomId(titleId, customId, createAccount));
 }

@@ -20,17 +20,21 @@ public:
     void loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
                         std::function<void(const platform::LoginResult&)> done) override;
     void registerWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
-                           const std::string& userName, std::function<void(const platform::LoginResult&)> done) override;
+                           const std::string& userName,
+                           std::function<void(const platform::LoginResult&)> done) override;
     void sendAccountRecoveryEmail(const std::string& titleId, const std::string& email,
                                   std::function<void(const platform::ServiceStatus&)> done) override;
     void linkSocialAccount(const std::string& accessToken, bool forceLink,
                            std::function<void(const platform::ServiceStatus&)> done) override;
-    void updateDisplayName(const std::string& displayName, std::function<void(const platform::ServiceStatus&)> done) override;
+    void updateDisplayName(const std::string& displayName,
+                           std::function<void(const platform::ServiceStatus&)> done) override;
     void getUserData(const std::string& playFabId, std::function<void(const platform::UserDataResult&)> done) override;
     void updateUserData(const platform::UserData& changed, platform::UserDataPermission permission,
                         std::function<void(const platform::ServiceStatus&)> done) override;
-    void addFriend(const std::string& friendPlayFabId, std::function<void(const platform::ServiceStatus&)> done) override;
-    void removeFriend(const std::string& friendPlayFabId, std::function<void(const platform::ServiceStatus&)> done) override;
+    void addFriend(const std::string& friendPlayFabId,
+                   std::function<void(const platform::ServiceStatus&)> done) override;
+    void removeFriend(const std::string& friendPlayFabId,
+                      std::function<void(const platform::ServiceStatus&)> done) override;
     void getFriendsList(bool includeSocialFriends, std::function<void(const platform::FriendsResult&)> done) override;
     void getRoomServiceToken(const std::string& appId, std::function<void(const platform::TokenResult&)> done) override;
 

@@ -102,7 +102,8 @@ void EmbeddedChatClient::removeFriends(const std::vector<std::string>& userIds) 
 }
 
 void EmbeddedChatClient::deliver(ChatNotice notice) {
-    postGuarded(device_, weak_from_this(), [notice = std::move(notice)](EmbeddedChatClient& self) { self.apply(notice); });
+    postGuarded(device_, weak_from_this(),
+                [notice = std::move(notice)](EmbeddedChatClient& self) { self.apply(notice); });
 }
 
 void EmbeddedChatClient::apply(const ChatNotice& n) {
@@ -119,10 +120,18 @@ void EmbeddedChatClient::apply(const ChatNotice& n) {
             if (!n.status.ok()) device_.log().warning("Chat: " + n.status.message);
             notify([&](auto& l) { l.onDisconnected(n.status); });
             break;
-        case K::Subscribed: notify([&](auto& l) { l.onSubscribed(n.channels); }); break;
-        case K::Unsubscribed: notify([&](auto& l) { l.onUnsubscribed(n.channels); }); break;
-        case K::ChannelMessages: notify([&](auto& l) { l.onChannelMessages(n.channel, n.senders, n.messages); }); break;
-        case K::PrivateMessage: notify([&](auto& l) { l.onPrivateMessage(n.user, n.message); }); break;
+        case K::Subscribed:
+            notify([&](auto& l) { l.onSubscribed(n.channels); });
+            break;
+        case K::Unsubscribed:
+            notify([&](auto& l) { l.onUnsubscribed(n.channels); });
+            break;
+        case K::ChannelMessages:
+            notify([&](auto& l) { l.onChannelMessages(n.channel, n.senders, n.messages); });
+            break;
+        case K::PrivateMessage:
+            notify([&](auto& l) { l.onPrivateMessage(n.user, n.message); });
+            break;
         case K::StatusUpdate:
             notify([&](auto& l) { l.onStatusUpdate(n.user, n.userStatus, n.gotMessage, n.message); });
             break;

@@ -101,7 +101,8 @@ void EmbeddedRoomClient::setBackgroundTimeout(float seconds) {
 }
 
 void EmbeddedRoomClient::deliver(RoomNotice notice) {
-    postGuarded(device_, weak_from_this(), [notice = std::move(notice)](EmbeddedRoomClient& self) { self.apply(notice); });
+    postGuarded(device_, weak_from_this(),
+                [notice = std::move(notice)](EmbeddedRoomClient& self) { self.apply(notice); });
 }
 
 void EmbeddedRoomClient::apply(const RoomNotice& n) {

@@ -45,7 +45,8 @@ EmbeddedSocialNetwork::EmbeddedSocialNetwork() {
 
 EmbeddedSocialNetwork::~EmbeddedSocialNetwork() { sodium_memzero(key_.data(), key_.size()); }
 
-bool EmbeddedSocialNetwork::addUser(const std::string& socialId, const std::string& name, const std::string& pictureUrl) {
+bool EmbeddedSocialNetwork::addUser(const std::string& socialId, const std::string& name,
+                                    const std::string& pictureUrl) {
     if (!validId(socialId)) return false;
     User& u = users_[socialId];
     u.identity = {socialId, name};

@@ -31,14 +31,15 @@ enum class RoomNoticeKind {
 
 struct RoomNotice {
     RoomNoticeKind kind = RoomNoticeKind::ConnectedToMaster;
-    platform::ServiceStatus status;                    // the failure kinds
-    std::shared_ptr<const platform::RoomState> room;   // the room after the change (joined, entered, left, switched, changed)
-    platform::RoomPlayer player;                       // entered, left, the new master
+    platform::ServiceStatus status;  // the failure kinds
+    std::shared_ptr<const platform::RoomState>
+        room;                     // the room after the change (joined, entered, left, switched, changed)
+    platform::RoomPlayer player;  // entered, left, the new master
     platform::RoomEvent event;
     std::shared_ptr<const std::vector<platform::RoomInfo>> rooms;  // RoomList
     platform::DisconnectCause cause = platform::DisconnectCause::ClientRequest;
-    int localActorNumber = 0;                          // JoinedRoom
-    std::string userId;                                // ConnectedToMaster: the authenticated id
+    int localActorNumber = 0;  // JoinedRoom
+    std::string userId;        // ConnectedToMaster: the authenticated id
 };
 
 // The transport's end of one connection. Called on the service's thread, during the service call

@@ -138,8 +138,8 @@ void RoomService::connect(ConnectionId id, const platform::RoomConnectSettings& 
     }
     const auto token = settings.authParameters.find("Token");
     const auto username = settings.authParameters.find("username");
-    const auto claims = token == settings.authParameters.end() ? std::nullopt
-                                                               : verifier_.verify(token->second, "rooms", nowMs_());
+    const auto claims =
+        token == settings.authParameters.end() ? std::nullopt : verifier_.verify(token->second, "rooms", nowMs_());
     const bool accepted = claims && claims->subject == settings.userId && claims->audience == settings.appId &&
                           (username == settings.authParameters.end() || username->second == settings.userId);
     if (!accepted) {
@@ -209,12 +209,14 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
         const RoomState& s = room->state;
         if (room->scope != c->scope || !s.isOpen || !s.isVisible || s.playerCount() >= s.maxPlayers) continue;
         if (!matches(s.customProperties, expected)) continue;
-        if (std::any_of(room->members.begin(), room->members.end(), [&](Connection* m) { return m->userId == c->userId; }))
+        if (std::any_of(room->members.begin(), room->members.end(),
+                        [&](Connection* m) { return m->userId == c->userId; }))
             continue;
         if (!best || room->seq < best->seq) best = room.get();
     }
     if (!best) {
-        fail(*c, RoomNoticeKind::JoinRandomFailed, ServiceErrorCode::NoMatchFound, "No match found: no open room fits the filter.");
+        fail(*c, RoomNoticeKind::JoinRandomFailed, ServiceErrorCode::NoMatchFound,
+             "No match found: no open room fits the filter.");
         return;
     }
     enterRoom(*c, *best, false);
@@ -238,7 +240,8 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return;
     }
     if (options.lobbyProperties.size() > L::maxProperties) {
-        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput, "At most 32 lobby-listed properties.");
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
+             "At most 32 lobby-listed properties.");
         return;
     }
     std::string name = requestedName;
@@ -275,7 +278,8 @@ void RoomService::joinRoom(ConnectionId id, const std::string& name) {
     }
     Room& room = *it->second;
     if (!room.state.isOpen) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
+        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed,
+             "Game closed: the room takes no new players.");
         return;
     }
     if (room.state.playerCount() >= room.state.maxPlayers) {
@@ -334,11 +338,11 @@ void RoomService::removeFromRoom(Connection& c) {
         masterSwitched = true;
     }
     snapshot(*room);
-    for (Connection* other : room->members)
-        send(*other, notice(RoomNoticeKind::PlayerLeft, room->snapshot, leaver));
+    for (Connection* other : room->members) send(*other, notice(RoomNoticeKind::PlayerLeft, room->snapshot, leaver));
     if (masterSwitched) {
-        const platform::RoomPlayer master = *std::find_if(room->state.players.begin(), room->state.players.end(),
-                                                           [&](const auto& p) { return p.actorNumber == room->state.masterActorNumber; });
+        const platform::RoomPlayer master =
+            *std::find_if(room->state.players.begin(), room->state.players.end(),
+                          [&](const auto& p) { return p.actorNumber == room->state.masterActorNumber; });
         for (Connection* other : room->members)
             send(*other, notice(RoomNoticeKind::MasterSwitched, room->snapshot, master));
     }
@@ -379,7 +383,8 @@ void RoomService::setRoomVisible(ConnectionId id, bool visible) {
 bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::EventContent& content) {
     Connection* c = find(id);
     if (!c || !c->room) return false;
-    if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength) return false;
+    if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength)
+        return false;
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
@@ -396,7 +401,8 @@ std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
         if (!s.isVisible) continue;
         platform::RoomInfo info{name, s.playerCount(), s.maxPlayers, s.isOpen, {}};
         for (const auto& key : s.lobbyProperties)
-            if (const auto it = s.customProperties.find(key); it != s.customProperties.end()) info.customProperties[key] = it->second;
+            if (const auto it = s.customProperties.find(key); it != s.customProperties.end())
+                info.customProperties[key] = it->second;
         list.push_back(std::move(info));
     }
     roomListCache_ = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(list));

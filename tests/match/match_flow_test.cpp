@@ -7,6 +7,7 @@
 #include "app/headless/cluster.h"
 #include "app/scenario/match_setup.h"
 #include "online/lobby/game_manager.h"
+#include "online/lobby/static_strings.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
@@ -76,4 +77,38 @@ TEST(MatchFlow, TwoDevicesAndTwoBotsPlayTheSameMatch) {
     EXPECT_EQ(boardText(a), boardText(b));
 }
 
+}  // namespace
+namespace {
+// One device against three bots, to the end: everyone is ranked once, the window opens, and the
+// record holds the stake taken at the start and the prize of the local place.
+TEST(MatchFlow, WholeMatchAgainstBotsChargesAndPays) {
+    Cluster cluster;
+    cluster.device("A");
+    app::scenario::MatchSetup s;
+    s.players = {"A"};
+    s.bots = 3;
+    s.stake = 500;
+    ASSERT_EQ(app::scenario::setupMatch(cluster, s), "");
+    platform::Device& a = *cluster.find("A");
+    // The scene has started: the new guest's 5000 coins already lost the stake.
+    const int coinsBefore = 5000;
+    EXPECT_EQ(GameManager::of(a).myPlayerData.GetCoins(), coinsBefore - 500) << "stake charged at the start";
+    for (int sec = 0; sec < 30000 && !gui(a)->FinishWindowActive; ++sec) {
+        platform::DeviceScope scope(a);
+        if (auto* die = a.scenes().find("PlayersDices0"))
+            if (auto* btn = die->get<platform::Button>(); btn && btn->touchable()) btn->click();
+        cluster.runSeconds(1);
+    }
+    ASSERT_TRUE(gui(a)->FinishWindowActive);
+    const auto& order = gui(a)->playersFinished;
+    ASSERT_GE(order.size(), 2u);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = i + 1; j < order.size(); ++j) EXPECT_NE(order[i]->id, order[j]->id);
+    int place = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i]->id == gui(a)->myId) place = static_cast<int>(i) + 1;
+    ASSERT_GT(place, 0);
+    const int prize = place == 1 ? 1500 : place == 2 ? 500 : 0;
+    EXPECT_EQ(GameManager::of(a).myPlayerData.GetCoins(), coinsBefore - 500 + prize) << "place " << place;
+}
 }  // namespace

@@ -1,8 +1,10 @@
 // Widgets, input and the draw list: touches as a person makes them, keys per frame, drawing order.
 #include <gtest/gtest.h>
 
+#include "platform/animation.h"
 #include "platform/draw_list.h"
 #include "platform/input.h"
+#include "platform/picture.h"
 #include "platform/widgets.h"
 #include "tests/platform/fixture.h"
 
@@ -226,6 +228,47 @@ TEST(DrawList, ParentsBeforeChildrenInSiblingOrderSkippingHiddenOnes) {
     EXPECT_EQ(out.size(), 6u);
     EXPECT_EQ(kinds(), "IIITFI");
     EXPECT_EQ(out[1].rect.x, b.worldRect().x);
+}
+
+}  // namespace
+}  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+TEST(Animator, BooleansSwitchStatesAndFramesFollowSpeed) {
+    Screen s;
+    auto& o = s.sm.create("Dice");
+    auto& img = o.add<Image>();
+    auto& anim = o.add<Animator>();
+    auto pic = [](const char* n) {
+        auto p = std::make_shared<Picture>();
+        p->name = n;
+        return PictureRef(p);
+    };
+    const PictureRef idle = pic("idle"), r1 = pic("roll1"), r2 = pic("roll2");
+    anim.addState("Idle", {idle}, 10, true);
+    anim.addState("Roll", {r1, r2}, 10, false);
+    anim.addTransition("Idle", "Roll", "rolling", true);
+    anim.addTransition("", "Idle", "rolling", false);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    s.frame();
+    EXPECT_EQ(img.picture, idle);
+    anim.setBool("rolling", true);
+    anim.advance(0.05f);
+    EXPECT_EQ(anim.currentState(), "Roll");
+    EXPECT_EQ(img.picture, r1);
+    anim.speed = 2;
+    anim.advance(0.05f);  // 0.1 s of state time at double speed: second frame
+    EXPECT_EQ(img.picture, r2);
+    anim.advance(1);  // not looping: holds the last frame
+    EXPECT_EQ(img.picture, r2);
+    anim.setBool("rolling", false);
+    anim.advance(0.01f);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    anim.play("Missing");
+    EXPECT_EQ(s.trace.back(), "log: Animator on \"Dice\" has no state \"Missing\"");
+    EXPECT_EQ(anim.currentState(), "Idle");
 }
 
 }  // namespace

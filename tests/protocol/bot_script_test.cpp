@@ -86,6 +86,9 @@ TEST(BotScript, MalformedScriptsAreRefusedWithAReason) {
     std::string delays;
     for (int i = 0; i < 101; ++i) delays += (i ? ",2" : "2");
     EXPECT_FALSE(protocol::readBotScript(tooLong + ";" + delays));
+    std::string error;
+    EXPECT_FALSE(protocol::readBotScript(std::string(5000, '1'), &error));
+    EXPECT_NE(error.find("at most 4096 bytes"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Contract of the backend: sign-in paths, records (own writes only, public reads), friends,
 // recovery mail, tokens, and what reaches the disk.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <sqlite3.h>
 
 #include "services/backend/backend_store.h"
 #include "tests/services/hub_fixture.h"
@@ -50,12 +49,13 @@ TEST_F(BackendLogicTest, CustomIdLoginCreatesOnceAndFindsAfterwards) {
         bool create;
         ServiceErrorCode code;
     };
-    for (const auto& c : {Case{"unknown id without create", kTitle, "device-3", false, ServiceErrorCode::AccountNotFound},
-                          Case{"empty id", kTitle, "", true, ServiceErrorCode::InvalidInput},
-                          Case{"oversized id", kTitle, std::string(101, 'x'), true, ServiceErrorCode::InvalidInput},
-                          Case{"control character", kTitle, "a\nb", true, ServiceErrorCode::InvalidInput},
-                          Case{"other title", "OTHER", "device-1", true, ServiceErrorCode::InvalidInput},
-                          Case{"no title", "", "device-1", true, ServiceErrorCode::InvalidInput}}) {
+    for (const auto& c :
+         {Case{"unknown id without create", kTitle, "device-3", false, ServiceErrorCode::AccountNotFound},
+          Case{"empty id", kTitle, "", true, ServiceErrorCode::InvalidInput},
+          Case{"oversized id", kTitle, std::string(101, 'x'), true, ServiceErrorCode::InvalidInput},
+          Case{"control character", kTitle, "a\nb", true, ServiceErrorCode::InvalidInput},
+          Case{"other title", "OTHER", "device-1", true, ServiceErrorCode::InvalidInput},
+          Case{"no title", "", "device-1", true, ServiceErrorCode::InvalidInput}}) {
         SCOPED_TRACE(c.name);
         const auto s = backend().loginWithCustomId(c.title, c.customId, c.create);
         EXPECT_EQ(s.result.status.code, c.code);
@@ -84,10 +84,11 @@ TEST_F(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(backend().loginWithEmail(kTitle, c.email, c.password).result.status.code, c.code);
     }
-    for (const auto& c : {Case{"taken address", "ann@example.com", "another1", ServiceErrorCode::AlreadyExists},
-                          Case{"five characters", "bob@example.com", "12345", ServiceErrorCode::InvalidInput},
-                          Case{"not an address", "bob.example.com", "123456", ServiceErrorCode::InvalidInput},
-                          Case{"oversized password", "bob@example.com", std::string(101, 'p'), ServiceErrorCode::InvalidInput}}) {
+    for (const auto& c :
+         {Case{"taken address", "ann@example.com", "another1", ServiceErrorCode::AlreadyExists},
+          Case{"five characters", "bob@example.com", "12345", ServiceErrorCode::InvalidInput},
+          Case{"not an address", "bob.example.com", "123456", ServiceErrorCode::InvalidInput},
+          Case{"oversized password", "bob@example.com", std::string(101, 'p'), ServiceErrorCode::InvalidInput}}) {
         SCOPED_TRACE(c.name);
         const auto r = backend().registerWithEmail(kTitle, c.email, c.password, "");
         EXPECT_EQ(r.result.status.code, c.code);
@@ -101,7 +102,9 @@ TEST_F(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
 TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
     const auto ann = guest("ann");
     const auto bob = guest("bob");
-    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "5000"}, {"PlayerName", "Ann"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(backend()
+                    .updateUserData(ann.ticket, {{"Coins", "5000"}, {"PlayerName", "Ann"}}, UserDataPermission::Public)
+                    .ok());
     ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Secret", "x"}}, UserDataPermission::Private).ok());
     // Only the changed keys change.
     ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "5250"}}, UserDataPermission::Public).ok());
@@ -115,13 +118,16 @@ TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
     std::string altered = bob.ticket;
     altered[10] = altered[10] == 'x' ? 'y' : 'x';
     const std::string foreignRoomToken = backend().getRoomServiceToken(bob.ticket, kRoomApp).token;
-    for (const auto& [name, ticket] : std::vector<std::pair<std::string, std::string>>{
-             {"altered ticket", altered}, {"room token as ticket", foreignRoomToken}, {"made-up ticket", "LT1.abc.def"}}) {
+    for (const auto& [name, ticket] :
+         std::vector<std::pair<std::string, std::string>>{{"altered ticket", altered},
+                                                          {"room token as ticket", foreignRoomToken},
+                                                          {"made-up ticket", "LT1.abc.def"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(backend().updateUserData(ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
                   ServiceErrorCode::InvalidToken);
     }
-    EXPECT_EQ(backend().updateUserData("", {{"Coins", "1"}}, UserDataPermission::Public).code, ServiceErrorCode::NotSignedIn);
+    EXPECT_EQ(backend().updateUserData("", {{"Coins", "1"}}, UserDataPermission::Public).code,
+              ServiceErrorCode::NotSignedIn);
     EXPECT_EQ(backend().getUserData(ann.ticket, "").data.at("Coins"), "5250");
     EXPECT_EQ(backend().getUserData(bob.ticket, "NOSUCHPLAYER").status.code, ServiceErrorCode::AccountNotFound);
 }
@@ -134,10 +140,10 @@ TEST_F(BackendLogicTest, OversizedWritesAreRefusedWhole) {
         const char* name;
         platform::UserData data;
     };
-    for (const auto& c : {Case{"too many keys", tooMany},
-                          Case{"oversized value", {{"Coins", "1"}, {"Chats", std::string(10001, 'c')}}},
-                          Case{"empty key", {{"Coins", "1"}, {"", "v"}}},
-                          Case{"oversized key", {{"Coins", "1"}, {std::string(65, 'k'), "v"}}}}) {
+    for (const auto& c :
+         {Case{"too many keys", tooMany}, Case{"oversized value", {{"Coins", "1"}, {"Chats", std::string(10001, 'c')}}},
+          Case{"empty key", {{"Coins", "1"}, {"", "v"}}},
+          Case{"oversized key", {{"Coins", "1"}, {std::string(65, 'k'), "v"}}}}) {
         SCOPED_TRACE(c.name);
         const auto s = backend().updateUserData(ann.ticket, c.data, UserDataPermission::Public);
         EXPECT_EQ(s.code, ServiceErrorCode::InvalidInput);
@@ -309,7 +315,8 @@ TEST(BackendClient, AnswersComeBetweenFramesAndTheSessionStartsWithTheAnswer) {
     EXPECT_EQ(backend.playFabId().size(), 16u);
     backend.signOut();
     platform::ServiceErrorCode code{};
-    backend.updateUserData({{"a", "b"}}, UserDataPermission::Public, [&](const platform::ServiceStatus& s) { code = s.code; });
+    backend.updateUserData({{"a", "b"}}, UserDataPermission::Public,
+                           [&](const platform::ServiceStatus& s) { code = s.code; });
     d.step(kFrame);
     EXPECT_EQ(code, ServiceErrorCode::NotSignedIn);
 }

@@ -13,7 +13,8 @@ using platform::ChatUserStatus::Online;
 struct ChatRecorder : platform::ChatListener {
     std::vector<std::string> log;
     void onConnected() override { log.push_back("connected"); }
-    void onDisconnected(const platform::ServiceStatus& s) override { log.push_back(std::string("disconnected:") + platform::serviceErrorName(s.code));
+    void onDisconnected(const platform::ServiceStatus& s) override {
+        log.push_back(std::string("disconnected:") + platform::serviceErrorName(s.code));
     }
     void onSubscribed(const std::vector<std::string>& c) override { log.push_back("subscribed:" + c.at(0)); }
     void onChannelMessages(const std::string& ch, const std::vector<std::string>& senders,
@@ -78,7 +79,9 @@ TEST_F(ChatServiceTest, RefusesForeignOrAlteredTokens) {
     std::string altered = a.token;
     altered[12] = altered[12] == 'Q' ? 'R' : 'Q';
     for (const auto& [name, s] : std::vector<std::pair<std::string, platform::ChatConnectSettings>>{
-             {"someone else's token", settings(a.id, b.token)}, {"altered", settings(a.id, altered)}, {"empty", settings(a.id, "")}}) {
+             {"someone else's token", settings(a.id, b.token)},
+             {"altered", settings(a.id, altered)},
+             {"empty", settings(a.id, "")}}) {
         SCOPED_TRACE(name);
         a.rec.log.clear();
         a.chat().connect(s);

@@ -12,11 +12,11 @@
 #include "platform/chat.h"
 #include "platform/device.h"
 #include "platform/rooms.h"
-#include "services/hub/embedded_hub.h"
-#include "services/rooms/room_service.h"
-#include "services/chat/chat_service.h"
 #include "services/backend/backend_service.h"
+#include "services/chat/chat_service.h"
+#include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
+#include "services/rooms/room_service.h"
 
 namespace servicetest {
 

@@ -261,8 +261,10 @@ TEST_F(RoomServiceTest, ThousandEventsArriveInOrderStampedAndNeverEchoed) {
     for (int n = 0; n < 1000; ++n) {
         const std::size_t from = static_cast<std::size_t>((n * 7 + n / 3) % 4);
         platform::EventContent content;
-        if (n % 3 == 0) content = int32_t{n};
-        else if (n % 3 == 1) content = std::to_string(n) + ";" + room[from]->id;  // text naming someone
+        if (n % 3 == 0)
+            content = int32_t{n};
+        else if (n % 3 == 1)
+            content = std::to_string(n) + ";" + room[from]->id;  // text naming someone
         sent.emplace_back(from, content);
         room[from]->rooms().raiseEvent(static_cast<uint8_t>(50 + n % 3), content);
         if (n % 97 == 0) world.frame();  // some land in later frames
@@ -320,8 +322,9 @@ TEST_F(RoomServiceTest, PausedLongerThanTheTimeOutIsDroppedAndReportedAsLeft) {
         db.setApplicationPaused(false);
         w.frames(2);
         EXPECT_EQ(ra.saw("gone:" + idB), c.dropped);
-        EXPECT_EQ(rb.saw("disconnected:" + std::to_string(static_cast<int>(platform::DisconnectCause::BackgroundTimeout))),
-                  c.dropped);
+        EXPECT_EQ(
+            rb.saw("disconnected:" + std::to_string(static_cast<int>(platform::DisconnectCause::BackgroundTimeout))),
+            c.dropped);
         EXPECT_EQ(World::rooms(db).inRoom(), !c.dropped);
         EXPECT_EQ(World::rooms(da).currentRoom()->playerCount(), c.dropped ? 1 : 2);
     }
@@ -363,8 +366,9 @@ TEST_F(RoomServiceTest, ForgedOrMisusedTokensAreRefused) {
         rec.log.clear();
         World::rooms(d).connect(c.settings);
         world.frames(2);
-        EXPECT_EQ(rec.log, (std::vector<std::string>{
-                               "disconnected:" + std::to_string(static_cast<int>(platform::DisconnectCause::AuthenticationFailed))}));
+        EXPECT_EQ(rec.log,
+                  (std::vector<std::string>{"disconnected:" + std::to_string(static_cast<int>(
+                                                                  platform::DisconnectCause::AuthenticationFailed))}));
         EXPECT_EQ(World::rooms(d).state(), platform::RoomClientState::Disconnected);
     }
     rec.log.clear();

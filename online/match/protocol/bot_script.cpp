@@ -52,6 +52,10 @@ std::string generateBotScript(platform::RandomSource& random, float playerTime) 
 }
 
 std::optional<BotScript> readBotScript(std::string_view text, std::string* error) {
+    if (text.size() > kMaxBotScriptBytes) {
+        fail(error, "a bot script is at most " + std::to_string(kMaxBotScriptBytes) + " bytes");
+        return std::nullopt;
+    }
     const auto parts = splitFields(text);
     if (parts.size() != 2) {
         fail(error, "a bot script is two lists joined by one \";\"");

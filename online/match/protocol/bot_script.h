@@ -2,6 +2,7 @@
 // its bots from. Text form: throws joined by ",", then ";", then delays joined by ",".
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace protocol {
 
 inline constexpr int kBotScriptLength = 100;  // throws written, and delays written
 inline constexpr float kMaxBotDelaySeconds = 60;  // a longer delay in a received script is refused
+inline constexpr std::size_t kMaxBotScriptBytes = 4096;  // a written script is about 1.2 KB
 
 struct BotScript {
     std::vector<int> diceValues;  // each 1..6
@@ -31,9 +33,9 @@ std::string writeBotScript(const BotScript& script);
 // drawBotScript then writeBotScript.
 std::string generateBotScript(platform::RandomSource& random, float playerTime);
 
-// Parses a received script. None (with `error` saying why) unless it is two non-empty lists of
-// equal length, at most kBotScriptLength each, of throws 1..6 and finite delays
-// 0..kMaxBotDelaySeconds.
+// Parses a received script. None (with `error` saying why) unless it is at most kMaxBotScriptBytes
+// long and holds two lists of equal length, at most kBotScriptLength each, of throws 1..6 and
+// delays 0..kMaxBotDelaySeconds.
 std::optional<BotScript> readBotScript(std::string_view text, std::string* error = nullptr);
 
 }  // namespace protocol
