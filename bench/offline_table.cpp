@@ -17,7 +17,9 @@ namespace {
 std::atomic<long long> gAllocations{0};
 }  // namespace
 
-// Every heap allocation of the process is counted.
+// Every heap allocation of the process is counted. (GCC cannot see that the replaced new and delete
+// below pair malloc with free, and warns about a mismatch that is not there.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

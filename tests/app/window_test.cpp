@@ -11,6 +11,9 @@
 #include "platform/widgets.h"
 #include "tests/app/decode_png.h"
 
+// SDL's desktop helpers (D-Bus) keep a few allocations to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 bool haveDisplay() {
@@ -40,6 +43,8 @@ void buildProbe(platform::Device& d) {
 
 TEST(Window, CapturesWhatItDraws) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+    // SDL's own software back end: the same drawing calls without a GPU driver in the process.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     platform::Device device(platform::DeviceConfig{});
     platform::DeviceScope scope(device);
     device.scenes().registerScene("Probe", buildProbe);

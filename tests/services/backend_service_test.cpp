@@ -256,6 +256,17 @@ TEST(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
         EXPECT_EQ(store->storedSchemaVersion(), services::BackendStore::schemaVersion);
     }
     {
+        // WAL is a property of the file: it must be on for every later connection.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), "wal");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    {
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
         sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
