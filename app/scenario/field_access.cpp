@@ -48,23 +48,23 @@ const platform::ClassInfo& findClass(Context& ctx, const std::string& name) {
     return *cls;
 }
 
-void splitClassField(Context& ctx, const std::string& spec, std::string& cls, std::string& field) {
-    const auto dot = spec.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) ctx.fail("\"" + spec + "\" is not CLASS.FIELD");
-    cls = spec.substr(0, dot);
-    field = spec.substr(dot + 1);
+void splitClassField(Context& ctx, const std::string& reference, std::string& cls, std::string& field) {
+    const auto dot = reference.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == reference.size()) ctx.fail("\"" + reference + "\" is not CLASS.FIELD");
+    cls = reference.substr(0, dot);
+    field = reference.substr(dot + 1);
 }
 
 }  // namespace
 
-FieldRef resolveField(Context& ctx, const std::string& spec) {
+FieldRef resolveField(Context& ctx, const std::string& reference) {
     platform::Device& device = ctx.device();
-    const auto colon = spec.find(':');
+    const auto colon = reference.find(':');
     std::string clsName, fieldName;
     if (colon != std::string::npos) {
-        if (colon == 0) ctx.fail("\"" + spec + "\" is not OBJECT:CLASS.FIELD");
-        const std::string objectName = spec.substr(0, colon);
-        splitClassField(ctx, spec.substr(colon + 1), clsName, fieldName);
+        if (colon == 0) ctx.fail("\"" + reference + "\" is not OBJECT:CLASS.FIELD");
+        const std::string objectName = reference.substr(0, colon);
+        splitClassField(ctx, reference.substr(colon + 1), clsName, fieldName);
         const platform::ClassInfo& cls = findClass(ctx, clsName);
         platform::SceneObject& object = ctx.object(objectName);
         platform::Script* s = scriptOn(object, cls);
@@ -73,7 +73,7 @@ FieldRef resolveField(Context& ctx, const std::string& spec) {
         if (const platform::FieldInfo* f = cls.staticField(fieldName)) return {&cls, f, nullptr};
         ctx.fail("class " + clsName + " has no field \"" + fieldName + "\"");
     }
-    splitClassField(ctx, spec, clsName, fieldName);
+    splitClassField(ctx, reference, clsName, fieldName);
     const platform::ClassInfo& cls = findClass(ctx, clsName);
     if (const platform::FieldInfo* f = cls.field(fieldName)) {
         if (cls.sharedInstance) {
@@ -93,19 +93,19 @@ platform::Value readField(Context& ctx, const FieldRef& ref) {
     return ref.field->get(ref.self);
 }
 
-void writeField(Context& ctx, const FieldRef& ref, const std::string& spec, const std::string& word, bool quoted) {
-    if (!ref.field->set) ctx.fail(spec + " cannot be set");
+void writeField(Context& ctx, const FieldRef& ref, const std::string& reference, const std::string& word, bool quoted) {
+    if (!ref.field->set) ctx.fail(reference + " cannot be set");
     platform::DeviceScope scope(ctx.device());
     const platform::Value like = ref.field->get(ref.self);
     platform::Value value;
     if (like.isText()) {
         value = word;
     } else if (quoted && !like.isVec()) {  // a vector may be quoted for its spaces: "(1, 2, 3)"
-        ctx.fail("a quoted text does not fit " + spec + ", which holds a " + kindName(like));
+        ctx.fail("a quoted text does not fit " + reference + ", which holds a " + kindName(like));
     } else if (!platform::parseValueLike(word, like, value)) {
-        ctx.fail("\"" + word + "\" does not fit " + spec + ", which holds a " + kindName(like));
+        ctx.fail("\"" + word + "\" does not fit " + reference + ", which holds a " + kindName(like));
     }
-    if (!ref.field->set(ref.self, value)) ctx.fail("\"" + word + "\" does not fit " + spec);
+    if (!ref.field->set(ref.self, value)) ctx.fail("\"" + word + "\" does not fit " + reference);
 }
 
 }  // namespace app::scenario

@@ -22,13 +22,13 @@ struct FieldRef {
 //     order, then hidden ones), or a process-wide field of the class;
 //   - a shared object (ClassInfo::sharedInstance): FIELD of the device's instance, or a process-wide field.
 // OBJECT:CLASS.FIELD is FIELD of the script of that class on the named object.
-FieldRef resolveField(Context& ctx, const std::string& spec);
+FieldRef resolveField(Context& ctx, const std::string& reference);
 
 // Reads the field (on the current device).
 platform::Value readField(Context& ctx, const FieldRef& ref);
 
 // Converts a scenario word into a value of the same kind as `like` and sets the field; fails the
 // scenario when the field cannot be set or the word does not fit.
-void writeField(Context& ctx, const FieldRef& ref, const std::string& spec, const std::string& word, bool quoted);
+void writeField(Context& ctx, const FieldRef& ref, const std::string& reference, const std::string& word, bool quoted);
 
 }  // namespace app::scenario

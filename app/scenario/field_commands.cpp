@@ -12,9 +12,9 @@ namespace {
 
 void setCommand(Context& ctx, const Args& args) {
     args.expectCount(2, 2);
-    const std::string& spec = args.text(0);
-    const FieldRef ref = resolveField(ctx, spec);
-    writeField(ctx, ref, spec, args.text(1), args[1].quoted);
+    const std::string& reference = args.text(0);
+    const FieldRef ref = resolveField(ctx, reference);
+    writeField(ctx, ref, reference, args.text(1), args[1].quoted);
 }
 
 // object NAME: active=.. touchable=.. text=".." position=(x, y, z) scale=(x, y, z)
@@ -45,9 +45,9 @@ void inspectCommand(Context& ctx, const Args& args) {
         return;
     }
     args.expectCount(1, 1);
-    const std::string& spec = args.text(0);
-    const FieldRef ref = resolveField(ctx, spec);
-    ctx.print(spec + " = " + platform::formatValue(readField(ctx, ref)));
+    const std::string& reference = args.text(0);
+    const FieldRef ref = resolveField(ctx, reference);
+    ctx.print(reference + " = " + platform::formatValue(readField(ctx, ref)));
 }
 
 }  // namespace
