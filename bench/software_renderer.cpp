@@ -1,4 +1,6 @@
-// Cost of the software renderer (screenshots in scenario runs) and of making the shared art lazily.
+// Cost of the software renderer (screenshots in scenario runs) and of the shared art per device.
+#include "app/headless/software_renderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "app/art/art.h"
 #include "app/art/art_names.h"
-#include "app/headless/software_renderer.h"
 #include "app/headless/text_raster.h"
 #include "app/scenes/scenes.h"
 #include "platform/audio.h"
@@ -48,24 +49,29 @@ void BM_TextBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_TextBlock)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// Making every shared picture and clip once: the worst case of the lazy generators.
-void BM_MakeCommonArt(benchmark::State& state) {
+// Every shared picture (and, with 1, every clip) for one more device: after the first device of the
+// process this is copying from the process-wide memo, which is what tests with many devices pay.
+void BM_CommonArtPerDevice(benchmark::State& state) {
     for (auto _ : state) {
         platform::Device device(platform::DeviceConfig{});
         platform::DeviceScope scope(device);
         app::registerCommonArt(device);
-        for (const char* c : app::art::kPlayerColours) benchmark::DoNotOptimize(device.pictures().get(app::art::pawn(c)));
-        for (const char* c : app::art::kButtonColours) benchmark::DoNotOptimize(device.pictures().get(app::art::button(c)));
+        for (const char* c : app::art::kPlayerColours)
+            benchmark::DoNotOptimize(device.pictures().get(app::art::pawn(c)));
+        for (const char* c : app::art::kButtonColours)
+            benchmark::DoNotOptimize(device.pictures().get(app::art::button(c)));
         for (int v = 1; v <= 6; ++v) benchmark::DoNotOptimize(device.pictures().get(app::art::diceFace(v)));
-        for (int f = 0; f < app::art::kDiceRollFrames; ++f) benchmark::DoNotOptimize(device.pictures().get(app::art::diceRoll(f)));
+        for (int f = 0; f < app::art::kDiceRollFrames; ++f)
+            benchmark::DoNotOptimize(device.pictures().get(app::art::diceRoll(f)));
         for (const char* i : app::art::kIconNames) benchmark::DoNotOptimize(device.pictures().get(i));
-        for (int i = 0; i < app::art::kAvatarCount; ++i) benchmark::DoNotOptimize(device.pictures().get(app::art::avatar(i)));
+        for (int i = 0; i < app::art::kAvatarCount; ++i)
+            benchmark::DoNotOptimize(device.pictures().get(app::art::avatar(i)));
         if (state.range(0)) {
             for (const char* s : app::art::kSoundNames) benchmark::DoNotOptimize(device.audio().clip(s));
         }
     }
 }
-BENCHMARK(BM_MakeCommonArt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommonArtPerDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

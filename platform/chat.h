@@ -27,7 +27,7 @@ struct ChatLimits {
 };
 
 struct ChatConnectSettings {
-    std::string appId;  // the chat application id
+    std::string appId;  // the chat application id: the application the backend token was issued for
     std::string appVersion = "1.4";
     std::string userId;                                 // the backend id; must be the token's account
     std::map<std::string, std::string> authParameters;  // "username" (the backend id) and "Token"

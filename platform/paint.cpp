@@ -276,25 +276,25 @@ void Canvas::clear(Color c) {
 
 void Canvas::blendPixel(float* d, const float* s, float cov, Blend blend) {
     switch (blend) {
-    case Blend::Over:
-        for (int k = 0; k < 4; ++k) d[k] = s[k] + d[k] * (1 - s[3]);
-        break;
-    case Blend::Under: {
-        const float inv = 1 - d[3];
-        for (int k = 0; k < 4; ++k) d[k] += s[k] * inv;
-        break;
-    }
-    case Blend::Erase:
-        for (int k = 0; k < 4; ++k) d[k] *= 1 - cov;
-        break;
-    case Blend::Mask:
-        for (int k = 0; k < 4; ++k) d[k] *= cov;
-        break;
-    case Blend::Atop: {
-        const float da = d[3];
-        for (int k = 0; k < 3; ++k) d[k] = s[k] * da + d[k] * (1 - s[3]);
-        break;
-    }
+        case Blend::Over:
+            for (int k = 0; k < 4; ++k) d[k] = s[k] + d[k] * (1 - s[3]);
+            break;
+        case Blend::Under: {
+            const float inv = 1 - d[3];
+            for (int k = 0; k < 4; ++k) d[k] += s[k] * inv;
+            break;
+        }
+        case Blend::Erase:
+            for (int k = 0; k < 4; ++k) d[k] *= 1 - cov;
+            break;
+        case Blend::Mask:
+            for (int k = 0; k < 4; ++k) d[k] *= cov;
+            break;
+        case Blend::Atop: {
+            const float da = d[3];
+            for (int k = 0; k < 3; ++k) d[k] = s[k] * da + d[k] * (1 - s[3]);
+            break;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Generic avatars: eight cartoon faces, each on its own coloured disc.
 #include <string>
 
+#include "app/art/art_cache.h"
 #include "app/art/art_names.h"
 #include "app/art/common_art_parts.h"
 #include "app/art/palette.h"
@@ -38,12 +39,17 @@ constexpr float C = 96;  // centre of the 192x192 picture
 void drawHairBack(Canvas& c, const Face& f) {
     const Fill hair = linear({0, 30}, {0, 170}, lighter(f.hair, 0.15f), darker(f.hair, 0.2f));
     switch (f.style) {
-    case Hair::Long: c.fill(roundRect(C - 50, 52, 100, 100, 40), hair); break;
-    case Hair::Ponytail: c.fill(rotate(ellipse(C + 50, 96, 16, 34), C + 50, 96, 25), hair); break;
-    case Hair::Curly:
-        for (int i = 0; i < 9; ++i) c.fill(circle(C - 48 + i * 12.0f, 64 + (i % 2) * 6.0f, 16), hair);
-        break;
-    default: break;
+        case Hair::Long:
+            c.fill(roundRect(C - 50, 52, 100, 100, 40), hair);
+            break;
+        case Hair::Ponytail:
+            c.fill(rotate(ellipse(C + 50, 96, 16, 34), C + 50, 96, 25), hair);
+            break;
+        case Hair::Curly:
+            for (int i = 0; i < 9; ++i) c.fill(circle(C - 48 + i * 12.0f, 64 + (i % 2) * 6.0f, 16), hair);
+            break;
+        default:
+            break;
     }
 }
 
@@ -51,28 +57,37 @@ void drawHairFront(Canvas& c, const Face& f) {
     const Fill hair = linear({0, 30}, {0, 110}, lighter(f.hair, 0.2f), darker(f.hair, 0.15f));
     const Shape crown = intersect(circle(C, 92, 46), rect(0, 0, 192, 84));
     switch (f.style) {
-    case Hair::Short: c.fill(unite(crown, ellipse(C - 20, 64, 30, 14)), hair); break;
-    case Hair::Bun: c.fill(unite(crown, circle(C, 36, 20)), hair); break;
-    case Hair::Spiky: {
-        Shape s = intersect(circle(C, 94, 46), rect(0, 0, 192, 78));
-        for (int i = 0; i < 5; ++i) {
-            const float x = C - 40 + i * 20.0f;
-            s = unite(s, polygon({{x - 12, 64}, {x + 2, 30 + (i % 2) * 8.0f}, {x + 12, 64}}));
+        case Hair::Short:
+            c.fill(unite(crown, ellipse(C - 20, 64, 30, 14)), hair);
+            break;
+        case Hair::Bun:
+            c.fill(unite(crown, circle(C, 36, 20)), hair);
+            break;
+        case Hair::Spiky: {
+            Shape s = intersect(circle(C, 94, 46), rect(0, 0, 192, 78));
+            for (int i = 0; i < 5; ++i) {
+                const float x = C - 40 + i * 20.0f;
+                s = unite(s, polygon({{x - 12, 64}, {x + 2, 30 + (i % 2) * 8.0f}, {x + 12, 64}}));
+            }
+            c.fill(s, hair);
+            break;
         }
-        c.fill(s, hair);
-        break;
-    }
-    case Hair::Long:
-    case Hair::Ponytail: c.fill(unite(crown, ellipse(C + 12, 62, 36, 16)), hair); break;
-    case Hair::Cap:
-        c.fill(intersect(circle(C, 90, 48), rect(0, 0, 192, 76)), linear({0, 40}, {0, 76}, lighter(f.hair, 0.2f), f.hair));
-        c.fill(roundRect(C - 8, 68, 70, 12, 6), darker(f.hair, 0.2f));
-        c.fill(circle(C, 43, 6), lighter(f.hair, 0.4f));
-        break;
-    case Hair::Bald: c.fill(ellipse(C - 14, 58, 14, 6), {1, 1, 1, 0.35f}); break;
-    case Hair::Curly:
-        for (int i = 0; i < 7; ++i) c.fill(circle(C - 36 + i * 12.0f, 54 + (i % 2) * 4.0f, 14), hair);
-        break;
+        case Hair::Long:
+        case Hair::Ponytail:
+            c.fill(unite(crown, ellipse(C + 12, 62, 36, 16)), hair);
+            break;
+        case Hair::Cap:
+            c.fill(intersect(circle(C, 90, 48), rect(0, 0, 192, 76)),
+                   linear({0, 40}, {0, 76}, lighter(f.hair, 0.2f), f.hair));
+            c.fill(roundRect(C - 8, 68, 70, 12, 6), darker(f.hair, 0.2f));
+            c.fill(circle(C, 43, 6), lighter(f.hair, 0.4f));
+            break;
+        case Hair::Bald:
+            c.fill(ellipse(C - 14, 58, 14, 6), {1, 1, 1, 0.35f});
+            break;
+        case Hair::Curly:
+            for (int i = 0; i < 7; ++i) c.fill(circle(C - 36 + i * 12.0f, 54 + (i % 2) * 4.0f, 14), hair);
+            break;
     }
 }
 
@@ -113,7 +128,7 @@ Picture avatar(int index) {
 }  // namespace
 
 void registerAvatarArt(platform::PictureBank& bank) {
-    for (int i = 0; i < art::kAvatarCount; ++i) bank.addGenerator(art::avatar(i), [i] { return avatar(i); });
+    for (int i = 0; i < art::kAvatarCount; ++i) addCachedPicture(bank, art::avatar(i), [i] { return avatar(i); });
 }
 
 }  // namespace app::detail

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/art/art_cache.h"
 #include "app/art/art_names.h"
 #include "app/art/common_art_parts.h"
 #include "app/art/palette.h"
@@ -21,12 +22,18 @@ constexpr float kSize = 160, kCentre = 78, kHalf = 64, kPipOffset = 34, kPipRadi
 // Pip positions of each face, in units of the pip offset from the centre.
 std::vector<Point> pipLayout(int value) {
     switch (value) {
-    case 1: return {{0, 0}};
-    case 2: return {{-1, -1}, {1, 1}};
-    case 3: return {{-1, -1}, {0, 0}, {1, 1}};
-    case 4: return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    case 5: return {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}};
-    default: return {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
+        case 1:
+            return {{0, 0}};
+        case 2:
+            return {{-1, -1}, {1, 1}};
+        case 3:
+            return {{-1, -1}, {0, 0}, {1, 1}};
+        case 4:
+            return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        case 5:
+            return {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}};
+        default:
+            return {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
     }
 }
 
@@ -77,9 +84,10 @@ Picture rollFrame(int frame) {
 void registerDiceArt(platform::PictureBank& bank) {
     for (int v = 1; v <= 6; ++v) {
         const std::string n = art::diceFace(v);
-        bank.addGenerator(n, [n, v] { return die(n, v); });
+        addCachedPicture(bank, n, [n, v] { return die(n, v); });
     }
-    for (int f = 0; f < art::kDiceRollFrames; ++f) bank.addGenerator(art::diceRoll(f), [f] { return rollFrame(f); });
+    for (int f = 0; f < art::kDiceRollFrames; ++f)
+        addCachedPicture(bank, art::diceRoll(f), [f] { return rollFrame(f); });
 }
 
 }  // namespace app::detail

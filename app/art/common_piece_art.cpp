@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/art/art_cache.h"
 #include "app/art/art_names.h"
 #include "app/art/common_art_parts.h"
 #include "app/art/palette.h"
@@ -98,7 +99,8 @@ Picture arrow(const char* name, float deg) {
 
 Picture trophy() {
     Canvas c(256, 256);
-    const Fill gold = linear({40, 0}, {216, 0}, {{0, palette::kGoldLight}, {0.35f, palette::kGold}, {1, palette::kGoldDark}});
+    const Fill gold =
+        linear({40, 0}, {216, 0}, {{0, palette::kGoldLight}, {0.35f, palette::kGold}, {1, palette::kGoldDark}});
     // Handles behind the cup.
     c.fill(ring(62, 92, 34, 22), gold);
     c.fill(ring(194, 92, 34, 22), gold);
@@ -118,7 +120,8 @@ Picture trophy() {
 Picture crown() {
     Canvas c(192, 160);
     const std::vector<Point> body = {{22, 122}, {14, 44}, {56, 82}, {96, 26}, {136, 82}, {178, 44}, {170, 122}};
-    const Fill gold = linear({0, 26}, {0, 140}, {{0, palette::kGoldLight}, {0.5f, palette::kGold}, {1, palette::kGoldDark}});
+    const Fill gold =
+        linear({0, 26}, {0, 140}, {{0, palette::kGoldLight}, {0.5f, palette::kGold}, {1, palette::kGoldDark}});
     c.fill(polygon(body), gold);
     c.fill(roundRect(18, 114, 156, 28, 8), linear({0, 114}, {0, 142}, palette::kGold, palette::kGoldDark));
     for (const Point p : {Point{14, 40}, Point{96, 22}, Point{178, 40}}) c.fill(circle(p.x, p.y, 10), gold);
@@ -138,21 +141,21 @@ void registerPieceArt(platform::PictureBank& bank) {
     for (int i = 0; i < 4; ++i) {
         const std::string n = art::pawn(art::kPlayerColours[i]);
         const palette::Tones t = palette::kPlayers[i];
-        bank.addGenerator(n, [n, t] { return pawn(n, t); });
+        addCachedPicture(bank, n, [n, t] { return pawn(n, t); });
     }
-    bank.addGenerator(art::kPawnWhite, [] {
+    addCachedPicture(bank, art::kPawnWhite, [] {
         return pawn(art::kPawnWhite, {Color::white(), Color::rgb(0xe0e0e0), Color::rgb(0x9a9a9a)});
     });
-    bank.addGenerator(art::kMoveRing, moveRing);
-    bank.addGenerator(art::kStar, goldStar);
-    bank.addGenerator(art::kStarOutline, outlinedStar);
-    bank.addGenerator(art::kHomeTriangle, homeTriangle);
-    bank.addGenerator(art::kArrowRight, [] { return arrow(art::kArrowRight, 0); });
-    bank.addGenerator(art::kArrowDown, [] { return arrow(art::kArrowDown, 90); });
-    bank.addGenerator(art::kArrowLeft, [] { return arrow(art::kArrowLeft, 180); });
-    bank.addGenerator(art::kArrowUp, [] { return arrow(art::kArrowUp, 270); });
-    bank.addGenerator(art::kTrophy, trophy);
-    bank.addGenerator(art::kCrown, crown);
+    addCachedPicture(bank, art::kMoveRing, moveRing);
+    addCachedPicture(bank, art::kStar, goldStar);
+    addCachedPicture(bank, art::kStarOutline, outlinedStar);
+    addCachedPicture(bank, art::kHomeTriangle, homeTriangle);
+    addCachedPicture(bank, art::kArrowRight, [] { return arrow(art::kArrowRight, 0); });
+    addCachedPicture(bank, art::kArrowDown, [] { return arrow(art::kArrowDown, 90); });
+    addCachedPicture(bank, art::kArrowLeft, [] { return arrow(art::kArrowLeft, 180); });
+    addCachedPicture(bank, art::kArrowUp, [] { return arrow(art::kArrowUp, 270); });
+    addCachedPicture(bank, art::kTrophy, trophy);
+    addCachedPicture(bank, art::kCrown, crown);
 }
 
 }  // namespace app::detail

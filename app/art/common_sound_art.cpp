@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/art/art_cache.h"
 #include "app/art/common_art_parts.h"
 #include "platform/audio.h"
 
@@ -131,7 +132,8 @@ platform::AudioClip dismissal() {
 platform::AudioClip winFanfare() {
     Samples s(frames(2.0f));
     const int arpeggio[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) addTone(s, i * 0.13f, 0.3f, noteHz(arpeggio[i]), 0.45f, 0.005f, 0.15f, {1, 0.5f, 0.25f, 0.12f});
+    for (int i = 0; i < 4; ++i)
+        addTone(s, i * 0.13f, 0.3f, noteHz(arpeggio[i]), 0.45f, 0.005f, 0.15f, {1, 0.5f, 0.25f, 0.12f});
     for (int m : {72, 76, 79, 84}) addTone(s, 0.55f, 1.4f, noteHz(m), 0.3f, 0.02f, 0.6f, {1, 0.4f, 0.2f});
     addTone(s, 0.55f, 1.4f, noteHz(48), 0.35f, 0.02f, 0.6f, {1, 0.3f});
     return finish("win", std::move(s), 0.75f);
@@ -168,7 +170,8 @@ platform::AudioClip musicLoop() {
         const int c = bar % 4;
         const float t0 = bar * 4 * kBeat;
         for (int m : chords[c]) addTone(s, t0, 4 * kBeat, noteHz(m), 0.12f, 0.25f, 2.5f, {1, 0.2f});
-        for (int b = 0; b < 4; b += 2) addTone(s, t0 + b * kBeat, 1.5f * kBeat, noteHz(roots[c]), 0.5f, 0.01f, 0.45f, {1, 0.3f});
+        for (int b = 0; b < 4; b += 2)
+            addTone(s, t0 + b * kBeat, 1.5f * kBeat, noteHz(roots[c]), 0.5f, 0.01f, 0.45f, {1, 0.3f});
         for (int k = 0; k < 4; ++k) {
             const int m = melody[(bar % 4) * 4 + k] + (bar >= 4 && k == 3 ? 2 : 0);
             addTone(s, t0 + k * kBeat, 0.45f, noteHz(m), 0.22f, 0.003f, 0.16f, {1, 0.45f, 0.2f});
@@ -183,14 +186,14 @@ platform::AudioClip musicLoop() {
 }  // namespace
 
 void registerSoundArt(platform::Audio& audio) {
-    audio.addClipGenerator("button", buttonClick);
-    audio.addClipGenerator("dice", diceRattle);
-    audio.addClipGenerator("pawn", pawnHop);
-    audio.addClipGenerator("dismissal", dismissal);
-    audio.addClipGenerator("win", winFanfare);
-    audio.addClipGenerator("safehouse", safehouseChime);
-    audio.addClipGenerator("turn", turnBlip);
-    audio.addClipGenerator("music", musicLoop);
+    addCachedClip(audio, "button", buttonClick);
+    addCachedClip(audio, "dice", diceRattle);
+    addCachedClip(audio, "pawn", pawnHop);
+    addCachedClip(audio, "dismissal", dismissal);
+    addCachedClip(audio, "win", winFanfare);
+    addCachedClip(audio, "safehouse", safehouseChime);
+    addCachedClip(audio, "turn", turnBlip);
+    addCachedClip(audio, "music", musicLoop);
 }
 
 }  // namespace app::detail

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/art/art_cache.h"
 #include "app/art/art_names.h"
 #include "app/art/common_art_parts.h"
 #include "app/art/palette.h"
@@ -85,7 +86,8 @@ Picture background() {
         c.fill(polygon(ray), radial({w / 2.0f, 90}, 420, {1, 1, 1, 0.06f}, {1, 1, 1, 0}));
     }
     // Soft bokeh dots.
-    const float dots[][3] = {{40, 330, 26}, {230, 380, 34}, {200, 250, 14}, {60, 430, 18}, {150, 455, 22}, {25, 200, 10}};
+    const float dots[][3] = {{40, 330, 26}, {230, 380, 34}, {200, 250, 14},
+                             {60, 430, 18}, {150, 455, 22}, {25, 200, 10}};
     for (const auto& d : dots) c.fill(circle(d[0], d[1], d[2]), {1, 1, 1, 0.05f});
     return c.toPicture(art::kBackground);
 }
@@ -126,38 +128,41 @@ void registerUiArt(platform::PictureBank& bank) {
     for (const ButtonColour& b : kButtons) {
         const std::string n = art::button(b.name), cn = art::circleButton(b.name);
         const Color base = b.base;
-        bank.addGenerator(n, [n, base] { return button(n, base); });
-        bank.addGenerator(cn, [cn, base] { return circleButton(cn, base); });
+        addCachedPicture(bank, n, [n, base] { return button(n, base); });
+        addCachedPicture(bank, cn, [cn, base] { return circleButton(cn, base); });
     }
-    bank.addGenerator(art::kPanel, [] {
-        return panel(art::kPanel, palette::kPanel, Color::rgb(0xf3ead8), palette::kPanelEdge, 40);
-    });
-    bank.addGenerator(art::kPanelDark, [] {
+    addCachedPicture(bank, art::kPanel,
+                     [] { return panel(art::kPanel, palette::kPanel, Color::rgb(0xf3ead8), palette::kPanelEdge, 40); });
+    addCachedPicture(bank, art::kPanelDark, [] {
         return panel(art::kPanelDark, withAlpha(lighter(palette::kPanelDark, 0.08f), 0.95f),
                      withAlpha(palette::kPanelDark, 0.95f), palette::kPanelDarkEdge, 40);
     });
-    bank.addGenerator(art::kCard, [] {
+    addCachedPicture(bank, art::kCard, [] {
         return panel(art::kCard, Color::rgb(0xffffff), Color::rgb(0xf6f4fb), Color::rgb(0xe2ddef), 28);
     });
-    bank.addGenerator(art::kTitleBar, titleBar);
-    bank.addGenerator(art::kBackground, background);
-    bank.addGenerator(art::kOverlayDim, [] { return plain(art::kOverlayDim, 8, 8, rect(0, 0, 8, 8), palette::kOverlay); });
-    bank.addGenerator(art::kWhite, [] { return plain(art::kWhite, 8, 8, rect(0, 0, 8, 8), Color::white()); });
-    bank.addGenerator(art::kCircle, [] { return plain(art::kCircle, 128, 128, circle(64, 64, 63), Color::white()); });
-    bank.addGenerator(art::kRoundedWhite, [] {
-        return withSlices(plain(art::kRoundedWhite, 96, 96, roundRect(1, 1, 94, 94, 28), Color::white()), 32, 32, 32, 32);
+    addCachedPicture(bank, art::kTitleBar, titleBar);
+    addCachedPicture(bank, art::kBackground, background);
+    addCachedPicture(bank, art::kOverlayDim,
+                     [] { return plain(art::kOverlayDim, 8, 8, rect(0, 0, 8, 8), palette::kOverlay); });
+    addCachedPicture(bank, art::kWhite, [] { return plain(art::kWhite, 8, 8, rect(0, 0, 8, 8), Color::white()); });
+    addCachedPicture(bank, art::kCircle,
+                     [] { return plain(art::kCircle, 128, 128, circle(64, 64, 63), Color::white()); });
+    addCachedPicture(bank, art::kRoundedWhite, [] {
+        return withSlices(plain(art::kRoundedWhite, 96, 96, roundRect(1, 1, 94, 94, 28), Color::white()), 32, 32, 32,
+                          32);
     });
-    bank.addGenerator(art::kInputField, inputField);
-    bank.addGenerator(art::kToggleOn, [] { return toggle(true); });
-    bank.addGenerator(art::kToggleOff, [] { return toggle(false); });
-    bank.addGenerator(art::kCountdownRing, [] {
+    addCachedPicture(bank, art::kInputField, inputField);
+    addCachedPicture(bank, art::kToggleOn, [] { return toggle(true); });
+    addCachedPicture(bank, art::kToggleOff, [] { return toggle(false); });
+    addCachedPicture(bank, art::kCountdownRing, [] {
         Canvas c(256, 256);
         c.fill(ring(128, 128, 124, 106), Color::white());
         return c.toPicture(art::kCountdownRing);
     });
-    bank.addGenerator(art::kGlow, [] {
+    addCachedPicture(bank, art::kGlow, [] {
         Canvas c(256, 256);
-        c.fill(circle(128, 128, 128), radial({128, 128}, 128, {{0, {1, 1, 1, 0.9f}}, {0.4f, {1, 1, 1, 0.45f}}, {1, {1, 1, 1, 0}}}));
+        c.fill(circle(128, 128, 128),
+               radial({128, 128}, 128, {{0, {1, 1, 1, 0.9f}}, {0.4f, {1, 1, 1, 0.45f}}, {1, {1, 1, 1, 0}}}));
         return c.toPicture(art::kGlow);
     });
 }

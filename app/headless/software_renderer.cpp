@@ -58,23 +58,23 @@ void sample(const Picture& p, float x, float y, float out[4]) {
 
 float fillCoverage(const Quad& q, float u, float v, float W, float H) {
     switch (q.fill) {
-    case FillMethod::None:
-        return 1;
-    case FillMethod::Horizontal:
-        return clamp01(q.fillAmount * W - u + 0.5f);
-    case FillMethod::Vertical:
-        return clamp01(q.fillAmount * H - (H - v) + 0.5f);
-    case FillMethod::Radial360: {
-        if (q.fillAmount >= 1) return 1;
-        if (q.fillAmount <= 0) return 0;
-        const float dx = u - W / 2, dy = v - H / 2;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        float a = std::atan2(dx, -dy) * 180 / std::numbers::pi_v<float>;
-        if (a < 0) a += 360;
-        if (!q.clockwise) a = 360 - a;
-        const float toPx = std::numbers::pi_v<float> / 180 * r;
-        return clamp01((q.fillAmount * 360 - a) * toPx + 0.5f) * clamp01(a * toPx + 0.5f);
-    }
+        case FillMethod::None:
+            return 1;
+        case FillMethod::Horizontal:
+            return clamp01(q.fillAmount * W - u + 0.5f);
+        case FillMethod::Vertical:
+            return clamp01(q.fillAmount * H - (H - v) + 0.5f);
+        case FillMethod::Radial360: {
+            if (q.fillAmount >= 1) return 1;
+            if (q.fillAmount <= 0) return 0;
+            const float dx = u - W / 2, dy = v - H / 2;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::atan2(dx, -dy) * 180 / std::numbers::pi_v<float>;
+            if (a < 0) a += 360;
+            if (!q.clockwise) a = 360 - a;
+            const float toPx = std::numbers::pi_v<float> / 180 * r;
+            return clamp01((q.fillAmount * 360 - a) * toPx + 0.5f) * clamp01(a * toPx + 0.5f);
+        }
     }
     return 1;
 }
@@ -104,8 +104,12 @@ void drawQuad(Target& t, const Quad& q) {
     if (q.picture) b = sliceBorders(*q.picture, q.rect.w, q.rect.h);
     const Picture* p = q.picture;
     const float inv = 1 / t.scale;
-    auto pictureX = [&](float u) { return sliceMap(std::clamp(u * inv, 0.0f, q.rect.w), q.rect.w, b.l, b.r, p->sliceL, p->sliceR, p->width); };
-    auto pictureY = [&](float v) { return sliceMap(std::clamp(v * inv, 0.0f, q.rect.h), q.rect.h, b.t, b.b, p->sliceT, p->sliceB, p->height); };
+    auto pictureX = [&](float u) {
+        return sliceMap(std::clamp(u * inv, 0.0f, q.rect.w), q.rect.w, b.l, b.r, p->sliceL, p->sliceR, p->width);
+    };
+    auto pictureY = [&](float v) {
+        return sliceMap(std::clamp(v * inv, 0.0f, q.rect.h), q.rect.h, b.t, b.b, p->sliceT, p->sliceB, p->height);
+    };
     auto shade = [&](unsigned char* d, float cov, float sx, float sy) {
         float col[4] = {1, 1, 1, 1};
         if (p) {
@@ -135,7 +139,8 @@ void drawQuad(Target& t, const Quad& q) {
                 Tap& tp = out[i - from];
                 tp.cov = std::min(clamp01(at + 0.5f), clamp01(size - at + 0.5f));
                 if (fill == FillMethod::Horizontal && columns) tp.cov *= clamp01(q.fillAmount * size - at + 0.5f);
-                if (fill == FillMethod::Vertical && !columns) tp.cov *= clamp01(q.fillAmount * size - (size - at) + 0.5f);
+                if (fill == FillMethod::Vertical && !columns)
+                    tp.cov *= clamp01(q.fillAmount * size - (size - at) + 0.5f);
                 tp.i0 = tp.i1 = 0, tp.f = 0;
                 if (p) {
                     const float pc = (columns ? pictureX(at) : pictureY(at)) - 0.5f;
@@ -216,13 +221,14 @@ void drawText(Target& t, const DrawItem& item) {
     const Rect r = item.rect;
     const float pxSize = item.fontSize * t.scale;
     const float outline = item.outline.a > 0 ? std::max(1.0f, pxSize * 0.06f) : 0;
-    const TextAlignH align = item.align == platform::TextAlign::Left     ? TextAlignH::Left
+    const TextAlignH align = item.align == platform::TextAlign::Left    ? TextAlignH::Left
                              : item.align == platform::TextAlign::Right ? TextAlignH::Right
                                                                         : TextAlignH::Center;
     // Text fields keep a small inner margin so the text does not touch the frame.
     float boxX = r.x, boxW = r.w;
     if (item.kind == DrawItem::Kind::TextField) boxX += item.fontSize * 0.4f, boxW -= item.fontSize * 0.8f;
-    const TextBitmap bm = TextRaster::shared().render(text, pxSize, item.bold, boxW * t.scale, r.h * t.scale, align, outline);
+    const TextBitmap bm =
+        TextRaster::shared().render(text, pxSize, item.bold, boxW * t.scale, r.h * t.scale, align, outline);
     if (bm.width <= 0) return;
     // Straight-alpha picture of the block: outline below, glyphs above.
     Picture pic;
@@ -235,7 +241,8 @@ void drawText(Target& t, const DrawItem& item) {
         unsigned char* d = &pic.rgba[i * 4];
         if (a <= 0) continue;
         const float rgb[3] = {color.r, color.g, color.b}, org[3] = {item.outline.r, item.outline.g, item.outline.b};
-        for (int k = 0; k < 3; ++k) d[k] = static_cast<unsigned char>(std::lround(clamp01((rgb[k] * f + org[k] * o * (1 - f)) / a) * 255));
+        for (int k = 0; k < 3; ++k)
+            d[k] = static_cast<unsigned char>(std::lround(clamp01((rgb[k] * f + org[k] * o * (1 - f)) / a) * 255));
         d[3] = static_cast<unsigned char>(std::lround(clamp01(a) * 255));
     }
     // Places the block on whole pixels so glyphs stay crisp.
@@ -258,7 +265,8 @@ void drawText(Target& t, const DrawItem& item) {
 
 }  // namespace
 
-void SoftwareRenderer::render(std::span<const DrawItem> items, int width, int height, std::vector<unsigned char>& rgba) {
+void SoftwareRenderer::render(std::span<const DrawItem> items, int width, int height,
+                              std::vector<unsigned char>& rgba) {
     width = std::max(width, 1), height = std::max(height, 1);
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
@@ -298,7 +306,8 @@ void installSoftwareFrameGrabber(platform::Device& device, int width, int height
     auto renderer = std::make_shared<SoftwareRenderer>();
     auto items = std::make_shared<std::vector<DrawItem>>();
     platform::Device* d = &device;
-    device.services().frameGrabber = [d, renderer, items, width, height](std::vector<unsigned char>& rgba, int& w, int& h) {
+    device.services().frameGrabber = [d, renderer, items, width, height](std::vector<unsigned char>& rgba, int& w,
+                                                                         int& h) {
         platform::collectDrawList(*d, *items);
         renderer->render(*items, width, height, rgba);
         w = width, h = height;

@@ -29,16 +29,23 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         int extra;
         char32_t cp;
-        if (c < 0x80) extra = 0, cp = c;
-        else if ((c >> 5) == 6) extra = 1, cp = c & 0x1F;
-        else if ((c >> 4) == 14) extra = 2, cp = c & 0x0F;
-        else if ((c >> 3) == 30) extra = 3, cp = c & 0x07;
-        else extra = -1, cp = 0;
+        if (c < 0x80)
+            extra = 0, cp = c;
+        else if ((c >> 5) == 6)
+            extra = 1, cp = c & 0x1F;
+        else if ((c >> 4) == 14)
+            extra = 2, cp = c & 0x0F;
+        else if ((c >> 3) == 30)
+            extra = 3, cp = c & 0x07;
+        else
+            extra = -1, cp = 0;
         bool ok = extra >= 0 && i + extra < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -106,7 +113,9 @@ struct TextRaster::Impl {
         int adv, lsb;
         stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &adv, &lsb);
         float a = static_cast<float>(adv);
-        if (next) a += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(cp), static_cast<int>(next)));
+        if (next)
+            a += static_cast<float>(
+                stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(cp), static_cast<int>(next)));
         return a * f.scale(px);
     }
 };
@@ -130,7 +139,8 @@ float TextRaster::lineHeight(float px, bool bold) const {
 float TextRaster::lineWidth(const std::vector<char32_t>& chars, float px, bool bold) const {
     if (!available()) return 0;
     float w = 0;
-    for (size_t i = 0; i < chars.size(); ++i) w += impl_->advance(bold, px, chars[i], i + 1 < chars.size() ? chars[i + 1] : 0);
+    for (size_t i = 0; i < chars.size(); ++i)
+        w += impl_->advance(bold, px, chars[i], i + 1 < chars.size() ? chars[i + 1] : 0);
     return w;
 }
 
@@ -204,7 +214,9 @@ TextBitmap TextRaster::render(std::string_view utf8, float px, bool bold, float 
     std::vector<float> xs;
     float minX = 0, maxX = boxW;
     for (const TextLine& l : lines) {
-        const float x = align == TextAlignH::Left ? 0 : align == TextAlignH::Center ? (boxW - l.width) / 2 : boxW - l.width;
+        const float x = align == TextAlignH::Left     ? 0
+                        : align == TextAlignH::Center ? (boxW - l.width) / 2
+                                                      : boxW - l.width;
         xs.push_back(x);
         minX = std::min(minX, x), maxX = std::max(maxX, x + l.width);
     }

@@ -1,8 +1,11 @@
 // Seating devices in an online match through the embedded hub, as sign-in and matchmaking would.
 #include "app/scenario/match_setup.h"
 
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "app/headless/cluster.h"
 #include "online/lobby/game_manager.h"
@@ -36,9 +39,18 @@ struct HubHolder {
     std::map<platform::Device*, std::unique_ptr<ReadyCounter>> counters;
 };
 
-std::map<headless::Cluster*, std::shared_ptr<HubHolder>>& holders() {
-    static std::map<headless::Cluster*, std::shared_ptr<HubHolder>> h;
-    return h;
+// The cluster owns its hub: the only strong reference sits in one of the cluster's frame hooks, so
+// the hub goes with the cluster (after its devices). This table only finds it again.
+std::map<const headless::Cluster*, std::weak_ptr<HubHolder>>& registry() {
+    static std::map<const headless::Cluster*, std::weak_ptr<HubHolder>> r;
+    return r;
+}
+
+std::shared_ptr<HubHolder> holderOf(const headless::Cluster& cluster) {
+    auto& r = registry();
+    for (auto it = r.begin(); it != r.end();) it = it->second.expired() ? r.erase(it) : std::next(it);
+    auto it = r.find(&cluster);
+    return it == r.end() ? nullptr : it->second.lock();
 }
 
 bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int maxFrames = 600) {
@@ -52,11 +64,8 @@ bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int max
 }  // namespace
 
 services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
-    auto& slot = holders()[&cluster];
-    // A holder left by an earlier cluster at the same address has never seen these devices.
-    const bool stale = !cluster.devices().empty() && !platform::onlineServices(*cluster.devices().front()).backend;
-    if (slot && slot->hub && !stale) return *slot->hub;
-    slot = std::make_shared<HubHolder>();
+    if (auto held = holderOf(cluster)) return *held->hub;
+    auto holder = std::make_shared<HubHolder>();
     services::HubConfig config;
     config.dataFolder = cluster.dataRoot() + "/hub";
     platform::Device& first = cluster.current();
@@ -65,21 +74,17 @@ services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
         config.titleId = StaticStrings::PlayFabTitleID();
     }
     std::string error;
-    slot->hub = services::EmbeddedHub::create(config, error);
-    if (!slot->hub) throw std::runtime_error("the service hub could not start: " + error);
-    std::weak_ptr<HubHolder> weak = slot;
-    auto connect = [weak](platform::Device& d) {
-        if (auto h = weak.lock()) {
-            h->hub->connectDevice(d);
-            services::installLocalAnalytics(d);
-        }
-    };
-    for (platform::Device* d : cluster.devices()) connect(*d);
-    cluster.onDeviceCreated(connect);
-    cluster.onFrame([weak](float dt) {
-        if (auto h = weak.lock()) h->hub->advance(dt);
+    holder->hub = services::EmbeddedHub::create(config, error);
+    if (!holder->hub) throw std::runtime_error("the service hub could not start: " + error);
+    registry()[&cluster] = holder;
+    services::EmbeddedHub* hub = holder->hub.get();
+    // Device hooks live as long as the hub (both go with the cluster), so a plain pointer serves.
+    cluster.onDeviceCreated([hub](platform::Device& d) {
+        hub->connectDevice(d);
+        services::installLocalAnalytics(d);
     });
-    return *slot->hub;
+    cluster.onFrame([holder](float dt) { holder->hub->advance(dt); });
+    return *hub;
 }
 
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
@@ -90,7 +95,7 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     std::vector<platform::Device*> devs;
     for (const auto& n : setup.players) devs.push_back(&cluster.device(n));
     clusterHub(cluster);
-    auto holder = holders()[&cluster];
+    const std::shared_ptr<HubHolder> holder = holderOf(cluster);
 
     // Sign each device in as a new guest with an initialised record.
     std::vector<std::string> ids(humans);
@@ -135,10 +140,13 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         cs.authParameters = {{"username", ids[i]}, {"Token", token}};
         rooms->connect(cs);
         if (!pump(cluster, [&] { return rooms->isConnectedAndReady(); })) return d.name() + " could not reach the room service";
-        auto counter = std::make_unique<ReadyCounter>();
-        counter->device = &d;
-        rooms->addListener(counter.get());
-        holder->counters[&d] = std::move(counter);
+        // One counter per device, however many matches the cluster sets up.
+        auto& counter = holder->counters[&d];
+        if (!counter) {
+            counter = std::make_unique<ReadyCounter>();
+            counter->device = &d;
+            rooms->addListener(counter.get());
+        }
     }
 
     // The room: created by the first device with the match's properties, joined by the others.

@@ -29,7 +29,8 @@ struct MatchSetup {
     std::string botScript;    // "" or "random": drawn; otherwise the script text
 };
 
-// The cluster's hub, made on first use; every device of the cluster is connected to it.
+// The cluster's hub, made on first use and owned by the cluster (freed with it, after its devices);
+// every device of the cluster, present and future, is connected to it.
 services::EmbeddedHub& clusterHub(headless::Cluster& cluster);
 
 // Sets the match up; returns "" or the reason it could not.

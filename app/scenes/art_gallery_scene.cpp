@@ -25,9 +25,9 @@ std::vector<std::string> galleryNames() {
     std::vector<std::string> names;
     for (const char* c : art::kButtonColours) names.push_back(art::button(c));
     for (const char* c : art::kButtonColours) names.push_back(art::circleButton(c));
-    for (const char* n : {art::kPanel, art::kPanelDark, art::kCard, art::kTitleBar, art::kInputField, art::kRoundedWhite,
-                          art::kToggleOn, art::kToggleOff, art::kCountdownRing, art::kGlow, art::kCircle,
-                          art::kOverlayDim, art::kBackground})
+    for (const char* n : {art::kPanel, art::kPanelDark, art::kCard, art::kTitleBar, art::kInputField,
+                          art::kRoundedWhite, art::kToggleOn, art::kToggleOff, art::kCountdownRing, art::kGlow,
+                          art::kCircle, art::kOverlayDim, art::kBackground})
         names.push_back(n);
     for (const char* c : art::kPlayerColours) names.push_back(art::pawn(c));
     for (const char* n : {art::kPawnWhite, art::kMoveRing, art::kStar, art::kStarOutline, art::kHomeTriangle,

@@ -32,14 +32,25 @@ using platform::Key;
 
 bool keyFor(SDL_Keycode code, Key& out) {
     switch (code) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: out = Key::Escape; return true;
-    case SDLK_DELETE: out = Key::Delete; return true;
-    case SDLK_RALT: out = Key::RightAlt; return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Return; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
-    default: return false;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            out = Key::Escape;
+            return true;
+        case SDLK_DELETE:
+            out = Key::Delete;
+            return true;
+        case SDLK_RALT:
+            out = Key::RightAlt;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            out = Key::Return;
+            return true;
+        case SDLK_BACKSPACE:
+            out = Key::Backspace;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -97,7 +108,8 @@ struct SdlSession {
 
 int runWindow(platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+        std::fprintf(stderr,
+                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
                      SDL_GetError());
         SDL_Quit();
         return 2;
@@ -112,7 +124,8 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl.window || !sdl.renderer) {
-        std::fprintf(stderr, "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+        std::fprintf(stderr,
+                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
                      SDL_GetError());
         return 2;
     }
@@ -140,36 +153,55 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                Key k;
-                if (!e.key.repeat && keyFor(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                if (input.focusedField()) input.textTyped(e.text.text);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    const platform::Vec2 at = renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    if (e.type == SDL_MOUSEBUTTONDOWN) input.pointerDown(at);
-                    else input.pointerUp(at);
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    Key k;
+                    if (!e.key.repeat && keyFor(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
+                    break;
                 }
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: device.setApplicationFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: device.setApplicationFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: device.setApplicationPaused(true); break;
-                case SDL_WINDOWEVENT_RESTORED: device.setApplicationPaused(false); break;
-                default: break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND: device.setApplicationPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: device.setApplicationPaused(false); break;
-            default: break;
+                case SDL_TEXTINPUT:
+                    if (input.focusedField()) input.textTyped(e.text.text);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        const platform::Vec2 at =
+                            renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                        if (e.type == SDL_MOUSEBUTTONDOWN)
+                            input.pointerDown(at);
+                        else
+                            input.pointerUp(at);
+                    }
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            device.setApplicationFocus(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            device.setApplicationFocus(false);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            device.setApplicationPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                            device.setApplicationPaused(false);
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    device.setApplicationPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    device.setApplicationPaused(false);
+                    break;
+                default:
+                    break;
             }
         }
         if (!running) break;

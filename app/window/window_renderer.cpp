@@ -44,7 +44,8 @@ std::vector<Piece> pieces(const Picture* p, float w, float h) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (dx[i + 1] > dx[i] && dy[j + 1] > dy[j] && sx[i + 1] > sx[i] && sy[j + 1] > sy[j])
-                out.push_back({{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, dx[i], dy[j], dx[i + 1], dy[j + 1]});
+                out.push_back(
+                    {{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, dx[i], dy[j], dx[i + 1], dy[j + 1]});
     return out;
 }
 
@@ -102,9 +103,7 @@ void WindowRenderer::layout() {
     oy_ = (outH_ - platform::kCanvasHeight * scale_) / 2;
 }
 
-platform::Vec2 WindowRenderer::toCanvas(float x, float y) const {
-    return {(x - ox_) / scale_, (y - oy_) / scale_};
-}
+platform::Vec2 WindowRenderer::toCanvas(float x, float y) const { return {(x - ox_) / scale_, (y - oy_) / scale_}; }
 
 void WindowRenderer::draw(std::span<const DrawItem> items) {
     ++frame_;
@@ -112,15 +111,18 @@ void WindowRenderer::draw(std::span<const DrawItem> items) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const DrawItem& item : items) {
-        if (item.kind == DrawItem::Kind::Image) drawImage(item);
-        else drawText(item);
+        if (item.kind == DrawItem::Kind::Image)
+            drawImage(item);
+        else
+            drawText(item);
     }
     if (frame_ % 60 == 0) evict();
 }
 
 SDL_Texture* WindowRenderer::pictureTexture(const Picture* p) {
     if (!p) return white_;
-    if (p->width <= 0 || p->height <= 0 || p->rgba.size() < static_cast<size_t>(p->width) * p->height * 4) return nullptr;
+    if (p->width <= 0 || p->height <= 0 || p->rgba.size() < static_cast<size_t>(p->width) * p->height * 4)
+        return nullptr;
     PictureTexture& t = pictures_[p];
     t.lastUsed = frame_;
     if (t.texture && t.pixels == p->rgba.data() && t.width == p->width && t.height == p->height) return t.texture;
@@ -155,7 +157,8 @@ void WindowRenderer::drawImage(const DrawItem& item) {
     for (const Piece& p : ps) {
         const SDL_FRect dst{X + p.x0 * scale_, Y + p.y0 * scale_, (p.x1 - p.x0) * scale_, (p.y1 - p.y0) * scale_};
         const SDL_Rect src{static_cast<int>(std::lround(p.src.x)), static_cast<int>(std::lround(p.src.y)),
-                           std::max(1, static_cast<int>(std::lround(p.src.w))), std::max(1, static_cast<int>(std::lround(p.src.h)))};
+                           std::max(1, static_cast<int>(std::lround(p.src.w))),
+                           std::max(1, static_cast<int>(std::lround(p.src.h)))};
         if (item.rotation == 0) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {
@@ -189,7 +192,8 @@ void WindowRenderer::drawRadial(const DrawItem& item, SDL_Texture* tex, const Re
         const float a = deg * std::numbers::pi_v<float> / 180;
         float dx = std::sin(a), dy = -std::cos(a);
         if (!item.clockwise) dx = -dx;
-        const float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
+        const float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f,
+                                 std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
         return vertex(dx * t, dy * t);
     };
     std::vector<SDL_Vertex> verts;
@@ -213,9 +217,9 @@ TTF_Font* WindowRenderer::font(bool bold, int px, int outlinePx) {
     return f;
 }
 
-const WindowRenderer::TextTexture* WindowRenderer::textTexture(const std::string& text, int px, bool bold, SDL_Color color,
-                                                               SDL_Color outline, int outlinePx, int wrapPx,
-                                                               platform::TextAlign align) {
+const WindowRenderer::TextTexture* WindowRenderer::textTexture(const std::string& text, int px, bool bold,
+                                                               SDL_Color color, SDL_Color outline, int outlinePx,
+                                                               int wrapPx, platform::TextAlign align) {
     char head[96];
     std::snprintf(head, sizeof head, "%d|%d|%08x|%08x|%d|%d|%d|", px, bold ? 1 : 0,
                   (color.r << 24) | (color.g << 16) | (color.b << 8) | color.a,
@@ -233,13 +237,14 @@ const WindowRenderer::TextTexture* WindowRenderer::textTexture(const std::string
                           : align == platform::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(f, wrapAlign);
-    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), color, static_cast<Uint32>(std::max(0, wrapPx)));
+    SDL_Surface* surf =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), color, static_cast<Uint32>(std::max(0, wrapPx)));
     if (!surf) return nullptr;
     if (outlinePx > 0) {
         if (TTF_Font* of = font(bold, px, outlinePx)) {
             TTF_SetFontWrappedAlign(of, wrapAlign);
-            SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(of, text.c_str(), outline,
-                                                                static_cast<Uint32>(std::max(0, wrapPx + 2 * outlinePx)));
+            SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(
+                of, text.c_str(), outline, static_cast<Uint32>(std::max(0, wrapPx + 2 * outlinePx)));
             if (back) {
                 SDL_Rect at{outlinePx, outlinePx, surf->w, surf->h};
                 SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_BLEND);
@@ -271,8 +276,8 @@ void WindowRenderer::drawText(const DrawItem& item) {
     const int outlinePx = item.outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
     float boxX = item.rect.x, boxW = item.rect.w;
     if (item.kind == DrawItem::Kind::TextField) boxX += item.fontSize * 0.4f, boxW -= item.fontSize * 0.8f;
-    const TextTexture* t = textTexture(text, px, item.bold, sdlColor({c.r, c.g, c.b, 1}), sdlColor(item.outline), outlinePx,
-                                       static_cast<int>(boxW * scale_), item.align);
+    const TextTexture* t = textTexture(text, px, item.bold, sdlColor({c.r, c.g, c.b, 1}), sdlColor(item.outline),
+                                       outlinePx, static_cast<int>(boxW * scale_), item.align);
     if (!t) return;
     SDL_SetTextureAlphaMod(t->texture, byte(c.a));
     const float left = boxX * scale_ + ox_, right = (boxX + boxW) * scale_ + ox_;

@@ -427,8 +427,8 @@ bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::st
 
 void GameGUIController::OnEvent(const platform::RoomEvent& event) {
     const int code = event.code;
-    if (code != 172 && (code < 175 || code > 178)) return;
     device().log().info("received event: " + std::to_string(code));
+    if (code != 172 && (code < 175 || code > 178)) return;
     if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
         const int i = m->playerIndex;
         if (i < 0 || i >= static_cast<int>(playerObjects.size()) || !senderIs(event, playerObjects[i]->id)) return;

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 #include "platform/widgets.h"
 
 using platform::Vec3;
@@ -41,11 +42,13 @@ void LudoPawnController::describe(platform::ClassBuilder<LudoPawnController>& b)
     b.op("MakeMove", &LudoPawnController::MakeMove);
     b.op("MakeMovePC", &LudoPawnController::MakeMovePC);
     b.op("GoToInitPosition", &LudoPawnController::GoToInitPosition);
+    b.op("HopFinished", &LudoPawnController::HopFinished);
+    b.op("MoveFinished", &LudoPawnController::MoveFinished);
 }
 
 void LudoPawnController::awake() {
     node = &gameObject();
-    hops_.reserve(8);
+    hopTargets_.reserve(8);
 }
 
 void LudoPawnController::start() {
@@ -61,30 +64,17 @@ PlayerObject* LudoPawnController::owner() const {
     return playerIndex >= 0 && playerIndex < static_cast<int>(objs.size()) ? objs[playerIndex].get() : nullptr;
 }
 
-void LudoPawnController::update() {
-    GameDiceController::doSix() = !isOnBoard;
-    if (hops_.empty()) return;
-    const double now = device().time().time();
-    while (!hops_.empty()) {
-        Hop& h = hops_.front();
-        if (now < h.start) break;
-        if (!h.begun) {
-            h.begun = true;
-            if (h.stepSound) playStepSound();
-        }
-        const float t = h.duration > 0 ? static_cast<float>((now - h.start) / h.duration) : 1.0f;
-        if (t < 1.0f) {
-            gameObject().setPosition(Vec3::lerp(h.from, h.to, t));
-            break;
-        }
-        gameObject().setPosition(h.to);
-        const bool last = h.last;
-        hops_.erase(hops_.begin());
-        if (last) {
-            hops_.clear();
-            MoveFinished();
-        }
-    }
+void LudoPawnController::update() { GameDiceController::doSix() = !isOnBoard; }
+
+bool LudoPawnController::moving() const {
+    return !hopTargets_.empty() || device().tweens().isMoving(gameObject());
+}
+
+void LudoPawnController::slideTo(Vec3 to, float seconds, const char* onComplete) {
+    device().tweens().moveTo(gameObject(), {{"position", to},
+                                            {"time", seconds},
+                                            {"easetype", std::string("linear")},
+                                            {"oncomplete", std::string(onComplete)}});
 }
 
 void LudoPawnController::playStepSound() {
@@ -120,7 +110,8 @@ void LudoPawnController::MakeMove() {
     GameGUIController::stopBlink() = true;
     platform::debugLog("Make move button" + gameObject().name());
     if (!ludoController) return;
-    match::send(device(), protocol::PawnMove{index, playerIndex, ludoController->steps});
+    const int mover = ludoController->gUIController ? ludoController->gUIController->GetCurrentPlayerIndex() : playerIndex;
+    match::send(device(), protocol::PawnMove{index, mover, ludoController->steps});
     if (inJoint()) ludoController->steps /= 2;
     gm.diceShot = true;
     myTurn = true;
@@ -143,34 +134,49 @@ void LudoPawnController::startMove() {
         platform::debugLog("ONBOARD");
         currentPosition = 0;
         gameObject().setAsLastSibling();
-        const double now = device().time().time();
-        hops_.push_back({gameObject().position(), path[0]->node->position(), now, MoveToStartPositionSpeed, true, false, true});
+        playStepSound();
+        slideTo(path[0]->node->position(), MoveToStartPositionSpeed, "MoveFinished");
     } else {
-        if (PawnState* partner = pawnInJoint) of(partner)->MoveBySteps(ludoController->steps);
-        MoveBySteps(ludoController->steps);
+        if (PawnState* partner = pawnInJoint) of(partner)->layHops(ludoController->steps);
+        // A move of no square (a received joint move of an odd value) still arrives, once for the
+        // pair, so that the turn goes on.
+        if (!layHops(ludoController->steps)) MoveFinished();
     }
     isOnBoard = true;
 }
 
 void LudoPawnController::MoveBySteps(int n) {
+    if (!layHops(n)) MoveFinished();
+}
+
+bool LudoPawnController::layHops(int n) {
     platform::debugLog("STEPS = " + std::to_string(n));
-    if (n <= 0) return;
     if (online::SquareState* sq = square()) {
         sq->remove(this);
         if (ludoController) ludoController->layOut(*sq);
     }
     gameObject().setAsLastSibling();
-    const double now = device().time().time();
-    const Vec3 big = Vec3::scale(initScale, {1.2f, 1.2f, 1});
-    gameObject().setLocalScale(big);
-    Vec3 from = gameObject().position();
+    gameObject().setLocalScale(Vec3::scale(initScale, {1.2f, 1.2f, 1}));
+    // Hops follow one another: each starts when the one before completes, singlePathSpeed apart.
+    hopTargets_.clear();
     for (int i = 0; i < n && currentPosition + 1 < len(); ++i) {
         ++currentPosition;
-        const Vec3 to = path[currentPosition]->node->position();
-        hops_.push_back({from, to, now + i * singlePathSpeed, singlePathSpeed, true, false, false});
-        from = to;
+        hopTargets_.push_back(path[currentPosition]->node->position());
     }
-    if (!hops_.empty()) hops_.back().last = true;
+    if (hopTargets_.empty()) return false;
+    startNextHop();
+    return true;
+}
+
+void LudoPawnController::startNextHop() {
+    const Vec3 to = hopTargets_.front();
+    hopTargets_.erase(hopTargets_.begin());
+    playStepSound();
+    slideTo(to, singlePathSpeed, hopTargets_.empty() ? "MoveFinished" : "HopFinished");
+}
+
+void LudoPawnController::HopFinished() {
+    if (!hopTargets_.empty()) startNextHop();
 }
 
 void LudoPawnController::showJointTop(bool joint) {
@@ -182,9 +188,9 @@ void LudoPawnController::returnToYardVisual() {
     if (match::soundOn() && killedPawnSound) killedPawnSound->play();
     gameObject().setAsLastSibling();
     showJointTop(false);
-    hops_.clear();
+    hopTargets_.clear();
     gameObject().setLocalScale(initScale);
-    hops_.push_back({gameObject().position(), initPosition, device().time().time(), MoveToStartPositionSpeed, false, false, true});
+    slideTo(initPosition, MoveToStartPositionSpeed, "MoveFinished");  // replaces a hop on its way
 }
 
 void LudoPawnController::GoToInitPosition() {
@@ -204,6 +210,7 @@ void LudoPawnController::MoveFinished() {
         // The pair lands once, after both members have arrived, and the main member handles it.
         LudoPawnController* partner = of(pawnInJoint);
         if (partner->moving()) return;
+        if (online::SquareState* at = partner->square(); at && !at->holds(partner)) at->pawns.push_back(partner);
         LudoPawnController* main = mainInJoint ? this : partner;
         main->landed();
         return;

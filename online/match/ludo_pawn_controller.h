@@ -47,26 +47,27 @@ public:
     // Back to the yard, with the capture sound; a joint partner goes too.
     void GoToInitPosition();
     void MoveBySteps(int n);
-    bool moving() const { return !hops_.empty(); }
+    // A hop's tween completed: the next hop starts, or the move arrives.
+    void HopFinished();
+    // The arrival of a move, run by the completion of its last tween.
+    void MoveFinished();
+    // The pawn is on its way (a hop, the slide out of or back to the yard).
+    bool moving() const;
 
     static LudoPawnController* of(online::PawnState* p) { return static_cast<LudoPawnController*>(p); }
 
 private:
-    struct Hop {
-        platform::Vec3 from, to;
-        double start = 0;
-        float duration = 0;
-        bool stepSound = true;
-        bool begun = false;
-        bool last = false;
-    };
     void startMove();
+    // Starts the hops of a move by n squares; false when there is no square to hop to.
+    bool layHops(int n);
+    void startNextHop();
+    void slideTo(platform::Vec3 to, float seconds, const char* onComplete);
     void returnToYardVisual();
-    void MoveFinished();
     void landed();
     void showJointTop(bool joint);
     void playStepSound();
     PlayerObject* owner() const;
 
-    std::vector<Hop> hops_;
+    // Squares still to hop to after the running hop, in order.
+    std::vector<platform::Vec3> hopTargets_;
 };

@@ -50,10 +50,20 @@ ServiceStatus storageFailure() {
 
 bool isPlausibleEmail(const std::string& email) {
     if (email.size() < 3 || email.size() > 254 || !isPrintable(email)) return false;
-    if (email.find(' ') != std::string::npos) return false;
-    const std::size_t at = email.find('@');
-    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
+    // A quoted local part ("john doe"@example.com) may hold spaces and '@'; its closing quote is
+    // one that no backslash escapes.
+    std::size_t at = 0;
+    if (email.front() == '"') {
+        std::size_t close = 1;
+        while (close < email.size() && (email[close] != '"' || email[close - 1] == '\\')) ++close;
+        if (close == 1 || close + 1 >= email.size() || email[close + 1] != '@') return false;
+        at = close + 1;
+    } else {
+        at = email.find('@');
+        if (at == std::string::npos || at == 0 || email.find(' ') < at) return false;
+    }
     const std::string domain = email.substr(at + 1);
+    if (domain.find('@') != std::string::npos || domain.find(' ') != std::string::npos) return false;
     const std::size_t dot = domain.find('.');
     return !domain.empty() && dot != std::string::npos && dot != 0 && domain.back() != '.';
 }

@@ -81,8 +81,9 @@ private:
     std::vector<RecoveryMail> sentMail_;
 };
 
-// True for a plausible e-mail address (one '@', non-empty parts, a dot in the domain, no spaces or
-// control characters, at most 254 characters). The game applies its own stricter pattern first.
+// True for a plausible e-mail address: a non-empty local part (a quoted one may hold spaces and
+// '@'), one '@' after it, a domain with a dot and no spaces, no control characters, at most 254
+// characters. The game applies its own stricter pattern first; every address it accepts passes.
 bool isPlausibleEmail(const std::string& email);
 
 }  // namespace services

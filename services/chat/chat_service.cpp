@@ -71,7 +71,8 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
     const auto username = settings.authParameters.find("username");
     const auto claims =
         token == settings.authParameters.end() ? std::nullopt : verifier_.verify(token->second, "rooms", nowMs_());
-    if (!claims || claims->subject != settings.userId ||
+    // The backend issues one token per application for its room and chat services together.
+    if (!claims || claims->subject != settings.userId || claims->audience != settings.appId ||
         (username != settings.authParameters.end() && username->second != settings.userId)) {
         ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
         n.status = ServiceStatus::failure(ServiceErrorCode::InvalidToken,

@@ -130,15 +130,17 @@ void EmbeddedRoomClient::apply(const RoomNotice& n) {
             notify([&](auto& l) { l.onRoomListUpdate(*n.rooms); });
             break;
         case K::CreatedRoom:
-            notify([](auto& l) { l.onCreatedRoom(); });
-            break;
         case K::JoinedRoom:
+            // Both see the room: the creator reads its name (the private code) on creation.
             room_ = n.room;
             localActor_ = n.localActorNumber;
             inLobby_ = false;
             roomList_.reset();
             state_ = RoomClientState::InRoom;
-            notify([](auto& l) { l.onJoinedRoom(); });
+            if (n.kind == K::CreatedRoom)
+                notify([](auto& l) { l.onCreatedRoom(); });
+            else
+                notify([](auto& l) { l.onJoinedRoom(); });
             break;
         case K::CreateRoomFailed:
             state_ = restingState();

@@ -38,7 +38,7 @@ struct RoomNotice {
     platform::RoomEvent event;
     std::shared_ptr<const std::vector<platform::RoomInfo>> rooms;  // RoomList
     platform::DisconnectCause cause = platform::DisconnectCause::ClientRequest;
-    int localActorNumber = 0;  // JoinedRoom
+    int localActorNumber = 0;  // CreatedRoom, JoinedRoom
     std::string userId;        // ConnectedToMaster: the authenticated id
 };
 

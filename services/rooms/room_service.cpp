@@ -305,10 +305,13 @@ void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     c.actor = player.actorNumber;
     c.state = ConnState::Room;
     snapshot(room);
-    if (created) send(c, notice(RoomNoticeKind::CreatedRoom, room.snapshot));
-    RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
-    joined.localActorNumber = player.actorNumber;
-    send(c, std::move(joined));
+    // The creator is in its room already when it hears of the creation (it reads the room's name).
+    for (const RoomNoticeKind kind : {RoomNoticeKind::CreatedRoom, RoomNoticeKind::JoinedRoom}) {
+        if (kind == RoomNoticeKind::CreatedRoom && !created) continue;
+        RoomNotice n = notice(kind, room.snapshot);
+        n.localActorNumber = player.actorNumber;
+        send(c, std::move(n));
+    }
     for (Connection* other : room.members)
         if (other != &c) send(*other, notice(RoomNoticeKind::PlayerEntered, room.snapshot, player));
     publishRoomList();

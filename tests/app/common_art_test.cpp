@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/art/art.h"
+#include "app/art/art_cache.h"
 #include "app/art/art_names.h"
 #include "app/headless/software_renderer.h"
 #include "app/scenes/scenes.h"
@@ -21,17 +22,19 @@ namespace {
 
 std::vector<std::string> pictureNames() {
     std::vector<std::string> n;
-    for (const char* c : app::art::kButtonColours) n.push_back(app::art::button(c)), n.push_back(app::art::circleButton(c));
+    for (const char* c : app::art::kButtonColours)
+        n.push_back(app::art::button(c)), n.push_back(app::art::circleButton(c));
     for (const char* c : app::art::kPlayerColours) n.push_back(app::art::pawn(c));
     for (int v = 1; v <= 6; ++v) n.push_back(app::art::diceFace(v));
     for (int f = 0; f < app::art::kDiceRollFrames; ++f) n.push_back(app::art::diceRoll(f));
     for (int i = 0; i < app::art::kAvatarCount; ++i) n.push_back(app::art::avatar(i));
     for (const char* i : app::art::kIconNames) n.push_back(i);
     namespace a = app::art;
-    for (const char* s : {a::kPanel, a::kPanelDark, a::kCard, a::kTitleBar, a::kOverlayDim, a::kBackground, a::kWhite,
-                          a::kCircle, a::kRoundedWhite, a::kInputField, a::kToggleOn, a::kToggleOff, a::kCountdownRing,
-                          a::kGlow, a::kPawnWhite, a::kMoveRing, a::kStar, a::kStarOutline, a::kHomeTriangle,
-                          a::kArrowLeft, a::kArrowRight, a::kArrowUp, a::kArrowDown, a::kTrophy, a::kCrown})
+    for (const char* s : {a::kPanel,      a::kPanelDark, a::kCard,          a::kTitleBar,     a::kOverlayDim,
+                          a::kBackground, a::kWhite,     a::kCircle,        a::kRoundedWhite, a::kInputField,
+                          a::kToggleOn,   a::kToggleOff, a::kCountdownRing, a::kGlow,         a::kPawnWhite,
+                          a::kMoveRing,   a::kStar,      a::kStarOutline,   a::kHomeTriangle, a::kArrowLeft,
+                          a::kArrowRight, a::kArrowUp,   a::kArrowDown,     a::kTrophy,       a::kCrown})
         n.push_back(s);
     return n;
 }
@@ -97,6 +100,29 @@ TEST_F(CommonArt, SoundsAreCleanAndAudible) {
             EXPECT_LT(std::fabs(clip->samples.back()), 0.01f) << name;
         }
     }
+}
+
+// Catches art made again for every device (slow start-ups in tests) and devices sharing one buffer.
+TEST(ArtCache, MakesEachPictureOncePerProcess) {
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        platform::Picture p;
+        p.name = "cache_probe";
+        p.width = p.height = 1;
+        p.rgba = {1, 2, 3, 4};
+        return p;
+    };
+    platform::Device a(platform::DeviceConfig{}), b(platform::DeviceConfig{});
+    platform::DeviceScope scope(a);
+    app::addCachedPicture(a.pictures(), "cache_probe", make);
+    app::addCachedPicture(b.pictures(), "cache_probe", make);
+    EXPECT_EQ(made, 0) << "generators stay lazy";
+    platform::PictureRef pa = a.pictures().get("cache_probe"), pb = b.pictures().get("cache_probe");
+    ASSERT_TRUE(pa && pb);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pa->rgba, pb->rgba);
+    EXPECT_NE(pa.get(), pb.get());
 }
 
 // The gallery scene draws every page; the frames are written beside the tests for a look.

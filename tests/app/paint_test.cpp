@@ -1,10 +1,10 @@
 // The drawing toolkit: shape coverage, fills, blend modes, shadows and the picture it makes.
+#include "platform/paint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-
-#include "platform/paint.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ TEST(PaintShadow, FallsBehindAndBelowTheShape) {
     Canvas c(64, 64);
     c.fill(rect(20, 20, 20, 20), Color::white());
     c.dropShadow(0, 6, 6, {0, 0, 0, 0.5f});
-    EXPECT_EQ(c.pixel(30, 30).r, 1);   // the shape itself is untouched
-    EXPECT_GT(c.pixel(30, 44).a, 0.1f);  // shadow below
+    EXPECT_EQ(c.pixel(30, 30).r, 1);      // the shape itself is untouched
+    EXPECT_GT(c.pixel(30, 44).a, 0.1f);   // shadow below
     EXPECT_LT(c.pixel(30, 14).a, 0.05f);  // little above
 }
 

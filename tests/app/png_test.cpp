@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/headless/software_renderer.h"
-#include "tests/app/decode_png.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "tests/app/decode_png.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The software renderer: pictures, order, fills, rotation, nine-slice, looks and text, by pixels.
+#include "app/headless/software_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/headless/software_renderer.h"
 #include "app/headless/text_raster.h"
 #include "platform/paint.h"
 #include "platform/picture.h"
@@ -203,7 +204,8 @@ TEST(SoftwareRendererText, WrapsToTheWidthAndCentresVertically) {
     ASSERT_GT(lines.size(), 2u);
     for (const auto& l : lines) EXPECT_LE(l.width, 300.5f);
     // A long word alone still breaks inside the width.
-    for (const auto& l : app::TextRaster::shared().wrap("abcdefghijklmnopqrstuvwxyz", 60, true, 200)) EXPECT_LE(l.width, 200.5f);
+    for (const auto& l : app::TextRaster::shared().wrap("abcdefghijklmnopqrstuvwxyz", 60, true, 200))
+        EXPECT_LE(l.width, 200.5f);
     // Three lines in a tall box sit around its middle, not at its top.
     const Rect box{300, 200, 300, 1400};
     const auto [in, out] = darkPixels({text(box, "one two three four five six seven")}, Rect{300, 650, 300, 500});

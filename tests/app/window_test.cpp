@@ -1,11 +1,15 @@
 // The SDL window really draws (under a display, e.g. xvfb-run) and fails cleanly without one.
-#include <gtest/gtest.h>
+#include "app/window/window.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "app/window/window.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -55,7 +59,15 @@ TEST(Window, CapturesWhatItDraws) {
     options.capturePath = path;
     options.captureAfterFrames = 3;
     options.audio = false;
-    ASSERT_EQ(app::runWindow(device, options), 0);
+    // The window runs in a child process: SDL's process-wide state (and what its X libraries keep
+    // to the end) stays out of this test program.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(app::runWindow(device, options));
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
     const testpng::Decoded png = testpng::decodeFile(path);
     std::filesystem::remove(path);
     ASSERT_EQ(png.w, 270);
@@ -86,8 +98,10 @@ TEST(Window, WithoutADisplaySaysSoOnceAndReturnsNonZero) {
     const int status = app::runWindow(device, app::WindowOptions{});
     const std::string err = testing::internal::GetCapturedStderr();
     setenv("DISPLAY", oldDisplay.c_str(), 1);
-    if (oldDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-    else setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    if (oldDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
     EXPECT_NE(status, 0);
     EXPECT_NE(err.find("no display available"), std::string::npos) << err;
     EXPECT_NE(err.find("--headless --script FILE"), std::string::npos);

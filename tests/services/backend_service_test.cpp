@@ -97,6 +97,25 @@ TEST_F(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
     EXPECT_TRUE(backend().registerWithEmail(kTitle, "bob@example.com", "123456", "").result.status.ok());
 }
 
+// Every address the game's sign-in pattern accepts must reach registration; plain mistakes must not.
+TEST(BackendEmail, PlausibleAddresses) {
+    struct Case {
+        const char* address;
+        bool plausible;
+    };
+    for (const auto& c : {Case{"ann@example.com", true}, Case{"a.b-c+d@mail.example.co", true},
+                          Case{"\"john doe\"@example.com", true}, Case{"\"a@b\"@example.com", true},
+                          Case{"\"say \\\"hi\\\"\"@example.com", true}, Case{"x@[10.0.0.1]", true},
+                          Case{"ann.example.com", false}, Case{"@example.com", false}, Case{"ann@", false},
+                          Case{"ann@example", false}, Case{"ann@example.", false}, Case{"a b@example.com", false},
+                          Case{"ann@exa mple.com", false}, Case{"ann@b@example.com", false},
+                          Case{"\"\"@example.com", false}, Case{"\"open@example.com", false},
+                          Case{"\"john\"x@example.com", false}, Case{"ann@exa\tmple.com", false}}) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(services::isPlausibleEmail(c.address), c.plausible);
+    }
+}
+
 // A session ticket decides whose record is written: an altered or forged one is refused, so no
 // player can write another's record.
 TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {

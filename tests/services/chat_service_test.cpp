@@ -81,6 +81,11 @@ TEST_F(ChatServiceTest, RefusesForeignOrAlteredTokens) {
     for (const auto& [name, s] : std::vector<std::pair<std::string, platform::ChatConnectSettings>>{
              {"someone else's token", settings(a.id, b.token)},
              {"altered", settings(a.id, altered)},
+             {"another application's", [&] {
+                  auto s = settings(a.id, a.token);
+                  s.appId = "other-app";
+                  return s;
+              }()},
              {"empty", settings(a.id, "")}}) {
         SCOPED_TRACE(name);
         a.rec.log.clear();

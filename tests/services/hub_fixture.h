@@ -22,7 +22,7 @@ namespace servicetest {
 
 inline constexpr const char* kTitle = "LUDO1";
 inline constexpr const char* kRoomApp = "rooms-app";
-inline constexpr const char* kChatApp = "chat-app";
+inline constexpr const char* kChatApp = kRoomApp;  // one application: its rooms and its chat
 inline constexpr float kFrame = 1.0f / 30.0f;
 
 // A fresh folder under the system's temporary folder, removed at the end.

@@ -21,12 +21,19 @@ std::string describe(const platform::EventContent& c) {
 struct Recorder : platform::RoomListener {
     std::vector<std::string> log;
     std::vector<platform::RoomEvent> events;
+    platform::RoomClient* client = nullptr;
+    std::string createdSeen;
     ServiceErrorCode lastFailure = ServiceErrorCode::Ok;
     std::string lastMessage;
 
     void onConnectedToMaster() override { log.push_back("master"); }
     void onJoinedLobby() override { log.push_back("lobby"); }
-    void onCreatedRoom() override { log.push_back("created"); }
+    // What the creator sees of its room when told of the creation (the private code is its name).
+    void onCreatedRoom() override {
+        log.push_back("created");
+        const platform::RoomState* room = client ? client->currentRoom() : nullptr;
+        createdSeen = room ? room->name + (client->isMasterClient() ? " as master" : " not master") : "no room";
+    }
     void onJoinedRoom() override { log.push_back("joined"); }
     void onLeftRoom() override { log.push_back("left-room"); }
     void onCreateRoomFailed(const platform::ServiceStatus& s) override { failed("create-failed", s); }
@@ -60,6 +67,7 @@ protected:
         auto p = std::make_unique<Player>();
         p->device = &world.addDevice(name);
         World::rooms(*p->device).addListener(&p->rec);
+        p->rec.client = &World::rooms(*p->device);
         p->id = world.online(*p->device, "custom-" + name);
         players.push_back(std::move(p));
         return *players.back();
@@ -158,6 +166,7 @@ TEST_F(RoomServiceTest, JoinByNameFailsWithCodeAndMessageForMissingFullOrClosedR
     owner.rooms().createRoom("01234567", privateRoom);
     world.frames(2);
     ASSERT_TRUE(owner.rec.saw("created"));
+    EXPECT_EQ(owner.rec.createdSeen, "01234567 as master");
     EXPECT_TRUE(owner.rooms().isMasterClient());
 
     // A taken name fails to create.

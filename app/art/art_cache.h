@@ -1,0 +1,18 @@
+// A process-wide memo of generated art: each picture or clip is made once per process, and every
+// device's bank gets its own copy (tests create many devices; making the art again is the slow part).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/picture.h"
+
+namespace app {
+
+// Registers a lazy generator with the bank whose result is shared by every device of the process.
+// `make` must depend only on `name` (the art is the same for every device).
+void addCachedPicture(platform::PictureBank& bank, const std::string& name, std::function<platform::Picture()> make);
+void addCachedClip(platform::Audio& audio, const std::string& name, std::function<platform::AudioClip()> make);
+
+}  // namespace app

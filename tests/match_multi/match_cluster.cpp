@@ -1,0 +1,229 @@
+// The multi-device match fixture: seating, traces per device, random players and the board watcher.
+#include "tests/match_multi/match_cluster.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "online/lobby/game_manager.h"
+#include "online/lobby/player_object.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/ludo_game_controller.h"
+#include "online/match/ludo_path_object_controller.h"
+#include "online/match/ludo_pawn_controller.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+
+namespace match_multi {
+namespace {
+
+LudoPawnController* pawnOf(const PlayerObject& p, int k) {
+    return p.pawns[k] ? p.pawns[k]->get<LudoPawnController>() : nullptr;
+}
+
+std::string pawnName(const online::PawnState* p) {
+    return std::to_string(p->playerIndex) + "." + std::to_string(p->index);
+}
+
+app::headless::ClusterConfig configFor(uint64_t seed) {
+    app::headless::ClusterConfig c;
+    c.seed = seed;
+    return c;
+}
+
+}  // namespace
+
+std::string boardText(platform::Device& device) {
+    const auto& players = GameManager::of(device).playerObjects;
+    // Each square gets the first route position (player index, step) that reaches it.
+    std::map<const online::SquareState*, std::string> names;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (LudoPawnController* p = pawnOf(*players[i], 0))
+            for (int n = 0; n < p->len(); ++n) names.try_emplace(p->path[n], std::to_string(i) + ":" + std::to_string(n));
+    std::string out;
+    std::map<std::string, std::string> squares;  // by name, so the order is the same everywhere
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            LudoPawnController* p = pawnOf(*players[i], k);
+            if (!p) {
+                out += "?" + std::to_string(i) + "." + std::to_string(k) + " ";
+                continue;
+            }
+            out += pawnName(p) + "@" + std::to_string(p->currentPosition);
+            if (p->pawnInJoint) out += std::string(p->mainInJoint ? "+J" : "-J") + pawnName(p->pawnInJoint);
+            out += " ";
+        }
+    }
+    for (const auto& [sq, name] : names) {
+        if (sq->pawns.empty()) continue;
+        std::string list;
+        for (const online::PawnState* q : sq->pawns) list += (list.empty() ? "" : ",") + pawnName(q);
+        squares[name] = list;
+    }
+    // A pawn on a square that no route of the match passes is a fault on its own.
+    std::vector<LudoPathObjectController*> all;
+    device.scenes().findObjectsOfType(all, true);
+    for (const auto* sq : all)
+        if (!sq->pawns.empty() && !names.count(sq)) squares["off-route " + std::to_string(sq->pawns.size())] = "!";
+    out += "|";
+    for (const auto& [name, list] : squares) out += " " + name + "=[" + list + "]";
+    return out;
+}
+
+bool boardAtRest(platform::Device& device) {
+    for (const auto& p : GameManager::of(device).playerObjects)
+        for (int k = 0; k < 4; ++k)
+            if (LudoPawnController* pawn = pawnOf(*p, k); pawn && pawn->moving()) return false;
+    return true;
+}
+
+void BoardWatcher::observe(const std::vector<platform::Device*>& devices) {
+    for (platform::Device* d : devices) {
+        if (GameManager::of(*d).playerObjects.empty() || !boardAtRest(*d)) continue;
+        auto& h = history_[d];
+        std::string now = boardText(*d);
+        if (!h.empty() && h.back() == now) continue;
+        h.push_back(std::move(now));
+        if (!mismatch_.empty()) continue;
+        const std::size_t k = h.size() - 1;
+        for (const auto& [other, oh] : history_)
+            if (other != d && oh.size() > k && oh[k] != h[k]) {
+                mismatch_ = "board " + std::to_string(k) + " differs:\n  " + other->name() + ": " + oh[k] + "\n  " +
+                            d->name() + ": " + h[k];
+                break;
+            }
+    }
+}
+
+int BoardWatcher::movesCompared() const {
+    if (history_.empty()) return 0;
+    std::size_t least = SIZE_MAX;
+    for (const auto& [d, h] : history_) least = std::min(least, h.size());
+    return least == 0 ? 0 : static_cast<int>(least) - 1;
+}
+
+void RandomPlayer::act() {
+    platform::Device& d = *device;
+    platform::DeviceScope scope(d);
+    const double now = d.time().time();
+    platform::SceneObject* target = nullptr;
+    std::vector<platform::SceneObject*> ringed;
+    auto& gm = GameManager::of(d);
+    if (auto* die = d.scenes().find("PlayersDices0"))
+        if (auto* b = die->get<platform::Button>(); b && b->touchable()) target = die;
+    const int me = gm.myPlayerIndex;
+    if (!target && me >= 0 && me < static_cast<int>(gm.playerObjects.size()))
+        for (auto* o : gm.playerObjects[me]->pawns)
+            if (auto* b = o ? o->get<platform::Button>() : nullptr; b && b->touchable()) ringed.push_back(o);
+    if (!target && !ringed.empty()) target = ringed[std::uniform_int_distribution<std::size_t>(0, ringed.size() - 1)(rng)];
+    if (!target || idle) {
+        readyAt = -1;
+        return;
+    }
+    if (readyAt < 0) readyAt = now + std::uniform_real_distribution<double>(0.2, 1.5)(rng);
+    if (now < readyAt) return;
+    readyAt = -1;
+    d.input().press(*target);
+}
+
+MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options.seed)) {
+    cluster.setOutput([this](std::string_view line) {
+        std::string name = devices.size() == 1 ? devices.front()->name() : "";
+        if (line.size() > 2 && line[0] == '[') {
+            const auto close = line.find("] ");
+            if (close != std::string_view::npos) {
+                name = std::string(line.substr(1, close - 1));
+                line = line.substr(close + 2);
+            }
+        }
+        traces_[name].emplace_back(line);
+    });
+    for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
+    app::scenario::MatchSetup s;
+    s.players = options.humans;
+    s.bots = options.bots;
+    s.mode = options.mode;
+    s.type = options.type;
+    s.stake = options.stake;
+    s.firstPlayer = options.firstPlayer;
+    s.botScript = options.botScript;
+    const std::string error = app::scenario::setupMatch(cluster, s);
+    if (!error.empty()) throw std::runtime_error("match setup: " + error);
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        RandomPlayer p;
+        p.device = devices[i];
+        p.rng.seed(static_cast<unsigned>(options.seed * 31 + i));
+        players.push_back(p);
+    }
+    watcher.observe(devices);
+}
+
+platform::Device& MatchCluster::dev(std::string_view name) const {
+    platform::Device* d = cluster.find(name);
+    if (!d) throw std::invalid_argument("no device " + std::string(name));
+    return *d;
+}
+
+GameGUIController& MatchCluster::gui(platform::Device& device) {
+    auto* g = device.scenes().findObjectOfType<GameGUIController>(true);
+    if (!g) throw std::logic_error(device.name() + " shows no match");
+    return *g;
+}
+
+LudoGameController& MatchCluster::board(platform::Device& device) {
+    auto* b = device.scenes().findObjectOfType<LudoGameController>(true);
+    if (!b) throw std::logic_error(device.name() + " shows no board");
+    return *b;
+}
+
+void MatchCluster::step() {
+    cluster.step();
+    watcher.observe(devices);
+}
+
+void MatchCluster::runSeconds(double seconds) {
+    for (int i = app::headless::framesFor(seconds); i > 0; --i) step();
+}
+
+bool MatchCluster::play(double maxSeconds) {
+    auto allDone = [&] {
+        return std::all_of(devices.begin(), devices.end(), [](platform::Device* d) { return gui(*d).FinishWindowActive; });
+    };
+    for (int i = app::headless::framesFor(maxSeconds); i > 0 && !allDone(); --i) {
+        for (auto& p : players)
+            if (!gui(*p.device).FinishWindowActive) p.act();
+        step();
+    }
+    return allDone();
+}
+
+const std::vector<std::string>& MatchCluster::trace(std::string_view device) const {
+    static const std::vector<std::string> none;
+    auto it = traces_.find(device);
+    return it == traces_.end() ? none : it->second;
+}
+
+bool MatchCluster::traced(std::string_view device, std::string_view line) const { return countTraced(device, line) > 0; }
+
+int MatchCluster::countTraced(std::string_view device, std::string_view line) const {
+    const auto& t = trace(device);
+    return static_cast<int>(std::count(t.begin(), t.end(), line));
+}
+
+void MatchCluster::clearTraces() { traces_.clear(); }
+
+int MatchCluster::playerIndexOf(std::string_view device) { return gui(dev(device)).myIndex; }
+
+platform::Device* MatchCluster::deviceOnTurn() {
+    if (devices.empty()) return nullptr;
+    const auto& g = gui(*devices.front());
+    const std::string& id = g.playerObjects.at(g.currentPlayerIndex)->id;
+    for (platform::Device* d : devices)
+        if (gui(*d).myId == id) return d;
+    return nullptr;
+}
+
+}  // namespace match_multi

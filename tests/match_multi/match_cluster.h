@@ -1,0 +1,114 @@
+// A multi-device online match for tests: the devices seated by setupMatch, their traces recorded per
+// device, random players for the human seats, and a watcher that compares the boards after every move.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/headless/cluster.h"
+#include "app/scenario/match_setup.h"
+#include "online/lobby/game_choice.h"
+
+namespace platform {
+class Device;
+}
+class GameGUIController;
+class LudoGameController;
+class LudoPawnController;
+
+namespace match_multi {
+
+// Every pawn of the match (by player index and pawn index) with its route position and joint, then
+// every occupied square with its pawns in arrival order. Squares are named by the first route that
+// passes them (player index, position), so the text is the same on every device although each
+// device shows the board turned and coloured its own way.
+std::string boardText(platform::Device& device);
+// No pawn is on its way anywhere on the board.
+bool boardAtRest(platform::Device& device);
+
+// Remembers each device's board whenever it comes to rest changed, and checks that the k-th board of
+// every device is the same: after every move, every device shows the same board.
+class BoardWatcher {
+public:
+    void observe(const std::vector<platform::Device*>& devices);
+    // The boards seen after the first, as far as every device has got.
+    int movesCompared() const;
+    // Empty while every device agrees, else the first difference.
+    const std::string& firstMismatch() const { return mismatch_; }
+
+private:
+    std::map<const platform::Device*, std::vector<std::string>> history_;
+    std::string mismatch_;
+};
+
+// Plays a human seat as a careless person would: throws when the die is offered and touches one of
+// the ringed pawns at random, each after a short pause; with `idle` it lets every turn time out.
+struct RandomPlayer {
+    platform::Device* device = nullptr;
+    bool idle = false;
+    std::mt19937 rng{1};
+    double readyAt = -1;  // virtual time of the next touch once something is offered
+
+    void act();
+};
+
+struct MatchOptions {
+    std::vector<std::string> humans{"A", "B"};
+    int bots = 2;
+    MyGameMode mode = MyGameMode::Classic;
+    MyGameType type = MyGameType::FourPlayer;
+    int stake = 500;
+    int firstPlayer = -1;
+    std::string botScript;  // "" : drawn
+    uint64_t seed = 1;
+};
+
+class MatchCluster {
+public:
+    explicit MatchCluster(const MatchOptions& options);
+
+    app::headless::Cluster cluster;
+    std::vector<platform::Device*> devices;  // the humans' devices, in the options' order
+    BoardWatcher watcher;
+    std::vector<RandomPlayer> players;       // one per device, driven only by play()
+
+    platform::Device& dev(std::string_view name) const;
+    static GameGUIController& gui(platform::Device& device);
+    static LudoGameController& board(platform::Device& device);
+
+    // One frame of every device; the watcher looks at the boards after it.
+    void step();
+    void runSeconds(double seconds);
+    // Steps with the random players acting until every device shows the finish window or the
+    // time runs out; returns whether every device finished.
+    bool play(double maxSeconds);
+
+    // Trace lines of one device since the last clear (without the "[NAME] " prefix).
+    const std::vector<std::string>& trace(std::string_view device) const;
+    bool traced(std::string_view device, std::string_view line) const;
+    int countTraced(std::string_view device, std::string_view line) const;
+    void clearTraces();
+
+    // Player index of the device's own player, the same on every device.
+    int playerIndexOf(std::string_view device);
+    // The device whose player is on turn (null for a bot's turn).
+    platform::Device* deviceOnTurn();
+    // Runs frames until `done` or the time runs out.
+    template <class F>
+    bool runUntil(F done, double maxSeconds) {
+        for (int i = app::headless::framesFor(maxSeconds); i > 0; --i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+
+private:
+    std::map<std::string, std::vector<std::string>, std::less<>> traces_;
+};
+
+}  // namespace match_multi
