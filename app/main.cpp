@@ -36,7 +36,10 @@ int runWindowed(const app::Options& options) {
     platform::DeviceScope scope(device);
     app::registerScenes(device);
     device.scenes().loadScene(app::firstScene());
-    return app::runWindow(device, app::WindowOptions{});
+    app::WindowOptions window;
+    window.capturePath = options.capture;
+    window.captureAfterFrames = options.captureFrames;
+    return app::runWindow(device, window);
 }
 
 }  // namespace
@@ -52,6 +55,12 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << app::usage();
         return 0;
+    }
+    if (!options.server.empty()) {
+        // Refuse rather than quietly play against the embedded services instead of the named server.
+        std::cerr << "ludo: --server " << options.server
+                  << ": this build has no network client yet; run without --server to use the embedded services\n";
+        return 2;
     }
     return options.headless ? runHeadless(options) : runWindowed(options);
 }

@@ -56,6 +56,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.seed = seed;
+        } else if (a == "--capture") {
+            if (!value(out.capture)) return false;
+        } else if (a == "--frames") {
+            std::string text;
+            if (!value(text)) return false;
+            uint64_t frames = 0;
+            if (!parseSeed(text, frames) || frames < 1 || frames > 100000) {
+                error = "--frames needs a whole number from 1 to 100000, not \"" + text + "\"";
+                return false;
+            }
+            out.captureFrames = static_cast<int>(frames);
         } else if (a == "--server") {
             if (!value(out.server)) return false;
             if (!validServer(out.server)) {
@@ -72,6 +83,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--headless needs --script FILE";
         return false;
     }
+    if (out.headless && !out.capture.empty()) {
+        error = "--capture draws the window; in headless runs use the scenario's screenshot command";
+        return false;
+    }
     if (!out.headless && !out.script.empty()) {
         error = "--script runs only with --headless";
         return false;
@@ -80,7 +95,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 }
 
 std::string usage() {
-    return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT]\n"
+    return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT] [--capture FILE [--frames N]]\n"
            "       ludo --headless --script FILE [--data DIR] [--seed N]\n"
            "\n"
            "  (no options)        open the game window\n"
@@ -91,6 +106,7 @@ std::string usage() {
            "                      temporary folder, so that runs repeat)\n"
            "  --seed N            seed of the random numbers (headless default: 1)\n"
            "  --server HOST:PORT  play online through a ludo-server instead of the embedded services\n"
+           "  --capture FILE      draw the window for --frames N frames (default 60), save the last as PNG, exit\n"
            "  --help              show this text\n"
            "\n"
            "Exit status: 0 on success, 2 on a bad command line or a failed scenario.\n";

@@ -15,6 +15,10 @@ struct Options {
     std::string dataFolder;  // --data DIR; empty: the default for the mode
     std::optional<uint64_t> seed;
     std::string server;  // --server HOST:PORT; empty: the embedded services
+    // --capture FILE [--frames N]: the window draws N frames (default 60), writes the last one to
+    // FILE as a PNG and exits. For looking at the real window from scripts.
+    std::string capture;
+    int captureFrames = 60;
 };
 
 // Reads the arguments after the program name. Returns false with `error` set (one line naming the

@@ -27,6 +27,10 @@ TEST(ParseOptions, ReadsValidCommandLines) {
     EXPECT_EQ(o.server, "localhost:7777");
     ASSERT_TRUE(app::parseOptions({"--server", "[::1]:7777"}, o, error)) << error;
 
+    ASSERT_TRUE(app::parseOptions({"--capture", "w.png", "--frames", "5"}, o, error)) << error;
+    EXPECT_EQ(o.capture, "w.png");
+    EXPECT_EQ(o.captureFrames, 5);
+
     ASSERT_TRUE(app::parseOptions({"--bogus", "--help"}, o, error) == false);
     ASSERT_TRUE(app::parseOptions({"--help", "--headless"}, o, error)) << error;
     EXPECT_TRUE(o.help);
@@ -50,6 +54,10 @@ TEST(ParseOptions, RefusesBadCommandLines) {
         {"--server", "host:"},
         {"--server", "host:0"},
         {"--server", "host:65536"},
+        {"--capture"},
+        {"--capture", "w.png", "--frames", "0"},
+        {"--capture", "w.png", "--frames", "many"},
+        {"--headless", "--script", "a.scn", "--capture", "w.png"},  // headless runs draw no window
     };
     for (const auto& args : bad) {
         Options o;
