@@ -1,11 +1,14 @@
-// The offline board picture: a classic 15x15 Ludo board with coloured yards, a white track,
-// coloured home columns, stars on the safe squares, arrows on the start squares and the centre home.
+// The offline table's own pictures: a classic 15x15 Ludo board with coloured yards, a white track,
+// coloured home columns, stars on the safe squares, arrows on the start squares and the centre home;
+// and the empty die slot of a player corner.
 #include <array>
 #include <cmath>
 
 #include "app/art/art.h"
+#include "app/art/art_cache.h"
 #include "app/art/palette.h"
 #include "app/scenes/board_layout.h"
+#include "app/scenes/offline_scene_kit.h"
 #include "platform/device.h"
 #include "platform/paint.h"
 #include "platform/picture.h"
@@ -116,17 +119,30 @@ platform::Picture drawBoard() {
     }
     centre(cv);
     cv.fill(outline(rect(3, 3, size - 6, size - 6), 6), kFrame);
-    return cv.toPicture("board_offline");
+    return cv.toPicture(kit::kBoardPicture);
 }
 
-// Drawn once per process: every device (tests run many) shares the same pixels.
-platform::Picture makeBoard() {
-    static const platform::Picture board = drawBoard();
-    return board;
+
+// The place where a corner's die lands when its colour is on turn: the faint outline of a die with
+// its five pips, white so that the scene can tint it in the colour's own tone.
+platform::Picture drawDieSlot() {
+    constexpr int kSize = 176;
+    Canvas cv(kSize, kSize);
+    const Shape body = roundRect(8, 8, kSize - 16, kSize - 16, 34);
+    cv.fill(body, Color{1, 1, 1, 0.07f});
+    cv.fill(outline(body, 5), Color{1, 1, 1, 0.55f});
+    const float a = kSize * 0.3f, m = kSize * 0.5f, b = kSize * 0.7f;
+    for (Point p : {Point{a, a}, Point{b, a}, Point{m, m}, Point{a, b}, Point{b, b}})
+        cv.fill(circle(p.x, p.y, 10), Color{1, 1, 1, 0.22f});
+    return cv.toPicture(kit::kDieSlotPicture);
 }
 
 }  // namespace
 
-void registerBoardArt(platform::Device& device) { device.pictures().addGenerator("board_offline", makeBoard); }
+// Drawn once per process: every device (tests run many) gets a copy of the same pixels.
+void registerBoardArt(platform::Device& device) {
+    addCachedPicture(device.pictures(), kit::kBoardPicture, drawBoard);
+    addCachedPicture(device.pictures(), kit::kDieSlotPicture, drawDieSlot);
+}
 
 }  // namespace app

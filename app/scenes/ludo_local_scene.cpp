@@ -6,6 +6,7 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/board_layout.h"
+#include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
@@ -148,6 +149,15 @@ constexpr std::array<ColourLabels, offline::kColours> kLabels{{
     {&GameScript::yellowPlayerText, &GameScript::yellowplayerfourth, "yellowPlayerText", "yellowplayerfourth"},
 }};
 
+// Whether a colour takes part with the chosen count (a count outside 2-4 leaves every colour on the board).
+bool inPlay(int colour) {
+    switch (MainMenuScript::howManyPlayers()) {
+        case 2: return colour == offline::kRed || colour == offline::kGreen;
+        case 3: return colour != offline::kGreen;
+        default: return true;
+    }
+}
+
 void buildCorner(platform::Device& d, GameScript& table, int colour) {
     const ColourLook& look = kLooks[colour];
     const palette::Tones& tones = palette::kPlayers[colour];
@@ -164,17 +174,20 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
 
     table.*m.frame = &kit::picture(d, "frame" + title, nullptr, {cx, cy, 0}, {kCornerSize.x + 22, kCornerSize.y + 22},
                                    art::kRoundedWhite, palette::kGold).gameObject();
-    kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark);
-    kit::picture(d, lower + "CornerBadge", nullptr, {badgeX, cy, 0}, {100, 100}, art::kCircle, tones.base);
-    kit::picture(d, lower + "CornerPawn", nullptr, {badgeX, cy - 2, 0}, {80, 80}, art::pawn(lower));
-    platform::Text& name = kit::label(d, kLabels[colour].cornerName, nullptr, {nameX, cy - 22, 0}, {196, 60},
+    // The card and everything on it; a colour out of play keeps its objects but shows no card.
+    SceneObject& card = kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
+    kit::picture(d, lower + "CornerBadge", &card, {badgeX, cy, 0}, {100, 100}, art::kCircle, tones.base);
+    kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {80, 80}, art::pawn(lower));
+    platform::Text& name = kit::label(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, {196, 60},
                                       labelFor(colour), 38, palette::kTextLight);
     name.outlineColor = tones.dark;
     table.*kLabels[colour].corner = &name;
-    kit::label(d, lower + "CornerHint", nullptr, {nameX, cy + 30, 0}, {196, 40}, "tap the die", 26,
-               palette::kTextMuted, false);
-    kit::picture(d, lower + "DieWell", nullptr, {dieX, cy, 0}, {kDieSize + 24, kDieSize + 24}, art::kRoundedWhite,
-                 Color{tones.base.r, tones.base.g, tones.base.b, 0.35f});
+    platform::Text& hint = kit::label(d, lower + "CornerHint", &card, {nameX, cy + 30, 0}, {196, 40}, "", 26,
+                                      palette::kGoldLight, false);
+    hint.gameObject().add<CornerHint>().colour = colour;
+    kit::picture(d, lower + "DieSlot", &card, {dieX, cy, 0}, {kDieSize + 12, kDieSize + 12}, kit::kDieSlotPicture,
+                 Color{tones.light.r, tones.light.g, tones.light.b, 0.8f});
+    card.setActive(inPlay(colour));
     table.*m.diceAnchor = &kit::object(d, lower + "DiceRollPos", nullptr, {dieX, cy, 0}, {kDieSize, kDieSize});
     // The blinking indicator points at the die from the board's side.
     const float arrowY = look.top ? cy + 128 : cy - 128;
@@ -189,6 +202,7 @@ void buildYardLabels(platform::Device& d, GameScript& table) {
         platform::Text& second = kit::label(d, kLabels[c].secondName, nullptr, {y.x + y.w / 2, y.y + y.h / 2, 0},
                                             {220, 50}, labelFor(c), 30, palette::kPlayers[c].dark);
         table.*kLabels[c].second = &second;
+        second.gameObject().setActive(inPlay(c));
     }
 }
 
@@ -216,9 +230,11 @@ SceneObject& resultPanel(platform::Device& d, int colour) {
     const ColourLook& look = kLooks[colour];
     const platform::Rect y = board::yardRect(look.corner);
     const Vec3 c{y.x + y.w / 2, y.y + y.h / 2, 0};
-    platform::Image& panel = kit::picture(d, std::string(look.lower) + "Screen", nullptr, c, {y.w - 24, y.h - 24},
-                                          art::kPanelDark);
+    // The card is slightly translucent: an opaque backing keeps the yard underneath from showing through.
+    platform::Image& panel = kit::picture(d, std::string(look.lower) + "Screen", nullptr, c, {y.w - 48, y.h - 48},
+                                          art::kRoundedWhite, palette::kPanelDark);
     SceneObject& p = panel.gameObject();
+    kit::picture(d, std::string(look.lower) + "ScreenCard", &p, c, {y.w - 24, y.h - 24}, art::kPanelDark);
     kit::picture(d, std::string(look.lower) + "ScreenTrophy", &p, {c.x, c.y - 60, 0}, {170, 170}, art::kTrophy);
     kit::label(d, std::string(look.lower) + "ScreenText", &p, {c.x, c.y + 90, 0}, {380, 60}, "All home!", 48,
                palette::kGold);
@@ -296,7 +312,7 @@ void buildLudoLocal(platform::Device& d) {
     for (int c : {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow}) buildCorner(d, table, c);
 
     const platform::Rect b = board::boardRect();
-    kit::picture(d, "Board", nullptr, {b.x + b.w / 2, b.y + b.h / 2, 0}, {b.w, b.h}, "board_offline");
+    kit::picture(d, "Board", nullptr, {b.x + b.w / 2, b.y + b.h / 2, 0}, {b.w, b.h}, kit::kBoardPicture);
     buildYardLabels(d, table);
 
     const Squares sq = buildSquares(d);

@@ -15,6 +15,10 @@ class Script;
 
 namespace app::kit {
 
+// The offline table's own pictures, drawn by app/art/board_art.cpp.
+inline constexpr const char* kBoardPicture = "board_offline";
+inline constexpr const char* kDieSlotPicture = "offline_die_slot";  // white: tint it
+
 // A new object of the current scene centred at the canvas position `at`.
 platform::SceneObject& object(platform::Device& d, std::string name, platform::SceneObject* parent, platform::Vec3 at,
                               platform::Vec2 size);
