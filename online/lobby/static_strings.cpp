@@ -40,9 +40,24 @@ StaticStrings::StaticStrings()
       addCoinsHackString_(kDefaultAddCoinsHackString),
       bidValues_{500, 2000, 10000, 50000, 250000, 1000000, 2000000, 5000000},
       bidValuesStrings_{"500", "2000", "10k", "50k", "250k", "1M", "2M", "5M"},
-      chatMessages_{"Please don't kill", "Play Fast", "I will eat you", "You are good", "Well played",
-                    "Today is your day", "Hehehe", "Unlucky", "Thanks", "Yeah", "Remove Blockade", "Good Game",
-                    "Oops", "Today is my day", "All the best", "Hi", "Hello", "Nice move"},
+      chatMessages_{"Please don't kill",
+                    "Play Fast",
+                    "I will eat you",
+                    "You are good",
+                    "Well played",
+                    "Today is your day",
+                    "Hehehe",
+                    "Unlucky",
+                    "Thanks",
+                    "Yeah",
+                    "Remove Blockade",
+                    "Good Game",
+                    "Oops",
+                    "Today is my day",
+                    "All the best",
+                    "Hi",
+                    "Hello",
+                    "Nice move"},
       chatPrices_{1000, 5000, 10000, 50000, 100000, 250000},
       emojisPrices_{1000, 5000, 10000, 50000, 100000},
       chatNames_{"Motivate", "Emoticons", "Cheers", "Gags", "Laughing", "Talking"},
@@ -97,12 +112,14 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
     platform::Log& log = device.log();
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxSettingsFileBytes) {
-        log.warning(std::string("Release settings not read: ") + releaseSettingsFile + " is not a readable file of at most 64 KiB");
+        log.warning(std::string("Release settings not read: ") + releaseSettingsFile +
+                    " is not a readable file of at most 64 KiB");
         return;
     }
     std::ifstream in(path);
     std::string line;
     int lineNo = 0;
+    bool chatIdSet = false;
     while (std::getline(in, line)) {
         ++lineNo;
         const std::string content = trim(std::string_view(line).substr(0, line.find('#')));
@@ -116,8 +133,10 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
         const std::string key = trim(std::string_view(content).substr(0, eq));
         const std::string value = trim(std::string_view(content).substr(eq + 1));
         if (key == "PlayFabTitleID") {
-            if (isTitleIdForm(value)) PlayFabTitleID_ = value;
-            else log.warning(where + ": PlayFabTitleID must be five upper-case hexadecimal characters; default kept");
+            if (isTitleIdForm(value))
+                PlayFabTitleID_ = value;
+            else
+                log.warning(where + ": PlayFabTitleID must be five upper-case hexadecimal characters; default kept");
         } else if (key == "PhotonAppID" || key == "PhotonChatID") {
             if (!isApplicationIdForm(value)) {
                 log.warning(where + ": " + key + " must have the form 8-4-4-4-12 hexadecimal; default kept");
@@ -125,6 +144,7 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
                 PhotonAppID_ = value;
             } else {
                 PhotonChatID_ = value;
+                chatIdSet = true;
             }
         } else if (key == "addCoinsHackString") {
             if (value.empty() || value.size() > kMaxSettingValueLength)
@@ -135,6 +155,9 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
             log.warning(where + ": unknown setting \"" + key + "\"; line ignored");
         }
     }
+    // The chat runs under the room service's application (its token is issued for that id), so
+    // without a value of its own it follows PhotonAppID.
+    if (!chatIdSet) PhotonChatID_ = PhotonAppID_;
 }
 
 bool StaticStrings::isAddCoinsHackString(const std::string& text) { return text == addCoinsHackString(); }
@@ -170,9 +193,7 @@ std::vector<std::string>& StaticStrings::chatMessages() { return current().chatM
 std::vector<int>& StaticStrings::chatPrices() { return current().chatPrices_; }
 std::vector<int>& StaticStrings::emojisPrices() { return current().emojisPrices_; }
 std::vector<std::string>& StaticStrings::chatNames() { return current().chatNames_; }
-std::vector<std::vector<std::string>>& StaticStrings::chatMessagesExtended() {
-    return current().chatMessagesExtended_;
-}
+std::vector<std::vector<std::string>>& StaticStrings::chatMessagesExtended() { return current().chatMessagesExtended_; }
 
 void StaticStrings::describe(platform::ClassBuilder<StaticStrings>& b) {
     b.staticField("WaitTimeUntilStartWithBots", &StaticStrings::WaitTimeUntilStartWithBots)

@@ -18,6 +18,7 @@ class ClassBuilder;
 // PlayFabTitleID, PhotonAppID, PhotonChatID and addCoinsHackString are release settings: their
 // defaults can be replaced per installation by the file "release_settings.cfg" in the data folder
 // (lines "key = value"; '#' starts a comment), read when the device first asks for a constant.
+// PhotonChatID takes PhotonAppID's value unless the file gives it one of its own.
 class StaticStrings {
 public:
     static StaticStrings& of(platform::Device& device);

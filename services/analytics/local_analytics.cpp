@@ -1,7 +1,7 @@
 // The local analytics stand-in: JSON lines in the data folder and a trace line per event.
 #include "services/analytics/local_analytics.h"
 
-#include <cstdio>
+#include <charconv>
 #include <fstream>
 #include <memory>
 
@@ -14,10 +14,11 @@ namespace services {
 
 LocalAnalytics::LocalAnalytics(platform::Device& device) : device_(device) {}
 
+// The shortest text that reads back as the same double (0.4f widened prints 0.4000000059604645).
 static std::string formatNumber(double d) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
 }
 
 void LocalAnalytics::logEvent(const std::string& name, const std::string& parameter, const platform::AnalyticsValue& value) {

@@ -245,7 +245,17 @@ bool BackendService::authorize(const std::string& ticket, std::string& accountId
         failure = fail(ServiceErrorCode::NotSignedIn, "Sign in first.");
         return false;
     }
-    const auto claims = signer_.verifier().verify(ticket, "session", nowMs_());
+    const int64_t now = nowMs_();
+    std::optional<TokenClaims> claims;
+    if (const auto it = checkedTickets_.find(ticket); it != checkedTickets_.end()) {
+        if (now < it->second.expiresAtMs)
+            claims = it->second;
+        else
+            checkedTickets_.erase(it);
+    } else if ((claims = signer_.verifier().verify(ticket, "session", now))) {
+        if (checkedTickets_.size() >= maxCheckedTickets) checkedTickets_.clear();
+        checkedTickets_.emplace(ticket, *claims);
+    }
     if (!claims || !store_.accountById(claims->subject)) {
         failure = fail(ServiceErrorCode::InvalidToken, "The session is not valid any more; sign in again.");
         return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend.h"
@@ -79,6 +80,10 @@ private:
     PasswordHasher hasher_;
     std::function<int64_t()> nowMs_;
     std::vector<RecoveryMail> sentMail_;
+    // Tickets whose signature has been checked (the check costs more than the request it guards);
+    // an entry still expires with its ticket. Cleared whole when full.
+    static constexpr std::size_t maxCheckedTickets = 4096;
+    mutable std::unordered_map<std::string, TokenClaims> checkedTickets_;
 };
 
 // True for a plausible e-mail address: a non-empty local part (a quoted one may hold spaces and

@@ -14,8 +14,6 @@ struct ChatService::Connection {
     std::string userId;
     std::set<std::string> channels;
     std::set<std::string> watching;
-    int status = platform::ChatUserStatus::Offline;
-    std::string statusMessage;
 };
 
 namespace {
@@ -80,18 +78,9 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
         c.sink->deliver(std::move(n));
         return;
     }
-    if (const auto old = byUser_.find(settings.userId); old != byUser_.end()) {
-        Connection& previous = *connections_.at(old->second);
-        endSession(previous);
-        ChatNotice n = chatNotice(ChatNoticeKind::Disconnected);
-        n.status =
-            ServiceStatus::failure(ServiceErrorCode::NotConnected, "The same user connected from another device.");
-        previous.sink->deliver(std::move(n));
-    }
     c.connected = true;
     c.userId = settings.userId;
-    c.status = platform::ChatUserStatus::Offline;
-    byUser_[c.userId] = c.id;
+    users_[c.userId].connections.push_back(c.id);
     c.sink->deliver(chatNotice(ChatNoticeKind::Connected));
 }
 
@@ -108,12 +97,17 @@ void ChatService::endSession(Connection& c) {
     }
     c.channels.clear();
     c.watching.clear();
-    const bool wasVisible = visibleStatus(c.status) != platform::ChatUserStatus::Offline;
-    c.status = platform::ChatUserStatus::Offline;
-    c.statusMessage.clear();
-    if (wasVisible) reportStatus(c);
-    byUser_.erase(c.userId);
     c.connected = false;
+    const auto it = users_.find(c.userId);
+    if (it == users_.end()) return;
+    User& user = it->second;
+    std::erase(user.connections, c.id);
+    if (!user.connections.empty()) return;  // still connected from another device
+    const bool wasVisible = visibleStatus(user.status) != platform::ChatUserStatus::Offline;
+    user.status = platform::ChatUserStatus::Offline;
+    user.statusMessage.clear();
+    if (wasVisible) reportStatus(c.userId, user);
+    users_.erase(it);
 }
 
 void ChatService::disconnect(ChatConnectionId id) {
@@ -168,8 +162,9 @@ bool ChatService::sendPrivate(ChatConnectionId id, const std::string& target, co
     ChatNotice n = chatNotice(ChatNoticeKind::PrivateMessage);
     n.user = c->userId;
     n.message = message;
-    if (const auto it = byUser_.find(target); it != byUser_.end() && it->second != c->id)
-        connections_.at(it->second)->sink->deliver(n);
+    if (const auto it = users_.find(target); it != users_.end())
+        for (const auto to : it->second.connections)
+            if (to != c->id) connections_.at(to)->sink->deliver(n);
     c->sink->deliver(std::move(n));
     return true;
 }
@@ -178,28 +173,28 @@ int ChatService::visibleStatus(int status) {
     return status == platform::ChatUserStatus::Invisible ? platform::ChatUserStatus::Offline : status;
 }
 
-void ChatService::reportStatus(const Connection& c) {
-    const auto it = watchers_.find(c.userId);
+void ChatService::reportStatus(const std::string& userId, const User& user) {
+    const auto it = watchers_.find(userId);
     if (it == watchers_.end()) return;
     ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
-    n.user = c.userId;
-    n.userStatus = visibleStatus(c.status);
-    n.gotMessage = !c.statusMessage.empty() && n.userStatus != platform::ChatUserStatus::Offline;
-    if (n.gotMessage) n.message = c.statusMessage;
-    for (const auto watcher : it->second)
-        if (watcher != c.id) connections_.at(watcher)->sink->deliver(n);
+    n.user = userId;
+    n.userStatus = visibleStatus(user.status);
+    n.gotMessage = !user.statusMessage.empty() && n.userStatus != platform::ChatUserStatus::Offline;
+    if (n.gotMessage) n.message = user.statusMessage;
+    for (const auto watcher : it->second) connections_.at(watcher)->sink->deliver(n);
 }
 
 void ChatService::setStatus(ChatConnectionId id, int status, const std::string& message) {
     Connection* c = connected(id);
     if (!c || status < 0 || message.size() > L::maxMessageLength) return;
-    const int before = visibleStatus(c->status);
-    const std::string beforeMessage = c->statusMessage;
-    c->status = status;
-    c->statusMessage = message;
+    User& user = users_.at(c->userId);
+    const int before = visibleStatus(user.status);
+    const std::string beforeMessage = user.statusMessage;
+    user.status = status;
+    user.statusMessage = message;
     if (visibleStatus(status) != before ||
         (message != beforeMessage && visibleStatus(status) != platform::ChatUserStatus::Offline))
-        reportStatus(*c);
+        reportStatus(c->userId, user);
 }
 
 void ChatService::addFriends(ChatConnectionId id, const std::vector<std::string>& userIds) {
@@ -211,9 +206,9 @@ void ChatService::addFriends(ChatConnectionId id, const std::vector<std::string>
         if (!c->watching.insert(user).second) continue;
         watchers_[user].insert(c->id);
         // The current status of a friend who is around, so the list does not wait for a change.
-        const auto online = byUser_.find(user);
-        if (online == byUser_.end()) continue;
-        const Connection& f = *connections_.at(online->second);
+        const auto online = users_.find(user);
+        if (online == users_.end()) continue;
+        const User& f = online->second;
         const int shown = visibleStatus(f.status);
         if (shown == platform::ChatUserStatus::Offline) continue;
         ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);

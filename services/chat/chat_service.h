@@ -58,7 +58,10 @@ public:
     ChatConnectionId open(ChatSink* sink);
     void close(ChatConnectionId id);  // as a disconnection, without a notice to the closed end
 
-    // A second connection of the same user replaces the first, which is told so.
+    // A user may be connected from several devices at once: each hears the user's private
+    // messages, and the user shows offline only when the last of them is gone. (Replacing the older
+    // connection instead would make two devices that reconnect on every disconnection take the
+    // connection from each other forever.)
     void connect(ChatConnectionId id, const platform::ChatConnectSettings& settings);
     void disconnect(ChatConnectionId id);
     void subscribe(ChatConnectionId id, const std::vector<std::string>& channels);
@@ -66,27 +69,33 @@ public:
     // Every subscriber of the channel hears it, the sender too. False when refused (not connected,
     // not subscribed, oversized).
     bool publish(ChatConnectionId id, const std::string& channel, const std::string& message);
-    // The target hears it if connected; the sender always hears its own message back.
+    // Every connection of the target hears it; the sending connection always hears its own message back.
     bool sendPrivate(ChatConnectionId id, const std::string& target, const std::string& message);
+    // The status of the connection's user (the last one set from any of its devices).
     void setStatus(ChatConnectionId id, int status, const std::string& message);
     void addFriends(ChatConnectionId id, const std::vector<std::string>& userIds);
     void removeFriends(ChatConnectionId id, const std::vector<std::string>& userIds);
 
-    std::size_t connectedUsers() const { return byUser_.size(); }
+    std::size_t connectedUsers() const { return users_.size(); }
 
 private:
     struct Connection;
+    struct User {
+        std::vector<ChatConnectionId> connections;  // in order of connecting
+        int status = platform::ChatUserStatus::Offline;
+        std::string statusMessage;
+    };
     Connection* connected(ChatConnectionId id);
     void endSession(Connection& c);
     // What watchers see: Invisible shows as Offline.
     static int visibleStatus(int status);
-    void reportStatus(const Connection& c);
+    void reportStatus(const std::string& userId, const User& user);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;
     ChatConnectionId next_ = 1;
     std::unordered_map<ChatConnectionId, std::unique_ptr<Connection>> connections_;
-    std::unordered_map<std::string, ChatConnectionId> byUser_;
+    std::unordered_map<std::string, User> users_;                    // connected users
     std::map<std::string, std::set<ChatConnectionId>> subscribers_;  // channel -> connections
     std::map<std::string, std::set<ChatConnectionId>> watchers_;     // user id -> connections watching it
 };

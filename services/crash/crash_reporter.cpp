@@ -24,6 +24,17 @@ void writeAll(int fd, const char* s) {
     }
 }
 
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGABRT: return "SIGABRT";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGBUS: return "SIGBUS";
+        default: return "unknown";
+    }
+}
+
 void onFatal(int sig) {
     // Only async-signal-safe calls from here on.
     const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -39,7 +50,9 @@ void onFatal(int sig) {
         for (int i = 0; i < k; ++i) num[i] = rev[k - 1 - i];
         num[k] = 0;
         writeAll(fd, num);
-        writeAll(fd, "\nbacktrace:\n");
+        writeAll(fd, " (");
+        writeAll(fd, signalName(sig));
+        writeAll(fd, ")\nbacktrace:\n");
         void* frames[64];
         const int count = ::backtrace(frames, 64);
         ::backtrace_symbols_fd(frames, count, fd);

@@ -45,7 +45,12 @@ RoomClientState EmbeddedRoomClient::restingState() const {
 }
 
 void EmbeddedRoomClient::connect(const platform::RoomConnectSettings& settings) {
-    if (state_ == RoomClientState::Disconnected) state_ = RoomClientState::Connecting;
+    // A second connect would tell the listeners "on the master server" while in a lobby or room.
+    if (state_ != RoomClientState::Disconnected) {
+        device_.log().warning("Room service: connect ignored: already connected or connecting (disconnect first)");
+        return;
+    }
+    state_ = RoomClientState::Connecting;
     service_.connect(connection_, settings);
 }
 

@@ -132,10 +132,7 @@ void RoomService::close(ConnectionId id) {
 void RoomService::connect(ConnectionId id, const platform::RoomConnectSettings& settings) {
     Connection* c = find(id);
     if (!c) return;
-    if (c->state != ConnState::Opened) {
-        send(*c, masterNotice(c->userId));
-        return;
-    }
+    if (c->state != ConnState::Opened) return;  // connected already: the client knows where it is
     const auto token = settings.authParameters.find("Token");
     const auto username = settings.authParameters.find("username");
     const auto claims =
@@ -239,9 +236,12 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput, why);
         return;
     }
-    if (options.lobbyProperties.size() > L::maxProperties) {
+    const bool listedKeysOk = std::all_of(options.lobbyProperties.begin(), options.lobbyProperties.end(), [](auto& k) {
+        return !k.empty() && k.size() <= L::maxPropertyKeyLength && isPrintable(k);
+    });
+    if (options.lobbyProperties.size() > L::maxProperties || !listedKeysOk) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
-             "At most 32 lobby-listed properties.");
+             "At most 32 lobby-listed properties, each named by 1 to 32 printable characters.");
         return;
     }
     std::string name = requestedName;
@@ -356,8 +356,11 @@ void RoomService::leaveRoom(ConnectionId id) {
     Connection* c = find(id);
     if (!c) return;
     if (c->state != ConnState::Room) {
-        // Nothing to leave; the client hears that it is on the master server.
-        if (c->state != ConnState::Opened) send(*c, masterNotice(c->userId));
+        // Nothing to leave; the client hears that it is on the master server, which it then is
+        // (out of the lobby too, as after leaving a room), so both ends agree.
+        if (c->state == ConnState::Opened) return;
+        c->state = ConnState::Master;
+        send(*c, masterNotice(c->userId));
         return;
     }
     removeFromRoom(*c);

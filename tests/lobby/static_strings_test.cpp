@@ -41,8 +41,12 @@ TEST_F(StaticStringsTest, HiddenNameCodeMatchesOnlyExactly) {
         const char* name;
         bool recognised;
     } cases[] = {
-        {"Trick:MoreGold", true},   {"trick:moregold", false}, {"Trick:MoreGold ", false},
-        {" Trick:MoreGold", false}, {"Trick-MoreGold", false}, {"Trick:MoreGol", false},
+        {"Trick:MoreGold", true},
+        {"trick:moregold", false},
+        {"Trick:MoreGold ", false},
+        {" Trick:MoreGold", false},
+        {"Trick-MoreGold", false},
+        {"Trick:MoreGol", false},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(StaticStrings::isAddCoinsHackString(c.name), c.recognised) << c.name;
@@ -105,8 +109,9 @@ protected:
 };
 
 TEST_F(ReleaseSettingsTest, WellFormedValuesReplaceTheDefaults) {
-    write("# deployment\nPlayFabTitleID = A1B2C\nPhotonAppID=11111111-2222-3333-4444-555555555555\n"
-          "PhotonChatID = 11111111-2222-3333-4444-555555555555\naddCoinsHackString = Secret:Gold  \n");
+    write(
+        "# deployment\nPlayFabTitleID = A1B2C\nPhotonAppID=11111111-2222-3333-4444-555555555555\n"
+        "PhotonChatID = 11111111-2222-3333-4444-555555555555\naddCoinsHackString = Secret:Gold  \n");
     platform::Device device(deviceConfig("d", 3, folder.string()));
     platform::DeviceScope scope(device);
     EXPECT_EQ(StaticStrings::PlayFabTitleID(), "A1B2C");
@@ -114,6 +119,27 @@ TEST_F(ReleaseSettingsTest, WellFormedValuesReplaceTheDefaults) {
     EXPECT_EQ(StaticStrings::PhotonChatID(), "11111111-2222-3333-4444-555555555555");
     EXPECT_TRUE(StaticStrings::isAddCoinsHackString("Secret:Gold"));
     EXPECT_FALSE(StaticStrings::isAddCoinsHackString("Trick:MoreGold"));
+}
+
+// The chat service accepts only a token of its own application: a file that moves the room
+// service to another application moves the chat with it.
+TEST_F(ReleaseSettingsTest, ChatApplicationFollowsTheRoomApplicationUnlessSetApart) {
+    struct Case {
+        const char* file;
+        const char* chatId;
+    };
+    for (const auto& c :
+         {Case{"PhotonAppID = 11111111-2222-3333-4444-555555555555\n", "11111111-2222-3333-4444-555555555555"},
+          Case{"PhotonChatID = 99999999-2222-3333-4444-555555555555\n"
+               "PhotonAppID = 11111111-2222-3333-4444-555555555555\n",
+               "99999999-2222-3333-4444-555555555555"}}) {
+        SCOPED_TRACE(c.file);
+        write(c.file);
+        platform::Device device(deviceConfig("d", 3, folder.string()));
+        platform::DeviceScope scope(device);
+        EXPECT_EQ(StaticStrings::PhotonAppID(), "11111111-2222-3333-4444-555555555555");
+        EXPECT_EQ(StaticStrings::PhotonChatID(), c.chatId);
+    }
 }
 
 TEST_F(ReleaseSettingsTest, MalformedLinesKeepTheDefaultsAndSaySo) {

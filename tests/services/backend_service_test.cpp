@@ -103,14 +103,13 @@ TEST(BackendEmail, PlausibleAddresses) {
         const char* address;
         bool plausible;
     };
-    for (const auto& c : {Case{"ann@example.com", true}, Case{"a.b-c+d@mail.example.co", true},
-                          Case{"\"john doe\"@example.com", true}, Case{"\"a@b\"@example.com", true},
-                          Case{"\"say \\\"hi\\\"\"@example.com", true}, Case{"x@[10.0.0.1]", true},
-                          Case{"ann.example.com", false}, Case{"@example.com", false}, Case{"ann@", false},
-                          Case{"ann@example", false}, Case{"ann@example.", false}, Case{"a b@example.com", false},
-                          Case{"ann@exa mple.com", false}, Case{"ann@b@example.com", false},
-                          Case{"\"\"@example.com", false}, Case{"\"open@example.com", false},
-                          Case{"\"john\"x@example.com", false}, Case{"ann@exa\tmple.com", false}}) {
+    for (const auto& c :
+         {Case{"ann@example.com", true}, Case{"a.b-c+d@mail.example.co", true}, Case{"\"john doe\"@example.com", true},
+          Case{"\"a@b\"@example.com", true}, Case{"\"say \\\"hi\\\"\"@example.com", true}, Case{"x@[10.0.0.1]", true},
+          Case{"ann.example.com", false}, Case{"@example.com", false}, Case{"ann@", false}, Case{"ann@example", false},
+          Case{"ann@example.", false}, Case{"a b@example.com", false}, Case{"ann@exa mple.com", false},
+          Case{"ann@b@example.com", false}, Case{"\"\"@example.com", false}, Case{"\"open@example.com", false},
+          Case{"\"john\"x@example.com", false}, Case{"ann@exa\tmple.com", false}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(services::isPlausibleEmail(c.address), c.plausible);
     }
@@ -149,6 +148,19 @@ TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
               ServiceErrorCode::NotSignedIn);
     EXPECT_EQ(backend().getUserData(ann.ticket, "").data.at("Coins"), "5250");
     EXPECT_EQ(backend().getUserData(bob.ticket, "NOSUCHPLAYER").status.code, ServiceErrorCode::AccountNotFound);
+}
+
+// A ticket that has been accepted (and so is known to the backend) still ends with its lifetime.
+TEST_F(BackendLogicTest, AnAcceptedSessionStillExpires) {
+    const auto ann = guest("ann");
+    ASSERT_TRUE(backend().getUserData(ann.ticket, "").status.ok());
+    world.hub->advance(24.0 * 3600 - 1);
+    ASSERT_TRUE(backend().getUserData(ann.ticket, "").status.ok());
+    world.hub->advance(1);
+    EXPECT_EQ(backend().getUserData(ann.ticket, "").status.code, ServiceErrorCode::InvalidToken);
+    EXPECT_EQ(backend().updateUserData(ann.ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
+              ServiceErrorCode::InvalidToken);
+    EXPECT_TRUE(backend().getUserData(guest("ann").ticket, "").data.empty());
 }
 
 TEST_F(BackendLogicTest, OversizedWritesAreRefusedWhole) {

@@ -81,7 +81,8 @@ TEST_F(ChatServiceTest, RefusesForeignOrAlteredTokens) {
     for (const auto& [name, s] : std::vector<std::pair<std::string, platform::ChatConnectSettings>>{
              {"someone else's token", settings(a.id, b.token)},
              {"altered", settings(a.id, altered)},
-             {"another application's", [&] {
+             {"another application's",
+              [&] {
                   auto s = settings(a.id, a.token);
                   s.appId = "other-app";
                   return s;
@@ -175,14 +176,46 @@ TEST_F(ChatServiceTest, ReconnectUsesTheStoredSettings) {
     a.chat().sendPrivateMessage(b.id, "back");
     frames(2);
     EXPECT_EQ(b.rec.log, (std::vector<std::string>{"private:" + a.id + ":back"}));
+}
 
-    // The same user connecting from a second device replaces the first connection.
-    platform::Device& second = world.addDevice("a2");
-    World::chat(second).connect(settings(a.id, a.token));
-    World::chat(second).service();
+// One account signed in on two devices: the game reconnects on every disconnection, so a second
+// connection must not push the first one out (they would take turns forever). Both stay, both
+// hear the account's messages, and the account shows offline only when both are gone.
+TEST_F(ChatServiceTest, TheSameUserOnTwoDevicesKeepsBothConnections) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    auto second = std::make_unique<Chatter>();
+    second->device = &world.addDevice("a2");
+    second->id = a.id;
+    second->token = a.token;
+    World::chat(*second->device).addListener(&second->rec);
+    chatters.push_back(std::move(second));
+    Chatter& a2 = *chatters.back();
+    a2.chat().connect(settings(a.id, a.token));
+    b.chat().addFriends({a.id});
+    a.chat().setOnlineStatus(Online);
+    frames(3);
+    EXPECT_TRUE(a.chat().isConnected());
+    EXPECT_TRUE(a2.chat().isConnected());
+    EXPECT_EQ(world.hub->chat().connectedUsers(), 2u);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:" + a.id + ":2"}));
+
+    a.rec.log.clear();
+    a2.rec.log.clear();
+    b.chat().sendPrivateMessage(a.id, "hi");
     frames(2);
-    EXPECT_FALSE(a.chat().isConnected());
-    EXPECT_TRUE(World::chat(second).isConnected());
+    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"private:" + b.id + ":hi"}));
+    EXPECT_EQ(a2.rec.log, a.rec.log);
+
+    b.rec.log.clear();
+    a.chat().disconnect();
+    frames(2);
+    EXPECT_TRUE(b.rec.log.empty());  // still online on the other device
+    EXPECT_TRUE(a2.chat().isConnected());
+    a2.chat().disconnect();
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:" + a.id + ":0"}));
+    EXPECT_EQ(world.hub->chat().connectedUsers(), 1u);
 }
 
 }  // namespace

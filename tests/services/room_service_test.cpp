@@ -21,6 +21,7 @@ std::string describe(const platform::EventContent& c) {
 struct Recorder : platform::RoomListener {
     std::vector<std::string> log;
     std::vector<platform::RoomEvent> events;
+    int roomLists = 0;
     platform::RoomClient* client = nullptr;
     std::string createdSeen;
     ServiceErrorCode lastFailure = ServiceErrorCode::Ok;
@@ -28,6 +29,7 @@ struct Recorder : platform::RoomListener {
 
     void onConnectedToMaster() override { log.push_back("master"); }
     void onJoinedLobby() override { log.push_back("lobby"); }
+    void onRoomListUpdate(const std::vector<platform::RoomInfo>&) override { ++roomLists; }
     // What the creator sees of its room when told of the creation (the private code is its name).
     void onCreatedRoom() override {
         log.push_back("created");
@@ -403,9 +405,42 @@ TEST_F(RoomServiceTest, OperationsOutOfPlaceAnswerWithTheirFailure) {
     bad.maxPlayers = 0;
     p.rooms().createRoom("", bad);
     p.rooms().createRoom(std::string(65, 'n'), {});
+    platform::RoomOptions longListedKey;
+    longListedKey.lobbyProperties = {std::string(33, 'k')};
+    p.rooms().createRoom("", longListedKey);
     world.frames(2);
-    EXPECT_EQ(p.rec.log, (std::vector<std::string>{"create-failed", "create-failed"}));
+    EXPECT_EQ(p.rec.log, (std::vector<std::string>{"create-failed", "create-failed", "create-failed"}));
     EXPECT_EQ(p.rec.lastFailure, ServiceErrorCode::InvalidInput);
+
+    // Leaving outside a room answers "on the master server", and both ends agree on it: the lobby's
+    // room list stops until the lobby is joined again.
+    p.rec.log.clear();
+    p.rooms().leaveRoom();
+    world.frames(2);
+    EXPECT_EQ(p.rec.log, (std::vector<std::string>{"master"}));
+    EXPECT_EQ(p.rooms().state(), platform::RoomClientState::ConnectedToMaster);
+    Player& q = add("q");
+    const int listsBefore = p.rec.roomLists;
+    q.rooms().createRoom("", {});
+    world.frames(2);
+    EXPECT_EQ(p.rec.roomLists, listsBefore);
+    p.rooms().joinLobby();
+    world.frames(2);
+    EXPECT_TRUE(p.rooms().inLobby());
+    EXPECT_EQ(p.rooms().roomList().size(), 1u);
+    q.rooms().leaveRoom();
+    world.frames(2);
+
+    // Connecting again while in a room changes nothing: still in the room, no callback.
+    p.rooms().createRoom("", {});
+    world.frames(2);
+    ASSERT_TRUE(p.rooms().inRoom());
+    p.rec.log.clear();
+    p.rooms().connect(World::roomSettings(p.id, world.roomToken(*p.device)));
+    world.frames(2);
+    EXPECT_TRUE(p.rec.log.empty());
+    EXPECT_TRUE(p.rooms().inRoom());
+    EXPECT_TRUE(p.rooms().isMasterClient());
 }
 
 }  // namespace
