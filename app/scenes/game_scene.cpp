@@ -315,7 +315,9 @@ void buildGameScene(Device& d) {
     gui.chatButtonText = chatBtn.get<platform::Text>();
     SceneObject& chatWin = k.make("chatWindow", &ui, {540, 1300, 0}, {1040, 760});
     k.image(chatWin, art::kPanelDark);
-    auto& chat = chatWin.add<ChatWindowController>();
+    // The controller sits beside the window, not on it, so that it builds its buttons when the
+    // scene starts rather than when the window first opens.
+    auto& chat = k.make("ChatWindowController", &ui, {540, 1300, 0}, {0, 0}).add<ChatWindowController>();
     chat.chatWindow = &chatWin;
     chat.ChatButton = &chatBtn;
     chat.gridView = &k.make("gridView", &chatWin, {540, 1250, 0}, {1000, 560});

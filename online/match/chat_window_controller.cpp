@@ -16,6 +16,9 @@ void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>
     b.field("horizontalEmojiView", &ChatWindowController::horizontalEmojiView);
     b.field("ChatButton", &ChatWindowController::ChatButton);
     b.field("chatWindow", &ChatWindowController::chatWindow);
+    b.field("myChatBubble", &ChatWindowController::myChatBubble);
+    b.field("myChatBubbleText", &ChatWindowController::myChatBubbleText);
+    b.field("myChatBubbleImage", &ChatWindowController::myChatBubbleImage);
     b.field("emojiSprites", &ChatWindowController::emojiSprites);
     b.field("emojiPerPack", &ChatWindowController::emojiPerPack);
     b.field("packsCount", &ChatWindowController::packsCount);

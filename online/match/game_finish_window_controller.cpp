@@ -6,6 +6,7 @@
 void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindowController>& b) {
     b.field("Window", &GameFinishWindowController::Window);
     b.field("AvatarsMain", &GameFinishWindowController::AvatarsMain);
+    b.field("AvatarsImage", &GameFinishWindowController::AvatarsImage);
     b.field("Names", &GameFinishWindowController::Names);
     b.field("Backgrounds", &GameFinishWindowController::Backgrounds);
     b.field("PrizeMainObjects", &GameFinishWindowController::PrizeMainObjects);

@@ -1,6 +1,8 @@
 // GameGUIController: match start, seats, readiness, turns, countdowns, indicators and departures.
 #include "online/match/game_gui_controller.h"
 
+#include "online/match/colour_field.h"
+
 #include <algorithm>
 #include <string>
 
@@ -33,6 +35,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.field("playerObjects", &GameGUIController::playerObjects);
     b.field("PlayersIDs", &GameGUIController::PlayersIDs);
     b.field("names", &GameGUIController::names);
+    b.field("avatars", &GameGUIController::avatars);
     b.field("myId", &GameGUIController::myId);
     b.field("myIndex", &GameGUIController::myIndex);
     b.field("currentPlayerIndex", &GameGUIController::currentPlayerIndex);
@@ -46,18 +49,42 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.field("firstPlacePrize", &GameGUIController::firstPlacePrize);
     b.field("secondPlacePrize", &GameGUIController::secondPlacePrize);
     b.field("SecondPlayerOnDiagonal", &GameGUIController::SecondPlayerOnDiagonal);
+    b.field("colorRed", &GameGUIController::colorRed);
+    b.field("colorBlue", &GameGUIController::colorBlue);
+    b.field("colorYellow", &GameGUIController::colorYellow);
+    b.field("colorGreen", &GameGUIController::colorGreen);
     b.field("ludoBoard", &GameGUIController::ludoBoard);
+    b.field("diceBackgrounds", &GameGUIController::diceBackgrounds);
+    b.field("playersPawnsColors", &GameGUIController::playersPawnsColors);
+    b.field("playersPawnsMultiple", &GameGUIController::playersPawnsMultiple);
     b.field("Players", &GameGUIController::Players);
     b.field("ActivePlayers", &GameGUIController::ActivePlayers);
     b.field("PlayersTimers", &GameGUIController::PlayersTimers);
     b.field("PlayersDices", &GameGUIController::PlayersDices);
+    b.field("PlayersPawns", &GameGUIController::PlayersPawns);
     b.field("HomeLockObjects", &GameGUIController::HomeLockObjects);
+    b.field("PlayersChatBubbles", &GameGUIController::PlayersChatBubbles);
+    b.field("PlayersChatBubblesText", &GameGUIController::PlayersChatBubblesText);
+    b.field("PlayersChatBubblesImage", &GameGUIController::PlayersChatBubblesImage);
+    b.field("PlayersAvatarsButton", &GameGUIController::PlayersAvatarsButton);
     b.field("triYel", &GameGUIController::triYel);
     b.field("triGreen", &GameGUIController::triGreen);
     b.field("triBlue", &GameGUIController::triBlue);
     b.field("triRed", &GameGUIController::triRed);
+    b.field("myTurnSource", &GameGUIController::myTurnSource);
+    b.field("oppoTurnSource", &GameGUIController::oppoTurnSource);
     b.field("emojiSprites", &GameGUIController::emojiSprites);
+    b.field("mc", &GameGUIController::mc);
+    b.field("firstPrizeObject", &GameGUIController::firstPrizeObject);
+    b.field("SecondPrizeObject", &GameGUIController::SecondPrizeObject);
+    b.field("firstPrizeText", &GameGUIController::firstPrizeText);
+    b.field("secondPrizeText", &GameGUIController::secondPrizeText);
+    b.field("WinSound", &GameGUIController::WinSound);
     b.field("GameFinishWindow", &GameGUIController::GameFinishWindow);
+    b.field("TIPButtonObject", &GameGUIController::TIPButtonObject);
+    b.field("TIPObject", &GameGUIController::TIPObject);
+    b.field("addedFriendWindow", &GameGUIController::addedFriendWindow);
+    b.field("invitiationDialog", &GameGUIController::invitiationDialog);
     b.staticField("stopBlink", &GameGUIController::stopBlink);
     b.op("SetTurn", &GameGUIController::SetTurn);
     b.op("SendFinishTurn", &GameGUIController::SendFinishTurn);
@@ -137,15 +164,14 @@ void GameGUIController::start() {
     if (subscribed_)
         if (const auto* room = subscribed_->currentRoom())
             for (const auto& rp : room->players) inRoom.push_back(rp.name);
+    for (const auto& p : playerObjects)
+        if (p->isBot) ++gm.readyPlayersCount;
     for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {
-        PlayerObject& p = *playerObjects[i];
-        if (p.isBot) {
-            ++gm.readyPlayersCount;
-        } else if (std::find(inRoom.begin(), inRoom.end(), p.id) == inRoom.end()) {
-            ++gm.readyPlayersCount;
-            device().log().info("Ready players: " + std::to_string(gm.readyPlayersCount));
-            setPlayerDisconnected(i);
-        }
+        const PlayerObject& p = *playerObjects[i];
+        if (p.isBot || std::find(inRoom.begin(), inRoom.end(), p.id) != inRoom.end()) continue;
+        ++gm.readyPlayersCount;
+        device().log().info("Ready players: " + std::to_string(gm.readyPlayersCount));
+        setPlayerDisconnected(i);
     }
     CheckPlayersIfShouldFinishGame();
     invokeRepeating("waitForPlayersToStart", 0.1f, 0.1f);
@@ -258,6 +284,7 @@ void GameGUIController::waitForPlayersToStart() {
 
 void GameGUIController::update() {
     if (stopBlink()) hideAllIndicators();
+    hideFinishedBubbles();
 }
 
 void GameGUIController::hideAllIndicators() {
@@ -429,6 +456,13 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
     const int code = event.code;
     device().log().info("received event: " + std::to_string(code));
     if (code != 172 && (code < 175 || code > 178)) return;
+    if (code == 172 || code == 178)
+        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame); board && board->holdWhileMoving(event))
+            return;
+    applyEvent(event);
+}
+
+void GameGUIController::applyEvent(const platform::RoomEvent& event) {
     if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
         const int i = m->playerIndex;
         if (i < 0 || i >= static_cast<int>(playerObjects.size()) || !senderIs(event, playerObjects[i]->id)) return;

@@ -90,6 +90,8 @@ public:
     void setPlayerDisconnected(int index);
     void waitForPlayersToStart();
     void OnEvent(const platform::RoomEvent& event);
+    // Applies a received match event now (the board may have held it while a pawn moved).
+    void applyEvent(const platform::RoomEvent& event);
     void StartYel();
     void StartGreen();
     void StartBlue();
@@ -115,6 +117,8 @@ public:
     void ButtonClick(const std::string& id);
     void ShowHideChatWindow();
     void showChatBubble(PlayerObject& player, const std::string* phrase, int emoji);
+    // How long the bubble animation keeps a message shown.
+    static constexpr float kChatBubbleSeconds = 3.0f;
 
     PlayerAvatarController* panelOf(const PlayerObject& p) const;
     bool isActive(int index) const;
@@ -132,6 +136,8 @@ private:
     void startIndicator(platform::SceneObject* which);
     void blink(platform::SceneObject* which);
     void hideAllIndicators();
+    // The bubble animation ends by hiding its bubble again.
+    void hideFinishedBubbles();
     bool senderIs(const platform::RoomEvent& event, const std::string& id) const;
     class UpdatePlayerTimer* timerOf(const PlayerObject& p) const;
 

@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/social_share.h"
 
 void GameGUIController::FinishedGame() {
     auto& gm = GameManager::of(device());
@@ -179,7 +180,23 @@ void GameGUIController::AddFriendButtonClick() {
 }
 
 void GameGUIController::FacebookShare() {
-    // The social share dialog is not part of this build's services: only the gate is kept.
     if (device().prefs().getString("LoggedType") != "Facebook") return;
-    device().log().info("ShareLink Error: the social share dialog is not available");
+    platform::SocialShare* share = platform::socialShare(device());
+    if (!share) {
+        device().log().info("ShareLink Error: the social share dialog is not available on this device");
+        return;
+    }
+    platform::Device* dev = &device();
+    share->shareLink(match::storeLink(device()), StaticStrings::facebookShareLinkTitle(),
+                     [dev](const platform::ShareLinkResult& r) {
+                         platform::DeviceScope scope(*dev);
+                         if (r.cancelled || !r.error.empty()) {
+                             dev->log().info("ShareLink Error: " + (r.cancelled ? std::string("cancelled") : r.error));
+                         } else if (!r.postId.empty()) {
+                             dev->log().info(r.postId);
+                         } else {
+                             PlayFabManager::addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook());
+                             dev->log().info("ShareLink success!");
+                         }
+                     });
 }

@@ -24,6 +24,14 @@ void GameGUIController::ShowHideChatWindow() {
     if (chatButtonText) chatButtonText->text = show ? "X" : "CHAT";
 }
 
+void GameGUIController::hideFinishedBubbles() {
+    for (platform::SceneObject* bubble : PlayersChatBubbles) {
+        if (!bubble || !bubble->activeSelf()) continue;
+        const auto* a = bubble->get<platform::Animator>();
+        if (a && a->currentState() == "MessageBubbleAnimation" && a->stateTime() >= kChatBubbleSeconds) bubble->setActive(false);
+    }
+}
+
 void GameGUIController::showChatBubble(PlayerObject& player, const std::string* phrase, int emoji) {
     platform::SceneObject* text = player.ChatBubbleText;
     platform::SceneObject* image = player.ChatbubbleImage;

@@ -1,4 +1,4 @@
-// LudoGameController: selection after a throw, bot turns, board events and the stack layout.
+// LudoGameController: selection after a throw, bot turns, board events (held while a pawn moves) and the stack layout.
 #include "online/match/ludo_game_controller.h"
 
 #include <cassert>
@@ -85,7 +85,8 @@ void LudoGameController::BotTurn(bool firstShot) {
 
 void LudoGameController::RollDiceWithDelay() {
     auto& gm = GameManager::of(device());
-    if (!gm.currentPlayer || gm.botDiceValues.empty() || gm.botDelays.empty()) return;
+    // A throw scheduled for a bot whose turn has ended since (the match finished) is dropped.
+    if (!gm.currentPlayer || !gm.currentPlayer->isBot || gm.botDiceValues.empty() || gm.botDelays.empty()) return;
     const int i = online::botScriptIndex(botCounter, static_cast<int>(gm.botDelays.size()));
     const int value = gm.botDiceValues[i % gm.botDiceValues.size()];
     if (gm.currentPlayer->dice)
@@ -159,7 +160,11 @@ void LudoGameController::HighlightPawnsToMove(PlayerObject& player, int thrown) 
 void LudoGameController::MoveBotPawnWithDelay() {
     ++botCounter;
     LudoPawnController* pawn = std::exchange(botChoice_, nullptr);
-    if (pawn) pawn->MakeMovePC();
+    auto& gm = GameManager::of(device());
+    // Only while the bot that chose the pawn is still on turn.
+    if (pawn && gm.currentPlayer && gm.currentPlayer->isBot &&
+        (!gUIController || pawn->playerIndex == gUIController->GetCurrentPlayerIndex()))
+        pawn->MakeMovePC();
 }
 
 void LudoGameController::Unhighlight() {
@@ -215,9 +220,38 @@ bool LudoGameController::eventFromPlayerOnTurn(const platform::RoomEvent& event,
     return true;
 }
 
+bool LudoGameController::atRest() const {
+    for (const auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
+        for (const LudoPawnController* p : *list)
+            if (p && p->moving()) return false;
+    return true;
+}
+
+bool LudoGameController::holdWhileMoving(const platform::RoomEvent& event) {
+    if (held_.empty() && atRest()) return false;
+    held_.push_back(event);
+    return true;
+}
+
+void LudoGameController::update() {
+    // Each applied event may set a pawn moving again; the rest wait for it.
+    while (!held_.empty() && atRest()) {
+        const platform::RoomEvent event = held_.front();
+        held_.erase(held_.begin());
+        if (event.code >= 50 && event.code <= 52)
+            applyBoardEvent(event);
+        else if (gUIController)
+            gUIController->applyEvent(event);
+    }
+}
+
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
     if (event.code < 50 || event.code > 52) return;
     platform::debugLog("Received event Ludo: " + std::to_string(event.code));
+    if (!holdWhileMoving(event)) applyBoardEvent(event);
+}
+
+void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
     auto& gm = GameManager::of(device());
     if (auto m = protocol::read<protocol::DiceRoll>(event)) {
         if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;

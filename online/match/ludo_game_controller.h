@@ -2,6 +2,7 @@
 // counter, the selection of movable pawns, bot throws and moves, and the board events.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "online/lobby/i_mini_game.h"
@@ -48,6 +49,18 @@ public:
     void layOut(online::SquareState& square);
 
     void OnEvent(const platform::RoomEvent& event);
+    // Applies a board event (50-52) now.
+    void applyBoardEvent(const platform::RoomEvent& event);
+
+    // Received events that depend on the board (board events, turn ends, finishes) wait while a
+    // pawn is on its way, and while earlier ones wait, so that every device applies them to the
+    // same board: a watched move must land before the next throw, turn end or finish is applied.
+    // True when `event` was queued; it is applied, in order, once the board is at rest.
+    bool holdWhileMoving(const platform::RoomEvent& event);
+    // No pawn is on its way.
+    bool atRest() const;
+    std::size_t heldEvents() const { return held_.size(); }
+    void update() override;
 
 private:
     struct Listener : platform::RoomListener {
@@ -57,6 +70,7 @@ private:
     bool eventFromPlayerOnTurn(const platform::RoomEvent& event, int playerIndex) const;
     LudoPawnController* pawnOf(int playerIndex, int pawnIndex) const;
 
+    std::vector<platform::RoomEvent> held_;
     Listener listener_;
     platform::RoomClient* subscribed_ = nullptr;
     LudoPawnController* botChoice_ = nullptr;

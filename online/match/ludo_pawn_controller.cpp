@@ -234,7 +234,9 @@ void LudoPawnController::landed() {
         of(out.jointWith)->showJointTop(true);
     }
     if (!out.captured.empty()) {
-        if (board) board->nextShotPossible = true;
+        // The extra throw belongs to the turn this move was part of: a watched move that lands after
+        // its player's turn has been handed on must not give the next player another throw.
+        if (board && mover && mover == gm.currentPlayer.get()) board->nextShotPossible = true;
         if (mover) {
             mover->canEnterHome = true;
             if (mover->homeLockObjects) mover->homeLockObjects->setActive(false);
@@ -251,7 +253,11 @@ void LudoPawnController::landed() {
     if (home && match::soundOn() && inHomeSound) inHomeSound->play();
 
     PlayerObject* current = gm.currentPlayer.get();
-    const bool driving = (myTurn && gm.diceShot) || (current && current->isBot);
+    // Only the turn's own move drives it on. A watched human's last move can land after that
+    // player's FinishedGame and NextPlayerTurn have moved the turn on (to a bot, say): it is then
+    // no longer the current player's move, and nothing of it may be credited to that player.
+    const bool ownTurn = current && mover == current;
+    const bool driving = ownTurn && ((myTurn && gm.diceShot) || current->isBot);
     if (!driving || !board) return;
     if (home) {
         platform::debugLog("FINISHSSSS");

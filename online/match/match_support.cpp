@@ -1,6 +1,7 @@
 // Sound switches and sender lookup for the match scripts.
 #include "online/match/match_support.h"
 
+#include "platform/device_services.h"
 #include "settings/main_control.h"
 
 namespace match {
@@ -13,6 +14,11 @@ bool soundOn() {
 bool vibrationOn() {
     MainControl* mc = MainControl::instsnce();
     return !mc || mc->check;
+}
+
+std::string storeLink(platform::Device& device) {
+    static constexpr const char* kAppDetailsAddress = "https://play.google.com/store/apps/details?id=";
+    return kAppDetailsAddress + device.services().packageIdentifier();
 }
 
 std::string senderId(platform::Device& device, int actor) {

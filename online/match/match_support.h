@@ -26,6 +26,9 @@ void send(platform::Device& device, const M& message) {
         device.log().info("Not in a room: event " + std::to_string(protocol::codeOf(M::code)) + " not sent");
 }
 
+// The app's page in the store: the store's app-details address followed by the package identifier.
+std::string storeLink(platform::Device& device);
+
 // The backend id of the room player with that actor number ("" when unknown): the room service
 // stamps the actor, so this is who really sent an event.
 std::string senderId(platform::Device& device, int actor);

@@ -13,8 +13,13 @@ void PhotonChatListener2::describe(platform::ClassBuilder<PhotonChatListener2>& 
     b.field("acceptButton", &PhotonChatListener2::acceptButton);
     b.field("addedFriendWindow", &PhotonChatListener2::addedFriendWindow);
     b.field("friendID", &PhotonChatListener2::friendID);
+    b.field("animator", &PhotonChatListener2::animator);
     b.op("AcceptFriend", &PhotonChatListener2::AcceptFriend);
     b.op("RejectFriend", &PhotonChatListener2::RejectFriend);
+}
+
+void PhotonChatListener2::start() {
+    if (!animator) animator = gameObject().get<platform::Animator>();
 }
 
 void PhotonChatListener2::showRequest(const std::string& senderId, const std::string& senderName) {
@@ -23,11 +28,11 @@ void PhotonChatListener2::showRequest(const std::string& senderId, const std::st
     if (acceptButton) acceptButton->setActive(true);
     if (rejectButton) rejectButton->setActive(true);
     if (text) text->text = senderName + " want to add you to Friends";
-    if (auto* a = gameObject().get<platform::Animator>()) a->play("AddFriendAnimation");
+    if (animator) animator->play("AddFriendAnimation");
 }
 
 void PhotonChatListener2::hide() {
-    if (auto* a = gameObject().get<platform::Animator>()) a->play("InvitationDialogHide");
+    if (animator) animator->play("InvitationDialogHide");
     if (dialog) dialog->setActive(false);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/script.h"
 #include "platform/widgets.h"
 
@@ -17,6 +18,9 @@ public:
     platform::SceneObject* addedFriendWindow = nullptr;
     platform::SceneObject* dialog = nullptr;
     std::string friendID;
+    platform::Animator* animator = nullptr;  // the dialog's animations; the one on this object by default
+
+    void start() override;
 
     void showRequest(const std::string& senderId, const std::string& senderName);
     void AcceptFriend();

@@ -10,7 +10,17 @@
 
 void PlayerInfoController::describe(platform::ClassBuilder<PlayerInfoController>& b) {
     b.field("window", &PlayerInfoController::window);
+    b.field("avatar", &PlayerInfoController::avatar);
+    b.field("playername", &PlayerInfoController::playername);
     b.field("defaultAvatar", &PlayerInfoController::defaultAvatar);
+    b.field("TotalEarningsValue", &PlayerInfoController::TotalEarningsValue);
+    b.field("CurrentMoneyValue", &PlayerInfoController::CurrentMoneyValue);
+    b.field("GamesWonValue", &PlayerInfoController::GamesWonValue);
+    b.field("WinRateValue", &PlayerInfoController::WinRateValue);
+    b.field("TwoPlayerWinsValue", &PlayerInfoController::TwoPlayerWinsValue);
+    b.field("FourPlayerWinsValue", &PlayerInfoController::FourPlayerWinsValue);
+    b.field("GamesPlayedValue", &PlayerInfoController::GamesPlayedValue);
+    b.field("FourPlayerWinsText", &PlayerInfoController::FourPlayerWinsText);
     b.field("index", &PlayerInfoController::index);
     b.field("addFriendButton", &PlayerInfoController::addFriendButton);
     b.field("editProfileButton", &PlayerInfoController::editProfileButton);
