@@ -140,6 +140,11 @@ void SceneManager::Impl::runStarts() {
             s->start();
         }
     }
+    beginAudioSources();
+}
+
+// Sources that play on start begin with the start steps of their scene.
+void SceneManager::Impl::beginAudioSources() {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource* src = sources[i];
         if (!src->begun_ && !src->gameObject().destroyed_ && src->isActiveAndEnabled()) {
@@ -257,13 +262,7 @@ void SceneManager::Impl::applyLoad() {
             s->start();
         }
     }
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        AudioSource* src = sources[i];
-        if (!src->begun_ && !src->gameObject().destroyed_ && src->isActiveAndEnabled()) {
-            src->begun_ = true;
-            if (src->playOnAwake) src->play();
-        }
-    }
+    beginAudioSources();
     if (anyDestroyed) destroyMarked();
 }
 

@@ -67,6 +67,7 @@ struct SceneManager::Impl {
     void awakeScript(Script& s);
     void wakeSubtree(SceneObject& o);
     void runStarts();
+    void beginAudioSources();
     void runUpdates();
     void advanceAnimators(float dt);
     void checkTriggers();
