@@ -10,27 +10,23 @@
 namespace {
 // Moves the pawn through `targets` (one position or a path) and runs InitializeDice on the controller.
 void tweenPawn(GameScript& table, platform::SceneObject& pawn, const GameScript::ObjList& route, int from, int count) {
-    platform::Device& device = table.device();
+    // One square goes as a single "position", more as a "path" through every square on the way.
+    std::pair<std::string_view, platform::Value> target;
     if (count == 1) {
-        device.tweens().moveTo(pawn, {{"position", route[from]->position()},
-                                      {"speed", 125},
-                                      {"time", 2.0f},
-                                      {"easetype", "elastic"},
-                                      {"looptype", "none"},
-                                      {"oncomplete", "InitializeDice"},
-                                      {"oncompletetarget", &table.gameObject()}});
-        return;
+        target = {"position", route[from]->position()};
+    } else {
+        platform::ValueList path;
+        path.reserve(static_cast<std::size_t>(count));
+        for (int i = from; i < from + count; ++i) path.emplace_back(route[i]->position());
+        target = {"path", std::move(path)};
     }
-    platform::ValueList path;
-    path.reserve(static_cast<std::size_t>(count));
-    for (int i = from; i < from + count; ++i) path.emplace_back(route[i]->position());
-    device.tweens().moveTo(pawn, {{"path", std::move(path)},
-                                  {"speed", 125},
-                                  {"time", 2.0f},
-                                  {"easetype", "elastic"},
-                                  {"looptype", "none"},
-                                  {"oncomplete", "InitializeDice"},
-                                  {"oncompletetarget", &table.gameObject()}});
+    table.device().tweens().moveTo(pawn, {std::move(target),
+                                          {"speed", 125},
+                                          {"time", 2.0f},
+                                          {"easetype", "elastic"},
+                                          {"looptype", "none"},
+                                          {"oncomplete", "InitializeDice"},
+                                          {"oncompletetarget", &table.gameObject()}});
 }
 }  // namespace
 
