@@ -1,60 +1,136 @@
-// Whole four-seat online matches (one human played at random, three bots) on the virtual clock.
+// Whole four-seat online matches (one human touched at random, three bots) on the virtual clock at
+// full speed, and the cost of one frame of a running match in time and heap allocations.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 #include "app/headless/cluster.h"
 #include "app/scenario/match_setup.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/player_object.h"
 #include "online/match/game_gui_controller.h"
 #include "platform/device.h"
+#include "platform/input.h"
+#include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+
+// Every heap allocation of the process is counted while `g_counting` is set.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_allocations{0};
+
+void* allocate(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 GameGUIController* gui(platform::Device& d) { return d.scenes().findObjectOfType<GameGUIController>(true); }
 
-// Plays one match to its finish window; returns the frames it took.
-uint64_t playMatch(app::headless::Cluster& cluster) {
-    platform::Device& a = *cluster.find("A");
-    const uint64_t start = cluster.frameCount();
-    for (int sec = 0; sec < 30000 && !gui(a)->FinishWindowActive; ++sec) {
-        platform::DeviceScope scope(a);
-        if (auto* die = a.scenes().find("PlayersDices0"))
-            if (auto* btn = die->get<platform::Button>(); btn && btn->touchable()) btn->click();
-        cluster.runSeconds(1);
-    }
-    return cluster.frameCount() - start;
-}
+// One device against three bots, seated and started.
+struct BotMatch {
+    app::headless::Cluster cluster;
+    platform::Device* device = nullptr;
+    platform::SceneObject* die = nullptr;
+    std::mt19937 rng{7};
 
-void BM_WholeMatch(benchmark::State& state) {
-    uint64_t frames = 0, matches = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        app::headless::Cluster cluster;
-        cluster.device("A");
+    explicit BotMatch(uint64_t seed) : cluster(config(seed)) {
+        device = &cluster.device("A");
         app::scenario::MatchSetup s;
         s.players = {"A"};
         s.bots = 3;
-        app::scenario::setupMatch(cluster, s);
+        const std::string error = app::scenario::setupMatch(cluster, s);
+        if (!error.empty()) throw std::runtime_error(error);
+        die = device->scenes().find("PlayersDices0");
+    }
+    static app::headless::ClusterConfig config(uint64_t seed) {
+        app::headless::ClusterConfig c;
+        c.seed = seed;
+        return c;
+    }
+    bool over() { return gui(*device)->FinishWindowActive; }
+
+    // The human touches whatever is offered the moment it is offered: the die, or a ringed pawn.
+    void touch() {
+        platform::DeviceScope scope(*device);
+        if (auto* b = die->get<platform::Button>(); b && b->touchable()) {
+            device->input().press(*die);
+            return;
+        }
+        auto& gm = GameManager::of(*device);
+        platform::SceneObject* choices[4];
+        int n = 0;
+        for (auto* o : gm.playerObjects.at(gm.myPlayerIndex)->pawns)
+            if (auto* b = o->get<platform::Button>(); b && b->touchable()) choices[n++] = o;
+        if (n) device->input().press(*choices[std::uniform_int_distribution<int>(0, n - 1)(rng)]);
+    }
+    void frame() {
+        touch();
+        cluster.step();
+    }
+};
+
+void BM_WholeMatch(benchmark::State& state) {
+    uint64_t frames = 0, matches = 0, seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<BotMatch>(seed++);
         state.ResumeTiming();
-        frames += playMatch(cluster);
+        const uint64_t start = m->cluster.frameCount();
+        // A match that never ends would be a fault; a generous cap keeps the run finite anyway.
+        for (int i = 0; i < 30 * 3600 && !m->over(); ++i) m->frame();
+        if (!m->over()) state.SkipWithError("a match did not end within an hour of game time");
+        frames += m->cluster.frameCount() - start;
         ++matches;
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
     }
     state.counters["matches/s"] = benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
     state.counters["frames/match"] = static_cast<double>(frames) / static_cast<double>(matches ? matches : 1);
 }
-BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(12);
 
+// One frame of a match in play (a new match is seated, untimed, whenever one ends).
 void BM_MatchFrame(benchmark::State& state) {
-    app::headless::Cluster cluster;
-    cluster.device("A");
-    app::scenario::MatchSetup s;
-    s.players = {"A"};
-    s.bots = 3;
-    app::scenario::setupMatch(cluster, s);
-    cluster.runSeconds(5);
-    for (auto _ : state) cluster.step();
+    uint64_t seed = 100;
+    auto m = std::make_unique<BotMatch>(seed++);
+    m->cluster.runSeconds(2);
+    uint64_t frames = 0, allocations = 0;
+    for (auto _ : state) {
+        if (m->over()) {
+            state.PauseTiming();
+            m = std::make_unique<BotMatch>(seed++);
+            m->cluster.runSeconds(2);
+            state.ResumeTiming();
+        }
+        g_allocations.store(0, std::memory_order_relaxed);
+        g_counting.store(true, std::memory_order_relaxed);
+        m->frame();
+        g_counting.store(false, std::memory_order_relaxed);
+        allocations += g_allocations.load(std::memory_order_relaxed);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kNanosecond)->MinTime(3.0);
 
 }  // namespace
 

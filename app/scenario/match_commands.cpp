@@ -53,6 +53,7 @@ void matchCommand(Context& ctx, const Args& args) {
             s.stake = number();
         } else if (key == "fp") {
             s.firstPlayer = number();
+            if (s.firstPlayer < 0) ctx.fail("fp must be a player index from 0");
         } else if (key == "bt") {
             s.botScript = value;
         } else {

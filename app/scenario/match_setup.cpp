@@ -1,11 +1,13 @@
 // Seating devices in an online match through the embedded hub, as sign-in and matchmaking would.
 #include "app/scenario/match_setup.h"
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/headless/cluster.h"
 #include "online/lobby/game_manager.h"
@@ -22,6 +24,7 @@
 #include "platform/services.h"
 #include "services/analytics/local_analytics.h"
 #include "services/hub/embedded_hub.h"
+#include "services/social/local_social_share.h"
 
 namespace app::scenario {
 namespace {
@@ -68,6 +71,18 @@ services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
     auto holder = std::make_shared<HubHolder>();
     services::HubConfig config;
     config.dataFolder = cluster.dataRoot() + "/hub";
+    // Player ids decide the player order and show in the trace: the same ids every run keep
+    // scenarios and failures repeatable.
+    config.newAccountId = [n = uint64_t{0}]() mutable {
+        uint64_t z = (n += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        static const char digits[] = "0123456789ABCDEF";
+        std::string id(16, '0');
+        for (int i = 15; i >= 0; --i, z >>= 4) id[i] = digits[z & 15];
+        return id;
+    };
     platform::Device& first = cluster.current();
     {
         platform::DeviceScope scope(first);
@@ -82,6 +97,7 @@ services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
     cluster.onDeviceCreated([hub](platform::Device& d) {
         hub->connectDevice(d);
         services::installLocalAnalytics(d);
+        services::installLocalSocialShare(d);
     });
     cluster.onFrame([holder](float dt) { holder->hub->advance(dt); });
     return *hub;
@@ -90,12 +106,36 @@ services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     const int humans = static_cast<int>(setup.players.size());
     const int seats = humans + setup.bots;
+    if (setup.bots < 0) return "bots cannot be negative";
     if (humans < 1 || seats < 2 || seats > 4) return "a match seats 2 to 4 players (devices plus bots)";
-    if (setup.firstPlayer >= seats) return "fp must be a player index below " + std::to_string(seats);
+    for (int i = 0; i < humans; ++i)
+        for (int j = i + 1; j < humans; ++j)
+            if (setup.players[i] == setup.players[j]) return "device " + setup.players[i] + " is named twice";
+    if (setup.firstPlayer < -1 || setup.firstPlayer >= seats)
+        return "fp must be a player index from 0 to " + std::to_string(seats - 1);
+    if (setup.stake < 0) return "the stake cannot be negative";
+    // A given script is checked before anyone signs in, so a typo costs nothing.
+    const bool drawScript = setup.botScript.empty() || setup.botScript == "random";
+    std::string why;
+    if (!drawScript && !protocol::readBotScript(setup.botScript, &why)) return "the bot script is malformed: " + why;
     std::vector<platform::Device*> devs;
     for (const auto& n : setup.players) devs.push_back(&cluster.device(n));
     clusterHub(cluster);
     const std::shared_ptr<HubHolder> holder = holderOf(cluster);
+
+    // A device still connected from an earlier match leaves it first: it comes back as a new guest.
+    for (platform::Device* d : devs) {
+        platform::DeviceScope scope(*d);
+        if (auto* rooms = platform::onlineServices(*d).rooms; rooms && rooms->state() != platform::RoomClientState::Disconnected)
+            rooms->disconnect();
+    }
+    if (!pump(cluster, [&] {
+            for (platform::Device* d : devs)
+                if (auto* rooms = platform::onlineServices(*d).rooms; rooms && rooms->state() != platform::RoomClientState::Disconnected)
+                    return false;
+            return true;
+        }))
+        return "the devices could not leave their earlier match";
 
     // Sign each device in as a new guest with an initialised record.
     std::vector<std::string> ids(humans);
@@ -155,11 +195,11 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     int fp = setup.firstPlayer;
     {
         platform::DeviceScope scope(creator);
-        if (script.empty() || script == "random") script = protocol::generateBotScript(creator.random(), GameManager::of(creator).playerTime);
+        if (drawScript) script = protocol::generateBotScript(creator.random(), GameManager::of(creator).playerTime);
         if (fp < 0) fp = creator.random().range(0, seats);
     }
-    const auto parsed = protocol::readBotScript(script);
-    if (!parsed) return "the bot script is malformed";
+    const auto parsed = protocol::readBotScript(script, &why);
+    if (!parsed) return "the bot script is malformed: " + why;
     const std::string roomName = "match-" + std::to_string(cluster.frameCount());
     platform::RoomOptions options;
     options.maxPlayers = seats;
@@ -197,9 +237,11 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
             gm.opponentsNames[slot] = setup.players[j];
             ++slot;
         }
+        // Bots are named as the lobby names them, each device drawing its own names.
         for (int b = 0; b < setup.bots; ++b, ++slot) {
             gm.opponentsIDs[slot] = "_BOT" + std::to_string(slot);
-            gm.opponentsNames[slot] = "Bot " + std::to_string(slot + 1);
+            platform::DeviceScope scope(d);
+            gm.opponentsNames[slot] = "Guest" + std::to_string(d.random().range(100000, 999999));
         }
         gm.gameSceneStarted = true;
         gm.GameScene = "GameScene";

@@ -96,7 +96,7 @@ BackendService::Session BackendService::signedIn(const std::string& accountId, b
 
 BackendService::Session BackendService::createAccount(Account account, ServiceStatus& failure) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        account.id = newAccountId();
+        account.id = config_.newAccountId ? config_.newAccountId() : newAccountId();
         if (account.displayName.empty()) account.displayName = account.id;
         const StoreResult r = store_.insertAccount(account);
         if (r == StoreResult::Ok) return signedIn(account.id, true);

@@ -25,6 +25,9 @@ struct BackendConfig {
     std::string outboxPath;
     int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     int64_t roomTokenLifetimeMs = 24LL * 3600 * 1000;
+    // Draws the id of a new account; empty: from the system's secure random source. Reproducible
+    // headless runs set a fixed sequence (ids are public names, not secrets).
+    std::function<std::string()> newAccountId;
 };
 
 struct RecoveryMail {

@@ -93,6 +93,7 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     backendConfig.titleId = config.titleId;
     backendConfig.passwordStrength = config.passwordStrength;
     backendConfig.outboxPath = impl->outboxPath;
+    backendConfig.newAccountId = config.newAccountId;
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;

@@ -2,6 +2,7 @@
 // service in-process, for any number of devices of this process, on one virtual clock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ struct HubConfig {
     std::string signingKeyHex;
     PasswordHashStrength passwordStrength = PasswordHashStrength::Interactive;
     float defaultBackgroundTimeout = 60.0f;
+    // Passed to the backend: draws new account ids (empty: secure random).
+    std::function<std::string()> newAccountId;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then

@@ -80,13 +80,38 @@ bool boardAtRest(platform::Device& device) {
     return true;
 }
 
+void boardFingerprint(platform::Device& device, std::vector<int>& out) {
+    out.clear();
+    for (const auto& p : GameManager::of(device).playerObjects)
+        for (int k = 0; k < 4; ++k) {
+            const LudoPawnController* pawn = pawnOf(*p, k);
+            if (!pawn) continue;
+            out.push_back(pawn->currentPosition);
+            out.push_back(pawn->pawnInJoint ? pawn->pawnInJoint->playerIndex * 4 + pawn->pawnInJoint->index : -1);
+            out.push_back(pawn->mainInJoint);
+            const online::SquareState* sq = pawn->square();
+            out.push_back(sq ? static_cast<int>(sq->pawns.size()) : -1);
+            int at = -1;
+            if (sq)
+                for (std::size_t i = 0; i < sq->pawns.size(); ++i)
+                    if (sq->pawns[i] == pawn) at = static_cast<int>(i);
+            out.push_back(at);
+        }
+}
+
 void BoardWatcher::observe(const std::vector<platform::Device*>& devices) {
+    std::vector<int> print;
     for (platform::Device* d : devices) {
         if (GameManager::of(*d).playerObjects.empty() || !boardAtRest(*d)) continue;
+        boardFingerprint(*d, print);
+        auto& last = fingerprints_[d];
+        if (last == print && history_.count(d)) continue;
+        last = print;
         auto& h = history_[d];
         std::string now = boardText(*d);
         if (!h.empty() && h.back() == now) continue;
         h.push_back(std::move(now));
+        if (onNewBoard) onNewBoard(*d);
         if (!mismatch_.empty()) continue;
         const std::size_t k = h.size() - 1;
         for (const auto& [other, oh] : history_)
@@ -214,6 +239,16 @@ int MatchCluster::countTraced(std::string_view device, std::string_view line) co
 }
 
 void MatchCluster::clearTraces() { traces_.clear(); }
+
+std::string MatchCluster::traceTails(int lines) const {
+    std::string out;
+    for (const auto& [name, t] : traces_) {
+        out += "--- " + name + "\n";
+        for (std::size_t i = t.size() > static_cast<std::size_t>(lines) ? t.size() - lines : 0; i < t.size(); ++i)
+            out += "  " + t[i] + "\n";
+    }
+    return out;
+}
 
 int MatchCluster::playerIndexOf(std::string_view device) { return gui(dev(device)).myIndex; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -29,6 +30,8 @@ namespace match_multi {
 std::string boardText(platform::Device& device);
 // No pawn is on its way anywhere on the board.
 bool boardAtRest(platform::Device& device);
+// Positions, joints and square-list places of every pawn: changes whenever the board text does.
+void boardFingerprint(platform::Device& device, std::vector<int>& out);
 
 // Remembers each device's board whenever it comes to rest changed, and checks that the k-th board of
 // every device is the same: after every move, every device shows the same board.
@@ -40,8 +43,15 @@ public:
     // Empty while every device agrees, else the first difference.
     const std::string& firstMismatch() const { return mismatch_; }
 
+    // Called with each device whose board has just come to rest changed (after it is recorded).
+    std::function<void(platform::Device&)> onNewBoard;
+    // Drops a device that has left the match.
+    void forget(const platform::Device* device) { history_.erase(device); fingerprints_.erase(device); }
+
 private:
     std::map<const platform::Device*, std::vector<std::string>> history_;
+    // A cheap summary of each device's last board, so the full text is only built after a change.
+    std::map<const platform::Device*, std::vector<int>> fingerprints_;
     std::string mismatch_;
 };
 
@@ -92,6 +102,8 @@ public:
     bool traced(std::string_view device, std::string_view line) const;
     int countTraced(std::string_view device, std::string_view line) const;
     void clearTraces();
+    // The last `lines` trace lines of every device, for a failure message.
+    std::string traceTails(int lines) const;
 
     // Player index of the device's own player, the same on every device.
     int playerIndexOf(std::string_view device);
