@@ -31,7 +31,7 @@ struct Walker {
                 DrawItem& d = out.emplace_back();
                 d.kind = DrawItem::Kind::Image;
                 d.rect = rect;
-                d.rotation = rotation;
+                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
                 d.picture = image->picture.get();
                 d.color = image->color;
                 d.fillAmount = image->fillAmount;
@@ -47,7 +47,7 @@ struct Walker {
                 DrawItem& d = out.emplace_back();
                 d.kind = DrawItem::Kind::Text;
                 d.rect = rect;
-                d.rotation = rotation;
+                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
                 d.color = text->color;
                 d.text = text->text;
                 d.fontSize = text->fontSize;
@@ -59,7 +59,7 @@ struct Walker {
                 DrawItem& d = out.emplace_back();
                 d.kind = DrawItem::Kind::TextField;
                 d.rect = rect;
-                d.rotation = rotation;
+                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
                 d.fontSize = field->fontSize;
                 d.align = TextAlign::Left;
                 d.password = field->password;

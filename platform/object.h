@@ -79,7 +79,8 @@ public:
     void setAsFirstSibling();
 
     // Transform. World position = parent's world position + parent's world scale * local position.
-    // Rotation is about z, in degrees, and only affects drawing of the object and its children.
+    // Rotation is about z, in degrees, anticlockwise on screen for positive angles (the axis faces the
+    // viewer); it only affects drawing of the object and its children.
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
     Vec3 localScale() const { return localScale_; }

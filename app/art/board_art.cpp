@@ -6,6 +6,7 @@
 
 #include "app/art/art.h"
 #include "app/art/art_cache.h"
+#include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/board_layout.h"
 #include "app/scenes/offline_scene_kit.h"
@@ -19,9 +20,14 @@ namespace {
 using namespace platform::paint;
 using platform::Color;
 
-// The board corners' colours, corner 0 (top-left) first: red, blue, green, yellow.
-constexpr std::array<int, board::kCorners> kCornerColour{0, 2, 1, 3};
-const palette::Tones& cornerTones(int corner) { return palette::kPlayers[kCornerColour[corner]]; }
+// The colour (an index of palette::kPlayers: red, green, blue, yellow) of each board corner, corner 0
+// (top-left) first, going clockwise.
+using CornerColours = std::array<int, board::kCorners>;
+// The offline table: red, blue, green, yellow.
+constexpr CornerColours kOfflineCorners{0, 2, 1, 3};
+// The online board before the match turns it: green, red, blue, yellow, so that the seats (seat 0 at the
+// bottom-left, then clockwise) read yellow, green, red, blue, and each quarter turn moves them on by one.
+constexpr CornerColours kOnlineCorners{1, 0, 2, 3};
 
 constexpr float kC = board::kCell;
 constexpr Color kLine = Color::rgb(0x9a93b5);
@@ -58,8 +64,12 @@ void arrow(Canvas& cv, board::Cell c, int dx, int dy, Color col) {
     cv.fill(rotate(polygon(pts), cx, cy, deg), col);
 }
 
-void yard(Canvas& cv, int corner) {
-    const palette::Tones& t = cornerTones(corner);
+const palette::Tones& cornerTones(const CornerColours& colours, int corner) {
+    return palette::kPlayers[colours[corner]];
+}
+
+void yard(Canvas& cv, const CornerColours& colours, int corner) {
+    const palette::Tones& t = cornerTones(colours, corner);
     const platform::Rect r = board::yardRect(corner);
     const float x = r.x - board::kBoardLeft, y = r.y - board::kBoardTop;
     cv.fill(rect(x, y, r.w, r.h), linear({x, y}, {x + r.w, y + r.h}, lighter(t.base, 0.1f), t.dark));
@@ -74,7 +84,7 @@ void yard(Canvas& cv, int corner) {
     }
 }
 
-void centre(Canvas& cv) {
+void centre(Canvas& cv, const CornerColours& colours) {
     const float a = 6 * kC, b = 9 * kC, m = 7.5f * kC;
     const std::array<std::array<Point, 3>, 4> tris{{
         {{{a, a}, {a, b}, {m, m}}},  // corner 0: left
@@ -83,7 +93,7 @@ void centre(Canvas& cv) {
         {{{a, b}, {b, b}, {m, m}}},  // corner 3: bottom
     }};
     for (int c = 0; c < board::kCorners; ++c) {
-        const palette::Tones& t = cornerTones(c);
+        const palette::Tones& t = cornerTones(colours, c);
         const auto& p = tris[c];
         const Shape s = polygon({p[0], p[1], p[2]});
         cv.fill(s, linear(p[0], p[2], t.base, lighter(t.base, 0.25f)));
@@ -95,7 +105,7 @@ void centre(Canvas& cv) {
     cv.fill(outline(hub, 2), palette::kGoldDark);
 }
 
-platform::Picture drawBoard() {
+platform::Picture drawBoard(const CornerColours& colours, const char* name) {
     const int size = static_cast<int>(board::kBoardSize);
     Canvas cv(size, size);
     cv.fill(rect(0, 0, size, size), kTrack);
@@ -105,21 +115,21 @@ platform::Picture drawBoard() {
         for (int k = 0; k < board::kCorners; ++k)
             if (i == board::startIndex(k)) startOf = k;
         if (startOf >= 0)
-            cell(cv, c, shaded(cornerTones(startOf), cellOrigin(c)));
+            cell(cv, c, shaded(cornerTones(colours, startOf), cellOrigin(c)));
         else
             cell(cv, c, solid(kTrack));
     }
     for (int k = 0; k < board::kCorners; ++k) {
-        for (board::Cell c : board::homeColumn(k)) cell(cv, c, shaded(cornerTones(k), cellOrigin(c)));
-        yard(cv, k);
+        for (board::Cell c : board::homeColumn(k)) cell(cv, c, shaded(cornerTones(colours, k), cellOrigin(c)));
+        yard(cv, colours, k);
         const board::Cell start = board::trackCells()[board::startIndex(k)];
         const board::Cell next = board::trackCells()[board::startIndex(k) + 1];
         arrow(cv, start, next.col - start.col, next.row - start.row, Color{1, 1, 1, 0.95f});
         star(cv, board::trackCells()[board::starIndex(k)], Color::rgb(0xd8d3ea));
     }
-    centre(cv);
+    centre(cv, colours);
     cv.fill(outline(rect(3, 3, size - 6, size - 6), 6), kFrame);
-    return cv.toPicture(kit::kBoardPicture);
+    return cv.toPicture(name);
 }
 
 
@@ -141,7 +151,9 @@ platform::Picture drawDieSlot() {
 
 // Drawn once per process: every device (tests run many) gets a copy of the same pixels.
 void registerBoardArt(platform::Device& device) {
-    addCachedPicture(device.pictures(), kit::kBoardPicture, drawBoard);
+    addCachedPicture(device.pictures(), kit::kBoardPicture, [] { return drawBoard(kOfflineCorners, kit::kBoardPicture); });
+    addCachedPicture(device.pictures(), art::kOnlineBoard,
+                     [] { return drawBoard(kOnlineCorners, art::kOnlineBoard); });
     addCachedPicture(device.pictures(), kit::kDieSlotPicture, drawDieSlot);
 }
 

@@ -98,7 +98,7 @@ void buildGameScene(Device& d) {
     SceneObject& gs = k.make("GameSpecific", nullptr, centre, {br.w, br.h});
     auto& board = gs.add<LudoGameController>();
     SceneObject& ludoBoard = k.make("ludoBoard", &gs, centre, {br.w, br.h});
-    k.image(ludoBoard, "board_offline");
+    k.image(ludoBoard, art::kOnlineBoard);
     SceneObject& squares = k.make("Squares", &gs, centre, {0, 0});
     std::array<LudoPathObjectController*, board::kTrackLength> track{};
     for (int i = 0; i < board::kTrackLength; ++i) {
