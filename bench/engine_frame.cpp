@@ -2,9 +2,7 @@
 // Reports nanoseconds per frame and heap allocations per steady-state frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
 
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -12,25 +10,6 @@
 #include "platform/trigger.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the sized forms.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -132,9 +111,9 @@ void BM_EngineFrame(benchmark::State& state) {
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
         // Counted around the step alone, so that the harness's own allocations stay out.
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = bench::allocationCount();
         scene.device.step(1.0f / 30);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::allocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / std::max(1LL, frames));

@@ -2,34 +2,15 @@
 // and whole games played headless by a random player on the virtual clock.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
+
+#include "bench/allocation_counter.h"
 
 #include "app/scenes/scenes.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "platform/device.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every heap allocation of the process is counted. (GCC cannot see that the replaced new and delete
-// below pair malloc with free, and warns about a mismatch that is not there.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,14 +36,14 @@ void BM_TableFrame(benchmark::State& state) {
     t.device.random().scriptNext(6);
     t.game().DiceRollButton->click();
     for (int i = 0; i < 60; ++i) t.device.step(kFrame);  // past the choice and the die's tumble
-    const long long before = gAllocations.load();
+    const long long before = bench::allocationCount();
     long long frames = 0;
     for (auto _ : state) {
         t.device.step(kFrame);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_TableFrame);
 

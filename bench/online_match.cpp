@@ -2,15 +2,13 @@
 // full speed, and the cost of one frame of a running match in time and heap allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "app/headless/cluster.h"
+#include "bench/allocation_counter.h"
 #include "app/scenario/match_setup.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
@@ -21,24 +19,6 @@
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
-// Every heap allocation of the process is counted while `g_counting` is set.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_allocations{0};
-
-void* allocate(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,11 +101,9 @@ void BM_MatchFrame(benchmark::State& state) {
             m->cluster.runSeconds(2);
             state.ResumeTiming();
         }
-        g_allocations.store(0, std::memory_order_relaxed);
-        g_counting.store(true, std::memory_order_relaxed);
+        const long long before = bench::allocationCount();
         m->frame();
-        g_counting.store(false, std::memory_order_relaxed);
-        allocations += g_allocations.load(std::memory_order_relaxed);
+        allocations += static_cast<uint64_t>(bench::allocationCount() - before);
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
