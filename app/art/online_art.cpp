@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/art/art.h"
+#include "app/art/art_cache.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/paint.h"
-#include "platform/picture.h"
 
 namespace app {
 namespace {
@@ -68,8 +68,10 @@ platform::Picture placePicture(int place) {
 std::string emojiPictureName(int number) { return "emoji_" + std::to_string(number); }
 
 void registerOnlineArt(platform::Device& device) {
-    for (int n = 0; n < 72; ++n) device.pictures().addGenerator("emoji_" + std::to_string(n), [n] { return emojiPicture(n); });
-    for (int p = 1; p <= 4; ++p) device.pictures().addGenerator("place_" + std::to_string(p), [p] { return placePicture(p); });
+    // Made once per process and shared by every device (tests and scenarios run several).
+    for (int n = 0; n < 72; ++n) addCachedPicture(device.pictures(), emojiPictureName(n), [n] { return emojiPicture(n); });
+    for (int p = 1; p <= 4; ++p)
+        addCachedPicture(device.pictures(), "place_" + std::to_string(p), [p] { return placePicture(p); });
 }
 
 }  // namespace app
