@@ -27,11 +27,16 @@ struct Walker {
         }
         if (image || text || field) {
             const Rect rect = o.worldRect();
-            if (image && image->enabled()) {
+            // Every item of the object shares its rectangle and turn (objects turn anticlockwise, items clockwise).
+            auto item = [&](DrawItem::Kind kind) -> DrawItem& {
                 DrawItem& d = out.emplace_back();
-                d.kind = DrawItem::Kind::Image;
+                d.kind = kind;
                 d.rect = rect;
-                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
+                d.rotation = -rotation;
+                return d;
+            };
+            if (image && image->enabled()) {
+                DrawItem& d = item(DrawItem::Kind::Image);
                 d.picture = image->picture.get();
                 d.color = image->color;
                 d.fillAmount = image->fillAmount;
@@ -44,10 +49,7 @@ struct Walker {
                 }
             }
             if (text && text->enabled()) {
-                DrawItem& d = out.emplace_back();
-                d.kind = DrawItem::Kind::Text;
-                d.rect = rect;
-                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
+                DrawItem& d = item(DrawItem::Kind::Text);
                 d.color = text->color;
                 d.text = text->text;
                 d.fontSize = text->fontSize;
@@ -56,10 +58,7 @@ struct Walker {
                 d.outline = text->outlineColor;
             }
             if (field && field->enabled()) {
-                DrawItem& d = out.emplace_back();
-                d.kind = DrawItem::Kind::TextField;
-                d.rect = rect;
-                d.rotation = -rotation;  // objects turn anticlockwise, draw items clockwise
+                DrawItem& d = item(DrawItem::Kind::TextField);
                 d.fontSize = field->fontSize;
                 d.align = TextAlign::Left;
                 d.password = field->password;
