@@ -92,7 +92,11 @@ TEST_F(StaticStringsTest, ConstantsAreInspectableByName) {
 // for everything else.
 class ReleaseSettingsTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lobby_release_settings";
+    // One folder per test and process: ctest runs the tests of this fixture side by side.
+    std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("lobby_release_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "_" + std::to_string(::getpid()));
     std::vector<std::string> trace;
 
     void SetUp() override {
