@@ -5,7 +5,8 @@
 #include "platform/log.h"
 
 void AnalyticsInit::start() {
-    if (platform::AnalyticsProvider* p = platform::analyticsProvider(device())) p->checkAndFixDependencies([](const platform::DependencyStatus&) {});
+    if (platform::AnalyticsProvider* p = platform::analyticsProvider(device()))
+        p->checkAndFixDependencies([](const platform::DependencyStatus&) {});
 }
 
 void CrashlysticsInit::start() {

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
-
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/script.h"
@@ -77,10 +76,16 @@ struct BusyScene {
                 for (int col = 1; col < 7; ++col) out.emplace_back(100.0f + 60 * col, 200.0f + 200 * row, 0);
                 for (int col = 5; col >= 0; --col) home.emplace_back(100.0f + 60 * col, 200.0f + 200 * row, 0);
                 const ValueList there(out.begin(), out.end()), back(home.begin(), home.end());
-                mover.there = TweenArgs::from(d, {{"path", there}, {"speed", 125 + 40 * row}, {"easetype", "elastic"},
-                                                  {"oncomplete", "Restart"}, {"oncompletetarget", &pawn}});
-                mover.back = TweenArgs::from(d, {{"path", back}, {"speed", 125 + 40 * row}, {"easetype", "linear"},
-                                                 {"oncomplete", "Restart"}, {"oncompletetarget", &pawn}});
+                mover.there = TweenArgs::from(d, {{"path", there},
+                                                  {"speed", 125 + 40 * row},
+                                                  {"easetype", "elastic"},
+                                                  {"oncomplete", "Restart"},
+                                                  {"oncompletetarget", &pawn}});
+                mover.back = TweenArgs::from(d, {{"path", back},
+                                                 {"speed", 125 + 40 * row},
+                                                 {"easetype", "linear"},
+                                                 {"oncomplete", "Restart"},
+                                                 {"oncompletetarget", &pawn}});
                 ++made;
             }
             // The rest: panels, labels and buttons, a third of them with a script, some hidden.

@@ -4,9 +4,8 @@
 
 #include <random>
 
-#include "bench/allocation_counter.h"
-
 #include "app/scenes/scenes.h"
+#include "bench/allocation_counter.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "platform/device.h"
@@ -57,7 +56,8 @@ long long playGame(Table& t, std::mt19937& pick) {
             g.DiceRollButton->click();
         } else {
             int ringed[4], n = 0;
-            const int first = offline::firstPawnOf(static_cast<offline::Colour>(std::max(0, offline::colourOfTurn(g.playerTurn))));
+            const int first =
+                offline::firstPawnOf(static_cast<offline::Colour>(std::max(0, offline::colourOfTurn(g.playerTurn))));
             for (int k = 0; k < 4; ++k)
                 if (g.button(first + k)->touchable()) ringed[n++] = first + k;
             if (n > 0) g.button(ringed[std::uniform_int_distribution<int>(0, n - 1)(pick)])->click();

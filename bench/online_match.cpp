@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/headless/cluster.h"
-#include "bench/allocation_counter.h"
 #include "app/scenario/match_setup.h"
+#include "bench/allocation_counter.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/match/game_gui_controller.h"
@@ -18,7 +18,6 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
-
 
 namespace {
 

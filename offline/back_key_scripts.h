@@ -22,21 +22,27 @@ class LocalBack final : public offline::BackKeyPanel {
     LUDO_SCRIPT(LocalBack)
 public:
     LocalBack() : BackKeyPanel(true) {}
-    static void describe(platform::ClassBuilder<LocalBack>& b) { b.field("sc", static_cast<platform::SceneObject* LocalBack::*>(&LocalBack::sc)); }
+    static void describe(platform::ClassBuilder<LocalBack>& b) {
+        b.field("sc", static_cast<platform::SceneObject * LocalBack::*>(&LocalBack::sc));
+    }
 };
 
 class GameBack final : public offline::BackKeyPanel {
     LUDO_SCRIPT(GameBack)
 public:
     GameBack() : BackKeyPanel(true) {}
-    static void describe(platform::ClassBuilder<GameBack>& b) { b.field("sc", static_cast<platform::SceneObject* GameBack::*>(&GameBack::sc)); }
+    static void describe(platform::ClassBuilder<GameBack>& b) {
+        b.field("sc", static_cast<platform::SceneObject * GameBack::*>(&GameBack::sc));
+    }
 };
 
 class Finalgo final : public offline::BackKeyPanel {
     LUDO_SCRIPT(Finalgo)
 public:
     Finalgo() : BackKeyPanel(false) {}
-    static void describe(platform::ClassBuilder<Finalgo>& b) { b.field("sc", static_cast<platform::SceneObject* Finalgo::*>(&Finalgo::sc)); }
+    static void describe(platform::ClassBuilder<Finalgo>& b) {
+        b.field("sc", static_cast<platform::SceneObject * Finalgo::*>(&Finalgo::sc));
+    }
 };
 
 // Opens the main menu on a release of the back key.

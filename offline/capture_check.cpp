@@ -9,7 +9,7 @@
 
 void GameScript::captureCheck() {
     static constexpr int kResolveOrder[offline::kColours] = {offline::kRed, offline::kBlue, offline::kGreen,
-                                                              offline::kYellow};
+                                                             offline::kYellow};
     for (int c : kResolveOrder) {
         if (currentPlayerName.find(offline::kPawnPrefix[c]) == std::string::npos) continue;
         const int first = offline::firstPawnOf(static_cast<offline::Colour>(c));

@@ -10,7 +10,9 @@ constexpr platform::Vec3 kGrown{1.7f, 1.7f, 1.7f};
 }
 
 void ColliderController::describe(platform::ClassBuilder<ColliderController>& b) {
-    b.field("col1", &ColliderController::col1).field("isExit", &ColliderController::isExit).op("LerpUp", &ColliderController::LerpUp);
+    b.field("col1", &ColliderController::col1)
+        .field("isExit", &ColliderController::isExit)
+        .op("LerpUp", &ColliderController::LerpUp);
 }
 
 void ColliderController::onTriggerEnter(platform::SceneObject& other) {

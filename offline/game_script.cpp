@@ -21,8 +21,14 @@ using offline::kYellow;
 
 void GameScript::describe(platform::ClassBuilder<GameScript>& b) {
     using G = GameScript;
-    b.field("nored", &G::nored).field("noyellow", &G::noyellow).field("nogreen", &G::nogreen).field("noblue", &G::noblue);
-    b.field("myred", &G::myred).field("myyellow", &G::myyellow).field("myblue", &G::myblue).field("mygreen", &G::mygreen);
+    b.field("nored", &G::nored)
+        .field("noyellow", &G::noyellow)
+        .field("nogreen", &G::nogreen)
+        .field("noblue", &G::noblue);
+    b.field("myred", &G::myred)
+        .field("myyellow", &G::myyellow)
+        .field("myblue", &G::myblue)
+        .field("mygreen", &G::mygreen);
     b.field("shake", &G::shake);
     b.field("redTurn", &G::redTurn).field("greenTurn", &G::greenTurn).field("yellowTurn", &G::yellowTurn);
     b.field("blueTurn", &G::blueTurn);
@@ -77,10 +83,9 @@ void GameScript::describe(platform::ClassBuilder<GameScript>& b) {
 
 const GameScript::PawnMembers& GameScript::pawnMembers(int pawn) {
     static const PawnMembers kTable[offline::kPawns] = {
-#define LUDO_PAWN_ROW(lower, Upper, N, index)                                                        \
-    {&GameScript::lower##Player##N##_Steps, &GameScript::lower##Player##N,                            \
-     &GameScript::Upper##Player##N##_Button, &GameScript::lower##Player##N##_Border,                  \
-     &GameScript::lower##Player##N##_Pos},
+#define LUDO_PAWN_ROW(lower, Upper, N, index)                                                                      \
+    {&GameScript::lower##Player##N##_Steps, &GameScript::lower##Player##N, &GameScript::Upper##Player##N##_Button, \
+     &GameScript::lower##Player##N##_Border, &GameScript::lower##Player##N##_Pos},
         LUDO_OFFLINE_PAWNS(LUDO_PAWN_ROW)
 #undef LUDO_PAWN_ROW
     };
@@ -94,8 +99,8 @@ const GameScript::ColourMembers& GameScript::colourMembers(int colour) {
          &G::nored, &G::triRed, &G::myred},
         {&G::greenMovementBlocks, &G::totalGreenInHouse, &G::frameGreen, &G::greenScreen, &G::greenDiceRollPos,
          &G::greenTurn, &G::nogreen, &G::triGreen, &G::mygreen},
-        {&G::blueMovementBlocks, &G::totalBlueInHouse, &G::frameBlue, &G::blueScreen, &G::blueDiceRollPos,
-         &G::blueTurn, &G::noblue, &G::triBlue, &G::myblue},
+        {&G::blueMovementBlocks, &G::totalBlueInHouse, &G::frameBlue, &G::blueScreen, &G::blueDiceRollPos, &G::blueTurn,
+         &G::noblue, &G::triBlue, &G::myblue},
         {&G::yellowMovementBlocks, &G::totalYellowInHouse, &G::frameYellow, &G::yellowScreen, &G::yellowDiceRollPos,
          &G::yellowTurn, &G::noyellow, &G::triYellow, &G::myyellow},
     };
@@ -112,13 +117,20 @@ void GameScript::playSceneSource(std::string_view objectName) {
 
 GameScript::Obj GameScript::dieFace(int n) const {
     switch (n) {
-        case 1: return dice1_Roll_Animation;
-        case 2: return dice2_Roll_Animation;
-        case 3: return dice3_Roll_Animation;
-        case 4: return dice4_Roll_Animation;
-        case 5: return dice5_Roll_Animation;
-        case 6: return dice6_Roll_Animation;
-        default: return nullptr;
+        case 1:
+            return dice1_Roll_Animation;
+        case 2:
+            return dice2_Roll_Animation;
+        case 3:
+            return dice3_Roll_Animation;
+        case 4:
+            return dice4_Roll_Animation;
+        case 5:
+            return dice5_Roll_Animation;
+        case 6:
+            return dice6_Roll_Animation;
+        default:
+            return nullptr;
     }
 }
 
@@ -151,7 +163,8 @@ void GameScript::start() {
     for (int c = 0; c < offline::kColours; ++c) (this->*colourMembers(c).screen)->setActive(false);
 
     auto hideColour = [this](int c) {
-        for (int k = 0; k < offline::kPawnsPerColour; ++k) pawn(offline::firstPawnOf(static_cast<offline::Colour>(c)) + k)->setActive(false);
+        for (int k = 0; k < offline::kPawnsPerColour; ++k)
+            pawn(offline::firstPawnOf(static_cast<offline::Colour>(c)) + k)->setActive(false);
     };
     switch (MainMenuScript::howManyPlayers()) {
         case 4:

@@ -10,7 +10,9 @@ struct OfflineMenuStatics {
 };
 }  // namespace
 
-int& MainMenuScript::howManyPlayers() { return platform::Device::current().global<OfflineMenuStatics>().howManyPlayers; }
+int& MainMenuScript::howManyPlayers() {
+    return platform::Device::current().global<OfflineMenuStatics>().howManyPlayers;
+}
 
 void MainMenuScript::describe(platform::ClassBuilder<MainMenuScript>& b) {
     b.staticField("howManyPlayers", &MainMenuScript::howManyPlayers)

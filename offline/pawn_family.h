@@ -42,18 +42,24 @@ inline int nextColour(int c, int players) {
     static constexpr int kFour[kColours] = {kBlue, kYellow, kGreen, kRed};
     if (c < 0 || c >= kColours) return -1;
     switch (players) {
-        case 2: return kTwo[c];
-        case 3: return kThree[c];
-        case 4: return kFour[c];
-        default: return -1;
+        case 2:
+            return kTwo[c];
+        case 3:
+            return kThree[c];
+        case 4:
+            return kFour[c];
+        default:
+            return -1;
     }
 }
 
 // The same identifiers in the spellings of the member names ("redPlayerII", "RedPlayerII").
-#define LUDO_OFFLINE_PAWNS(X)                                                                       \
-    X(red, Red, I, 0) X(red, Red, II, 1) X(red, Red, III, 2) X(red, Red, IV, 3)                     \
-    X(green, Green, I, 4) X(green, Green, II, 5) X(green, Green, III, 6) X(green, Green, IV, 7)     \
-    X(blue, Blue, I, 8) X(blue, Blue, II, 9) X(blue, Blue, III, 10) X(blue, Blue, IV, 11)           \
+// clang-format off
+#define LUDO_OFFLINE_PAWNS(X) \
+    X(red, Red, I, 0) X(red, Red, II, 1) X(red, Red, III, 2) X(red, Red, IV, 3) \
+    X(green, Green, I, 4) X(green, Green, II, 5) X(green, Green, III, 6) X(green, Green, IV, 7) \
+    X(blue, Blue, I, 8) X(blue, Blue, II, 9) X(blue, Blue, III, 10) X(blue, Blue, IV, 11) \
     X(yellow, Yellow, I, 12) X(yellow, Yellow, II, 13) X(yellow, Yellow, III, 14) X(yellow, Yellow, IV, 15)
+// clang-format on
 
 }  // namespace offline

@@ -27,15 +27,15 @@ private:
 
 }  // namespace offline
 
-#define LUDO_DECLARE_PAWN_SCRIPT(lower, Upper, N, index)                                               \
-    class Upper##Player##N##_Script final : public offline::PawnScript {                               \
-        LUDO_SCRIPT(Upper##Player##N##_Script)                                                         \
-    public:                                                                                            \
-        Upper##Player##N##_Script() : PawnScript(index) {}                                             \
-        static std::string& lower##Player##N##_ColName() { return offline::pawnSquareName(index); }    \
-        static void describe(platform::ClassBuilder<Upper##Player##N##_Script>& b) {                   \
+#define LUDO_DECLARE_PAWN_SCRIPT(lower, Upper, N, index)                                                          \
+    class Upper##Player##N##_Script final : public offline::PawnScript {                                          \
+        LUDO_SCRIPT(Upper##Player##N##_Script)                                                                    \
+    public:                                                                                                       \
+        Upper##Player##N##_Script() : PawnScript(index) {}                                                        \
+        static std::string& lower##Player##N##_ColName() { return offline::pawnSquareName(index); }               \
+        static void describe(platform::ClassBuilder<Upper##Player##N##_Script>& b) {                              \
             b.staticField(#lower "Player" #N "_ColName", &Upper##Player##N##_Script::lower##Player##N##_ColName); \
-        }                                                                                              \
+        }                                                                                                         \
     };
 LUDO_OFFLINE_PAWNS(LUDO_DECLARE_PAWN_SCRIPT)
 #undef LUDO_DECLARE_PAWN_SCRIPT

@@ -6,7 +6,9 @@
 class Rotateme : public platform::Script {
     LUDO_SCRIPT(Rotateme)
 public:
-    static void describe(platform::ClassBuilder<Rotateme>& b) { b.field("rotationsPerMinute", &Rotateme::rotationsPerMinute); }
+    static void describe(platform::ClassBuilder<Rotateme>& b) {
+        b.field("rotationsPerMinute", &Rotateme::rotationsPerMinute);
+    }
     float rotationsPerMinute = 10;
     void update() override;
 };

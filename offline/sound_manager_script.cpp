@@ -11,7 +11,7 @@ struct SoundBankStatics {
 enum Slot { kButton, kDismissal, kDice, kWin, kSafeHouse, kPlayer };
 platform::AudioSource*& slot(Slot s) { return platform::Device::current().global<SoundBankStatics>().sources[s]; }
 constexpr const char* kSourceName[6] = {"buttonAudioSource", "dismissalAudioSource", "diceAudioSource",
-                                        "winAudioSource", "safeHouseAudioSource", "playerAudioSource"};
+                                        "winAudioSource",    "safeHouseAudioSource", "playerAudioSource"};
 }  // namespace
 
 platform::AudioSource*& SoundManagerScript::buttonAudioSource() { return slot(kButton); }
@@ -36,8 +36,7 @@ void SoundManagerScript::describe(platform::ClassBuilder<SoundManagerScript>& b)
         .staticField("playerAudioSource", &SoundManagerScript::playerAudioSource);
 }
 
-platform::AudioSource* SoundManagerScript::AddAudio(platform::ClipRef clip, bool playOnAwake, bool loop,
-                                                    float volume) {
+platform::AudioSource* SoundManagerScript::AddAudio(platform::ClipRef clip, bool playOnAwake, bool loop, float volume) {
     auto& source = gameObject().add<platform::AudioSource>();
     source.clip = std::move(clip);
     source.playOnAwake = playOnAwake;

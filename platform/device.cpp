@@ -41,15 +41,7 @@ struct StepScope {
 
 struct Device::Impl {
     explicit Impl(Device& d, const DeviceConfig& c)
-        : log(d),
-          random(c.seed),
-          services(d),
-          pictures(d),
-          audio(d),
-          input(d),
-          tweens(d),
-          scheduler(d),
-          scenes(d) {}
+        : log(d), random(c.seed), services(d), pictures(d), audio(d), input(d), tweens(d), scheduler(d), scenes(d) {}
 
     Time time;
     Log log;
@@ -124,15 +116,15 @@ void Device::step(float dt) {
     }
     for (auto& fn : m.draining) fn();
     m.draining.clear();
-    m.input.beginFrame();        // 3
-    scene.runStarts();           // 4
-    scene.runUpdates();          // 5
-    m.scheduler.runRoutines();   // 6
-    m.scheduler.runDueCalls();   // 7
-    m.tweens.advance(dt);        // 8
+    m.input.beginFrame();       // 3
+    scene.runStarts();          // 4
+    scene.runUpdates();         // 5
+    m.scheduler.runRoutines();  // 6
+    m.scheduler.runDueCalls();  // 7
+    m.tweens.advance(dt);       // 8
     scene.advanceAnimators(dt);
-    scene.checkTriggers();       // 9
-    m.scenes.endOfFrame();       // 10
+    scene.checkTriggers();  // 9
+    m.scenes.endOfFrame();  // 10
 }
 
 SceneManager& Device::scenes() { return impl_->scenes; }

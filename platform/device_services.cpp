@@ -31,7 +31,8 @@ bool DeviceServices::captureScreenshot(const std::string& path) {
         device_.log().error("Screenshot " + path + " not written: the frame could not be read");
         return false;
     }
-    const std::string full = (path.empty() || path.front() == '/' || dataFolder_.empty()) ? path : dataFolder_ + "/" + path;
+    const std::string full =
+        (path.empty() || path.front() == '/' || dataFolder_.empty()) ? path : dataFolder_ + "/" + path;
     std::string error;
     if (!files::writeAtomically(full, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644,
                                 error)) {

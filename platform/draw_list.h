@@ -13,17 +13,17 @@ class Device;
 
 struct DrawItem {
     enum class Kind { Image, Text, TextField } kind = Kind::Image;
-    Rect rect;               // on the canvas, before rotation
-    float rotation = 0;      // degrees about the rectangle's centre, clockwise on screen
+    Rect rect;                         // on the canvas, before rotation
+    float rotation = 0;                // degrees about the rectangle's centre, clockwise on screen
     const Picture* picture = nullptr;  // null: a plain rectangle of `color`
-    Color color;             // tint (images) or text colour
+    Color color;                       // tint (images) or text colour
     float fillAmount = 1;
     FillMethod fillMethod = FillMethod::None;
     bool clockwise = true;
     bool preserveAspect = false;
-    bool pressed = false;    // a held button: drawn slightly darker and smaller
-    bool dimmed = false;     // an untouchable button that asks to be dimmed
-    std::string_view text;   // texts: valid until the scene changes
+    bool pressed = false;   // a held button: drawn slightly darker and smaller
+    bool dimmed = false;    // an untouchable button that asks to be dimmed
+    std::string_view text;  // texts: valid until the scene changes
     float fontSize = 0;
     TextAlign align = TextAlign::Center;
     bool bold = false;

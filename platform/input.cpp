@@ -33,9 +33,7 @@ bool isTouchTarget(const SceneObject& o) {
     return false;
 }
 
-bool hasWidget(const SceneObject& o) {
-    return o.get<Button>() || o.get<Toggle>() || o.get<TextField>();
-}
+bool hasWidget(const SceneObject& o) { return o.get<Button>() || o.get<Toggle>() || o.get<TextField>(); }
 
 // Later in drawing order wins: the last hit of a depth-first walk is the topmost.
 void hitWalk(SceneObject& o, Vec2 at, SceneObject*& hit) {
@@ -178,7 +176,8 @@ void Input::beginFrame() {
     for (const Pending& p : draining_) {
         switch (p.kind) {
             case Pending::KeyDown:
-            case Pending::KeyUp: break;
+            case Pending::KeyUp:
+                break;
             case Pending::Press:
                 if (SceneObject* o = scenes.findById(p.object)) touch(*o);
                 break;

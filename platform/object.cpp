@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/device.h"
 #include "platform/detail/scene_impl.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 

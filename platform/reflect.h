@@ -127,11 +127,13 @@ public:
 
     template <class F>
     ClassBuilder& field(std::string name, F T::*member) {
-        FieldInfo fi{std::move(name), [member](const void* self) {
-                         return FieldTraits<F>::get(static_cast<const T*>(self)->*member);
-                     }, nullptr};
+        FieldInfo fi{std::move(name),
+                     [member](const void* self) { return FieldTraits<F>::get(static_cast<const T*>(self)->*member); },
+                     nullptr};
         if constexpr (SettableField<F>)
-            fi.set = [member](void* self, const Value& v) { return FieldTraits<F>::set(static_cast<T*>(self)->*member, v); };
+            fi.set = [member](void* self, const Value& v) {
+                return FieldTraits<F>::set(static_cast<T*>(self)->*member, v);
+            };
         info_.fields.push_back(std::move(fi));
         return *this;
     }
@@ -172,30 +174,30 @@ ClassInfo describeClass(const char* name) {
 }  // namespace platform
 
 // In a script class body: declares its class description.
-#define LUDO_SCRIPT(Type)                                                                     \
-public:                                                                                       \
-    static const ::platform::ClassInfo& staticClassInfo();                                    \
-    const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); }     \
-                                                                                              \
+#define LUDO_SCRIPT(Type)                                                                 \
+public:                                                                                   \
+    static const ::platform::ClassInfo& staticClassInfo();                                \
+    const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); } \
+                                                                                          \
 private:
 
 // In the class's source file: builds the description from Type::describe and registers it.
-#define LUDO_REGISTER_SCRIPT(Type)                                                          \
-    const ::platform::ClassInfo& Type::staticClassInfo() {                                  \
-        static const ::platform::ClassInfo info = ::platform::describeClass<Type>(#Type);   \
-        return info;                                                                        \
-    }                                                                                       \
+#define LUDO_REGISTER_SCRIPT(Type)                                                        \
+    const ::platform::ClassInfo& Type::staticClassInfo() {                                \
+        static const ::platform::ClassInfo info = ::platform::describeClass<Type>(#Type); \
+        return info;                                                                      \
+    }                                                                                     \
     static const ::platform::ClassRegistrar Type##_registrar_{&Type::staticClassInfo};
 
 // For a shared object (not a script) whose single per-device instance is `Accessor(device)`
 // returning Type&. Its describe() may list fields and process-wide fields; ops are not allowed.
-#define LUDO_REGISTER_SHARED(Type, Accessor)                                                    \
-    static const ::platform::ClassInfo& Type##_classInfo_() {                                   \
-        static const ::platform::ClassInfo info = [] {                                          \
-            auto i = ::platform::describeClass<Type>(#Type);                                    \
-            i.sharedInstance = [](::platform::Device& d) -> void* { return &Accessor(d); };     \
-            return i;                                                                           \
-        }();                                                                                    \
-        return info;                                                                            \
-    }                                                                                           \
+#define LUDO_REGISTER_SHARED(Type, Accessor)                                                \
+    static const ::platform::ClassInfo& Type##_classInfo_() {                               \
+        static const ::platform::ClassInfo info = [] {                                      \
+            auto i = ::platform::describeClass<Type>(#Type);                                \
+            i.sharedInstance = [](::platform::Device& d) -> void* { return &Accessor(d); }; \
+            return i;                                                                       \
+        }();                                                                                \
+        return info;                                                                        \
+    }                                                                                       \
     static const ::platform::ClassRegistrar Type##_registrar_{&Type##_classInfo_};

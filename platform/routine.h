@@ -36,10 +36,10 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
-        double resumeAt = 0;           // device time, for Wait::Seconds
-        float seconds = 0;             // requested wait, converted to resumeAt by the scheduler
-        std::function<bool()> until;   // for Wait::Until
-        Handle child;                  // for Wait::Child: a nested routine run to its end first
+        double resumeAt = 0;          // device time, for Wait::Seconds
+        float seconds = 0;            // requested wait, converted to resumeAt by the scheduler
+        std::function<bool()> until;  // for Wait::Until
+        Handle child;                 // for Wait::Child: a nested routine run to its end first
         Handle parent;
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }

@@ -26,8 +26,8 @@ Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::invoke(Script& script, const OpInfo& op, float delay, float interval, bool repeating) {
     const double now = device_.time().time();
-    calls_.push_back({now + std::max(0.0f, delay), callSeq_++, &script, script.gameObject().id(), &op,
-                      interval, repeating, true});
+    calls_.push_back(
+        {now + std::max(0.0f, delay), callSeq_++, &script, script.gameObject().id(), &op, interval, repeating, true});
 }
 
 void Scheduler::cancel(const Script& script, std::string_view op, bool all) {
@@ -156,10 +156,14 @@ bool Scheduler::ready(const Entry& e) const {
     if (e.script->gameObject().destroyed()) return false;
     auto& p = e.leaf.promise();
     switch (p.wait) {
-        case Routine::Wait::Frame: return true;
-        case Routine::Wait::Seconds: return device_.time().time() + kTimeSlack >= p.resumeAt;
-        case Routine::Wait::Until: return !p.until || p.until();
-        default: return true;
+        case Routine::Wait::Frame:
+            return true;
+        case Routine::Wait::Seconds:
+            return device_.time().time() + kTimeSlack >= p.resumeAt;
+        case Routine::Wait::Until:
+            return !p.until || p.until();
+        default:
+            return true;
     }
 }
 

@@ -43,9 +43,7 @@ void Script::cancelInvoke(std::string_view op) { device().scheduler().cancel(*th
 void Script::cancelInvoke() { device().scheduler().cancel(*this, {}, true); }
 bool Script::isInvoking(std::string_view op) const { return device().scheduler().isInvoking(*this, op); }
 
-RoutineId Script::startRoutine(Routine routine) {
-    return device().scheduler().startRoutine(*this, routine.release());
-}
+RoutineId Script::startRoutine(Routine routine) { return device().scheduler().startRoutine(*this, routine.release()); }
 
 void Script::stopRoutine(RoutineId id) { device().scheduler().stopRoutine(*this, id); }
 void Script::stopAllRoutines() { device().scheduler().stopAllRoutines(*this); }

@@ -36,7 +36,8 @@ void SceneManager::Impl::checkTriggers() {
     live.clear();
     for (const AreaReg& r : areas) {
         SceneObject& o = r.area->gameObject();
-        if (r.area->enabled() && !o.destroyed_ && o.activeInHierarchy()) live.push_back({r.serial, &o, r.area->worldRect()});
+        if (r.area->enabled() && !o.destroyed_ && o.activeInHierarchy())
+            live.push_back({r.serial, &o, r.area->worldRect()});
     }
     current.clear();
     for (std::size_t i = 0; i < live.size(); ++i)
@@ -70,9 +71,9 @@ void SceneManager::Impl::checkTriggers() {
     if (began.capacity() < current.size()) began.reserve(current.size() * 2);
     std::size_t i = 0, j = 0;
     while (i < overlapping.size() || j < current.size()) {
-        if (j == current.size() || (i < overlapping.size() && (overlapping[i].lo < current[j].lo ||
-                                                               (overlapping[i].lo == current[j].lo &&
-                                                                overlapping[i].hi < current[j].hi)))) {
+        if (j == current.size() ||
+            (i < overlapping.size() && (overlapping[i].lo < current[j].lo ||
+                                        (overlapping[i].lo == current[j].lo && overlapping[i].hi < current[j].hi)))) {
             ended.push_back(overlapping[i++]);
         } else if (i == overlapping.size() || current[j].lo < overlapping[i].lo ||
                    (current[j].lo == overlapping[i].lo && current[j].hi < overlapping[i].hi)) {

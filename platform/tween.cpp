@@ -27,7 +27,8 @@ float applyEase(Ease e, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (e) {
-        case Ease::Linear: return t;
+        case Ease::Linear:
+            return t;
         case Ease::Elastic: {
             // A damped spring into the target: peaks about 12.7% past it near t = 0.26 and swings
             // back less than 0.4%, so the mover stays within the bounds promised in tween.h.
@@ -35,7 +36,8 @@ float applyEase(Ease e, float t) {
             const float r2 = r * r;
             return 1 - r2 * r2 * r2 * std::cos(3 * std::numbers::pi_v<float> * t);
         }
-        case Ease::EaseInOut: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::EaseInOut:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
         case Ease::EaseOut: {
             const float r = 1 - t;
             return 1 - r * r * r;
@@ -70,8 +72,10 @@ TweenArgs TweenArgs::from(Device& device, std::initializer_list<std::pair<std::s
     };
     for (const auto& [key, v] : kv) {
         if (key == "position") {
-            if (v.isVec()) a.hasPosition = true, a.position = v.asVec();
-            else wrong(key, v);
+            if (v.isVec())
+                a.hasPosition = true, a.position = v.asVec();
+            else
+                wrong(key, v);
         } else if (key == "path") {
             bool ok = v.isList();
             if (ok)
@@ -90,8 +94,10 @@ TweenArgs TweenArgs::from(Device& device, std::initializer_list<std::pair<std::s
             const float f = static_cast<float>(v.asReal());
             (key == "speed" ? a.speed : key == "time" ? a.time : a.delay) = f;
         } else if (key == "easetype") {
-            if (v.isText()) a.easetype = v.asText();
-            else wrong(key, v);
+            if (v.isText())
+                a.easetype = v.asText();
+            else
+                wrong(key, v);
         } else if (key == "looptype") {
             if (!v.isText()) {
                 wrong(key, v);
@@ -99,14 +105,20 @@ TweenArgs TweenArgs::from(Device& device, std::initializer_list<std::pair<std::s
                 device.log().error("tween: loop type \"" + v.asText() + "\" is not supported; playing once");
             }
         } else if (key == "islocal") {
-            if (v.isBool()) a.isLocal = v.asBool();
-            else wrong(key, v);
+            if (v.isBool())
+                a.isLocal = v.asBool();
+            else
+                wrong(key, v);
         } else if (key == "oncomplete") {
-            if (v.isText()) a.oncomplete = v.asText();
-            else wrong(key, v);
+            if (v.isText())
+                a.oncomplete = v.asText();
+            else
+                wrong(key, v);
         } else if (key == "oncompletetarget") {
-            if (v.isObject()) a.oncompletetarget = v.asObject();
-            else wrong(key, v);
+            if (v.isObject())
+                a.oncompletetarget = v.asObject();
+            else
+                wrong(key, v);
         } else {
             device.log().error("tween: unknown key \"" + std::string(key) + "\" ignored");
         }

@@ -25,7 +25,7 @@ public:
     Color color = Color::white();  // tint, multiplied with the picture
     float fillAmount = 1;          // 0..1, used with fillMethod
     FillMethod fillMethod = FillMethod::None;
-    bool clockwise = true;         // radial fill direction, starting at the top
+    bool clockwise = true;  // radial fill direction, starting at the top
     bool preserveAspect = false;
     // A touch on this image is caught here (it blocks buttons drawn below it).
     bool raycastTarget = true;

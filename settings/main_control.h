@@ -20,8 +20,8 @@ class MainControl : public platform::Script {
 public:
     static void describe(platform::ClassBuilder<MainControl>& b);
 
-    bool check = true;       // vibration switch
-    bool soundcheck = true;  // sound-effects switch
+    bool check = true;                          // vibration switch
+    bool soundcheck = true;                     // sound-effects switch
     platform::AudioSource* ad = nullptr;        // button click
     platform::AudioSource* mad = nullptr;       // background music
     platform::AudioSource* diceroll = nullptr;  // the source on the holder's own object

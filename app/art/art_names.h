@@ -31,10 +31,10 @@ inline constexpr const char* kPlayerColours[] = {"red", "green", "blue", "yellow
 inline std::string pawn(const std::string& colour) { return "pawn_" + colour; }  // 128x128, glossy token
 inline constexpr const char* kPawnWhite = "pawn_white";                          // the same token, for tinting
 inline constexpr const char* kMoveRing = "move_ring";                            // ring drawn around a movable pawn
-inline constexpr const char* kOnlineBoard = "board_online";  // the match turns it to seat its colours
-inline constexpr const char* kStar = "star";                                     // gold star
-inline constexpr const char* kStarOutline = "star_outline";                      // white outlined star, for squares
-inline constexpr const char* kHomeTriangle = "home_triangle";                    // white, base down, tip at the top
+inline constexpr const char* kOnlineBoard = "board_online";    // the match turns it to seat its colours
+inline constexpr const char* kStar = "star";                   // gold star
+inline constexpr const char* kStarOutline = "star_outline";    // white outlined star, for squares
+inline constexpr const char* kHomeTriangle = "home_triangle";  // white, base down, tip at the top
 inline constexpr const char* kArrowLeft = "arrow_left";
 inline constexpr const char* kArrowRight = "arrow_right";
 inline constexpr const char* kArrowUp = "arrow_up";

@@ -132,7 +132,6 @@ platform::Picture drawBoard(const CornerColours& colours, const char* name) {
     return cv.toPicture(name);
 }
 
-
 // The place where a corner's die lands when its colour is on turn: the faint outline of a die with
 // its five pips, white so that the scene can tint it in the colour's own tone.
 platform::Picture drawDieSlot() {
@@ -151,9 +150,9 @@ platform::Picture drawDieSlot() {
 
 // Drawn once per process: every device (tests run many) gets a copy of the same pixels.
 void registerBoardArt(platform::Device& device) {
-    addCachedPicture(device.pictures(), kit::kBoardPicture, [] { return drawBoard(kOfflineCorners, kit::kBoardPicture); });
-    addCachedPicture(device.pictures(), art::kOnlineBoard,
-                     [] { return drawBoard(kOnlineCorners, art::kOnlineBoard); });
+    addCachedPicture(device.pictures(), kit::kBoardPicture,
+                     [] { return drawBoard(kOfflineCorners, kit::kBoardPicture); });
+    addCachedPicture(device.pictures(), art::kOnlineBoard, [] { return drawBoard(kOnlineCorners, art::kOnlineBoard); });
     addCachedPicture(device.pictures(), kit::kDieSlotPicture, drawDieSlot);
 }
 

@@ -5,8 +5,8 @@
 #include "app/art/art.h"
 #include "app/art/art_cache.h"
 #include "platform/device.h"
-#include "platform/picture.h"
 #include "platform/paint.h"
+#include "platform/picture.h"
 
 namespace app {
 namespace {
@@ -23,7 +23,8 @@ platform::Picture emojiPicture(int number) {
     const int pack = number / 12, face = number % 12;
     Canvas c(kSize, kSize);
     const float cx = 64, cy = 64;
-    c.fill(circle(cx, cy, 54), radial({cx - 16, cy - 20}, 80, lighter(skins[pack % 6], 0.3f), darker(skins[pack % 6], 0.15f)));
+    c.fill(circle(cx, cy, 54),
+           radial({cx - 16, cy - 20}, 80, lighter(skins[pack % 6], 0.3f), darker(skins[pack % 6], 0.15f)));
     const Color ink = Color::rgb(0x3a2a1a);
     // Eyes: open, closed arcs, or winking.
     if (face % 4 == 1) {
@@ -38,12 +39,24 @@ platform::Picture emojiPicture(int number) {
     }
     // Mouth: smile, frown, open, flat, by the face number.
     switch (face % 3 + (face / 6) * 3) {
-        case 0: c.fill(arc(cx, cy + 6, 24, 6, 110, 250), ink); break;
-        case 1: c.fill(arc(cx, cy + 40, 20, 6, -60, 60), ink); break;
-        case 2: c.fill(ellipse(cx, cy + 24, 12, 14), ink); break;
-        case 3: c.fill(line({cx - 18, cy + 24}, {cx + 18, cy + 24}, 6), ink); break;
-        case 4: c.fill(arc(cx, cy + 2, 30, 8, 100, 260), ink); break;
-        default: c.fill(ellipse(cx, cy + 26, 20, 8), ink); break;
+        case 0:
+            c.fill(arc(cx, cy + 6, 24, 6, 110, 250), ink);
+            break;
+        case 1:
+            c.fill(arc(cx, cy + 40, 20, 6, -60, 60), ink);
+            break;
+        case 2:
+            c.fill(ellipse(cx, cy + 24, 12, 14), ink);
+            break;
+        case 3:
+            c.fill(line({cx - 18, cy + 24}, {cx + 18, cy + 24}, 6), ink);
+            break;
+        case 4:
+            c.fill(arc(cx, cy + 2, 30, 8, 100, 260), ink);
+            break;
+        default:
+            c.fill(ellipse(cx, cy + 26, 20, 8), ink);
+            break;
     }
     if (face >= 9) c.fill(ellipse(cx + 36, cy - 28, 6, 10), Color::rgb(0x4fc3f7));  // a drop for the last three
     c.dropShadow(0, 3, 4, Color{0, 0, 0, 0.35f});
@@ -51,7 +64,8 @@ platform::Picture emojiPicture(int number) {
 }
 
 platform::Picture placePicture(int place) {
-    static const Color medals[] = {Color::rgb(0xffd54f), Color::rgb(0xcfd8dc), Color::rgb(0xd7a26b), Color::rgb(0x90a4ae)};
+    static const Color medals[] = {Color::rgb(0xffd54f), Color::rgb(0xcfd8dc), Color::rgb(0xd7a26b),
+                                   Color::rgb(0x90a4ae)};
     Canvas c(kSize, kSize);
     c.fill(circle(64, 64, 50), radial({50, 46}, 80, lighter(medals[place - 1], 0.4f), darker(medals[place - 1], 0.2f)));
     c.fill(ring(64, 64, 50, 43), darker(medals[place - 1], 0.35f));
@@ -69,7 +83,8 @@ std::string emojiPictureName(int number) { return "emoji_" + std::to_string(numb
 
 void registerOnlineArt(platform::Device& device) {
     // Made once per process and shared by every device (tests and scenarios run several).
-    for (int n = 0; n < 72; ++n) addCachedPicture(device.pictures(), emojiPictureName(n), [n] { return emojiPicture(n); });
+    for (int n = 0; n < 72; ++n)
+        addCachedPicture(device.pictures(), emojiPictureName(n), [n] { return emojiPicture(n); });
     for (int p = 1; p <= 4; ++p)
         addCachedPicture(device.pictures(), "place_" + std::to_string(p), [p] { return placePicture(p); });
 }

@@ -50,7 +50,8 @@ const platform::ClassInfo& findClass(Context& ctx, const std::string& name) {
 
 void splitClassField(Context& ctx, const std::string& reference, std::string& cls, std::string& field) {
     const auto dot = reference.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == reference.size()) ctx.fail("\"" + reference + "\" is not CLASS.FIELD");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == reference.size())
+        ctx.fail("\"" + reference + "\" is not CLASS.FIELD");
     cls = reference.substr(0, dot);
     field = reference.substr(dot + 1);
 }

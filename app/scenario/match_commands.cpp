@@ -64,9 +64,10 @@ void matchCommand(Context& ctx, const Args& args) {
     if (!error.empty()) ctx.fail(error);
 }
 
-const CommandRegistrar registrar{
-    "match", "match setup PLAYERS [bots=N] [mode=Classic|Master|Quick] [type=TwoPlayer|FourPlayer|Private] [stake=N] [fp=N] [bt=random|SCRIPT]",
-    matchCommand};
+const CommandRegistrar registrar{"match",
+                                 "match setup PLAYERS [bots=N] [mode=Classic|Master|Quick] "
+                                 "[type=TwoPlayer|FourPlayer|Private] [stake=N] [fp=N] [bt=random|SCRIPT]",
+                                 matchCommand};
 
 }  // namespace
 }  // namespace app::scenario

@@ -126,12 +126,14 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     // A device still connected from an earlier match leaves it first: it comes back as a new guest.
     for (platform::Device* d : devs) {
         platform::DeviceScope scope(*d);
-        if (auto* rooms = platform::onlineServices(*d).rooms; rooms && rooms->state() != platform::RoomClientState::Disconnected)
+        if (auto* rooms = platform::onlineServices(*d).rooms;
+            rooms && rooms->state() != platform::RoomClientState::Disconnected)
             rooms->disconnect();
     }
     if (!pump(cluster, [&] {
             for (platform::Device* d : devs)
-                if (auto* rooms = platform::onlineServices(*d).rooms; rooms && rooms->state() != platform::RoomClientState::Disconnected)
+                if (auto* rooms = platform::onlineServices(*d).rooms;
+                    rooms && rooms->state() != platform::RoomClientState::Disconnected)
                     return false;
             return true;
         }))
@@ -146,7 +148,8 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         if (!backend) return "device " + d.name() + " has no backend";
         bool done = false;
         std::string err;
-        backend->loginWithCustomId(StaticStrings::PlayFabTitleID(), "match-guest-" + d.name() + "-" + std::to_string(d.random().range(0, 1 << 30)), true,
+        backend->loginWithCustomId(StaticStrings::PlayFabTitleID(),
+                                   "match-guest-" + d.name() + "-" + std::to_string(d.random().range(0, 1 << 30)), true,
                                    [&](const platform::LoginResult& r) {
                                        done = true;
                                        if (!r.status.ok()) err = r.status.message;
@@ -179,7 +182,8 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         cs.userId = ids[i];
         cs.authParameters = {{"username", ids[i]}, {"Token", token}};
         rooms->connect(cs);
-        if (!pump(cluster, [&] { return rooms->isConnectedAndReady(); })) return d.name() + " could not reach the room service";
+        if (!pump(cluster, [&] { return rooms->isConnectedAndReady(); }))
+            return d.name() + " could not reach the room service";
         // One counter per device, however many matches the cluster sets up.
         auto& counter = holder->counters[&d];
         if (!counter) {
@@ -205,7 +209,8 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     options.maxPlayers = seats;
     options.customProperties = {{"fp", fp}, {"bt", script}};
     platform::onlineServices(creator).rooms->createRoom(roomName, options);
-    if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); })) return "the room could not be created";
+    if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); }))
+        return "the room could not be created";
     for (int i = 1; i < humans; ++i) {
         auto* rooms = platform::onlineServices(*devs[i]).rooms;
         rooms->joinRoom(roomName);

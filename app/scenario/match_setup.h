@@ -25,8 +25,8 @@ struct MatchSetup {
     MyGameMode mode = MyGameMode::Classic;
     MyGameType type = MyGameType::FourPlayer;
     int stake = 500;
-    int firstPlayer = -1;     // -1: drawn like a room creator does
-    std::string botScript;    // "" or "random": drawn; otherwise the script text
+    int firstPlayer = -1;   // -1: drawn like a room creator does
+    std::string botScript;  // "" or "random": drawn; otherwise the script text
 };
 
 // The cluster's hub, made on first use and owned by the cluster (freed with it, after its devices);

@@ -8,17 +8,17 @@ std::array<Cell, kTrackLength> makeTrack() {
     std::array<Cell, kTrackLength> t{};
     int n = 0;
     auto put = [&](int col, int row) { t[n++] = {col, row}; };
-    for (int c = 1; c <= 5; ++c) put(c, 6);      // left arm, top row, rightwards
-    for (int r = 5; r >= 0; --r) put(6, r);      // top arm, left column, upwards
+    for (int c = 1; c <= 5; ++c) put(c, 6);  // left arm, top row, rightwards
+    for (int r = 5; r >= 0; --r) put(6, r);  // top arm, left column, upwards
     put(7, 0);
-    for (int r = 0; r <= 5; ++r) put(8, r);      // top arm, right column, downwards
-    for (int c = 9; c <= 14; ++c) put(c, 6);     // right arm, top row, rightwards
+    for (int r = 0; r <= 5; ++r) put(8, r);   // top arm, right column, downwards
+    for (int c = 9; c <= 14; ++c) put(c, 6);  // right arm, top row, rightwards
     put(14, 7);
-    for (int c = 14; c >= 9; --c) put(c, 8);     // right arm, bottom row, leftwards
-    for (int r = 9; r <= 14; ++r) put(8, r);     // bottom arm, right column, downwards
+    for (int c = 14; c >= 9; --c) put(c, 8);  // right arm, bottom row, leftwards
+    for (int r = 9; r <= 14; ++r) put(8, r);  // bottom arm, right column, downwards
     put(7, 14);
-    for (int r = 14; r >= 9; --r) put(6, r);     // bottom arm, left column, upwards
-    for (int c = 5; c >= 0; --c) put(c, 8);      // left arm, bottom row, leftwards
+    for (int r = 14; r >= 9; --r) put(6, r);  // bottom arm, left column, upwards
+    for (int c = 5; c >= 0; --c) put(c, 8);   // left arm, bottom row, leftwards
     put(0, 7);
     put(0, 6);
     return t;
@@ -41,10 +41,18 @@ std::array<Cell, kHomeColumnLength> homeColumn(int corner) {
     std::array<Cell, kHomeColumnLength> h{};
     for (int i = 0; i < kHomeColumnLength; ++i) {
         switch (corner) {
-            case 0: h[i] = {1 + i, 7}; break;
-            case 1: h[i] = {7, 1 + i}; break;
-            case 2: h[i] = {13 - i, 7}; break;
-            default: h[i] = {7, 13 - i}; break;
+            case 0:
+                h[i] = {1 + i, 7};
+                break;
+            case 1:
+                h[i] = {7, 1 + i};
+                break;
+            case 2:
+                h[i] = {13 - i, 7};
+                break;
+            default:
+                h[i] = {7, 13 - i};
+                break;
         }
     }
     return h;

@@ -43,13 +43,15 @@ struct Kit {
         o.setSize(size);
         return o;
     }
-    platform::Image& image(SceneObject& o, const std::string& picture, platform::Color tint = platform::Color::white()) {
+    platform::Image& image(SceneObject& o, const std::string& picture,
+                           platform::Color tint = platform::Color::white()) {
         auto& img = o.add<platform::Image>();
         if (!picture.empty()) img.picture = d.pictures().get(picture);
         img.color = tint;
         return img;
     }
-    platform::Text& text(SceneObject& o, const std::string& s, float size, platform::Color c = platform::Color::rgb(0xffffff)) {
+    platform::Text& text(SceneObject& o, const std::string& s, float size,
+                         platform::Color c = platform::Color::rgb(0xffffff)) {
         auto& t = o.add<platform::Text>();
         t.text = s;
         t.fontSize = size;
@@ -116,7 +118,8 @@ void buildGameScene(Device& d) {
             k.image(sq, art::kWhite);
             homes[corner][j] = &sq.add<LudoPathObjectController>();
         }
-        SceneObject& home = k.make("Home" + std::to_string(corner), &squares, board::homePosition(corner), board::kSquareArea);
+        SceneObject& home =
+            k.make("Home" + std::to_string(corner), &squares, board::homePosition(corner), board::kSquareArea);
         k.image(home, art::kWhite);
         homes[corner][5] = &home.add<LudoPathObjectController>();
         homes[corner][5]->isProtectedPlace = true;  // a finished pair stops being a joint
@@ -216,9 +219,10 @@ void buildGameScene(Device& d) {
         pac.PlayerLeftRoomAudio = &k.sound(panel, "dismissal", "PlayerLeftRoomAudio");
         gui.Players.push_back(&panel);
         gui.PlayersAvatarsButton.push_back(&avBtn);
-        if (seat == 0) avButton.addListener([&d] {
-            if (auto* info = d.scenes().findObjectOfType<PlayerInfoController>(true)) info->ShowPlayerInfo(0);
-        });
+        if (seat == 0)
+            avButton.addListener([&d] {
+                if (auto* info = d.scenes().findObjectOfType<PlayerInfoController>(true)) info->ShowPlayerInfo(0);
+            });
 
         SceneObject& timerObj = k.make("PlayersTimers" + s, &ui, avatarAt, {190, 190});
         auto& ring = k.image(timerObj, art::kCountdownRing, platform::Color::rgb(0x66ff66));
@@ -264,7 +268,8 @@ void buildGameScene(Device& d) {
         lock.setActive(false);
         gui.HomeLockObjects.push_back(&lock);
 
-        SceneObject& bubble = k.make("PlayersChatBubbles" + s, &ui, {a.x, a.y + (seat == 1 || seat == 2 ? 150.0f : -150.0f), 0}, {300, 90});
+        SceneObject& bubble = k.make("PlayersChatBubbles" + s, &ui,
+                                     {a.x, a.y + (seat == 1 || seat == 2 ? 150.0f : -150.0f), 0}, {300, 90});
         k.image(bubble, art::kRoundedWhite);
         auto& bubbleAnim = bubble.add<platform::Animator>();
         bubbleAnim.addState("MessageBubbleAnimation", {d.pictures().get(art::kRoundedWhite)}, 1, false);
@@ -282,7 +287,9 @@ void buildGameScene(Device& d) {
     const std::array<std::pair<const char*, SceneObject**>, 4> tris{
         {{"triYel", &gui.triYel}, {"triGreen", &gui.triGreen}, {"triBlue", &gui.triBlue}, {"triRed", &gui.triRed}}};
     for (int i = 0; i < 4; ++i) {
-        SceneObject& t = k.make(tris[i].first, &ui, {seatAnchor(i).x, seatAnchor(i).y + (i == 1 || i == 2 ? 120.0f : -120.0f), 0}, {60, 60});
+        SceneObject& t =
+            k.make(tris[i].first, &ui, {seatAnchor(i).x, seatAnchor(i).y + (i == 1 || i == 2 ? 120.0f : -120.0f), 0},
+                   {60, 60});
         k.image(t, art::kArrowUp, platform::Color::rgb(0xffeb3b));
         t.setActive(false);
         *tris[i].second = &t;
@@ -305,13 +312,14 @@ void buildGameScene(Device& d) {
     gui.TIPButtonObject = &tip;
     SceneObject& tipPanel = k.make("TIPObject", &ui, {540, 960, 0}, {800, 400});
     k.image(tipPanel, art::kPanel);
-    k.text(k.make("TIPText", &tipPanel, {540, 960, 0}, {760, 360}), "You finished! Keep watching or leave to the menu.", 36,
-           platform::Color::rgb(0x202020));
+    k.text(k.make("TIPText", &tipPanel, {540, 960, 0}, {760, 360}), "You finished! Keep watching or leave to the menu.",
+           36, platform::Color::rgb(0x202020));
     tipPanel.setActive(false);
     gui.TIPObject = &tipPanel;
 
     // --- chat window ---
-    SceneObject& chatBtn = k.button("ChatButton", &ui, {540, 1840, 0}, {200, 90}, "CHAT", gui, "ShowHideChatWindow", "blue");
+    SceneObject& chatBtn =
+        k.button("ChatButton", &ui, {540, 1840, 0}, {200, 90}, "CHAT", gui, "ShowHideChatWindow", "blue");
     gui.chatButtonText = chatBtn.get<platform::Text>();
     SceneObject& chatWin = k.make("chatWindow", &ui, {540, 1300, 0}, {1040, 760});
     k.image(chatWin, art::kPanelDark);
@@ -334,22 +342,27 @@ void buildGameScene(Device& d) {
     auto& info = infoWin.add<PlayerInfoController>();
     info.window = &infoWin;
     info.avatar = &k.image(k.make("PlayerInfoAvatar", &infoWin, {540, 620, 0}, {200, 200}), art::avatar(0));
-    info.playername = &k.text(k.make("PlayerInfoName", &infoWin, {540, 760, 0}, {700, 60}), "", 44, platform::Color::rgb(0x202020));
-    const std::array<std::pair<const char*, platform::Text**>, 7> values{{{"TotalEarningsValue", &info.TotalEarningsValue},
-                                                                           {"CurrentMoneyValue", &info.CurrentMoneyValue},
-                                                                           {"GamesWonValue", &info.GamesWonValue},
-                                                                           {"WinRateValue", &info.WinRateValue},
-                                                                           {"TwoPlayerWinsValue", &info.TwoPlayerWinsValue},
-                                                                           {"FourPlayerWinsValue", &info.FourPlayerWinsValue},
-                                                                           {"GamesPlayedValue", &info.GamesPlayedValue}}};
+    info.playername =
+        &k.text(k.make("PlayerInfoName", &infoWin, {540, 760, 0}, {700, 60}), "", 44, platform::Color::rgb(0x202020));
+    const std::array<std::pair<const char*, platform::Text**>, 7> values{
+        {{"TotalEarningsValue", &info.TotalEarningsValue},
+         {"CurrentMoneyValue", &info.CurrentMoneyValue},
+         {"GamesWonValue", &info.GamesWonValue},
+         {"WinRateValue", &info.WinRateValue},
+         {"TwoPlayerWinsValue", &info.TwoPlayerWinsValue},
+         {"FourPlayerWinsValue", &info.FourPlayerWinsValue},
+         {"GamesPlayedValue", &info.GamesPlayedValue}}};
     for (int i = 0; i < 7; ++i) {
         const float y = 840.0f + 60.0f * i;
         SceneObject& cap = k.make(std::string(values[i].first) + "Caption", &infoWin, {380, y, 0}, {360, 50});
-        k.text(cap, std::string(values[i].first).substr(0, std::string(values[i].first).size() - 5), 30, platform::Color::rgb(0x404040));
+        k.text(cap, std::string(values[i].first).substr(0, std::string(values[i].first).size() - 5), 30,
+               platform::Color::rgb(0x404040));
         if (i == 5) info.FourPlayerWinsText = &cap;
-        *values[i].second = &k.text(k.make(values[i].first, &infoWin, {720, y, 0}, {300, 50}), "", 30, platform::Color::rgb(0x202020));
+        *values[i].second =
+            &k.text(k.make(values[i].first, &infoWin, {720, y, 0}, {300, 50}), "", 30, platform::Color::rgb(0x202020));
     }
-    info.addFriendButton = &k.button("AddFriendButtonClick", &infoWin, {400, 1360, 0}, {260, 90}, "Add friend", gui, "AddFriendButtonClick");
+    info.addFriendButton = &k.button("AddFriendButtonClick", &infoWin, {400, 1360, 0}, {260, 90}, "Add friend", gui,
+                                     "AddFriendButtonClick");
     info.editProfileButton = &k.make("editProfileButton", &infoWin, {680, 1360, 0}, {260, 90});
     k.image(*info.editProfileButton, art::button("blue"));
     k.text(*info.editProfileButton, "Edit", 36);
@@ -370,9 +383,12 @@ void buildGameScene(Device& d) {
     SceneObject& dlg = k.make("FriendRequestDialog", &inv, {540, 800, 0}, {800, 360});
     k.image(dlg, art::kPanel);
     listener.dialog = &dlg;
-    listener.text = &k.text(k.make("FriendRequestText", &dlg, {540, 740, 0}, {760, 120}), "", 34, platform::Color::rgb(0x202020));
-    listener.acceptButton = &k.button("AcceptFriend", &dlg, {400, 880, 0}, {240, 90}, "Accept", listener, "AcceptFriend");
-    listener.rejectButton = &k.button("RejectFriend", &dlg, {680, 880, 0}, {240, 90}, "Reject", listener, "RejectFriend", "red");
+    listener.text =
+        &k.text(k.make("FriendRequestText", &dlg, {540, 740, 0}, {760, 120}), "", 34, platform::Color::rgb(0x202020));
+    listener.acceptButton =
+        &k.button("AcceptFriend", &dlg, {400, 880, 0}, {240, 90}, "Accept", listener, "AcceptFriend");
+    listener.rejectButton =
+        &k.button("RejectFriend", &dlg, {680, 880, 0}, {240, 90}, "Reject", listener, "RejectFriend", "red");
     listener.addedFriendWindow = &added;
     dlg.setActive(false);
     gui.invitiationDialog = &inv;
@@ -395,11 +411,14 @@ void buildGameScene(Device& d) {
         fw.AvatarsMain.push_back(&row);
         fw.Backgrounds.push_back(&hl);
         fw.placeIndicators.push_back(&placeNo);
-        fw.AvatarsImage.push_back(&k.image(k.make("FinishRowAvatar" + rs, &row, {320, y, 0}, {110, 110}), art::avatar(0)));
-        fw.Names.push_back(&k.text(k.make("FinishRowName" + rs, &row, {600, y, 0}, {400, 60}), "", 36, platform::Color::rgb(0x202020)));
+        fw.AvatarsImage.push_back(
+            &k.image(k.make("FinishRowAvatar" + rs, &row, {320, y, 0}, {110, 110}), art::avatar(0)));
+        fw.Names.push_back(&k.text(k.make("FinishRowName" + rs, &row, {600, y, 0}, {400, 60}), "", 36,
+                                   platform::Color::rgb(0x202020)));
     }
     for (int p = 0; p < 2; ++p) {
-        SceneObject& block = k.make("PrizeMainObjects" + std::to_string(p), &win, {840, 620.0f + 150.0f * p, 0}, {200, 70});
+        SceneObject& block =
+            k.make("PrizeMainObjects" + std::to_string(p), &win, {840, 620.0f + 150.0f * p, 0}, {200, 70});
         fw.PrizeMainObjects.push_back(&block);
         fw.prizeText.push_back(&k.text(block, "", 32, platform::Color::rgb(0x8d6e00)));
     }

@@ -30,11 +30,11 @@ using platform::Vec3;
 
 // Per colour (in the order red, green, blue, yellow): its board corner and its screen corner.
 struct ColourLook {
-    const char* lower;   // "red"
-    const char* title;   // "Red"
-    int corner;          // board corner in the direction of travel
-    bool top, left;      // where its player corner sits on the screen
-    const char* label;   // corner label before the table writes it
+    const char* lower;  // "red"
+    const char* title;  // "Red"
+    int corner;         // board corner in the direction of travel
+    bool top, left;     // where its player corner sits on the screen
+    const char* label;  // corner label before the table writes it
 };
 constexpr std::array<ColourLook, offline::kColours> kLooks{{
     {"red", "Red", 0, true, true, "Player-1"},
@@ -73,12 +73,14 @@ SceneObject& square(platform::Device& d, SceneObject* parent, std::string name, 
 Squares buildSquares(platform::Device& d) {
     Squares sq;
     SceneObject& parent = kit::object(d, "Squares", nullptr, {0, 0, 0}, {0, 0});
-    for (int i = 0; i < board::kTrackLength; ++i) sq.track[i] = &square(d, &parent, squareName(i), board::trackPosition(i));
+    for (int i = 0; i < board::kTrackLength; ++i)
+        sq.track[i] = &square(d, &parent, squareName(i), board::trackPosition(i));
     for (int c = 0; c < offline::kColours; ++c) {
         const ColourLook& look = kLooks[c];
         for (int k = 0; k < board::kHomeColumnLength; ++k)
-            sq.column[look.corner][k] = &square(d, &parent, std::string(look.title) + " Safe House " + std::to_string(k + 1),
-                                                board::homeColumnPosition(look.corner, k));
+            sq.column[look.corner][k] =
+                &square(d, &parent, std::string(look.title) + " Safe House " + std::to_string(k + 1),
+                        board::homeColumnPosition(look.corner, k));
         sq.home[look.corner] = &square(d, &parent, std::string(look.title) + " Home", board::homePosition(look.corner));
     }
     return sq;
@@ -88,9 +90,15 @@ GameScript::ObjList routeObjects(const Squares& sq, int corner) {
     GameScript::ObjList out;
     for (const board::RouteEntry& e : board::route(corner)) {
         switch (e.kind) {
-            case board::RouteEntry::Track: out.push_back(sq.track[e.index]); break;
-            case board::RouteEntry::HomeColumn: out.push_back(sq.column[corner][e.index]); break;
-            case board::RouteEntry::Home: out.push_back(sq.home[corner]); break;
+            case board::RouteEntry::Track:
+                out.push_back(sq.track[e.index]);
+                break;
+            case board::RouteEntry::HomeColumn:
+                out.push_back(sq.column[corner][e.index]);
+                break;
+            case board::RouteEntry::Home:
+                out.push_back(sq.home[corner]);
+                break;
         }
     }
     return out;
@@ -105,8 +113,8 @@ SceneObject& buildPawn(platform::Device& d, SceneObject& parent, GameScript& tab
     pawn.setTag(std::string(offline::kTurnValue[colour]));
     pawn.add<platform::TriggerArea>().size = board::kPawnArea;
     pawn.add<PawnScriptType>();
-    platform::Image& ring = kit::picture(d, borderName, &pawn, at, {kPawnSize * 1.55f, kPawnSize * 1.55f}, art::kMoveRing,
-                                         palette::kGold);
+    platform::Image& ring =
+        kit::picture(d, borderName, &pawn, at, {kPawnSize * 1.55f, kPawnSize * 1.55f}, art::kMoveRing, palette::kGold);
     kit::picture(d, std::string(objectName) + "Body", &pawn, at, {kPawnSize, kPawnSize},
                  art::pawn(kLooks[colour].lower));
     SceneObject& touch = kit::object(d, buttonName, &pawn, at, {board::kCell, board::kCell});
@@ -122,16 +130,16 @@ SceneObject& buildPawn(platform::Device& d, SceneObject& parent, GameScript& tab
 
 void buildPawns(platform::Device& d, GameScript& table) {
     SceneObject& parent = kit::object(d, "Pawns", nullptr, {0, 0, 0}, {0, 0});
-#define LUDO_BUILD_PAWN(lower, Upper, N, index)                                                              \
-    buildPawn<Upper##Player##N##_Script>(d, parent, table, index,                                            \
-                                         board::yardSpots(kLooks[offline::colourOfPawn(index)].corner)[index % 4], \
-                                         #lower "Player" #N, #lower "Player" #N "_Border",                    \
-                                         #Upper "Player" #N "_Button", #lower "Player" #N "_UI");
+#define LUDO_BUILD_PAWN(lower, Upper, N, index)                                                            \
+    buildPawn<Upper##Player##N##_Script>(                                                                  \
+        d, parent, table, index, board::yardSpots(kLooks[offline::colourOfPawn(index)].corner)[index % 4], \
+        #lower "Player" #N, #lower "Player" #N "_Border", #Upper "Player" #N "_Button", #lower "Player" #N "_UI");
     LUDO_OFFLINE_PAWNS(LUDO_BUILD_PAWN)
 #undef LUDO_BUILD_PAWN
     for (int c = 0; c < offline::kColours; ++c) {
         GameScript::ObjList& mine = table.*GameScript::colourMembers(c).pawns;
-        for (int k = 0; k < offline::kPawnsPerColour; ++k) mine.push_back(table.pawn(offline::firstPawnOf(static_cast<offline::Colour>(c)) + k));
+        for (int k = 0; k < offline::kPawnsPerColour; ++k)
+            mine.push_back(table.pawn(offline::firstPawnOf(static_cast<offline::Colour>(c)) + k));
     }
 }
 
@@ -152,9 +160,12 @@ constexpr std::array<ColourLabels, offline::kColours> kLabels{{
 // Whether a colour takes part with the chosen count (a count outside 2-4 leaves every colour on the board).
 bool inPlay(int colour) {
     switch (MainMenuScript::howManyPlayers()) {
-        case 2: return colour == offline::kRed || colour == offline::kGreen;
-        case 3: return colour != offline::kGreen;
-        default: return true;
+        case 2:
+            return colour == offline::kRed || colour == offline::kGreen;
+        case 3:
+            return colour != offline::kGreen;
+        default:
+            return true;
     }
 }
 
@@ -173,17 +184,19 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
     const float nameX = cx - side * 36;
 
     table.*m.frame = &kit::picture(d, "frame" + title, nullptr, {cx, cy, 0}, {kCornerSize.x + 22, kCornerSize.y + 22},
-                                   art::kRoundedWhite, palette::kGold).gameObject();
+                                   art::kRoundedWhite, palette::kGold)
+                          .gameObject();
     // The card and everything on it; a colour out of play keeps its objects but shows no card.
-    SceneObject& card = kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
+    SceneObject& card =
+        kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
     kit::picture(d, lower + "CornerBadge", &card, {badgeX, cy, 0}, {100, 100}, art::kCircle, tones.base);
     kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {80, 80}, art::pawn(lower));
     platform::Text& name = kit::label(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, {196, 60},
                                       labelFor(colour), 38, palette::kTextLight);
     name.outlineColor = tones.dark;
     table.*kLabels[colour].corner = &name;
-    platform::Text& hint = kit::label(d, lower + "CornerHint", &card, {nameX, cy + 30, 0}, {196, 40}, "", 26,
-                                      palette::kGoldLight, false);
+    platform::Text& hint =
+        kit::label(d, lower + "CornerHint", &card, {nameX, cy + 30, 0}, {196, 40}, "", 26, palette::kGoldLight, false);
     hint.gameObject().add<CornerHint>().colour = colour;
     kit::picture(d, lower + "DieSlot", &card, {dieX, cy, 0}, {kDieSize + 12, kDieSize + 12}, kit::kDieSlotPicture,
                  Color{tones.light.r, tones.light.g, tones.light.b, 0.8f});
@@ -192,7 +205,8 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
     // The blinking indicator points at the die from the board's side.
     const float arrowY = look.top ? cy + 128 : cy - 128;
     table.*m.indicator = &kit::picture(d, "tri" + title, nullptr, {dieX, arrowY, 0}, {64, 64},
-                                       look.top ? art::kArrowUp : art::kArrowDown, palette::kGold).gameObject();
+                                       look.top ? art::kArrowUp : art::kArrowDown, palette::kGold)
+                              .gameObject();
 }
 
 void buildYardLabels(platform::Device& d, GameScript& table) {
@@ -247,8 +261,8 @@ SceneObject& resultPanel(platform::Device& d, int colour) {
 SceneObject& overlayCard(platform::Device& d, std::string name, const std::string& heading, const std::string& line,
                          const char* picture) {
     const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    platform::Image& dim = kit::picture(d, name, nullptr, mid, {platform::kCanvasWidth, platform::kCanvasHeight},
-                                        art::kOverlayDim);
+    platform::Image& dim =
+        kit::picture(d, name, nullptr, mid, {platform::kCanvasWidth, platform::kCanvasHeight}, art::kOverlayDim);
     dim.raycastTarget = true;  // the table below takes no touches while a panel is up
     SceneObject& o = dim.gameObject();
     kit::picture(d, name + "Card", &o, mid, {860, 700}, art::kPanel);
@@ -262,7 +276,8 @@ void buildPanels(platform::Device& d, GameScript& table) {
     for (int c = 0; c < offline::kColours; ++c) table.*GameScript::colourMembers(c).screen = &resultPanel(d, c);
 
     const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    SceneObject& over = overlayCard(d, "gameCompletedScreen", "Game Over", "Every player but one is home.", art::kCrown);
+    SceneObject& over =
+        overlayCard(d, "gameCompletedScreen", "Game Over", "Every player but one is home.", art::kCrown);
     kit::textButton(d, "yesGameCompleted", &over, {mid.x - 200, mid.y + 210, 0}, {340, 130}, "green", "Play Again",
                     table, "yesGameCompleted");
     kit::textButton(d, "noGameCompleted", &over, {mid.x + 200, mid.y + 210, 0}, {340, 130}, "blue", "Menu", table,
@@ -270,8 +285,8 @@ void buildPanels(platform::Device& d, GameScript& table) {
     over.setActive(false);
     table.gameCompletedScreen = &over;
 
-    SceneObject& confirm = overlayCard(d, "confirmScreen", "Leave the game?", "This game will not be kept.",
-                                       "icon_home");
+    SceneObject& confirm =
+        overlayCard(d, "confirmScreen", "Leave the game?", "This game will not be kept.", "icon_home");
     kit::picture(d, "confirmScreenPictureDisc", &confirm, {mid.x, mid.y - 200, 0}, {200, 200}, art::kCircle,
                  palette::kButtonPurple)
         .gameObject()

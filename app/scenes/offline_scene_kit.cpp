@@ -42,8 +42,8 @@ platform::Text& label(platform::Device& d, std::string name, platform::SceneObje
 }
 
 platform::Button& textButton(platform::Device& d, std::string name, platform::SceneObject* parent, platform::Vec3 at,
-                             platform::Vec2 size, std::string_view colour, std::string text,
-                             platform::Script& target, std::string_view op) {
+                             platform::Vec2 size, std::string_view colour, std::string text, platform::Script& target,
+                             std::string_view op) {
     platform::Image& img = picture(d, std::move(name), parent, at, size, art::button(std::string(colour)));
     img.raycastTarget = true;
     auto& b = img.gameObject().add<platform::Button>();
@@ -58,8 +58,8 @@ platform::Button& textButton(platform::Device& d, std::string name, platform::Sc
 }
 
 platform::Button& iconButton(platform::Device& d, std::string name, platform::SceneObject* parent, platform::Vec3 at,
-                             float diameter, std::string_view colour, std::string_view icon,
-                             platform::Script& target, std::string_view op) {
+                             float diameter, std::string_view colour, std::string_view icon, platform::Script& target,
+                             std::string_view op) {
     platform::Image& img =
         picture(d, std::move(name), parent, at, {diameter, diameter}, art::circleButton(std::string(colour)));
     img.raycastTarget = true;

@@ -30,12 +30,12 @@ platform::Text& label(platform::Device& d, std::string name, platform::SceneObje
                       platform::Vec2 size, std::string text, float fontSize, platform::Color color, bool bold = true);
 // A coloured, labelled button that runs `op` of `target`; the object is named after the operation.
 platform::Button& textButton(platform::Device& d, std::string name, platform::SceneObject* parent, platform::Vec3 at,
-                             platform::Vec2 size, std::string_view colour, std::string text,
-                             platform::Script& target, std::string_view op);
+                             platform::Vec2 size, std::string_view colour, std::string text, platform::Script& target,
+                             std::string_view op);
 // A round icon button.
 platform::Button& iconButton(platform::Device& d, std::string name, platform::SceneObject* parent, platform::Vec3 at,
-                             float diameter, std::string_view colour, std::string_view icon,
-                             platform::Script& target, std::string_view op);
+                             float diameter, std::string_view colour, std::string_view icon, platform::Script& target,
+                             std::string_view op);
 // The full-screen menu background.
 void background(platform::Device& d);
 // The audio holder every offline scene carries (the first one survives, later copies remove themselves).

@@ -24,8 +24,7 @@ void buildOfflineMenu(platform::Device& d) {
     kit::object(d, "Goingback", nullptr, {0, 0, 0}, {0, 0}).add<Goingback>();
 
     kit::picture(d, "TitleGlow", nullptr, {540, 470, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
-    kit::picture(d, "TitleStar", nullptr, {540, 470, 0}, {560, 560}, art::kStar,
-                 platform::Color{1, 1, 1, 0.22f})
+    kit::picture(d, "TitleStar", nullptr, {540, 470, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
         .add<Rotateme>();
     kit::label(d, "Title", nullptr, {540, 430, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =

@@ -7,7 +7,7 @@ class Device;
 
 namespace app {
 
-void registerLudoLocalScene(platform::Device& device);  // "Ludo_local"
+void registerLudoLocalScene(platform::Device& device);    // "Ludo_local"
 void registerOfflineMenuScene(platform::Device& device);  // "Main_Menu_local"
 void registerMenuSceneStandIn(platform::Device& device);  // "MenuScene" until the online menu exists
 

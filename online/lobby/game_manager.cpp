@@ -2,8 +2,8 @@
 #include "online/lobby/game_manager.h"
 
 #include "platform/device.h"
-#include "platform/widgets.h"
 #include "platform/reflect.h"
+#include "platform/widgets.h"
 
 GameManager& GameManager::Instance() { return of(platform::Device::current()); }
 

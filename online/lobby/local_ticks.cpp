@@ -22,7 +22,8 @@ struct TicksClock {
 int64_t systemLocalTicks() {
     const auto now = std::chrono::system_clock::now();
     const int64_t sinceEpoch =
-        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>>(now.time_since_epoch())
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>>(
+            now.time_since_epoch())
             .count();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};

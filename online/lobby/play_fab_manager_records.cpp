@@ -1,6 +1,4 @@
 // PlayFabManager's record operations: the start grant of a new account and coin changes.
-#include "online/lobby/play_fab_manager.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -8,6 +6,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/local_ticks.h"
 #include "online/lobby/my_player_data.h"
+#include "online/lobby/play_fab_manager.h"
 #include "online/lobby/static_strings.h"
 #include "platform/log.h"
 #include "platform/services.h"

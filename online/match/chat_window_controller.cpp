@@ -75,7 +75,8 @@ void ChatWindowController::addEmojiButton(int number) {
     o.setLocalPosition({-450.0f + 100.0f * (k % 10), 100.0f * (k / 10) - 60.0f, 0});
     o.setSize({90, 90});
     auto& img = o.add<platform::Image>();
-    if (!emojiSprites.empty()) img.picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];
+    if (!emojiSprites.empty())
+        img.picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];
     o.add<platform::Button>().addListener([this, number] { SendMessageEventEmoji(number); });
 }
 
@@ -88,9 +89,11 @@ void ChatWindowController::closeWindow() {
 void ChatWindowController::SendMessageEvent(const std::string& phrase) {
     auto& gm = GameManager::of(device());
     device().log().info("Button Clicked " + phrase);
-    if (!gm.offlineMode) match::send(device(), protocol::SendChatMessage{phrase, platform::onlineServices(device()).backend
-                                                                                     ? platform::onlineServices(device()).backend->playFabId()
-                                                                                     : std::string()});
+    if (!gm.offlineMode)
+        match::send(device(),
+                    protocol::SendChatMessage{phrase, platform::onlineServices(device()).backend
+                                                          ? platform::onlineServices(device()).backend->playFabId()
+                                                          : std::string()});
     closeWindow();
     if (myChatBubbleImage) myChatBubbleImage->setActive(false);
     if (myChatBubbleText) {
@@ -106,9 +109,11 @@ void ChatWindowController::SendMessageEvent(const std::string& phrase) {
 void ChatWindowController::SendMessageEventEmoji(int number) {
     auto& gm = GameManager::of(device());
     device().log().info("Button Clicked " + std::to_string(number));
-    if (!gm.offlineMode) match::send(device(), protocol::SendChatEmojiMessage{number, platform::onlineServices(device()).backend
-                                                                                         ? platform::onlineServices(device()).backend->playFabId()
-                                                                                         : std::string()});
+    if (!gm.offlineMode)
+        match::send(device(),
+                    protocol::SendChatEmojiMessage{number, platform::onlineServices(device()).backend
+                                                               ? platform::onlineServices(device()).backend->playFabId()
+                                                               : std::string()});
     closeWindow();
     if (myChatBubbleText) myChatBubbleText->setActive(false);
     if (myChatBubbleImage) {

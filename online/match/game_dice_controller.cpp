@@ -135,7 +135,8 @@ void GameDiceController::RollDiceBot(int value) {
 void GameDiceController::SetDiceValue() {
     device().log().info("Set dice value called");
     if (diceValueObject) {
-        if (auto* img = diceValueObject->get<platform::Image>(); img && steps >= 1 && steps <= static_cast<int>(diceValueSprites.size()))
+        if (auto* img = diceValueObject->get<platform::Image>();
+            img && steps >= 1 && steps <= static_cast<int>(diceValueSprites.size()))
             img->picture = diceValueSprites[steps - 1];
         diceValueObject->setActive(true);
     }

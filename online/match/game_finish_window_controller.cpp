@@ -40,7 +40,8 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
         // An unranked player never shows a prize.
         if (row == 1 && PrizeMainObjects.size() > 1 && PrizeMainObjects[1]) PrizeMainObjects[1]->setActive(false);
         showRow(row, *p, localId);
-        if (others.size() > 1 && row < placeIndicators.size() && placeIndicators[row]) placeIndicators[row]->setActive(false);
+        if (others.size() > 1 && row < placeIndicators.size() && placeIndicators[row])
+            placeIndicators[row]->setActive(false);
         ++row;
     }
 }

@@ -1,8 +1,6 @@
 // GameGUIController: match start, seats, readiness, turns, countdowns, indicators and departures.
 #include "online/match/game_gui_controller.h"
 
-#include "online/match/colour_field.h"
-
 #include <algorithm>
 #include <string>
 
@@ -10,15 +8,16 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/i_mini_game.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/photon_chat_listener2.h"
-#include "platform/prefs.h"
+#include "online/match/colour_field.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
+#include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/update_player_timer.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "settings/main_control.h"
@@ -135,8 +134,9 @@ void GameGUIController::start() {
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
     match::send(device(), protocol::ReadyToPlay{});
     colourBoard();
-    gm.myPlayerData.UpdateUserData({{MyPlayerData::CoinsKey, std::to_string(gm.myPlayerData.GetCoins() - gm.payoutCoins)},
-                                    {MyPlayerData::GamesPlayedKey, std::to_string(gm.myPlayerData.GetPlayedGamesCount() + 1)}});
+    gm.myPlayerData.UpdateUserData(
+        {{MyPlayerData::CoinsKey, std::to_string(gm.myPlayerData.GetCoins() - gm.payoutCoins)},
+         {MyPlayerData::GamesPlayedKey, std::to_string(gm.myPlayerData.GetPlayedGamesCount() + 1)}});
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
@@ -182,10 +182,14 @@ void GameGUIController::colourBoard() {
     if (ludoBoard) ludoBoard->setRotation(c.angle);
     auto colour = [&](online::SeatColour s) {
         switch (s) {
-            case online::SeatColour::Red: return colorRed;
-            case online::SeatColour::Blue: return colorBlue;
-            case online::SeatColour::Yellow: return colorYellow;
-            default: return colorGreen;
+            case online::SeatColour::Red:
+                return colorRed;
+            case online::SeatColour::Blue:
+                return colorBlue;
+            case online::SeatColour::Yellow:
+                return colorYellow;
+            default:
+                return colorGreen;
         }
     };
     for (int s = 0; s < 4; ++s) {
@@ -215,7 +219,8 @@ void GameGUIController::buildPlayers() {
     // Neighbour swaps, as every device does them, so the player indexes agree everywhere.
     for (std::size_t pass = 0; pass + 1 < playerObjects.size(); ++pass)
         for (std::size_t i = 0; i + 1 < playerObjects.size() - pass; ++i)
-            if (playerObjects[i]->id.compare(playerObjects[i + 1]->id) > 0) std::swap(playerObjects[i], playerObjects[i + 1]);
+            if (playerObjects[i]->id.compare(playerObjects[i + 1]->id) > 0)
+                std::swap(playerObjects[i], playerObjects[i + 1]);
     for (auto& p : playerObjects) device().log().info(p->id);
     ActivePlayersInRoom = static_cast<int>(playerObjects.size());
 }
@@ -244,7 +249,9 @@ void GameGUIController::assignSeats() {
     for (int k = 0; k < n && k < static_cast<int>(seats.size()); ++k) {
         const int s = seats[k];
         PlayerObject& p = *playerObjects[order[k]];
-        auto at = [s](const std::vector<platform::SceneObject*>& v) { return s < static_cast<int>(v.size()) ? v[s] : nullptr; };
+        auto at = [s](const std::vector<platform::SceneObject*>& v) {
+            return s < static_cast<int>(v.size()) ? v[s] : nullptr;
+        };
         p.timer = at(PlayersTimers);
         p.dice = at(PlayersDices);
         p.homeLockObjects = at(HomeLockObjects);
@@ -254,7 +261,8 @@ void GameGUIController::assignSeats() {
         if (s < static_cast<int>(PlayersPawns.size()))
             for (int j = 0; j < 4 && j < static_cast<int>(PlayersPawns[s].size()); ++j) {
                 p.pawns[j] = PlayersPawns[s][j];
-                if (auto* pawn = p.pawns[j] ? p.pawns[j]->get<LudoPawnController>() : nullptr) pawn->playerIndex = order[k];
+                if (auto* pawn = p.pawns[j] ? p.pawns[j]->get<LudoPawnController>() : nullptr)
+                    pawn->playerIndex = order[k];
             }
         p.AvatarObject = k < static_cast<int>(ActivePlayers.size()) ? ActivePlayers[k] : nullptr;
         if (PlayerAvatarController* panel = panelOf(p)) {
@@ -273,7 +281,8 @@ void GameGUIController::assignSeats() {
 
 void GameGUIController::waitForPlayersToStart() {
     auto& gm = GameManager::of(device());
-    device().log().info("Waiting for players " + std::to_string(gm.readyPlayersCount) + " - " + std::to_string(requiredToStart));
+    device().log().info("Waiting for players " + std::to_string(gm.readyPlayersCount) + " - " +
+                        std::to_string(requiredToStart));
     if (gm.readyPlayersCount >= requiredToStart) {
         cancelInvoke("waitForPlayersToStart");
         if (FinishWindowActive) return;
@@ -304,7 +313,10 @@ void GameGUIController::StartRed() { blink(triRed); }
 
 void GameGUIController::startIndicator(platform::SceneObject* which) {
     hideAllIndicators();
-    const char* op = which == triYel ? "StartYel" : which == triGreen ? "StartGreen" : which == triBlue ? "StartBlue" : "StartRed";
+    const char* op = which == triYel     ? "StartYel"
+                     : which == triGreen ? "StartGreen"
+                     : which == triBlue  ? "StartBlue"
+                                         : "StartRed";
     blinking_ = which;
     call(op);
     invokeRepeating(op, 0.3f, 0.3f);
@@ -331,7 +343,9 @@ void GameGUIController::SetTurn() {
         SetOpponentTurn();
     } else {
         const int n = static_cast<int>(playerObjects.size());
-        startIndicator(n > 2 && currentPlayerIndex == 0 ? triGreen : n > 2 && currentPlayerIndex == 2 ? triBlue : triRed);
+        startIndicator(n > 2 && currentPlayerIndex == 0   ? triGreen
+                       : n > 2 && currentPlayerIndex == 2 ? triBlue
+                                                          : triRed);
         BotTurn();
     }
 }
@@ -457,7 +471,8 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
     device().log().info("received event: " + std::to_string(code));
     if (code != 172 && (code < 175 || code > 178)) return;
     if (code == 172 || code == 178)
-        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame); board && board->holdWhileMoving(event))
+        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame);
+            board && board->holdWhileMoving(event))
             return;
     applyEvent(event);
 }

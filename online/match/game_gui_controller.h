@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/player_object.h"
 #include "online/lobby/picture_field.h"
+#include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
 #include "platform/audio.h"
 #include "platform/rooms.h"
@@ -16,7 +16,6 @@
 
 class MainControl;
 class PlayerAvatarController;
-
 
 class GameGUIController : public platform::Script {
     LUDO_SCRIPT(GameGUIController)

@@ -48,7 +48,8 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
     if (me) {
-        if (auto* rooms = platform::onlineServices(device()).rooms) rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
+        if (auto* rooms = platform::onlineServices(device()).rooms)
+            rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
         match::send(device(), protocol::FinishedGame{myId});
         device().log().info("set finish call finish turn");
@@ -56,14 +57,18 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         MyPlayerData& rec = gm.myPlayerData;
         if (place == 1) {
             if (match::soundOn() && WinSound) WinSound->play();
-            platform::UserData w{{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + firstPlacePrize)},
-                                 {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + firstPlacePrize)}};
-            if (gm.type == MyGameType::TwoPlayer) w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(rec.GetTwoPlayerWins() + 1);
-            if (gm.type == MyGameType::FourPlayer) w[MyPlayerData::FourPlayerWinsKey] = std::to_string(rec.GetFourPlayerWins() + 1);
+            platform::UserData w{
+                {MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + firstPlacePrize)},
+                {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + firstPlacePrize)}};
+            if (gm.type == MyGameType::TwoPlayer)
+                w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(rec.GetTwoPlayerWins() + 1);
+            if (gm.type == MyGameType::FourPlayer)
+                w[MyPlayerData::FourPlayerWinsKey] = std::to_string(rec.GetFourPlayerWins() + 1);
             rec.UpdateUserData(w);
         } else if (place == 2) {
-            rec.UpdateUserData({{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + secondPlacePrize)},
-                                {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + secondPlacePrize)}});
+            rec.UpdateUserData(
+                {{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + secondPlacePrize)},
+                 {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + secondPlacePrize)}});
         }
     } else if (gm.currentPlayer && gm.currentPlayer->isBot && gm.currentPlayer->id == id) {
         SendFinishTurn();

@@ -28,7 +28,8 @@ void GameGUIController::hideFinishedBubbles() {
     for (platform::SceneObject* bubble : PlayersChatBubbles) {
         if (!bubble || !bubble->activeSelf()) continue;
         const auto* a = bubble->get<platform::Animator>();
-        if (a && a->currentState() == "MessageBubbleAnimation" && a->stateTime() >= kChatBubbleSeconds) bubble->setActive(false);
+        if (a && a->currentState() == "MessageBubbleAnimation" && a->stateTime() >= kChatBubbleSeconds)
+            bubble->setActive(false);
     }
 }
 

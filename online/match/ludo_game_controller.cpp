@@ -2,8 +2,8 @@
 #include "online/match/ludo_game_controller.h"
 
 #include <cassert>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "online/lobby/game_manager.h"
 #include "online/match/game_dice_controller.h"
@@ -200,7 +200,8 @@ void LudoGameController::layOut(online::SquareState& square) {
 
 LudoPawnController* LudoGameController::pawnOf(int playerIndex, int pawnIndex) const {
     auto& objs = GameManager::of(device()).playerObjects;
-    if (playerIndex < 0 || playerIndex >= static_cast<int>(objs.size()) || pawnIndex < 0 || pawnIndex > 3) return nullptr;
+    if (playerIndex < 0 || playerIndex >= static_cast<int>(objs.size()) || pawnIndex < 0 || pawnIndex > 3)
+        return nullptr;
     platform::SceneObject* o = objs[playerIndex]->pawns[pawnIndex];
     return o ? o->get<LudoPawnController>() : nullptr;
 }

@@ -66,9 +66,7 @@ PlayerObject* LudoPawnController::owner() const {
 
 void LudoPawnController::update() { GameDiceController::doSix() = !isOnBoard; }
 
-bool LudoPawnController::moving() const {
-    return !hopTargets_.empty() || device().tweens().isMoving(gameObject());
-}
+bool LudoPawnController::moving() const { return !hopTargets_.empty() || device().tweens().isMoving(gameObject()); }
 
 void LudoPawnController::slideTo(Vec3 to, float seconds, const char* onComplete) {
     device().tweens().moveTo(gameObject(), {{"position", to},
@@ -110,7 +108,8 @@ void LudoPawnController::MakeMove() {
     GameGUIController::stopBlink() = true;
     platform::debugLog("Make move button" + gameObject().name());
     if (!ludoController) return;
-    const int mover = ludoController->gUIController ? ludoController->gUIController->GetCurrentPlayerIndex() : playerIndex;
+    const int mover =
+        ludoController->gUIController ? ludoController->gUIController->GetCurrentPlayerIndex() : playerIndex;
     match::send(device(), protocol::PawnMove{index, mover, ludoController->steps});
     if (inJoint()) ludoController->steps /= 2;
     gm.diceShot = true;

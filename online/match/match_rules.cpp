@@ -25,10 +25,14 @@ std::vector<int> seatAssignmentOrder(int players, int myIndex) {
 
 Prizes prizesFor(int players, int stake) {
     switch (players) {
-        case 2: return {2 * stake, 0};
-        case 3: return {2 * stake, stake};
-        case 4: return {3 * stake, stake};
-        default: return {stake, 0};
+        case 2:
+            return {2 * stake, 0};
+        case 3:
+            return {2 * stake, stake};
+        case 4:
+            return {3 * stake, stake};
+        default:
+            return {stake, 0};
     }
 }
 
@@ -44,10 +48,14 @@ int nextActivePlayer(int after, const std::vector<bool>& active) {
 BoardColouring boardColouring(int r) {
     using C = SeatColour;
     switch (r & 3) {
-        case 0: return {0, {C::Yellow, C::Green, C::Red, C::Blue}};
-        case 1: return {-90, {C::Blue, C::Yellow, C::Green, C::Red}};
-        case 2: return {-180, {C::Red, C::Blue, C::Yellow, C::Green}};
-        default: return {-270, {C::Green, C::Red, C::Blue, C::Yellow}};
+        case 0:
+            return {0, {C::Yellow, C::Green, C::Red, C::Blue}};
+        case 1:
+            return {-90, {C::Blue, C::Yellow, C::Green, C::Red}};
+        case 2:
+            return {-180, {C::Red, C::Blue, C::Yellow, C::Green}};
+        default:
+            return {-270, {C::Green, C::Red, C::Blue, C::Yellow}};
     }
 }
 

@@ -78,7 +78,8 @@ void PlayerInfoController::ShowPlayerInfo(int i) {
     }
 }
 
-void PlayerInfoController::ShowPlayerInfo(const platform::PictureRef& pic, const std::string& name, const MyPlayerData& record) {
+void PlayerInfoController::ShowPlayerInfo(const platform::PictureRef& pic, const std::string& name,
+                                          const MyPlayerData& record) {
     if (editProfileButton) editProfileButton->setActive(false);
     if (addFriendButton) addFriendButton->setActive(true);
     if (window) window->setActive(true);

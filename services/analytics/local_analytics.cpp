@@ -4,7 +4,6 @@
 #include <charconv>
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/device_services.h"
@@ -21,7 +20,8 @@ static std::string formatNumber(double d) {
     return std::string(buf, r.ptr);
 }
 
-void LocalAnalytics::logEvent(const std::string& name, const std::string& parameter, const platform::AnalyticsValue& value) {
+void LocalAnalytics::logEvent(const std::string& name, const std::string& parameter,
+                              const platform::AnalyticsValue& value) {
     std::string shown;
     nlohmann::json line{{"event", name}, {"parameter", parameter}};
     if (auto* s = std::get_if<std::string>(&value)) {

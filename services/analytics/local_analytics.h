@@ -12,7 +12,8 @@ namespace services {
 class LocalAnalytics : public platform::AnalyticsProvider {
 public:
     explicit LocalAnalytics(platform::Device& device);
-    void logEvent(const std::string& name, const std::string& parameter, const platform::AnalyticsValue& value) override;
+    void logEvent(const std::string& name, const std::string& parameter,
+                  const platform::AnalyticsValue& value) override;
     void setAnalyticsCollectionEnabled(bool on) override { collecting_ = on; }
     void checkAndFixDependencies(std::function<void(const platform::DependencyStatus&)> done) override;
     void obtainDefaultConnection() override;

@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/device_services.h"

@@ -12,7 +12,9 @@ constexpr int64_t kFixedTicks = 639000000000000000LL;
 
 class AccountRecordsTest : public LobbyFixture {
 protected:
-    AccountRecordsTest() { lobby::setLocalTicksClock(device, [] { return kFixedTicks; }); }
+    AccountRecordsTest() {
+        lobby::setLocalTicksClock(device, [] { return kFixedTicks; });
+    }
     GameManager& gm = GameManager::Instance();
 };
 
@@ -27,9 +29,16 @@ TEST_F(AccountRecordsTest, NewAccountRecordByKindOfAccount) {
         PlayFabManager::setInitNewAccountData(c.isSocial);
         ASSERT_EQ(backend.writes.size(), 1u);
         const platform::UserData expected{
-            {"TitleFirstLogin", "1"}, {"Coins", c.coins},   {"TotalEarnings", "0"}, {"GamesPlayed", "0"},
-            {"TwoPlayerWins", "0"},   {"FourPlayerWins", "0"}, {"AvatarIndex", c.avatar}, {"Chats", ""},
-            {"Emoji", ""},            {"FortuneWheelLastFreeTime", std::to_string(kFixedTicks)},
+            {"TitleFirstLogin", "1"},
+            {"Coins", c.coins},
+            {"TotalEarnings", "0"},
+            {"GamesPlayed", "0"},
+            {"TwoPlayerWins", "0"},
+            {"FourPlayerWins", "0"},
+            {"AvatarIndex", c.avatar},
+            {"Chats", ""},
+            {"Emoji", ""},
+            {"FortuneWheelLastFreeTime", std::to_string(kFixedTicks)},
         };
         EXPECT_EQ(backend.writes[0].changed, expected) << (c.isSocial ? "social" : "guest");
         EXPECT_EQ(backend.writes[0].permission, platform::UserDataPermission::Public);

@@ -10,11 +10,23 @@ TEST(DecimalText, Int32ReadsOnlyWholeDecimalTexts) {
         const char* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {"0", 0},     {"42", 42},     {"-7", -7},  {"007", 7},           {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},   {"2147483648", std::nullopt},      {"-2147483649", std::nullopt},
-        {"", std::nullopt},           {"-", std::nullopt},               {"+1", std::nullopt},
-        {" 1", std::nullopt},         {"1 ", std::nullopt},              {"1,000", std::nullopt},
-        {"0x10", std::nullopt},       {"1e3", std::nullopt},             {"--1", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1,000", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(lobby::parseInt32(c.text), c.value) << '"' << c.text << '"';
 }
@@ -24,9 +36,18 @@ TEST(DecimalText, RealsUseADotAndNothingElse) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"2", 2.0},          {"2.25", 2.25},        {"-1.5", -1.5},      {"0.1", 0.1},
-        {"2,25", std::nullopt}, {"", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1e5", std::nullopt},  {"inf", std::nullopt}, {"nan", std::nullopt}, {" 2", std::nullopt},
+        {"2", 2.0},
+        {"2.25", 2.25},
+        {"-1.5", -1.5},
+        {"0.1", 0.1},
+        {"2,25", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1e5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {" 2", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(lobby::parseDecimalReal(c.text), c.value) << '"' << c.text << '"';
 }

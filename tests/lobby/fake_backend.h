@@ -24,7 +24,7 @@ public:
     std::map<std::string, platform::UserData> records;  // by backend id
     std::vector<Write> writes;
     std::vector<std::string> reads;
-    platform::ServiceStatus nextReadStatus;   // the answer to reads (Ok unless a test sets a failure)
+    platform::ServiceStatus nextReadStatus;  // the answer to reads (Ok unless a test sets a failure)
     platform::ServiceStatus nextWriteStatus;
 
     void getUserData(const std::string& id, std::function<void(const platform::UserDataResult&)> done) override {
@@ -36,11 +36,14 @@ public:
         if (r.status.ok()) {
             auto it = records.find(who);
             if (it == records.end())
-                r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::AccountNotFound, "no such account");
+                r.status =
+                    platform::ServiceStatus::failure(platform::ServiceErrorCode::AccountNotFound, "no such account");
             else
                 r.data = it->second;
         }
-        answer([done, r] { if (done) done(r); });
+        answer([done, r] {
+            if (done) done(r);
+        });
     }
     void updateUserData(const platform::UserData& changed, platform::UserDataPermission permission,
                         std::function<void(const platform::ServiceStatus&)> done) override {
@@ -48,27 +51,42 @@ public:
         const platform::ServiceStatus s = nextWriteStatus;
         if (s.ok())
             for (const auto& [k, v] : changed) records[ownId][k] = v;
-        answer([done, s] { if (done) done(s); });
+        answer([done, s] {
+            if (done) done(s);
+        });
     }
 
     // Not used by the record code: each answers that it is not served here.
     void loginWithCustomId(const std::string&, const std::string&, bool,
-                           std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+                           std::function<void(const platform::LoginResult&)> done) override {
+        refuse(done);
+    }
     void loginWithSocialToken(const std::string&, const std::string&, bool,
-                              std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+                              std::function<void(const platform::LoginResult&)> done) override {
+        refuse(done);
+    }
     void loginWithEmail(const std::string&, const std::string&, const std::string&,
-                        std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+                        std::function<void(const platform::LoginResult&)> done) override {
+        refuse(done);
+    }
     void registerWithEmail(const std::string&, const std::string&, const std::string&, const std::string&,
-                           std::function<void(const platform::LoginResult&)> done) override { refuse(done); }
+                           std::function<void(const platform::LoginResult&)> done) override {
+        refuse(done);
+    }
     void sendAccountRecoveryEmail(const std::string&, const std::string&,
-                                  std::function<void(const platform::ServiceStatus&)> done) override { refuse(done); }
-    void linkSocialAccount(const std::string&, bool, std::function<void(const platform::ServiceStatus&)> done) override {
+                                  std::function<void(const platform::ServiceStatus&)> done) override {
+        refuse(done);
+    }
+    void linkSocialAccount(const std::string&, bool,
+                           std::function<void(const platform::ServiceStatus&)> done) override {
         refuse(done);
     }
     void updateDisplayName(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
         refuse(done);
     }
-    void addFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override { refuse(done); }
+    void addFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
+        refuse(done);
+    }
     void removeFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
         refuse(done);
     }
@@ -88,8 +106,11 @@ private:
         if constexpr (std::is_same_v<R, platform::ServiceStatus>)
             r = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, "not served by the fake");
         else
-            r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, "not served by the fake");
-        answer([done, r] { if (done) done(r); });
+            r.status =
+                platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, "not served by the fake");
+        answer([done, r] {
+            if (done) done(r);
+        });
     }
     platform::Device& device_;
 };

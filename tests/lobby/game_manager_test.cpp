@@ -2,8 +2,8 @@
 #include "online/lobby/game_manager.h"
 
 #include "platform/device.h"
-#include "platform/scene.h"
 #include "platform/reflect.h"
+#include "platform/scene.h"
 #include "tests/lobby/lobby_fixture.h"
 
 namespace lobby_test {
@@ -93,8 +93,8 @@ TEST_F(GameManagerTest, FieldsAreInspectableAndSettableByName) {
     EXPECT_EQ(platform::formatValue(info->field("myPlayerData")->get(self)), "[\"Coins=12\"]");
 
     for (const char* name : {"nameMy", "type", "mode", "requiredPlayers", "readyPlayersCount", "gameSceneStarted",
-                             "playerObjects", "currentPlayer", "botDiceValues", "botDelays", "playerTime",
-                             "avatarMy", "firstPlayerInGame", "isMyTurn", "diceShot", "GameScene"})
+                             "playerObjects", "currentPlayer", "botDiceValues", "botDelays", "playerTime", "avatarMy",
+                             "firstPlayerInGame", "isMyTurn", "diceShot", "GameScene"})
         EXPECT_NE(info->field(name), nullptr) << name;
 }
 

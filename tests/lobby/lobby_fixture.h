@@ -1,11 +1,11 @@
 // A device with a fake backend, its trace recorded, made current for the test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/device.h"
 #include "platform/services.h"

@@ -4,8 +4,8 @@
 
 #include "analytics/static_game_variables_controller.h"
 #include "online/lobby/game_manager.h"
-#include "platform/scene.h"
 #include "platform/picture.h"
+#include "platform/scene.h"
 #include "tests/lobby/lobby_fixture.h"
 
 namespace lobby_test {
@@ -19,9 +19,18 @@ TEST_F(MyPlayerDataTest, IntegerReadersTakeTheStoredDecimalOrZero) {
         const char* stored;  // null: key absent
         int expected;
     } cases[] = {
-        {nullptr, 0},    {"1200", 1200},      {"0", 0},           {"-250", -250},
-        {"", 0},         {"12a", 0},          {" 12", 0},         {"+12", 0},
-        {"1.5", 0},      {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483648", -2147483647 - 1},
+        {nullptr, 0},
+        {"1200", 1200},
+        {"0", 0},
+        {"-250", -250},
+        {"", 0},
+        {"12a", 0},
+        {" 12", 0},
+        {"+12", 0},
+        {"1.5", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483648", -2147483647 - 1},
         {"99999999999999999999", 0},
     };
     for (const auto& c : cases) {
@@ -30,9 +39,9 @@ TEST_F(MyPlayerDataTest, IntegerReadersTakeTheStoredDecimalOrZero) {
             platform::UserData map{{"Other", "7"}};
             if (c.stored) map[key] = c.stored;
             const MyPlayerData d(map, false);
-            const int got = std::string(key) == MyPlayerData::CoinsKey           ? d.GetCoins()
-                            : std::string(key) == MyPlayerData::TotalEarningsKey ? d.GetTotalEarnings()
-                            : std::string(key) == MyPlayerData::TwoPlayerWinsKey ? d.GetTwoPlayerWins()
+            const int got = std::string(key) == MyPlayerData::CoinsKey            ? d.GetCoins()
+                            : std::string(key) == MyPlayerData::TotalEarningsKey  ? d.GetTotalEarnings()
+                            : std::string(key) == MyPlayerData::TwoPlayerWinsKey  ? d.GetTwoPlayerWins()
                             : std::string(key) == MyPlayerData::FourPlayerWinsKey ? d.GetFourPlayerWins()
                                                                                   : d.GetPlayedGamesCount();
             EXPECT_EQ(got, c.expected) << key << " = " << (c.stored ? c.stored : "(absent)");
@@ -80,7 +89,7 @@ TEST_F(MyPlayerDataTest, OwnRecordSelectsTheLocalAvatarAndName) {
         const char* avatarIndex;  // null: absent
         const char* expectedPicture;
     } cases[] = {
-        {"fb", "social"}, {"3", "avatar_3"}, {"0", "avatar_0"}, {nullptr, "avatar_0"},
+        {"fb", "social"},  {"3", "avatar_3"},  {"0", "avatar_0"}, {nullptr, "avatar_0"},
         {"x", "avatar_0"}, {"-1", "avatar_0"}, {"4", "avatar_0"}, {"99999999999", "avatar_0"},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // Player records end to end through the embedded backend: the start grant, coin changes, and an
 // opponent's seat reading the public record.
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
@@ -51,11 +51,11 @@ protected:
     std::string signIn(platform::Device& d, const char* customId) {
         std::string id;
         platform::DeviceScope scope(d);
-        platform::onlineServices(d).backend->loginWithCustomId(
-            StaticStrings::PlayFabTitleID(), customId, true, [&](const platform::LoginResult& r) {
-                EXPECT_TRUE(r.status.ok()) << r.status.message;
-                id = r.playFabId;
-            });
+        platform::onlineServices(d).backend->loginWithCustomId(StaticStrings::PlayFabTitleID(), customId, true,
+                                                               [&](const platform::LoginResult& r) {
+                                                                   EXPECT_TRUE(r.status.ok()) << r.status.message;
+                                                                   id = r.playFabId;
+                                                               });
         frames(3);
         return id;
     }

@@ -10,9 +10,9 @@
 namespace online::test {
 
 struct RulesBoard {
-    std::vector<std::unique_ptr<SquareState>> track;                       // 52
+    std::vector<std::unique_ptr<SquareState>> track;                      // 52
     std::array<std::vector<std::unique_ptr<SquareState>>, 4> homeColumn;  // 6 each, home last
-    std::array<std::array<PawnState, 4>, 4> pawns;                         // [player][pawn]
+    std::array<std::array<PawnState, 4>, 4> pawns;                        // [player][pawn]
 
     RulesBoard() {
         for (int i = 0; i < 52; ++i) {

@@ -1,7 +1,8 @@
 // The online board's legality test, landing outcomes, joints, bot scores and stack layout.
+#include "online/match/board_rules.h"
+
 #include <gtest/gtest.h>
 
-#include "online/match/board_rules.h"
 #include "tests/match/board_fixture.h"
 
 namespace online {
@@ -49,7 +50,7 @@ TEST(CheckIfCanMove, JointsAndBlockades) {
         EXPECT_TRUE(checkIfCanMove(b.pawn(0, 0), 6, {}));
     }
     {
-        RulesBoard b;  // an opponent's joint blocks passing and landing of a single pawn
+        RulesBoard b;         // an opponent's joint blocks passing and landing of a single pawn
         b.joint(1, 0, 1, 2);  // track 15 = player 0's position 15
         b.place(0, 0, 13);
         EXPECT_FALSE(checkIfCanMove(b.pawn(0, 0), 2, {})) << "land on joint";
@@ -99,7 +100,7 @@ TEST(ResolveLanding, CapturesByMode) {
 
 TEST(ResolveLanding, ProtectedSquaresAndJoints) {
     {
-        RulesBoard b;  // nothing is captured on a protected square
+        RulesBoard b;      // nothing is captured on a protected square
         b.place(1, 0, 8);  // track 21: star
         b.place(0, 0, 21);
         EXPECT_TRUE(resolveLanding(b.pawn(0, 0), true).captured.empty());

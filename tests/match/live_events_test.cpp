@@ -200,7 +200,8 @@ TEST(Chat, WindowOffersTheBoughtPacks) {
     for (const Case& c : {Case{"", "", 12, 18}, Case{"'0'", "", 24, 18}, Case{"'0''3'", "'1'", 36, 24}}) {
         LiveMatch m({});
         platform::DeviceScope scope(*m.local);
-        GameManager::of(*m.local).myPlayerData = MyPlayerData({{"Emoji", c.emoji}, {"Chats", c.chats}, {"Coins", "5000"}}, true);
+        GameManager::of(*m.local).myPlayerData =
+            MyPlayerData({{"Emoji", c.emoji}, {"Chats", c.chats}, {"Coins", "5000"}}, true);
         m.local->scenes().loadScene("GameScene");
         m.cluster.step();
         auto* emoji = m.local->scenes().findIncludingInactive("horizontalEmojiView");

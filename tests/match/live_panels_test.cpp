@@ -98,7 +98,8 @@ struct FakeShare : platform::SocialShare {
     platform::ShareLinkResult result;
     int calls = 0;
     std::string address, title;
-    void shareLink(const std::string& a, const std::string& t, std::function<void(const platform::ShareLinkResult&)> done) override {
+    void shareLink(const std::string& a, const std::string& t,
+                   std::function<void(const platform::ShareLinkResult&)> done) override {
         ++calls;
         address = a;
         title = t;
@@ -141,7 +142,8 @@ TEST(Panels, SocialShareOutcomes) {
         if (c.line) {
             EXPECT_TRUE(m.traced(c.line)) << c.line;
         }
-        EXPECT_EQ(GameManager::of(*m.local).myPlayerData.GetCoins(), coins + c.coinsAdded) << (c.line ? c.line : "guest");
+        EXPECT_EQ(GameManager::of(*m.local).myPlayerData.GetCoins(), coins + c.coinsAdded)
+            << (c.line ? c.line : "guest");
         platform::socialShare(*m.local) = nullptr;
     }
 }

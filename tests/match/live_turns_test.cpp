@@ -1,17 +1,17 @@
 // Turns on a live match scene: the countdown, the die's own-turn signals and the bots' play.
 #include <gtest/gtest.h>
 
+#include "online/lobby/game_choice.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
-#include "online/lobby/game_choice.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
-#include "platform/widgets.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 #include "settings/main_control.h"
 #include "tests/match/match_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "online/match/game_gui_controller.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
-#include "online/match/game_gui_controller.h"
 #include "tests/match/match_fixture.h"
 
 namespace {
@@ -20,9 +20,27 @@ struct ClassFields {
 const ClassFields kFields[] = {
     {"LudoPathObjectController", {"pawns", "isProtectedPlace"}},
     {"LudoPawnController",
-     {"killedPawnSound", "inHomeSound", "pawnTop", "pawnTopMultiple", "pawnInJoint", "mainInJoint", "highlight",
-      "isOnBoard", "ludoController", "path", "currentPosition", "singlePathSpeed", "MoveToStartPositionSpeed",
-      "initScale", "index", "myTurn", "playerIndex", "sound", "initPosition", "canMakeJoint", "currentAudioSource"}},
+     {"killedPawnSound",
+      "inHomeSound",
+      "pawnTop",
+      "pawnTopMultiple",
+      "pawnInJoint",
+      "mainInJoint",
+      "highlight",
+      "isOnBoard",
+      "ludoController",
+      "path",
+      "currentPosition",
+      "singlePathSpeed",
+      "MoveToStartPositionSpeed",
+      "initScale",
+      "index",
+      "myTurn",
+      "playerIndex",
+      "sound",
+      "initPosition",
+      "canMakeJoint",
+      "currentAudioSource"}},
     {"LudoGameController",
      {"dice", "GameGui", "gUIController", "Pawns1", "Pawns2", "Pawns3", "Pawns4", "steps", "nextShotPossible",
       "SixStepsCount", "botCounter", "botPawns"}},
@@ -31,18 +49,65 @@ const ClassFields kFields[] = {
       "controller", "button", "notInteractable", "steps", "doSix"}},
     {"DiceController2", {"mainDice"}},
     {"GameGUIController",
-     {"playerObjects", "PlayersIDs", "names", "avatars", "myId", "myIndex", "currentPlayerIndex", "CurrentPlayerID",
-      "ActivePlayersInRoom", "requiredToStart", "AllPlayersReady", "playersFinished", "iFinished",
-      "FinishWindowActive", "firstPlacePrize", "secondPlacePrize", "SecondPlayerOnDiagonal", "colorRed", "colorBlue",
-      "colorYellow", "colorGreen", "ludoBoard", "diceBackgrounds", "playersPawnsColors", "playersPawnsMultiple",
-      "Players", "ActivePlayers", "PlayersTimers", "PlayersDices", "PlayersPawns", "HomeLockObjects",
-      "PlayersChatBubbles", "PlayersChatBubblesText", "PlayersChatBubblesImage", "PlayersAvatarsButton", "triYel",
-      "triGreen", "triBlue", "triRed", "myTurnSource", "oppoTurnSource", "emojiSprites", "mc", "stopBlink",
-      "firstPrizeObject", "SecondPrizeObject", "firstPrizeText", "secondPrizeText", "WinSound", "GameFinishWindow",
-      "TIPButtonObject", "TIPObject", "addedFriendWindow", "invitiationDialog"}},
-    {"UpdatePlayerTimer", {"playerTime", "timer", "timeSoundsStarted", "audioSources", "GUIController", "myTimer", "paused"}},
+     {"playerObjects",
+      "PlayersIDs",
+      "names",
+      "avatars",
+      "myId",
+      "myIndex",
+      "currentPlayerIndex",
+      "CurrentPlayerID",
+      "ActivePlayersInRoom",
+      "requiredToStart",
+      "AllPlayersReady",
+      "playersFinished",
+      "iFinished",
+      "FinishWindowActive",
+      "firstPlacePrize",
+      "secondPlacePrize",
+      "SecondPlayerOnDiagonal",
+      "colorRed",
+      "colorBlue",
+      "colorYellow",
+      "colorGreen",
+      "ludoBoard",
+      "diceBackgrounds",
+      "playersPawnsColors",
+      "playersPawnsMultiple",
+      "Players",
+      "ActivePlayers",
+      "PlayersTimers",
+      "PlayersDices",
+      "PlayersPawns",
+      "HomeLockObjects",
+      "PlayersChatBubbles",
+      "PlayersChatBubblesText",
+      "PlayersChatBubblesImage",
+      "PlayersAvatarsButton",
+      "triYel",
+      "triGreen",
+      "triBlue",
+      "triRed",
+      "myTurnSource",
+      "oppoTurnSource",
+      "emojiSprites",
+      "mc",
+      "stopBlink",
+      "firstPrizeObject",
+      "SecondPrizeObject",
+      "firstPrizeText",
+      "secondPrizeText",
+      "WinSound",
+      "GameFinishWindow",
+      "TIPButtonObject",
+      "TIPObject",
+      "addedFriendWindow",
+      "invitiationDialog"}},
+    {"UpdatePlayerTimer",
+     {"playerTime", "timer", "timeSoundsStarted", "audioSources", "GUIController", "myTimer", "paused"}},
     {"GameFinishWindowController",
-     {"Window", "AvatarsMain", "AvatarsImage", "Names", "Backgrounds", "PrizeMainObjects", "prizeText", "placeIndicators"}},
+     {"Window", "AvatarsMain", "AvatarsImage", "Names", "Backgrounds", "PrizeMainObjects", "prizeText",
+      "placeIndicators"}},
     {"PhotonChatListener2", {"text", "rejectButton", "acceptButton", "addedFriendWindow", "friendID", "animator"}},
     {"PlayerAvatarController",
      {"Name", "Avatar", "leftRoomObject", "MainObject", "Crown", "Position", "PositionSprites", "Active", "finished",
@@ -60,8 +125,7 @@ TEST(MatchFields, EveryNamedFieldIsRegistered) {
     for (const ClassFields& c : kFields) {
         const platform::ClassInfo* info = platform::ClassRegistry::find(c.cls);
         ASSERT_NE(info, nullptr) << c.cls;
-        for (const char* f : c.fields)
-            EXPECT_TRUE(info->field(f) || info->staticField(f)) << c.cls << "." << f;
+        for (const char* f : c.fields) EXPECT_TRUE(info->field(f) || info->staticField(f)) << c.cls << "." << f;
     }
 }
 
@@ -69,9 +133,9 @@ TEST(MatchFields, ALiveSceneReadsThem) {
     match_test::LiveMatch m({});
     GameGUIController& g = m.gui();
     const platform::ClassInfo* info = platform::ClassRegistry::find("GameGUIController");
-    EXPECT_EQ(platform::formatValue(info->field("colorRed")->get(&g)), "[" + platform::formatValue(250 / 255.0f) + ", " +
-                                                                            platform::formatValue(12 / 255.0f) + ", " +
-                                                                            platform::formatValue(12 / 255.0f) + ", 1]");
+    EXPECT_EQ(platform::formatValue(info->field("colorRed")->get(&g)),
+              "[" + platform::formatValue(250 / 255.0f) + ", " + platform::formatValue(12 / 255.0f) + ", " +
+                  platform::formatValue(12 / 255.0f) + ", 1]");
     EXPECT_EQ(platform::formatValue(info->field("ActivePlayersInRoom")->get(&g)), "2");
     EXPECT_NE(platform::formatValue(info->field("myTurnSource")->get(&g)), "none") << "a sound prints as its object";
 }

@@ -30,8 +30,8 @@ struct LiveMatchOptions {
     // are no bots).
     bool localFirst = true;
     bool remoteFirst = false;  // the remote human's turn comes first (overrides the above)
-    int botThrow = 3;        // every throw of the bot script
-    float botDelay = 2.0f;   // every delay of the bot script
+    int botThrow = 3;          // every throw of the bot script
+    float botDelay = 2.0f;     // every delay of the bot script
 };
 
 // A bot script of 100 equal throws and 100 equal delays.

@@ -29,7 +29,9 @@ std::string boardText(platform::Device& d) {
     std::vector<std::string> rows(16);
     for (auto* p : pawns) {
         std::string sq = p->square() ? std::to_string(static_cast<int>(p->square()->pawns.size())) : "-";
-        if (p->playerIndex * 4 + p->index < 16) rows[p->playerIndex * 4 + p->index] = std::to_string(p->currentPosition) + "/" + sq + (p->inJoint() ? "J" : "");
+        if (p->playerIndex * 4 + p->index < 16)
+            rows[p->playerIndex * 4 + p->index] =
+                std::to_string(p->currentPosition) + "/" + sq + (p->inJoint() ? "J" : "");
     }
     for (auto& r : rows) out += r + " ";
     return out;

@@ -1,7 +1,7 @@
 // Player order, seats, prizes, hand-over, the bot script and the panel texts.
-#include <gtest/gtest.h>
-
 #include "online/match/match_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace online {
 namespace {

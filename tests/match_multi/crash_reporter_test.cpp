@@ -1,5 +1,7 @@
 // The crash-report stand-in: once started, a process that dies of a fatal signal leaves a report
 // with the signal and a backtrace in the data folder, and still dies of that signal.
+#include "services/crash/crash_reporter.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,7 +12,6 @@
 #include "app/headless/test_device.h"
 #include "platform/device_services.h"
 #include "services/analytics/local_analytics.h"
-#include "services/crash/crash_reporter.h"
 
 namespace {
 

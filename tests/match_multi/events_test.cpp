@@ -58,7 +58,8 @@ TEST(Events, ChatBubblesShowOnEveryDevice) {
         EXPECT_TRUE(fromA.ChatBubble->activeSelf()) << d->name();
         EXPECT_TRUE(fromA.ChatBubbleText->activeSelf()) << d->name();
         EXPECT_FALSE(fromA.ChatbubbleImage->activeSelf()) << d->name();
-        EXPECT_EQ(fromA.ChatBubbleText->get<platform::Text>()->text, ";D") << d->name() << ": a phrase with ';' arrives whole";
+        EXPECT_EQ(fromA.ChatBubbleText->get<platform::Text>()->text, ";D")
+            << d->name() << ": a phrase with ';' arrives whole";
 
         const PlayerObject& fromB = playerOn(*d, m, "B");
         EXPECT_TRUE(fromB.ChatBubble->activeSelf()) << d->name();
@@ -130,19 +131,32 @@ TEST_P(ForgedEvent, FromAnotherDeviceChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ForgedEvent,
-    testing::Values(
-        Forgery{"DiceRoll", [](platform::RoomClient& r, int v, const std::string&, int) { protocol::send(r, protocol::DiceRoll{6, v}); }},
-        Forgery{"PawnMove", [](platform::RoomClient& r, int v, const std::string&, int) { protocol::send(r, protocol::PawnMove{0, v, 6}); }},
-        Forgery{"PawnRemove", [](platform::RoomClient& r, int v, const std::string&, int) { protocol::send(r, protocol::PawnRemove{v, 0}); }},
-        Forgery{"NextPlayerTurnForTheVictim",
-                [](platform::RoomClient& r, int v, const std::string&, int) { protocol::send(r, protocol::NextPlayerTurn{v}); }},
-        Forgery{"NextPlayerTurnOutOfTurn",
-                [](platform::RoomClient& r, int, const std::string&, int f) { protocol::send(r, protocol::NextPlayerTurn{f}); }},
-        Forgery{"FinishedGame", [](platform::RoomClient& r, int, const std::string& id, int) { protocol::send(r, protocol::FinishedGame{id}); }},
-        Forgery{"ChatInAnotherName",
-                [](platform::RoomClient& r, int, const std::string& id, int) { protocol::send(r, protocol::SendChatMessage{"hi", id}); }},
-        Forgery{"EmojiInAnotherName",
-                [](platform::RoomClient& r, int, const std::string& id, int) { protocol::send(r, protocol::SendChatEmojiMessage{1, id}); }}),
+    testing::Values(Forgery{"DiceRoll",
+                            [](platform::RoomClient& r, int v, const std::string&, int) {
+                                protocol::send(r, protocol::DiceRoll{6, v});
+                            }},
+                    Forgery{"PawnMove",
+                            [](platform::RoomClient& r, int v, const std::string&, int) {
+                                protocol::send(r, protocol::PawnMove{0, v, 6});
+                            }},
+                    Forgery{"PawnRemove",
+                            [](platform::RoomClient& r, int v, const std::string&, int) {
+                                protocol::send(r, protocol::PawnRemove{v, 0});
+                            }},
+                    Forgery{"NextPlayerTurnForTheVictim", [](platform::RoomClient& r, int v, const std::string&,
+                                                             int) { protocol::send(r, protocol::NextPlayerTurn{v}); }},
+                    Forgery{"NextPlayerTurnOutOfTurn", [](platform::RoomClient& r, int, const std::string&,
+                                                          int f) { protocol::send(r, protocol::NextPlayerTurn{f}); }},
+                    Forgery{"FinishedGame", [](platform::RoomClient& r, int, const std::string& id,
+                                               int) { protocol::send(r, protocol::FinishedGame{id}); }},
+                    Forgery{"ChatInAnotherName",
+                            [](platform::RoomClient& r, int, const std::string& id, int) {
+                                protocol::send(r, protocol::SendChatMessage{"hi", id});
+                            }},
+                    Forgery{"EmojiInAnotherName",
+                            [](platform::RoomClient& r, int, const std::string& id, int) {
+                                protocol::send(r, protocol::SendChatEmojiMessage{1, id});
+                            }}),
     [](const testing::TestParamInfo<Forgery>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,16 +1,16 @@
 // The analytics stand-in: a trace line and a JSON line in the data folder per event, the collection
 // switch, the dependency check answered between frames, and the match screen's event on every device.
+#include "services/analytics/local_analytics.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/headless/test_device.h"
 #include "platform/device_services.h"
-#include "services/analytics/local_analytics.h"
 #include "tests/match_multi/match_cluster.h"
 
 namespace {

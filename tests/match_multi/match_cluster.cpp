@@ -42,7 +42,8 @@ std::string boardText(platform::Device& device) {
     std::map<const online::SquareState*, std::string> names;
     for (std::size_t i = 0; i < players.size(); ++i)
         if (LudoPawnController* p = pawnOf(*players[i], 0))
-            for (int n = 0; n < p->len(); ++n) names.try_emplace(p->path[n], std::to_string(i) + ":" + std::to_string(n));
+            for (int n = 0; n < p->len(); ++n)
+                names.try_emplace(p->path[n], std::to_string(i) + ":" + std::to_string(n));
     std::string out;
     std::map<std::string, std::string> squares;  // by name, so the order is the same everywhere
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -143,7 +144,8 @@ void RandomPlayer::act() {
     if (!target && me >= 0 && me < static_cast<int>(gm.playerObjects.size()))
         for (auto* o : gm.playerObjects[me]->pawns)
             if (auto* b = o ? o->get<platform::Button>() : nullptr; b && b->touchable()) ringed.push_back(o);
-    if (!target && !ringed.empty()) target = ringed[std::uniform_int_distribution<std::size_t>(0, ringed.size() - 1)(rng)];
+    if (!target && !ringed.empty())
+        target = ringed[std::uniform_int_distribution<std::size_t>(0, ringed.size() - 1)(rng)];
     if (!target || idle) {
         readyAt = -1;
         return;
@@ -215,7 +217,8 @@ void MatchCluster::runSeconds(double seconds) {
 
 bool MatchCluster::play(double maxSeconds) {
     auto allDone = [&] {
-        return std::all_of(devices.begin(), devices.end(), [](platform::Device* d) { return gui(*d).FinishWindowActive; });
+        return std::all_of(devices.begin(), devices.end(),
+                           [](platform::Device* d) { return gui(*d).FinishWindowActive; });
     };
     for (int i = app::headless::framesFor(maxSeconds); i > 0 && !allDone(); --i) {
         for (auto& p : players)
@@ -231,7 +234,9 @@ const std::vector<std::string>& MatchCluster::trace(std::string_view device) con
     return it == traces_.end() ? none : it->second;
 }
 
-bool MatchCluster::traced(std::string_view device, std::string_view line) const { return countTraced(device, line) > 0; }
+bool MatchCluster::traced(std::string_view device, std::string_view line) const {
+    return countTraced(device, line) > 0;
+}
 
 int MatchCluster::countTraced(std::string_view device, std::string_view line) const {
     const auto& t = trace(device);

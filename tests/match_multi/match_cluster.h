@@ -46,7 +46,10 @@ public:
     // Called with each device whose board has just come to rest changed (after it is recorded).
     std::function<void(platform::Device&)> onNewBoard;
     // Drops a device that has left the match.
-    void forget(const platform::Device* device) { history_.erase(device); fingerprints_.erase(device); }
+    void forget(const platform::Device* device) {
+        history_.erase(device);
+        fingerprints_.erase(device);
+    }
 
 private:
     std::map<const platform::Device*, std::vector<std::string>> history_;
@@ -84,7 +87,7 @@ public:
     app::headless::Cluster cluster;
     std::vector<platform::Device*> devices;  // the humans' devices, in the options' order
     BoardWatcher watcher;
-    std::vector<RandomPlayer> players;       // one per device, driven only by play()
+    std::vector<RandomPlayer> players;  // one per device, driven only by play()
 
     platform::Device& dev(std::string_view name) const;
     static GameGUIController& gui(platform::Device& device);

@@ -1,5 +1,7 @@
 // Seating a match for scenarios and tests: GameManager filled as matchmaking would, bad setups
 // refused before anything happens, and the service hub owned by (and gone with) its cluster.
+#include "app/scenario/match_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/headless/cluster.h"
-#include "app/scenario/match_setup.h"
 #include "online/lobby/game_manager.h"
 #include "platform/backend.h"
 #include "platform/device.h"

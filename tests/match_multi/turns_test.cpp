@@ -30,7 +30,9 @@ MatchOptions twoHumans(int firstPlayer = 0) {
     return o;
 }
 
-platform::Device* other(MatchCluster& m, platform::Device* d) { return m.devices[0] == d ? m.devices[1] : m.devices[0]; }
+platform::Device* other(MatchCluster& m, platform::Device* d) {
+    return m.devices[0] == d ? m.devices[1] : m.devices[0];
+}
 
 bool dieOffered(platform::Device& d) {
     auto* die = d.scenes().find("PlayersDices0");
@@ -141,7 +143,9 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
         platform::Device* d = m.deviceOnTurn();
         if (!d || !dieOffered(*d)) continue;
         for (auto* p : GameManager::of(*d).playerObjects.at(MatchCluster::gui(*d).myIndex)->pawns)
-            if (p->get<LudoPawnController>()->currentPosition >= 0 && p->get<LudoPawnController>()->currentPosition < 56) leaver = d;
+            if (p->get<LudoPawnController>()->currentPosition >= 0 &&
+                p->get<LudoPawnController>()->currentPosition < 56)
+                leaver = d;
     }
     ASSERT_NE(leaver, nullptr) << "nobody on turn with a pawn out";
     const int idx = MatchCluster::gui(*leaver).myIndex;
@@ -159,7 +163,8 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
         EXPECT_NE(g.currentPlayerIndex, idx) << d->name();
         EXPECT_EQ(g.currentPlayerIndex, MatchCluster::gui(*m.devices[0]).currentPlayerIndex) << d->name();
         EXPECT_EQ(g.ActivePlayersInRoom, 3) << d->name();
-        for (auto* p : g.playerObjects.at(idx)->pawns) EXPECT_EQ(p->get<LudoPawnController>()->currentPosition, -1) << d->name();
+        for (auto* p : g.playerObjects.at(idx)->pawns)
+            EXPECT_EQ(p->get<LudoPawnController>()->currentPosition, -1) << d->name();
         auto* panel = g.panelOf(*g.playerObjects.at(idx));
         ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(panel->Active);
@@ -169,7 +174,8 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
     ASSERT_TRUE(m.play(3000)) << "the match did not end after the departure";
     EXPECT_EQ(m.watcher.firstMismatch(), "");
     for (platform::Device* d : m.devices)
-        for (const auto& p : MatchCluster::gui(*d).playersFinished) EXPECT_NE(p->id, leaverId) << "a leaver is never ranked";
+        for (const auto& p : MatchCluster::gui(*d).playersFinished)
+            EXPECT_NE(p->id, leaverId) << "a leaver is never ranked";
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ struct BlockadeWatch {
             const int last = it->second.second ? p->currentPosition - 1 : p->currentPosition;
             for (int i = it->second.first + 1; i <= last; ++i)
                 if (jointsBefore.count(p->path[i]) && broken.empty())
-                    broken = "pawn " + std::to_string(p->playerIndex) + "." + std::to_string(p->index) + " passed a blockade at " +
-                             std::to_string(i);
+                    broken = "pawn " + std::to_string(p->playerIndex) + "." + std::to_string(p->index) +
+                             " passed a blockade at " + std::to_string(i);
         }
         before.clear();
         jointsBefore.clear();
@@ -86,7 +86,8 @@ struct BlockadeWatch {
         }
         for (const auto* p : pawns)
             for (int i = 1; i <= 6 && p->currentPosition >= 0 && p->currentPosition + i < p->len(); ++i)
-                if (const auto* sq = p->path[p->currentPosition + i]; jointsBefore.count(sq) && sq->pawns.front()->playerIndex != p->playerIndex) {
+                if (const auto* sq = p->path[p->currentPosition + i];
+                    jointsBefore.count(sq) && sq->pawns.front()->playerIndex != p->playerIndex) {
                     ++stood;
                     return;
                 }
@@ -117,7 +118,8 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
         for (platform::Device* d : m.devices)
             for (const auto& p : GameManager::of(*d).playerObjects)
                 for (auto* o : p->pawns)
-                    if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr; pawn && pawn->currentPosition > 50 && !p->canEnterHome)
+                    if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr;
+                        pawn && pawn->currentPosition > 50 && !p->canEnterHome)
                         lockBroken = d->name() + ": pawn " + o->name() + " at " + std::to_string(pawn->currentPosition);
     };
 
@@ -140,7 +142,8 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
         EXPECT_TRUE(MatchCluster::gui(*d).AllPlayersReady) << d->name();
         EXPECT_EQ(intOf(backendRecord(m, *d), "Coins"), 5000 - 200) << d->name() << ": stake charged at the start";
         for (const auto& p : GameManager::of(*d).playerObjects)
-            EXPECT_EQ(p->homeLockObjects->activeSelf(), c.mode != MyGameMode::Classic) << d->name() << ": home lock of " << p->id;
+            EXPECT_EQ(p->homeLockObjects->activeSelf(), c.mode != MyGameMode::Classic)
+                << d->name() << ": home lock of " << p->id;
     }
 
     bool finished = false;
@@ -171,7 +174,8 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
     for (platform::Device* d : m.devices)
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const PlayerObject& p = *GameManager::of(*d).playerObjects[i];
-            EXPECT_EQ(p.canEnterHome, GameManager::of(first).playerObjects[i]->canEnterHome) << d->name() << " " << p.id;
+            EXPECT_EQ(p.canEnterHome, GameManager::of(first).playerObjects[i]->canEnterHome)
+                << d->name() << " " << p.id;
             if (c.mode != MyGameMode::Classic) {
                 EXPECT_EQ(p.homeLockObjects->activeSelf(), !p.canEnterHome) << d->name() << " " << p.id;
             }
@@ -198,10 +202,11 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WholeMatch,
-    testing::Values(WholeMatchCase{"TwoDevicesTwoBotsMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 3},
-                    WholeMatchCase{"FourDevicesClassic", {"A", "B", "C", "D"}, 0, MyGameMode::Classic, MyGameType::FourPlayer, 5},
-                    WholeMatchCase{"TwoDevicesQuick", {"A", "B"}, 0, MyGameMode::Quick, MyGameType::TwoPlayer, 7},
-                    WholeMatchCase{"ThreeDevicesOneBotMaster", {"A", "B", "C"}, 1, MyGameMode::Master, MyGameType::FourPlayer, 11}),
+    testing::Values(
+        WholeMatchCase{"TwoDevicesTwoBotsMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 3},
+        WholeMatchCase{"FourDevicesClassic", {"A", "B", "C", "D"}, 0, MyGameMode::Classic, MyGameType::FourPlayer, 5},
+        WholeMatchCase{"TwoDevicesQuick", {"A", "B"}, 0, MyGameMode::Quick, MyGameType::TwoPlayer, 7},
+        WholeMatchCase{"ThreeDevicesOneBotMaster", {"A", "B", "C"}, 1, MyGameMode::Master, MyGameType::FourPlayer, 11}),
     [](const testing::TestParamInfo<WholeMatchCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The board geometry and the table scene's squares: routes, names, and the trigger layout that the
 // capture rule depends on (a pawn at rest overlaps only its own square).
+#include "app/scenes/board_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
-#include "app/scenes/board_layout.h"
 #include "table_fixture.h"
 
 namespace {
@@ -96,7 +97,8 @@ TEST(TableScene, SquaresAreNamedAndTaggedAsTheRulesExpect) {
     }
     EXPECT_EQ(stars, 8);
     EXPECT_EQ(safeHouses, 20);
-    for (int p = 0; p < offline::kPawns; ++p) EXPECT_EQ(g.pawn(p)->tag(), offline::kTurnValue[offline::colourOfPawn(p)]);
+    for (int p = 0; p < offline::kPawns; ++p)
+        EXPECT_EQ(g.pawn(p)->tag(), offline::kTurnValue[offline::colourOfPawn(p)]);
 }
 
 // Every pawn leaves its yard onto its colour's start square: the move's overshoot must not leave

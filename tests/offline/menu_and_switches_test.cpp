@@ -94,7 +94,9 @@ TEST(AudioHolder, SwitchesComeFromTheKeysAtStart) {
         int mute, silent, vibrate;
         bool soundcheck, musicPlays, check;
     };
-    const Case cases[] = {{0, 0, 0, true, true, true}, {1, 0, 0, false, true, true}, {0, 1, 1, true, false, false},
+    const Case cases[] = {{0, 0, 0, true, true, true},
+                          {1, 0, 0, false, true, true},
+                          {0, 1, 1, true, false, false},
                           {7, 0, 2, false, true, false}};
     for (const Case& c : cases) {
         TestDevice t;

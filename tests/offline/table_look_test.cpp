@@ -22,7 +22,8 @@ TEST(TableLook, OnlyTheCornersOfColoursInPlayShowACard) {
         int players;
         std::array<bool, 4> shown;  // red, green, blue, yellow
     };
-    const Case cases[] = {{2, {true, true, false, false}}, {3, {true, false, true, true}}, {4, {true, true, true, true}}};
+    const Case cases[] = {
+        {2, {true, true, false, false}}, {3, {true, false, true, true}}, {4, {true, true, true, true}}};
     static const char* kCorners[] = {"redCorner", "greenCorner", "blueCorner", "yellowCorner"};
     static const char* kYardLabels[] = {"redPlayerfirst", "greenPlayersecond", "Blueplayerthird", "yellowplayerfourth"};
     for (const Case& c : cases) {

@@ -34,7 +34,8 @@ TEST(OfflineTurns, PassesFollowTheTurnTableForEachCount) {
         Table tb(c.players);
         GameScript& g = tb.game();
         for (int colour : c.hiddenColours)
-            for (int k = 0; k < 4; ++k) EXPECT_FALSE(g.pawn(firstPawnOf(static_cast<Colour>(colour)) + k)->activeSelf());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FALSE(g.pawn(firstPawnOf(static_cast<Colour>(colour)) + k)->activeSelf());
         EXPECT_EQ(g.playerTurn, c.turns[0]);
         for (std::size_t i = 1; i < c.turns.size(); ++i) {
             tb.roll(3);  // every pawn is in its yard: nothing may move

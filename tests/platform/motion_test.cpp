@@ -44,9 +44,13 @@ TEST(Tween, SpeedGovernsTheDurationAndTheMoveEndsExactlyOnTheTarget) {
     auto& pawn = b.sm.create("Pawn");
     pawn.setPosition({0, 0, 0});
     // 250 units at 125 a second: 2 s (60 frames), whatever "time" says.
-    b.device.tweens().moveTo(pawn, {{"position", Vec3(150, 200, 0)}, {"speed", 125}, {"time", 9},
-                                    {"easetype", "elastic"}, {"looptype", "none"},
-                                    {"oncomplete", "Ping"}, {"oncompletetarget", &b.controller.gameObject()}});
+    b.device.tweens().moveTo(pawn, {{"position", Vec3(150, 200, 0)},
+                                    {"speed", 125},
+                                    {"time", 9},
+                                    {"easetype", "elastic"},
+                                    {"looptype", "none"},
+                                    {"oncomplete", "Ping"},
+                                    {"oncompletetarget", &b.controller.gameObject()}});
     EXPECT_EQ(b.settle(), 60);
     EXPECT_EQ(pawn.position(), Vec3(150, 200, 0));
     EXPECT_EQ(b.controller.counter, 1);
@@ -104,15 +108,21 @@ TEST(Tween, EasesStartAtZeroEndAtOneAndElasticStaysInItsBounds) {
 TEST(Tween, ReplacedMoveSkipsItsCompletionAndGoneTargetsAreDropped) {
     Board b;
     auto& o = b.sm.create("O");
-    b.device.tweens().moveTo(o, {{"position", Vec3(10, 0, 0)}, {"time", 1}, {"oncomplete", "Ping"},
+    b.device.tweens().moveTo(o, {{"position", Vec3(10, 0, 0)},
+                                 {"time", 1},
+                                 {"oncomplete", "Ping"},
                                  {"oncompletetarget", &b.controller.gameObject()}});
     b.run(3, 1.0f / 30);
-    b.device.tweens().moveTo(o, {{"position", Vec3(0, 10, 0)}, {"time", 0.2f}, {"oncomplete", "Pong"},
+    b.device.tweens().moveTo(o, {{"position", Vec3(0, 10, 0)},
+                                 {"time", 0.2f},
+                                 {"oncomplete", "Pong"},
                                  {"oncompletetarget", &b.controller.gameObject()}});
     b.settle();
     EXPECT_EQ(b.log, (Lines{"ctl Pong"}));
 
-    b.device.tweens().moveTo(o, {{"position", Vec3(5, 5, 0)}, {"time", 0.2f}, {"oncomplete", "Ping"},
+    b.device.tweens().moveTo(o, {{"position", Vec3(5, 5, 0)},
+                                 {"time", 0.2f},
+                                 {"oncomplete", "Ping"},
                                  {"oncompletetarget", &b.controller.gameObject()}});
     b.sm.destroy(b.controller.gameObject());
     b.settle();
@@ -129,8 +139,8 @@ TEST(Tween, BadArgumentsAreLoggedAndIgnored) {
                               "log: tween: loop type \"pingPong\" is not supported; playing once",
                               "log: tween: \"O\" was given neither a position nor a path"}));
     b.trace.clear();
-    b.device.tweens().moveTo(o, {{"position", Vec3(1, 1, 0)}, {"oncomplete", "Nope"},
-                                 {"oncompletetarget", &b.controller.gameObject()}});
+    b.device.tweens().moveTo(
+        o, {{"position", Vec3(1, 1, 0)}, {"oncomplete", "Nope"}, {"oncompletetarget", &b.controller.gameObject()}});
     EXPECT_EQ(b.trace, (Lines{"log: Recorder has no operation \"Nope\""}));
 }
 
@@ -217,8 +227,11 @@ TEST(Trigger, PawnMovedAlongAPathLastEntersItsTarget) {
     for (int target : {3, 6}) {
         const int from = target == 3 ? 1 : 4;
         const ValueList path(squares.begin() + from, squares.begin() + target + 1);
-        b.device.tweens().moveTo(pawn, {{"path", path}, {"speed", 125}, {"easetype", "elastic"},
-                                        {"oncomplete", "Ping"}, {"oncompletetarget", &b.controller.gameObject()}});
+        b.device.tweens().moveTo(pawn, {{"path", path},
+                                        {"speed", 125},
+                                        {"easetype", "elastic"},
+                                        {"oncomplete", "Ping"},
+                                        {"oncompletetarget", &b.controller.gameObject()}});
         b.settle();
         EXPECT_EQ(t.last, "Sq" + std::to_string(target));
     }

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() /
-               ("engine-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() / ("engine-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -87,11 +86,11 @@ TEST(Prefs, EachChangeReplacesTheFileWholeAndLeavesNoTemporary) {
 
 TEST(Prefs, DamagedFileIsSetAsideWithALogLineAndTheStoreStartsEmpty) {
     const char* damaged[] = {
-        "{\"int\":{\"Mute\":1",                 // cut short
-        "[1,2]",                                // not an object
-        "{\"int\":{\"Mute\":\"loud\"}}",         // wrong kind
-        "{\"int\":{\"Mute\":99999999999}}",      // out of range
-        "{\"text\":[\"a\"]}",                   // wrong shape
+        "{\"int\":{\"Mute\":1",              // cut short
+        "[1,2]",                             // not an object
+        "{\"int\":{\"Mute\":\"loud\"}}",     // wrong kind
+        "{\"int\":{\"Mute\":99999999999}}",  // out of range
+        "{\"text\":[\"a\"]}",                // wrong shape
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -149,7 +148,8 @@ TEST(Secrets, DamagedOrForeignStoreIsSetAsideAndStartsEmpty) {
         void (*harm)(const TempFolder&);
     };
     const Case cases[] = {
-        {"flipped byte", [](const TempFolder& d) {
+        {"flipped byte",
+         [](const TempFolder& d) {
              std::string b = slurp(d.file("secrets.bin"));
              b[b.size() / 2] ^= 0x5a;
              spill(d.file("secrets.bin"), b);

@@ -44,9 +44,7 @@ TEST(BotScript, WrittenFormReadsBackExactly) {
 }
 
 TEST(BotScript, DelayBoundsFollowTheTurnTime) {
-    const struct {
-        float playerTime, lo, hi;
-    } cases[] = {{20, 2.0f, 2.5f}, {40, 4.0f, 5.0f}, {10, 1.5f, 1.25f}};
+    const struct { float playerTime, lo, hi; } cases[] = {{20, 2.0f, 2.5f}, {40, 4.0f, 5.0f}, {10, 1.5f, 1.25f}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(protocol::botDelayMin(c.playerTime), c.lo);
         EXPECT_FLOAT_EQ(protocol::botDelayMax(c.playerTime), c.hi);

@@ -1,7 +1,7 @@
 // The event codec: what each sender writes, what each receiver takes, and what it ignores.
-#include "online/match/protocol/event_messages.h"
-
 #include <gtest/gtest.h>
+
+#include "online/match/protocol/event_messages.h"
 
 namespace {
 
@@ -108,11 +108,8 @@ TEST(EventCodec, ChatPhraseKeepsItsSemicolons) {
         const char* phrase;
         const char* sender;
     } cases[] = {
-        {";D;P1", ";D", "P1"},
-        {"Hi;_BOT1", "Hi", "_BOT1"},
-        {";;P1", ";", "P1"},
-        {";P1", "", "P1"},
-        {"a;b;c;P9", "a;b;c", "P9"},
+        {";D;P1", ";D", "P1"}, {"Hi;_BOT1", "Hi", "_BOT1"}, {";;P1", ";", "P1"},
+        {";P1", "", "P1"},     {"a;b;c;P9", "a;b;c", "P9"},
     };
     for (const auto& c : cases) {
         auto m = protocol::read<protocol::SendChatMessage>(
@@ -140,7 +137,8 @@ TEST(EventCodec, FriendRequestNameWithSemicolonsDoesNotShiftTheFields) {
         {"P1;;;P2", "P1", ";", "P2"},
     };
     for (const auto& c : cases) {
-        auto m = protocol::read<protocol::AddFriend>(eventOf(protocol::codeOf(EnumPhoton::AddFriend), std::string(c.text)));
+        auto m =
+            protocol::read<protocol::AddFriend>(eventOf(protocol::codeOf(EnumPhoton::AddFriend), std::string(c.text)));
         ASSERT_TRUE(m) << c.text;
         EXPECT_EQ(m->senderId, c.sender) << c.text;
         EXPECT_EQ(m->senderName, c.name) << c.text;
@@ -188,10 +186,11 @@ TEST(EventCodec, MalformedBoardTextsAreIgnored) {
         uint8_t code;
         const char* text;
     } cases[] = {
-        {50, ""},        {50, "6"},        {50, "6;1;0"},   {50, "0;1"},     {50, "7;1"},
-        {50, "6;4"},     {50, "6;-1"},     {50, "x;1"},     {50, "6;1;"},    {50, " 6;1"},
-        {50, "6;99999999999"},             {51, "1;1"},     {51, "4;1;6"},   {51, "0;1;0"},
-        {51, "0;1;6;2"}, {51, "-1;0;3"},   {52, "0"},       {52, "0;4"},     {52, "4;0"},
+        {50, ""},      {50, "6"},     {50, "6;1;0"},         {50, "0;1"},
+        {50, "7;1"},   {50, "6;4"},   {50, "6;-1"},          {50, "x;1"},
+        {50, "6;1;"},  {50, " 6;1"},  {50, "6;99999999999"}, {51, "1;1"},
+        {51, "4;1;6"}, {51, "0;1;0"}, {51, "0;1;6;2"},       {51, "-1;0;3"},
+        {52, "0"},     {52, "0;4"},   {52, "4;0"},
     };
     for (const auto& c : cases) {
         const RoomEvent e = eventOf(c.code, std::string(c.text));
@@ -209,15 +208,15 @@ TEST(EventCodec, MalformedChatFriendAndFinishTextsAreIgnored) {
         uint8_t code;
         std::string text;
     } cases[] = {
-        {175, "no separator"},  {175, "Hi;"},          {175, "Hi;" + longId},
-        {176, "3"},             {176, "x;P1"},         {176, ";P1"},       {176, "3;"},
-        {176, "99999999999;P1"}, {177, "P1;P2"},       {177, "P1"},        {177, ";Ann;P2"},
-        {177, "P1;Ann;"},       {177, longId + ";Ann;P2"}, {178, ""},      {178, longId},
+        {175, "no separator"}, {175, "Hi;"},     {175, "Hi;" + longId},     {176, "3"},     {176, "x;P1"},
+        {176, ";P1"},          {176, "3;"},      {176, "99999999999;P1"},   {177, "P1;P2"}, {177, "P1"},
+        {177, ";Ann;P2"},      {177, "P1;Ann;"}, {177, longId + ";Ann;P2"}, {178, ""},      {178, longId},
     };
     for (const auto& c : cases) {
         const RoomEvent e = eventOf(c.code, c.text);
-        EXPECT_FALSE(protocol::read<protocol::SendChatMessage>(e) || protocol::read<protocol::SendChatEmojiMessage>(e) ||
-                     protocol::read<protocol::AddFriend>(e) || protocol::read<protocol::FinishedGame>(e))
+        EXPECT_FALSE(protocol::read<protocol::SendChatMessage>(e) ||
+                     protocol::read<protocol::SendChatEmojiMessage>(e) || protocol::read<protocol::AddFriend>(e) ||
+                     protocol::read<protocol::FinishedGame>(e))
             << int(c.code) << " \"" << c.text << '"';
     }
 }

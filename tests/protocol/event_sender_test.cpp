@@ -13,8 +13,8 @@ TEST(EventSender, OnlyThePlayersOwnConnectionSpeaksForIt) {
         const char* named;
         bool accepted;
     } cases[] = {
-        {1, "P1", true},  {2, "P2", true},     {2, "P1", false},  // a forged name
-        {3, "P3", false},                                          // an actor not in the room
+        {1, "P1", true},     {2, "P2", true}, {2, "P1", false},  // a forged name
+        {3, "P3", false},                                        // an actor not in the room
         {1, "_BOT1", false}, {1, "", false},
     };
     for (const auto& c : cases) {

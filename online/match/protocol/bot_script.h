@@ -14,8 +14,8 @@ class RandomSource;
 
 namespace protocol {
 
-inline constexpr int kBotScriptLength = 100;  // throws written, and delays written
-inline constexpr float kMaxBotDelaySeconds = 60;  // a longer delay in a received script is refused
+inline constexpr int kBotScriptLength = 100;             // throws written, and delays written
+inline constexpr float kMaxBotDelaySeconds = 60;         // a longer delay in a received script is refused
 inline constexpr std::size_t kMaxBotScriptBytes = 4096;  // a written script is about 1.2 KB
 
 struct BotScript {

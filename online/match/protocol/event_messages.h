@@ -13,8 +13,8 @@
 namespace protocol {
 
 // Bounds of the values an event may carry.
-inline constexpr int kMaxPlayers = 4;        // player indexes are 0..3
-inline constexpr int kPawnsPerPlayer = 4;    // pawn indexes are 0..3
+inline constexpr int kMaxPlayers = 4;      // player indexes are 0..3
+inline constexpr int kPawnsPerPlayer = 4;  // pawn indexes are 0..3
 inline constexpr int kMinDieValue = 1;
 inline constexpr int kMaxDieValue = 6;
 inline constexpr std::size_t kMaxIdLength = 100;  // a backend id or "_BOT" + slot
