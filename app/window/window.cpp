@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/headless/software_renderer.h"
+#include "app/window/display_check.h"
 #include "app/window/window_audio.h"
 #include "app/window/window_renderer.h"
 #include "platform/device.h"
@@ -93,6 +95,12 @@ bool writeCapture(SDL_Renderer* renderer, const std::string& path) {
     return true;
 }
 
+void noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+                 why.c_str());
+}
+
 struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -108,13 +116,16 @@ struct SdlSession {
 
 int runWindow(platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
-                     SDL_GetError());
+        noDisplay(SDL_GetError());
         SDL_Quit();
         return 2;
     }
     SdlSession sdl;
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && refuseVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        noDisplay("SDL found only its invisible \"" + std::string(driver) + "\" video driver");
+        return 2;
+    }
     const int w = std::max(90, options.width), h = std::max(160, options.height);
     sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE);
@@ -124,9 +135,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl.window || !sdl.renderer) {
-        std::fprintf(stderr,
-                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
-                     SDL_GetError());
+        noDisplay(SDL_GetError());
         return 2;
     }
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
