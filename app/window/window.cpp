@@ -1,5 +1,5 @@
-// The window front end's main loop: events to input, frame steps at the target rate, drawing,
-// sound, and the test capture.
+// The window front end's main loop: events to input, frame steps at the target rate, drawing
+// (of changed frames only), sound, and the test capture.
 #include "app/window/window.h"
 
 #include <SDL.h>
@@ -17,6 +17,7 @@
 
 #include "app/headless/software_renderer.h"
 #include "app/window/display_check.h"
+#include "app/window/present_gate.h"
 #include "app/window/window_audio.h"
 #include "app/window/window_renderer.h"
 #include "platform/device.h"
@@ -149,6 +150,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
     device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
 
     std::vector<platform::DrawItem> items;
+    PresentGate gate;
     const bool capturing = !options.capturePath.empty();
     int vsync = device.time().vSyncCount;
     int frames = 0;
@@ -186,6 +188,8 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
                     }
                     break;
                 case SDL_WINDOWEVENT:
+                    // Resized, uncovered, restored...: what was presented may be gone.
+                    gate.invalidate();
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                             device.setApplicationFocus(true);
@@ -232,7 +236,9 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         }
 
         platform::collectDrawList(device, items);
-        renderer.draw(items);
+        // An unchanged frame keeps the picture already on screen: the loop and its timing stay.
+        const bool present = capturing || gate.changed(items);
+        if (present) renderer.draw(items);
         if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
         opener.reap();
         ++frames;
@@ -240,7 +246,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
             status = writeCapture(sdl.renderer, options.capturePath) ? 0 : 1;
             break;
         }
-        SDL_RenderPresent(sdl.renderer);
+        if (present) SDL_RenderPresent(sdl.renderer);
         if (!capturing) {
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
             if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
