@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/session/session.h"
 #include "app/window/display_check.h"
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -27,6 +28,15 @@ bool haveDisplay() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
+}
+
+// A session with one device and nothing of the game on it.
+app::SessionConfig bareSession() {
+    app::SessionConfig c;
+    c.registerScenes = false;
+    c.onlineServices = false;
+    c.standIns = false;
+    return c;
 }
 
 // A red screen with a white card carrying black text.
@@ -52,7 +62,8 @@ TEST(Window, CapturesWhatItDraws) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
     // SDL's own software back end: the same drawing calls without a GPU driver in the process.
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    platform::Device device(platform::DeviceConfig{});
+    app::Session session(bareSession());
+    platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
     device.scenes().registerScene("Probe", buildProbe);
     device.scenes().loadScene("Probe");
@@ -66,7 +77,7 @@ TEST(Window, CapturesWhatItDraws) {
     // to the end) stays out of this test program.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(app::runWindow(device, options));
+    if (child == 0) _exit(app::runWindow(session, device, options));
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -95,10 +106,11 @@ TEST(Window, WithoutADisplaySaysSoOnceAndReturnsNonZero) {
     const std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     setenv("DISPLAY", ":9999", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    platform::Device device(platform::DeviceConfig{});
+    app::Session session(bareSession());
+    platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
     testing::internal::CaptureStderr();
-    const int status = app::runWindow(device, app::WindowOptions{});
+    const int status = app::runWindow(session, device, app::WindowOptions{});
     const std::string err = testing::internal::GetCapturedStderr();
     setenv("DISPLAY", oldDisplay.c_str(), 1);
     if (oldDriver.empty())
@@ -144,11 +156,12 @@ std::pair<int, std::string> runWithoutDisplay(const char* driver, const app::Win
         setenv("SDL_RENDER_DRIVER", "software", 1);
         const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) dup2(fd, 2);
-        platform::Device device(platform::DeviceConfig{});
+        app::Session session(bareSession());
+        platform::Device& device = session.device("device");
         platform::DeviceScope scope(device);
         device.scenes().registerScene("Probe", buildProbe);
         device.scenes().loadScene("Probe");
-        _exit(app::runWindow(device, options));
+        _exit(app::runWindow(session, device, options));
     }
     int status = -1;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, "the child did not exit"};
