@@ -11,6 +11,7 @@ void registerScenes(platform::Device& device) {
     registerOfflineScenes(device);
     registerOnlineScenes(device);
     registerArtGalleryScene(device);
+    registerExtrasScenes(device);
 }
 
 std::string firstScene() { return "Main_Menu_local"; }
