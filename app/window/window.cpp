@@ -65,7 +65,10 @@ public:
         std::string prog = "xdg-open", arg = address;
         char* argv[] = {prog.data(), arg.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
+            children_.push_back(pid);
+        else
+            std::fprintf(stderr, "ludo: xdg-open is not available; open %s by hand\n", address.c_str());
     }
     void reap() {
         std::erase_if(children_, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
@@ -138,6 +141,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
     installSoftwareFrameGrabber(device);
     UrlOpener opener;
     device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
+    device.services().clipboardWriter = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
 
     std::vector<platform::DrawItem> items;
     const bool capturing = !options.capturePath.empty();
@@ -238,6 +242,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         }
     }
     device.services().urlOpener = nullptr;
+    device.services().clipboardWriter = nullptr;
     return status;
 }
 
