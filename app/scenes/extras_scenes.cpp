@@ -18,10 +18,6 @@ void addMenuSceneExtras(platform::Device& d) {
 
 }  // namespace extras
 
-void registerExtrasScenes(platform::Device& device) {
-    extras::registerSettingsScene(device);
-    // Every device gets its stand-ins here until the start-up object installs them.
-    extras::installExtrasStandIns(device);
-}
+void registerExtrasScenes(platform::Device& device) { extras::registerSettingsScene(device); }
 
 }  // namespace app

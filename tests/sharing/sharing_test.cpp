@@ -136,9 +136,9 @@ TEST(NativeShareeTarget, AcceptsOnlyPackageAngleClass) {
         const char* package;
         const char* cls;
     };
-    for (const Case c : {Case{"com.app>Main", true, "com.app", "Main"}, Case{">Main", false, "", ""},
-                         Case{"com.app>", false, "", ""}, Case{"com.app", false, "", ""}, Case{"", false, "", ""},
-                         Case{"a>b>c", true, "a", "b>c"}}) {
+    for (const Case c :
+         {Case{"com.app>Main", true, "com.app", "Main"}, Case{">Main", false, "", ""}, Case{"com.app>", false, "", ""},
+          Case{"com.app", false, "", ""}, Case{"", false, "", ""}, Case{"a>b>c", true, "a", "b>c"}}) {
         sheet.answer = c.answer;
         std::string pkg = "stale", cls = "stale";
         EXPECT_EQ(NativeSharee::FindTarget(t.device(), "app", std::nullopt, pkg, cls), c.found) << c.answer;
