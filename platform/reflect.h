@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/value.h"
 
 namespace platform {
@@ -101,6 +102,19 @@ SceneObject* componentObject(const Component* c);
 template <class F>
 struct FieldTraits<F*, std::enable_if_t<std::is_base_of_v<Component, F>>> {
     static Value get(const F* v) { return componentObject(v); }
+    static constexpr bool settable = false;
+};
+// A handle prints as its object while that lives, and as none once it is gone.
+template <class T>
+struct FieldTraits<Handle<T>> {
+    static Value get(const Handle<T>& h) {
+        if constexpr (std::is_base_of_v<SceneObject, T>)
+            return h.get();
+        else if constexpr (std::is_base_of_v<Component, T>)
+            return componentObject(h.get());
+        else
+            return componentObject(dynamic_cast<const Component*>(h.get()));
+    }
     static constexpr bool settable = false;
 };
 template <class E>

@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/rooms.h"
 #include "platform/script.h"
+#include "platform/services.h"
 #include "platform/widgets.h"
 
 class MainControl;
@@ -141,6 +142,6 @@ private:
     class UpdatePlayerTimer* timerOf(const PlayerObject& p) const;
 
     Listener listener_;
-    platform::RoomClient* subscribed_ = nullptr;
+    platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
 };
