@@ -14,6 +14,7 @@ void registerScenes(platform::Device& device) {
 void registerTestOnlyScenes(platform::Device& device) {
     registerTestScenes(device);
     registerArtGalleryScene(device);
+    registerExtrasScenes(device);
 }
 
 std::string firstScene() { return "Main_Menu_local"; }
