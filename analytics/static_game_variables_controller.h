@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 
 class StaticGameVariablesController : public platform::Script {

@@ -8,7 +8,6 @@
 #include "online/lobby/game_choice.h"
 #include "online/lobby/i_mini_game.h"
 #include "online/lobby/my_player_data.h"
-#include "online/lobby/picture_field.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
 #include "platform/handle.h"

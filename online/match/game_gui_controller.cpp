@@ -8,7 +8,6 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/i_mini_game.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/colour_field.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
 #include "platform/audio.h"
+#include "platform/picture.h"
 #include "platform/rooms.h"
 #include "platform/script.h"
 #include "platform/services.h"
