@@ -10,9 +10,10 @@ void registerScenes(platform::Device& device) {
     registerTestScenes(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+    registerLoginSplashScene(device);
     registerArtGalleryScene(device);
 }
 
-std::string firstScene() { return "Main_Menu_local"; }
+std::string firstScene() { return "LoginSplash"; }
 
 }  // namespace app
