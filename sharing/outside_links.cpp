@@ -60,7 +60,7 @@ void OutsideLinks::load(platform::Device& device) {
             continue;
         }
         const std::string key = trim(content.substr(0, eq)), value = trim(content.substr(eq + 1));
-        std::string* web = key == "privacyPolicyUrl" ? &privacyPolicyUrl
+        std::string* web = key == "privacyPolicyUrl"     ? &privacyPolicyUrl
                            : key == "storeAppDetailsUrl" ? &storeAppDetailsUrl
                                                          : nullptr;
         std::string* package = key == "promotedGame1"   ? &promotedGame1

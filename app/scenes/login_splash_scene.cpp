@@ -63,8 +63,7 @@ void closeButton(Device& d, SceneObject* parent, const std::string& op, float ca
 
 void title(Device& d, SceneObject* parent, float y) {
     kit::picture(d, "TitleGlow", parent, {kCentreX, y + 40, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
-    kit::picture(d, "TitleStar", parent, {kCentreX, y + 40, 0}, {560, 560}, art::kStar,
-                 platform::Color{1, 1, 1, 0.22f})
+    kit::picture(d, "TitleStar", parent, {kCentreX, y + 40, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
         .add<Rotateme>();
     kit::label(d, "Title", parent, {kCentreX, y, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
@@ -111,10 +110,9 @@ void buildLoginSplash(Device& d) {
     // Splash: shown while a remembered sign-in runs.
     SceneObject& splash = kit::object(d, "splashCanvas", &maincon, {kCentreX, 1200, 0}, {0, 0});
     splash.setActive(false);
-    kit::label(d, "splashWelcome", &splash, {kCentreX, 1150, 0}, {900, 90}, "Welcome back!", 64,
-               palette::kTextLight);
-    kit::label(d, "splashSigningIn", &splash, {kCentreX, 1260, 0}, {900, 60}, "Signing in...", 44,
-               palette::kTextLight, false);
+    kit::label(d, "splashWelcome", &splash, {kCentreX, 1150, 0}, {900, 90}, "Welcome back!", 64, palette::kTextLight);
+    kit::label(d, "splashSigningIn", &splash, {kCentreX, 1260, 0}, {900, 60}, "Signing in...", 44, palette::kTextLight,
+               false);
 
     // Login panel.
     SceneObject& login = kit::object(d, "loginCanvas", &maincon, {kCentreX, 1230, 0}, {0, 0});
@@ -131,8 +129,8 @@ void buildLoginSplash(Device& d) {
     kit::label(d, "moreGames", &login, {kCentreX, 1715, 0}, {600, 50}, "More games", 38, palette::kTextLight, false);
     const char* const crossColours[] = {"purple", "yellow", "red"};
     for (int i = 0; i < 3; ++i)
-        kit::iconButton(d, "OpenGame" + std::to_string(i + 1), &login, {kCentreX + (i - 1) * 190.0f, 1820, 0},
-                        130, crossColours[i], art::kIconNames[16], cross, "OpenGame" + std::to_string(i + 1));
+        kit::iconButton(d, "OpenGame" + std::to_string(i + 1), &login, {kCentreX + (i - 1) * 190.0f, 1820, 0}, 130,
+                        crossColours[i], art::kIconNames[16], cross, "OpenGame" + std::to_string(i + 1));
 
     // E-mail log-in.
     const float lcY = 960;
@@ -147,8 +145,8 @@ void buildLoginSplash(Device& d) {
         .setActive(false);
     kit::textButton(d, "LoginWithEmailAccount", &loginDialog, {kCentreX, 1040, 0}, {700, 160}, "green", "Log in",
                     playFab, "LoginWithEmailAccount");
-    kit::textButton(d, "showRegisterDialog", &loginDialog, {kCentreX, 1230, 0}, {700, 150}, "blue",
-                    "Create an account", facebook, "showRegisterDialog");
+    kit::textButton(d, "showRegisterDialog", &loginDialog, {kCentreX, 1230, 0}, {700, 150}, "blue", "Create an account",
+                    facebook, "showRegisterDialog");
     kit::textButton(d, "showForgetPasswordDialog", &loginDialog, {kCentreX, 1400, 0}, {700, 150}, "grey",
                     "Forgot password?", facebook, "showForgetPasswordDialog");
     closeButton(d, &loginDialog, "CloseLoginDialog", lcY, lcSize, facebook);
@@ -163,8 +161,8 @@ void buildLoginSplash(Device& d) {
     kit::label(d, "registerErrorText", &reg, {kCentreX, 1060, 0}, {840, 56}, "", 40, palette::kButtonRed)
         .gameObject()
         .setActive(false);
-    kit::textButton(d, "RegisterNewAccountWithID", &reg, {kCentreX, 1230, 0}, {700, 160}, "green", "Register",
-                    playFab, "RegisterNewAccountWithID");
+    kit::textButton(d, "RegisterNewAccountWithID", &reg, {kCentreX, 1230, 0}, {700, 160}, "green", "Register", playFab,
+                    "RegisterNewAccountWithID");
     closeButton(d, &reg, "CloseRegisterDialog", lcY, rcSize, facebook);
 
     // Forgotten password.
@@ -185,7 +183,9 @@ void buildLoginSplash(Device& d) {
     SceneObject& loading = kit::object(d, "loading", &maincon, {kCentreX, 960, 0}, {1080, 1920});
     loading.add<platform::Image>().picture = d.pictures().get(art::kOverlayDim);
     loading.setActive(false);
-    kit::picture(d, "loadingStar", &loading, {kCentreX, 1180, 0}, {200, 200}, art::kStar).gameObject().add<Rotateme>()
+    kit::picture(d, "loadingStar", &loading, {kCentreX, 1180, 0}, {200, 200}, art::kStar)
+        .gameObject()
+        .add<Rotateme>()
         .rotationsPerMinute = 40;
     kit::label(d, "loadingText", &loading, {kCentreX, 1340, 0}, {800, 70}, "Loading...", 52, palette::kTextLight);
 
@@ -202,10 +202,9 @@ void buildLoginSplash(Device& d) {
                40, palette::kText, false);
     kit::textButton(d, "OpenLink", &gate, {kCentreX, 1170, 0}, {720, 150}, "blue", "Read the policy", press,
                     "OpenLink");
-    kit::textButton(d, "PressToPlay", &gate, {kCentreX, 1370, 0}, {720, 170}, "green", "Accept", press,
-                    "PressToPlay");
-    auto& gateController = kit::object(d, "Privacypolicycontroller", nullptr, {0, 0, 0}, {0, 0})
-                               .add<Privacypolicycontroller>();
+    kit::textButton(d, "PressToPlay", &gate, {kCentreX, 1370, 0}, {720, 170}, "green", "Accept", press, "PressToPlay");
+    auto& gateController =
+        kit::object(d, "Privacypolicycontroller", nullptr, {0, 0, 0}, {0, 0}).add<Privacypolicycontroller>();
     gateController.privacypolicy = &gate;
     gateController.maincon = &maincon;
     gateController.startscripts = &startscripts;
@@ -217,8 +216,8 @@ void buildLoginSplash(Device& d) {
     SceneObject& lostPanel = modal(d, "connectionLostPanel", &lostHolder, 960, ccSize, "Connection lost");
     lostPanel.setActive(false);
     kit::label(d, "connectionLostText", &lostPanel, {kCentreX, 900, 0}, {820, 200},
-               "The game cannot reach its servers. Check your connection and start the game again.", 42,
-               palette::kText, false);
+               "The game cannot reach its servers. Check your connection and start the game again.", 42, palette::kText,
+               false);
     kit::textButton(d, "closeApp", &lostPanel, {kCentreX, 1150, 0}, {600, 160}, "red", "Close", lost, "closeApp");
     lost.panel = &lostPanel;
 }

@@ -57,13 +57,12 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
     kit::picture(d, "SocialPanel", &root, {540, 960, 0}, {920, height}, art::kPanel).raycastTarget = true;
     kit::picture(d, "SocialTitleBar", &root, {540, top + 20, 0}, {700, 130}, art::kTitleBar);
     kit::label(d, "SocialTitle", &root, {540, top + 20, 0}, {660, 100}, "Social account", 56, palette::kTextLight);
-    kit::label(d, "SocialHint", &root, {540, top + 150, 0}, {820, 60}, "Choose who you are", 40, palette::kText,
-               false);
+    kit::label(d, "SocialHint", &root, {540, top + 150, 0}, {820, 60}, "Choose who you are", 40, palette::kText, false);
     for (int i = 0; i < shown; ++i) {
         const std::string name = identities[i].name;
-        platform::Button& b = kit::textButton(d, "SocialIdentity" + std::to_string(i), &root,
-                                              {540, top + 280 + i * 170.0f, 0}, {760, 144}, "blue", name, dialog,
-                                              "SocialCancel");
+        platform::Button& b =
+            kit::textButton(d, "SocialIdentity" + std::to_string(i), &root, {540, top + 280 + i * 170.0f, 0},
+                            {760, 144}, "blue", name, dialog, "SocialCancel");
         b.removeAllListeners();
         b.addListener([&dialog, name] { dialog.choose(name); });
     }
@@ -76,12 +75,10 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
     tf.characterLimit = 40;
     tf.fontSize = 44;
     dialog.newName = &tf;
-    dialog.error = &kit::label(d, "SocialError", &root, {540, y + 205, 0}, {820, 50}, "", 36,
-                               palette::kButtonRed, false);
-    kit::textButton(d, "SocialCreate", &root, {335, y + 320, 0}, {380, 144}, "green", "Create", dialog,
-                    "SocialCreate");
-    kit::textButton(d, "SocialCancel", &root, {745, y + 320, 0}, {380, 144}, "grey", "Cancel", dialog,
-                    "SocialCancel");
+    dialog.error =
+        &kit::label(d, "SocialError", &root, {540, y + 205, 0}, {820, 50}, "", 36, palette::kButtonRed, false);
+    kit::textButton(d, "SocialCreate", &root, {335, y + 320, 0}, {380, 144}, "green", "Create", dialog, "SocialCreate");
+    kit::textButton(d, "SocialCancel", &root, {745, y + 320, 0}, {380, 144}, "grey", "Cancel", dialog, "SocialCancel");
 }
 
 }  // namespace app

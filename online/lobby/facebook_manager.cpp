@@ -192,53 +192,53 @@ void FacebookManager::queryProfile() {
         if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
             GameManager::Instance().nameMy = doc["name"].get<std::string>();
     });
-    social->graphQuery(
-        "/me?fields=picture.width(200).height(200)",
-        [self = lobby::ScriptHandle<FacebookManager>(*this)](const platform::SocialGraphResult& r) {
-            if (!r.error.empty()) {
-                platform::debugLog("Picture query failed: " + r.error);
-                return;
-            }
-            const auto doc = nlohmann::json::parse(r.json, nullptr, false);
-            const nlohmann::json* url = nullptr;
-            if (doc.is_object() && doc.contains("picture") && doc["picture"].is_object() &&
-                doc["picture"].contains("data") && doc["picture"]["data"].is_object() &&
-                doc["picture"]["data"].contains("url") && doc["picture"]["data"]["url"].is_string())
-                url = &doc["picture"]["data"]["url"];
-            if (!url) {
-                platform::debugLog("Picture query answered without a picture address");
-                return;
-            }
-            GameManager::Instance().avatarMyUrl = url->get<std::string>();
-            // Signing in goes on whether or not the picture arrives; a seat without it keeps the
-            // built-in avatar.
-            auto next = [self] {
-                FacebookManager* m = self.get();
-                if (!m) return;
-                PlayFabManager* pf = GameManager::Instance().playfabManager;
-                if (!pf) return;
-                if (GameManager::Instance().LinkFbAccount)
-                    pf->LinkFacebookAccount();
-                else
-                    pf->LoginWithFacebook();
-            };
-            platform::PictureDownload* download = platform::pictureDownload(self.device());
-            if (!download) {
-                platform::debugLog("Picture download failed: no picture download on this device");
-                next();
-                return;
-            }
-            download->download(GameManager::Instance().avatarMyUrl, [next](const platform::PictureDownloadResult& p) {
-                if (p.ok()) {
-                    GameManager& gm = GameManager::Instance();
-                    gm.facebookAvatar = p.picture;
-                    gm.avatarMy = p.picture;
-                } else {
-                    platform::debugLog("Picture download failed: " + p.error);
-                }
-                next();
-            });
-        });
+    social->graphQuery("/me?fields=picture.width(200).height(200)",
+                       [self = lobby::ScriptHandle<FacebookManager>(*this)](const platform::SocialGraphResult& r) {
+                           if (!r.error.empty()) {
+                               platform::debugLog("Picture query failed: " + r.error);
+                               return;
+                           }
+                           const auto doc = nlohmann::json::parse(r.json, nullptr, false);
+                           const nlohmann::json* url = nullptr;
+                           if (doc.is_object() && doc.contains("picture") && doc["picture"].is_object() &&
+                               doc["picture"].contains("data") && doc["picture"]["data"].is_object() &&
+                               doc["picture"]["data"].contains("url") && doc["picture"]["data"]["url"].is_string())
+                               url = &doc["picture"]["data"]["url"];
+                           if (!url) {
+                               platform::debugLog("Picture query answered without a picture address");
+                               return;
+                           }
+                           GameManager::Instance().avatarMyUrl = url->get<std::string>();
+                           // Signing in goes on whether or not the picture arrives; a seat without it keeps the
+                           // built-in avatar.
+                           auto next = [self] {
+                               FacebookManager* m = self.get();
+                               if (!m) return;
+                               PlayFabManager* pf = GameManager::Instance().playfabManager;
+                               if (!pf) return;
+                               if (GameManager::Instance().LinkFbAccount)
+                                   pf->LinkFacebookAccount();
+                               else
+                                   pf->LoginWithFacebook();
+                           };
+                           platform::PictureDownload* download = platform::pictureDownload(self.device());
+                           if (!download) {
+                               platform::debugLog("Picture download failed: no picture download on this device");
+                               next();
+                               return;
+                           }
+                           download->download(GameManager::Instance().avatarMyUrl,
+                                              [next](const platform::PictureDownloadResult& p) {
+                                                  if (p.ok()) {
+                                                      GameManager& gm = GameManager::Instance();
+                                                      gm.facebookAvatar = p.picture;
+                                                      gm.avatarMy = p.picture;
+                                                  } else {
+                                                      platform::debugLog("Picture download failed: " + p.error);
+                                                  }
+                                                  next();
+                                              });
+                       });
 }
 
 void FacebookManager::IDLoginButtonPressed() {

@@ -8,7 +8,6 @@
 #include "platform/backend.h"
 #include "platform/script.h"
 
-
 class PlayFabManager : public platform::Script {
     LUDO_SCRIPT(PlayFabManager)
 public:

@@ -174,30 +174,29 @@ void PlayFabManager::Login() {
         showConnectionLost();
         return;
     }
-    backend->loginWithCustomId(
-        StaticStrings::PlayFabTitleID(), customId, true,
-        [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
-            if (!r.status.ok()) {
-                platform::debugLog("Login error: " + describeFailure(r.status));
-                m->showConnectionLost();
-                return;
-            }
-            m->PlayFabId = r.playFabId;
-            platform::UserData data{{kLoggedType, "Guest"}};
-            if (r.newlyCreated) {
-                setInitNewAccountData(false);
-                data[MyPlayerData::PlayerName] = newGuestName();
-            } else {
-                CheckIfFirstTitleLogin(r.playFabId, false);
-            }
-            GameManager::Instance().myPlayerData.UpdateUserData(data);
-            m->signedIn(r.playFabId);
-            self.device().prefs().setString(kLoggedType, "Guest");
-            m->hideLoginPanel();
-            m->GetPhotonToken();
-        });
+    backend->loginWithCustomId(StaticStrings::PlayFabTitleID(), customId, true,
+                               [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
+                                   PlayFabManager* m = self.get();
+                                   if (!m) return;
+                                   if (!r.status.ok()) {
+                                       platform::debugLog("Login error: " + describeFailure(r.status));
+                                       m->showConnectionLost();
+                                       return;
+                                   }
+                                   m->PlayFabId = r.playFabId;
+                                   platform::UserData data{{kLoggedType, "Guest"}};
+                                   if (r.newlyCreated) {
+                                       setInitNewAccountData(false);
+                                       data[MyPlayerData::PlayerName] = newGuestName();
+                                   } else {
+                                       CheckIfFirstTitleLogin(r.playFabId, false);
+                                   }
+                                   GameManager::Instance().myPlayerData.UpdateUserData(data);
+                                   m->signedIn(r.playFabId);
+                                   self.device().prefs().setString(kLoggedType, "Guest");
+                                   m->hideLoginPanel();
+                                   m->GetPhotonToken();
+                               });
 }
 
 void PlayFabManager::signedIn(const std::string& id) {
@@ -234,9 +233,8 @@ void PlayFabManager::LoginWithFacebook() {
             else
                 CheckIfFirstTitleLogin(r.playFabId, true);
             m->signedIn(r.playFabId);
-            platform::UserData data{{kLoggedType, "Facebook"},
-                                    {"FacebookID", gm.facebookIDMy},
-                                    {"PlayerAvatarUrl", gm.avatarMyUrl}};
+            platform::UserData data{
+                {kLoggedType, "Facebook"}, {"FacebookID", gm.facebookIDMy}, {"PlayerAvatarUrl", gm.avatarMyUrl}};
             if (r.newlyCreated) {
                 data[MyPlayerData::PlayerName] = gm.nameMy;
                 data[MyPlayerData::AvatarIndexKey] = "fb";
@@ -270,29 +268,30 @@ void PlayFabManager::LinkFacebookAccount() {
         showConnectionLost();
         return;
     }
-    backend->linkSocialAccount(
-        social->accessToken(), true, [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::ServiceStatus& s) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
-            if (!s.ok()) {
-                platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
-                m->showConnectionLost();
-                return;
-            }
-            GameManager& gm = GameManager::Instance();
-            const long long coins =
-                static_cast<long long>(gm.myPlayerData.GetCoins()) + StaticStrings::CoinsForLinkToFacebook();
-            gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
-                                            {"FacebookID", gm.facebookIDMy},
-                                            {"PlayerAvatarUrl", gm.avatarMyUrl},
-                                            {MyPlayerData::PlayerName, gm.nameMy},
-                                            {MyPlayerData::AvatarIndexKey, "fb"},
-                                            {MyPlayerData::CoinsKey, std::to_string(coins)}});
-            if (gm.menuAvatarImage && gm.facebookAvatar) gm.menuAvatarImage->picture = gm.facebookAvatar;
-            if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
-            if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
-            platform::debugLog("Social account linked");
-        });
+    backend->linkSocialAccount(social->accessToken(), true,
+                               [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::ServiceStatus& s) {
+                                   PlayFabManager* m = self.get();
+                                   if (!m) return;
+                                   if (!s.ok()) {
+                                       platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
+                                       m->showConnectionLost();
+                                       return;
+                                   }
+                                   GameManager& gm = GameManager::Instance();
+                                   const long long coins = static_cast<long long>(gm.myPlayerData.GetCoins()) +
+                                                           StaticStrings::CoinsForLinkToFacebook();
+                                   gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
+                                                                   {"FacebookID", gm.facebookIDMy},
+                                                                   {"PlayerAvatarUrl", gm.avatarMyUrl},
+                                                                   {MyPlayerData::PlayerName, gm.nameMy},
+                                                                   {MyPlayerData::AvatarIndexKey, "fb"},
+                                                                   {MyPlayerData::CoinsKey, std::to_string(coins)}});
+                                   if (gm.menuAvatarImage && gm.facebookAvatar)
+                                       gm.menuAvatarImage->picture = gm.facebookAvatar;
+                                   if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
+                                   if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
+                                   platform::debugLog("Social account linked");
+                               });
 }
 
 // --- e-mail accounts ---
@@ -378,8 +377,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
     }
     backend->registerWithEmail(
         StaticStrings::PlayFabTitleID(), email, password, "",
-        [self = lobby::ScriptHandle<PlayFabManager>(*this), email, password,
-         nickname](const platform::LoginResult& r) {
+        [self = lobby::ScriptHandle<PlayFabManager>(*this), email, password, nickname](const platform::LoginResult& r) {
             PlayFabManager* m = self.get();
             if (!m) return;
             platform::Device& d = self.device();
@@ -462,17 +460,17 @@ void PlayFabManager::GetPhotonToken() {
 void PlayFabManager::getPlayerDataRequest() {
     platform::Backend* backend = platform::onlineServices().backend;
     if (!backend) return;
-    backend->getUserData(PlayFabId, [self = lobby::ScriptHandle<PlayFabManager>(*this)](
-                                        const platform::UserDataResult& r) {
-        PlayFabManager* m = self.get();
-        if (!m) return;
-        if (!r.status.ok()) {
-            platform::debugLog("getPlayerDataRequest error: " + describeFailure(r.status));
-            return;
-        }
-        GameManager::Instance().myPlayerData = MyPlayerData(r.data, true);
-        m->startRoutine(m->loadSceneMenu());
-    });
+    backend->getUserData(PlayFabId,
+                         [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::UserDataResult& r) {
+                             PlayFabManager* m = self.get();
+                             if (!m) return;
+                             if (!r.status.ok()) {
+                                 platform::debugLog("getPlayerDataRequest error: " + describeFailure(r.status));
+                                 return;
+                             }
+                             GameManager::Instance().myPlayerData = MyPlayerData(r.data, true);
+                             m->startRoutine(m->loadSceneMenu());
+                         });
 }
 
 platform::Routine PlayFabManager::loadSceneMenu() {
@@ -516,4 +514,3 @@ void PlayFabManager::switchUserKeepingConsent() {
     prefs.setInt("Private", 2);
     switchUser();
 }
-

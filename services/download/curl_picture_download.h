@@ -37,7 +37,8 @@ public:
     // Stops the worker: a transfer under way is aborted and its answer is never delivered.
     ~CurlPictureDownload() override;
 
-    void download(const std::string& address, std::function<void(const platform::PictureDownloadResult&)> done) override;
+    void download(const std::string& address,
+                  std::function<void(const platform::PictureDownloadResult&)> done) override;
 
 private:
     struct Job {

@@ -71,8 +71,10 @@ std::vector<unsigned char> portraitPng(const std::string& socialId) {
             const float sx = dx, sy = dy - 70;  // shoulders
             const bool body = sx * sx / (70.0f * 70.0f) + sy * sy / (55.0f * 55.0f) < 1;
             int cr = r, cg = g, cb = b;
-            if (ring) cr /= 2, cg /= 2, cb /= 2;
-            else if (head || body) cr = 250, cg = 244, cb = 236;
+            if (ring)
+                cr /= 2, cg /= 2, cb /= 2;
+            else if (head || body)
+                cr = 250, cg = 244, cb = 236;
             p[0] = static_cast<unsigned char>(cr);
             p[1] = static_cast<unsigned char>(cg);
             p[2] = static_cast<unsigned char>(cb);
