@@ -7,6 +7,7 @@
 
 #include "app/cli/options.h"
 #include "app/scenario/runner.h"
+#include "app/scenes/online_services.h"
 #include "app/scenes/scenes.h"
 #include "app/window/window.h"
 #include "platform/device.h"
@@ -35,6 +36,7 @@ int runWindowed(const app::Options& options) {
     platform::Device device(config);
     platform::DeviceScope scope(device);
     app::registerScenes(device);
+    app::useEmbeddedServices(device);
     device.scenes().loadScene(app::firstScene());
     app::WindowOptions window;
     window.capturePath = options.capture;

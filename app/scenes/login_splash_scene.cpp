@@ -152,7 +152,7 @@ void buildLoginSplash(Device& d) {
     closeButton(d, &loginDialog, "CloseLoginDialog", lcY, lcSize, facebook);
 
     // Registration.
-    const Vec2 rcSize{940, 1120};
+    const Vec2 rcSize = lcSize;  // the same card, so that it covers the log-in dialog
     SceneObject& reg = modal(d, "registerDialog", &maincon, lcY, rcSize, "New account");
     reg.setActive(false);
     field(d, "registerEmail", &reg, 620, "E-mail address");
@@ -166,10 +166,10 @@ void buildLoginSplash(Device& d) {
     closeButton(d, &reg, "CloseRegisterDialog", lcY, rcSize, facebook);
 
     // Forgotten password.
-    const Vec2 fcSize{940, 820};
+    const Vec2 fcSize = lcSize;
     SceneObject& forget = modal(d, "forgetPasswordDialog", &maincon, lcY, fcSize, "Forgot password");
     forget.setActive(false);
-    kit::label(d, "forgetPasswordHint", &forget, {kCentreX, 730, 0}, {820, 100},
+    kit::label(d, "forgetPasswordHint", &forget, {kCentreX, 700, 0}, {820, 100},
                "We will send a recovery message to your address.", 38, palette::kText, false);
     field(d, "forgetPasswordEmail", &forget, 870, "E-mail address");
     kit::label(d, "forgetPasswordInfoText", &forget, {kCentreX, 990, 0}, {840, 56}, "", 36, palette::kText)

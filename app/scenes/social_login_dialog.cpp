@@ -52,7 +52,7 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
 
     const auto identities = account.identities();
     const int shown = std::min<int>(static_cast<int>(identities.size()), 5);
-    const float height = 760 + shown * 170.0f;
+    const float height = (shown > 0 ? 760 : 640) + shown * 170.0f;
     const float top = 960 - height / 2;
     kit::picture(d, "SocialPanel", &root, {540, 960, 0}, {920, height}, art::kPanel).raycastTarget = true;
     kit::picture(d, "SocialTitleBar", &root, {540, top + 20, 0}, {700, 130}, art::kTitleBar);
@@ -66,8 +66,9 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
         b.removeAllListeners();
         b.addListener([&dialog, name] { dialog.choose(name); });
     }
-    const float y = top + 280 + shown * 170.0f;
-    kit::label(d, "SocialNewHint", &root, {540, y, 0}, {820, 60}, "Or create a new one", 40, palette::kText, false);
+    const float y = shown > 0 ? top + 280 + shown * 170.0f : top + 160;
+    kit::label(d, "SocialNewHint", &root, {540, y, 0}, {820, 60}, shown > 0 ? "Or create a new one" : "Create one", 40,
+               palette::kText, false);
     platform::SceneObject& field = kit::object(d, "SocialNewName", &root, {540, y + 110, 0}, {760, 120});
     field.add<platform::Image>().picture = d.pictures().get(art::kInputField);
     auto& tf = field.add<platform::TextField>();

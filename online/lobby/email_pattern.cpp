@@ -63,7 +63,7 @@ bool nameDomain(std::string_view s) {
         if (!isLowerOrDigit(c) && c != '-') return false;
     // Every label before the final one, each ended by its dot.
     std::size_t start = 0;
-    while (start < lastDot) {
+    while (start <= lastDot) {
         const std::size_t dot = s.find('.', start);
         const std::string_view label = s.substr(start, dot - start);
         if (label.empty() || !isLowerOrDigit(label.front())) return false;

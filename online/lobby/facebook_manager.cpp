@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/built_in_avatars.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/start_screen.h"
@@ -60,8 +61,6 @@ void FacebookManager::awake() {
         return;
     }
     gm.facebookManager = this;
-    gameObject().setParent(nullptr);
-    device().scenes().keepAlive(gameObject());
     playFabManager = gm.playfabManager;
     if (gm.logged) return;
     platform::SocialAccount* social = platform::socialAccount(device());
@@ -82,6 +81,9 @@ void FacebookManager::awake() {
 
 void FacebookManager::start() {
     if (duplicate_) return;
+    // Moved out of the start scene's holder here, not while the holder's children are woken.
+    gameObject().setParent(nullptr);
+    device().scenes().keepAlive(gameObject());
     device().services().setKeepAwake(true);
     if (!shown("facebookLoginButton") && !shown("guestLoginButton")) show("loading", true);
 }
@@ -101,6 +103,8 @@ void FacebookManager::initSession() {
         if (playFabManager) playFabManager->Login();
     } else if (logged == "EmailAccount") {
         if (playFabManager) playFabManager->LoginWithEmailAccount();
+    } else {
+        show("loading", false);  // nothing to sign in: the login panel waits
     }
     if (!shown("facebookLoginButton") && !shown("guestLoginButton")) show("loading", true);
 }

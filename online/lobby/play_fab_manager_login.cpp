@@ -119,8 +119,6 @@ void PlayFabManager::awake() {
         return;
     }
     gm.playfabManager = this;
-    gameObject().setParent(nullptr);
-    device().scenes().keepAlive(gameObject());
     if (auto* rooms = platform::onlineServices().rooms) {
         roomWatch_ = std::make_shared<RoomWatch>(*this);
         rooms->addListener(roomWatch_.get());
@@ -129,6 +127,9 @@ void PlayFabManager::awake() {
 
 void PlayFabManager::start() {
     if (duplicate_) return;
+    // Moved out of the start scene's holder here, not while the holder's children are woken.
+    gameObject().setParent(nullptr);
+    device().scenes().keepAlive(gameObject());
     if (auto* rooms = platform::onlineServices().rooms)
         rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
     GameManager::Instance().playfabManager = this;
