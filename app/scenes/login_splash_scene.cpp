@@ -6,7 +6,6 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/offline_scene_kit.h"
-#include "app/scenes/online_services.h"
 #include "app/scenes/scenes.h"
 #include "offline/rotateme.h"
 #include "online/lobby/connection_lost_controller.h"
@@ -85,9 +84,6 @@ void loginButton(Device& d, const std::string& name, SceneObject* parent, float 
 }
 
 void buildLoginSplash(Device& d) {
-    // Sign-in needs the services before any script of the scene runs.
-    ensureOnlineServices(d);
-
     kit::background(d);
     kit::audioHolder(d);
     SceneObject& container = kit::object(d, "StaticGameVariablesContainer", nullptr, {0, 0, 0}, {0, 0});

@@ -1,12 +1,13 @@
 // The social-account stand-in's log-in dialog: the local identities as buttons, a field to create
 // one by name, and cancel. It closes itself once the log-in is answered (also by a scenario).
+#include "app/scenes/social_login_dialog.h"
+
 #include <algorithm>
 #include <string>
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/offline_scene_kit.h"
-#include "app/scenes/online_services.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/scene.h"

@@ -12,7 +12,6 @@
 
 #include "app/headless/cluster.h"
 #include "app/headless/temp_folder.h"
-#include "app/scenes/online_services.h"
 #include "online/lobby/game_manager.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -88,11 +87,11 @@ private:
     void boot() {
         app::headless::ClusterConfig config;
         config.dataRoot = folder_.path();
+        config.onlineServices = withServices_;
         cluster_ = std::make_unique<app::headless::Cluster>(config);
         cluster_->setOutput([this](std::string_view l) { trace_.emplace_back(l); });
         device_ = &cluster_->device("device");
         scope_ = std::make_unique<platform::DeviceScope>(*device_);
-        if (!withServices_) app::setOnlineServicesProvider(*device_, {});
         if (prepare_) prepare_(*device_);
         load("LoginSplash");
         run(0.1);
