@@ -58,7 +58,9 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
     kit::picture(d, "SocialPanel", &root, {540, 960, 0}, {920, height}, art::kPanel).raycastTarget = true;
     kit::picture(d, "SocialTitleBar", &root, {540, top + 20, 0}, {700, 130}, art::kTitleBar);
     kit::label(d, "SocialTitle", &root, {540, top + 20, 0}, {660, 100}, "Social account", 56, palette::kTextLight);
-    kit::label(d, "SocialHint", &root, {540, top + 150, 0}, {820, 60}, "Choose who you are", 40, palette::kText, false);
+    if (shown > 0)
+        kit::label(d, "SocialHint", &root, {540, top + 150, 0}, {820, 60}, "Choose who you are", 40, palette::kText,
+                   false);
     for (int i = 0; i < shown; ++i) {
         const std::string name = identities[i].name;
         platform::Button& b =
@@ -67,7 +69,7 @@ void presentSocialLogin(services::LocalSocialAccount& account) {
         b.removeAllListeners();
         b.addListener([&dialog, name] { dialog.choose(name); });
     }
-    const float y = shown > 0 ? top + 280 + shown * 170.0f : top + 160;
+    const float y = shown > 0 ? top + 280 + shown * 170.0f : top + 170;
     kit::label(d, "SocialNewHint", &root, {540, y, 0}, {820, 60}, shown > 0 ? "Or create a new one" : "Create one", 40,
                palette::kText, false);
     platform::SceneObject& field = kit::object(d, "SocialNewName", &root, {540, y + 110, 0}, {760, 120});

@@ -1,4 +1,4 @@
-// Scenario commands of the lobby screens: `type OBJECT TEXT` fills a text field (with its change
+// Scenario commands of the start screen: `type OBJECT TEXT` fills a text field (with its change
 // notification, as typing would), `social login NAME` and `social cancel` answer the social
 // stand-in's log-in dialog.
 #include <string>
