@@ -70,6 +70,9 @@ private:
     void signedIn(const std::string& id);
     void showConnectionLost();
     void hideLoginPanel();
+    // Reads the record: its "PlayerName" becomes nameMy, or nameMy is written there (with
+    // `alsoWhenNoName`); then the login panel goes and the room-service token is requested.
+    void nameFromRecordThenToken(const std::string& id, platform::UserData alsoWhenNoName);
     bool duplicate_ = false;
     std::shared_ptr<RoomWatch> roomWatch_;
     // --- end of sign-in ---

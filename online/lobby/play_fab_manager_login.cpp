@@ -157,6 +157,28 @@ void PlayFabManager::showConnectionLost() {
         platform::debugLog("Sign-in failed and there is no connection-lost panel in this scene");
 }
 
+void PlayFabManager::nameFromRecordThenToken(const std::string& id, platform::UserData alsoWhenNoName) {
+    platform::Backend* backend = platform::onlineServices().backend;
+    if (!backend) return;
+    backend->getUserData(id, [self = lobby::ScriptHandle<PlayFabManager>(*this),
+                              extra = std::move(alsoWhenNoName)](const platform::UserDataResult& rec) {
+        PlayFabManager* m = self.get();
+        if (!m) return;
+        GameManager& gm = GameManager::Instance();
+        if (!rec.status.ok()) {
+            platform::debugLog("Record not read: " + describeFailure(rec.status));
+        } else if (auto it = rec.data.find(MyPlayerData::PlayerName); it != rec.data.end()) {
+            gm.nameMy = it->second;
+        } else {
+            platform::UserData write = extra;
+            write[MyPlayerData::PlayerName] = gm.nameMy;
+            gm.myPlayerData.UpdateUserData(write);
+        }
+        m->hideLoginPanel();
+        m->GetPhotonToken();
+    });
+}
+
 void PlayFabManager::hideLoginPanel() { lobby::setShown(device(), "loginCanvas", false); }
 
 // --- guest ---
@@ -217,48 +239,35 @@ void PlayFabManager::LoginWithFacebook() {
         showConnectionLost();
         return;
     }
-    backend->loginWithSocialToken(
-        StaticStrings::PlayFabTitleID(), social->accessToken(), true,
-        [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
-            if (!r.status.ok()) {
-                platform::debugLog("LoginWithFacebook error: " + describeFailure(r.status));
-                m->showConnectionLost();
-                return;
-            }
-            GameManager& gm = GameManager::Instance();
-            m->PlayFabId = r.playFabId;
-            if (r.newlyCreated)
-                setInitNewAccountData(true);
-            else
-                CheckIfFirstTitleLogin(r.playFabId, true);
-            m->signedIn(r.playFabId);
-            platform::UserData data{
-                {kLoggedType, "Facebook"}, {"FacebookID", gm.facebookIDMy}, {"PlayerAvatarUrl", gm.avatarMyUrl}};
-            if (r.newlyCreated) {
-                data[MyPlayerData::PlayerName] = gm.nameMy;
-                data[MyPlayerData::AvatarIndexKey] = "fb";
-                gm.myPlayerData.UpdateUserData(data);
-                m->GetPhotonToken();
-                return;
-            }
-            gm.myPlayerData.UpdateUserData(data);
-            platform::onlineServices().backend->getUserData(r.playFabId, [self](const platform::UserDataResult& rec) {
-                PlayFabManager* m = self.get();
-                if (!m) return;
-                GameManager& gm = GameManager::Instance();
-                if (!rec.status.ok()) {
-                    platform::debugLog("Record not read: " + describeFailure(rec.status));
-                } else if (auto it = rec.data.find(MyPlayerData::PlayerName); it != rec.data.end()) {
-                    gm.nameMy = it->second;
-                } else {
-                    gm.myPlayerData.UpdateUserData(
-                        {{MyPlayerData::PlayerName, gm.nameMy}, {MyPlayerData::AvatarIndexKey, "fb"}});
-                }
-                m->GetPhotonToken();
-            });
-        });
+    backend->loginWithSocialToken(StaticStrings::PlayFabTitleID(), social->accessToken(), true,
+                                  [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
+                                      PlayFabManager* m = self.get();
+                                      if (!m) return;
+                                      if (!r.status.ok()) {
+                                          platform::debugLog("LoginWithFacebook error: " + describeFailure(r.status));
+                                          m->showConnectionLost();
+                                          return;
+                                      }
+                                      GameManager& gm = GameManager::Instance();
+                                      m->PlayFabId = r.playFabId;
+                                      if (r.newlyCreated)
+                                          setInitNewAccountData(true);
+                                      else
+                                          CheckIfFirstTitleLogin(r.playFabId, true);
+                                      m->signedIn(r.playFabId);
+                                      platform::UserData data{{kLoggedType, "Facebook"},
+                                                              {"FacebookID", gm.facebookIDMy},
+                                                              {"PlayerAvatarUrl", gm.avatarMyUrl}};
+                                      if (r.newlyCreated) {
+                                          data[MyPlayerData::PlayerName] = gm.nameMy;
+                                          data[MyPlayerData::AvatarIndexKey] = "fb";
+                                          gm.myPlayerData.UpdateUserData(data);
+                                          m->GetPhotonToken();
+                                          return;
+                                      }
+                                      gm.myPlayerData.UpdateUserData(data);
+                                      m->nameFromRecordThenToken(r.playFabId, {{MyPlayerData::AvatarIndexKey, "fb"}});
+                                  });
 }
 
 void PlayFabManager::LinkFacebookAccount() {
@@ -344,20 +353,7 @@ void PlayFabManager::LoginWithEmailAccount() {
                 setInitNewAccountData(false);
             else
                 CheckIfFirstTitleLogin(r.playFabId, false);
-            platform::onlineServices().backend->getUserData(r.playFabId, [self](const platform::UserDataResult& rec) {
-                PlayFabManager* m = self.get();
-                if (!m) return;
-                GameManager& gm = GameManager::Instance();
-                if (!rec.status.ok()) {
-                    platform::debugLog("Record not read: " + describeFailure(rec.status));
-                } else if (auto it = rec.data.find(MyPlayerData::PlayerName); it != rec.data.end()) {
-                    gm.nameMy = it->second;
-                } else {
-                    gm.myPlayerData.UpdateUserData({{MyPlayerData::PlayerName, gm.nameMy}});
-                }
-                m->hideLoginPanel();
-                m->GetPhotonToken();
-            });
+            m->nameFromRecordThenToken(r.playFabId, {});
         });
 }
 

@@ -30,6 +30,16 @@ platform::UserData backendRecord(Start& s) {
     return out;
 }
 
+// Opens the register dialog from the start screen and fills it in (the register button not pressed).
+void fillRegisterDialog(Start& s, const std::string& email, const std::string& password, const std::string& nick) {
+    if (s.shown("PressToPlay")) s.press("PressToPlay");
+    if (!s.shown("loginEmailDialog")) s.press("IDLoginButtonPressed");
+    s.press("showRegisterDialog");
+    s.type("registerEmail", email);
+    s.type("registerPassword", password);
+    s.type("registerNickname", nick);
+}
+
 TEST(ConsentGate, HoldsTheSceneBackUntilAcceptedAndNotOnTheNextStart) {
     Start s;
     EXPECT_TRUE(s.shown("privacypolicy"));
@@ -154,12 +164,7 @@ TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
 
 TEST(EmailAccount, RegistersRefusesShortPasswordsAndSignsInByItselfNextTime) {
     Start s;
-    s.press("PressToPlay");
-    s.press("IDLoginButtonPressed");
-    s.press("showRegisterDialog");
-    s.type("registerEmail", "mia@example.com");
-    s.type("registerNickname", "Mia");
-    s.type("registerPassword", "12345");
+    fillRegisterDialog(s, "mia@example.com", "12345", "Mia");
     s.press("RegisterNewAccountWithID");
     EXPECT_TRUE(s.shown("registerErrorText"));
     EXPECT_EQ(s.text("registerErrorText"), "Invalid input specified");
@@ -182,12 +187,7 @@ TEST(EmailAccount, RegistersRefusesShortPasswordsAndSignsInByItselfNextTime) {
 
 TEST(EmailAccount, APlainPasswordOfAnEarlierInstallationMovesToProtectedStorageOnce) {
     Start s;
-    s.press("PressToPlay");
-    s.press("IDLoginButtonPressed");
-    s.press("showRegisterDialog");
-    s.type("registerEmail", "old@example.com");
-    s.type("registerPassword", "oldsecret");
-    s.type("registerNickname", "Old");
+    fillRegisterDialog(s, "old@example.com", "oldsecret", "Old");
     s.press("RegisterNewAccountWithID", 1.5);
     ASSERT_EQ(s.scene(), "MenuScene");
     // What an earlier installation left: the password in the plain store, nothing protected.
@@ -216,10 +216,7 @@ TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
     s.press("resetPassword", 0.3);
     EXPECT_EQ(s.text("forgetPasswordInfoText"), "Account with specified email doesn't exist");
     s.press("CloseForgetPasswordDialog");
-    s.press("showRegisterDialog");
-    s.type("registerEmail", "zed@example.com");
-    s.type("registerPassword", "zedsecret");
-    s.type("registerNickname", "Zed");
+    fillRegisterDialog(s, "zed@example.com", "zedsecret", "Zed");
     s.press("RegisterNewAccountWithID", 1.5);
     ASSERT_EQ(s.scene(), "MenuScene");
     s.gm().playfabManager->switchUserKeepingConsent();
