@@ -60,8 +60,7 @@ void NetBackendClient::loginWithSocialToken(const std::string& titleId, const st
     login(std::move(c), std::move(done));
 }
 
-void NetBackendClient::loginWithEmail(const std::string& titleId, const std::string& email,
-                                      const std::string& password,
+void NetBackendClient::loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
                                       std::function<void(const platform::LoginResult&)> done) {
     BackendCall c;
     c.op = BackendOp::LoginWithEmail;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 
 #include "platform/backend.h"
 #include "services/net/net_link.h"
@@ -58,7 +58,7 @@ private:
     std::shared_ptr<NetLink> link_;
     uint32_t nextId_ = 1;
     std::map<uint32_t, Answer> pending_;  // by id: in the order called
-    std::string ticket_;  // the session; never logged
+    std::string ticket_;                  // the session; never logged
     std::string playFabId_;
 };
 

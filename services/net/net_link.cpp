@@ -38,7 +38,10 @@ struct NetLink::Io {
 };
 
 NetLink::NetLink(platform::Device& device, LinkConfig config)
-    : device_(device), config_(std::move(config)), io_(std::make_unique<Io>()), peerTimeout_(config_.peerTimeoutSeconds) {}
+    : device_(device),
+      config_(std::move(config)),
+      io_(std::make_unique<Io>()),
+      peerTimeout_(config_.peerTimeoutSeconds) {}
 
 NetLink::~NetLink() { close(); }
 
@@ -73,7 +76,13 @@ void NetLink::removeListener(LinkListener* listener) {
 
 void NetLink::send(std::vector<uint8_t> frame) {
     io_->ring.push(std::move(frame));
-    if (state_ == State::Idle) begin();
+    if (state_ == State::Idle) {
+        begin();
+    } else if (!inPoll_) {
+        // Out at once, as the embedded hub hands a request over at once: the other devices hear it
+        // in the same frame as they would there. Frames sent while the poll runs go out at its end.
+        writeOut();
+    }
 }
 
 void NetLink::begin() {
@@ -115,10 +124,9 @@ void NetLink::begin() {
                                       return;
                                   }
                                   l->state_ = State::Connecting;
-                                  asio::async_connect(l->io_->socket, results,
-                                                      [connected](std::error_code e2, const tcp::endpoint&) {
-                                                          connected(e2);
-                                                      });
+                                  asio::async_connect(
+                                      l->io_->socket, results,
+                                      [connected](std::error_code e2, const tcp::endpoint&) { connected(e2); });
                               });
 }
 
@@ -156,8 +164,7 @@ void NetLink::readable() {
             const auto r = wire::decodeFrame(std::span<const uint8_t>(io.in).subspan(used));
             if (r.status == wire::DecodeStatus::NeedMore) break;
             if (r.status != wire::DecodeStatus::Frame) {
-                lose(LinkLoss::Refused,
-                     std::string("the server sent ") + wire::decodeStatusText(r.status));
+                lose(LinkLoss::Refused, std::string("the server sent ") + wire::decodeStatusText(r.status));
                 return;
             }
             if (!handleFrame(r.frame) || io.generation != gen) return;
@@ -262,8 +269,8 @@ void NetLink::dropped(const std::string& why) {
     io.outOffset = 0;
     io.writing = io.reading = false;
     if (sessionId_.empty()) {
-        lose(LinkLoss::Unreachable, "Cannot reach the server at " + config_.host + ":" + std::to_string(config_.port) +
-                                        " (" + why + ")");
+        lose(LinkLoss::Unreachable,
+             "Cannot reach the server at " + config_.host + ":" + std::to_string(config_.port) + " (" + why + ")");
         return;
     }
     if (droppedAt_ < 0) {
@@ -305,6 +312,7 @@ void NetLink::writeOut() {
     if (state_ != State::Up && state_ != State::Handshaking) return;
     if (state_ == State::Up) io.ring.takeUnwritten(io.out);
     if (io.writing) return;
+    bool wrote = false;
     while (io.outOffset < io.out.size()) {
         std::error_code ec;
         const std::size_t n =
@@ -331,10 +339,12 @@ void NetLink::writeOut() {
         }
         io.outOffset += n;
         lastSent_ = now();
+        wrote = true;
     }
     io.out.clear();
     io.outOffset = 0;
     if (io.out.capacity() > 256 * 1024) io.out.shrink_to_fit();
+    if (wrote && config_.afterWrite) config_.afterWrite();
 }
 
 void NetLink::flush() {
@@ -346,6 +356,7 @@ void NetLink::flush() {
 }
 
 void NetLink::poll() {
+    inPoll_ = true;
     const auto snapshot = listeners_;
     for (auto* l : snapshot)
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->onPoll();
@@ -384,6 +395,7 @@ void NetLink::poll() {
         case State::Idle:
             break;
     }
+    inPoll_ = false;
     flush();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,10 @@ struct LinkConfig {
     double peerTimeoutSeconds = 8.0;
     // Pause between attempts to reach the server again after a drop.
     double retrySeconds = 0.25;
+    // Runs after the link has written frames. A server in the same process takes its turn there,
+    // so that the devices stepped after this one hear the frames in the same frame, as with the
+    // embedded hub.
+    std::function<void()> afterWrite;
 };
 
 // Why the session ended (every pending request fails, every client hears it).
@@ -109,6 +114,7 @@ private:
     double retryAt_ = 0;
     int resumes_ = 0;
     bool polling_ = false;
+    bool inPoll_ = false;
 };
 
 }  // namespace services::net

@@ -2,13 +2,12 @@
 // come back in order and are applied as the embedded client applies them.
 #pragma once
 
+#include <functional>
 #include <memory>
 
-#include <functional>
-
 #include "services/net/net_link.h"
-#include "services/wire/room_messages.h"
 #include "services/rooms/room_client_base.h"
+#include "services/wire/room_messages.h"
 
 namespace services::net {
 

@@ -28,9 +28,10 @@ std::string pawnName(const online::PawnState* p) {
     return std::to_string(p->playerIndex) + "." + std::to_string(p->index);
 }
 
-app::headless::ClusterConfig configFor(uint64_t seed) {
+app::headless::ClusterConfig configFor(const MatchOptions& options) {
     app::headless::ClusterConfig c;
-    c.seed = seed;
+    c.seed = options.seed;
+    c.server = options.server;
     return c;
 }
 
@@ -156,7 +157,7 @@ void RandomPlayer::act() {
     d.input().press(*target);
 }
 
-MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options.seed)) {
+MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options)) {
     cluster.setOutput([this](std::string_view line) {
         std::string name = devices.size() == 1 ? devices.front()->name() : "";
         if (line.size() > 2 && line[0] == '[') {

@@ -78,6 +78,8 @@ struct MatchOptions {
     int firstPlayer = -1;
     std::string botScript;  // "" : drawn
     uint64_t seed = 1;
+    // "" : the embedded hub; "local": a ludo-server of the cluster's own, over real sockets.
+    std::string server;
 };
 
 class MatchCluster {

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <asio.hpp>
-#include <filesystem>
 #include <algorithm>
+#include <asio.hpp>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"

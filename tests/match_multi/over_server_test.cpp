@@ -1,0 +1,73 @@
+// Whole matches played over real sockets through a ludo-server give, move for move, the boards the
+// same match gives on the embedded hub, and every device agrees on each of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/match_multi/match_cluster.h"
+
+namespace match_multi {
+namespace {
+
+struct Played {
+    std::vector<std::string> boards;  // device A's board after every move
+    std::string mismatch;
+    int compared = 0;
+    bool finished = false;
+};
+
+Played playWhole(MatchOptions o) {
+    MatchCluster m(o);
+    Played p;
+    platform::Device* first = m.devices.front();
+    m.watcher.onNewBoard = [&](platform::Device& d) {
+        if (&d == first) p.boards.push_back(boardText(d));
+    };
+    for (int chunk = 0; chunk < 400 && !p.finished; ++chunk) p.finished = m.play(10);
+    p.mismatch = m.watcher.firstMismatch();
+    p.compared = m.watcher.movesCompared();
+    return p;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> humans;
+    int bots;
+    MyGameMode mode;
+    MyGameType type;
+    uint64_t seed;
+};
+
+class OverServer : public testing::TestWithParam<Case> {};
+
+// Faults targeted: an event lost, repeated or reordered on the wire, a notice applied differently
+// by the network clients, and delivery that changes what the devices decide.
+TEST_P(OverServer, PlaysTheHubsMatchMoveForMove) {
+    const Case& c = GetParam();
+    MatchOptions o;
+    o.humans = c.humans;
+    o.bots = c.bots;
+    o.mode = c.mode;
+    o.type = c.type;
+    o.seed = c.seed;
+    const Played hub = playWhole(o);
+    o.server = "local";
+    const Played net = playWhole(o);
+    ASSERT_TRUE(hub.finished);
+    ASSERT_TRUE(net.finished) << "the match over the server did not end";
+    EXPECT_EQ(net.mismatch, "");
+    EXPECT_GT(net.compared, 20);
+    ASSERT_EQ(net.boards.size(), hub.boards.size());
+    for (std::size_t i = 0; i < hub.boards.size(); ++i) ASSERT_EQ(net.boards[i], hub.boards[i]) << "move " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, OverServer,
+    testing::Values(Case{"TwoDevicesTwoBotsMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 3},
+                    Case{
+                        "FourDevicesClassic", {"A", "B", "C", "D"}, 0, MyGameMode::Classic, MyGameType::FourPlayer, 5}),
+    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace match_multi
