@@ -30,6 +30,7 @@ public:
         link_.host = "127.0.0.1";
         link_.port = server_->port();
         link_.afterWrite = [this] { advance(0); };
+        link_.retrySeconds = 0;  // the server is right here: a cut socket comes back at the next frame
         return true;
     }
 

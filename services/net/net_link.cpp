@@ -422,8 +422,10 @@ void NetLink::writeRawForTest(const std::vector<uint8_t>& bytes) {
     writeOut();
 }
 
-void NetLink::cutForTest() {
-    if (state_ == State::Up || state_ == State::Handshaking) dropped("cut by a test");
+void NetLink::cutForTest(double holdSeconds) {
+    if (state_ != State::Up && state_ != State::Handshaking) return;
+    dropped("cut by a test");
+    retryAt_ = std::max(retryAt_, now() + holdSeconds);
 }
 
 }  // namespace services::net

@@ -68,8 +68,9 @@ public:
     void setResumeWindow(double seconds) { resumeWindow_ = seconds; }
     // Ends the session cleanly (the server takes the player out at once).
     void close();
-    // Cuts the socket as a lost network would (tests): the session resumes on its own.
-    void cutForTest();
+    // Cuts the socket as a lost network would (tests): the session resumes on its own, trying again
+    // after `holdSeconds` at the earliest (a network that stays away that long).
+    void cutForTest(double holdSeconds = 0);
     // Writes bytes as they are, outside the session's stream (tests of malformed input).
     void writeRawForTest(const std::vector<uint8_t>& bytes);
 

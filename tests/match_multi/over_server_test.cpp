@@ -2,9 +2,16 @@
 // same match gives on the embedded hub, and every device agrees on each of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "online/match/game_gui_controller.h"
+#include "platform/rooms.h"
+#include "platform/services.h"
+#include "services/net/net_link.h"
+#include "services/net/net_services.h"
 #include "tests/match_multi/match_cluster.h"
 
 namespace match_multi {
@@ -68,6 +75,49 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{
                         "FourDevicesClassic", {"A", "B", "C", "D"}, 0, MyGameMode::Classic, MyGameType::FourPlayer, 5}),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Faults targeted: an event lost, repeated or reordered when a socket is cut and the session
+// resumes, at any moment of a match; a resume that others see as the player leaving.
+TEST(OverServerCuts, SocketsCutAtRandomMomentsOfAWholeMatchCostNothing) {
+    MatchOptions o;
+    o.humans = {"A", "B", "C"};
+    o.bots = 1;
+    o.mode = MyGameMode::Classic;
+    o.seed = 13;
+    o.server = "local";
+    MatchCluster m(o);
+    std::mt19937 rng(99);
+    int cuts = 0;
+    auto allDone = [&] {
+        return std::all_of(m.devices.begin(), m.devices.end(),
+                           [](platform::Device* d) { return MatchCluster::gui(*d).FinishWindowActive; });
+    };
+    for (int frame = 0; frame < app::headless::framesFor(4000) && !allDone(); ++frame) {
+        for (auto& p : m.players)
+            if (!MatchCluster::gui(*p.device).FinishWindowActive) p.act();
+        if (rng() % 40 == 0) {
+            platform::Device& d = *m.devices[rng() % m.devices.size()];
+            if (auto* link = services::net::linkOf(d); link && link->connected()) {
+                link->cutForTest();
+                ++cuts;
+            }
+        }
+        m.step();
+    }
+    ASSERT_TRUE(allDone()) << m.traceTails(10);
+    EXPECT_EQ(m.watcher.firstMismatch(), "");
+    EXPECT_GT(m.watcher.movesCompared(), 20);
+    EXPECT_GT(cuts, 50);
+    int resumes = 0;
+    for (platform::Device* d : m.devices) {
+        resumes += services::net::linkOf(*d)->resumes();
+        // Nobody saw anybody leave: every device's room still holds every human.
+        const platform::RoomState* room = platform::onlineServices(*d).rooms->currentRoom();
+        ASSERT_NE(room, nullptr) << d->name();
+        EXPECT_EQ(room->playerCount(), 3) << d->name();
+    }
+    EXPECT_GE(resumes, cuts);
+}
 
 }  // namespace
 }  // namespace match_multi

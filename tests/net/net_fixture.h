@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,9 +104,10 @@ public:
         io.poll();
         io.restart();
     }
-    // One frame on every device, then the server's turn.
+    // One frame on every device (but the frozen ones), then the server's turn.
     void frame() {
-        for (auto& d : devices_) d->step(kFrame);
+        for (auto& d : devices_)
+            if (!frozen.count(d.get())) d->step(kFrame);
         pollServer();
     }
     void frames(int n) {
@@ -182,9 +184,17 @@ public:
     std::unique_ptr<server::Server> srv;
     std::vector<std::string> serverLog;
     std::map<std::string, std::vector<std::string>> traces;
+    std::set<const platform::Device*> frozen;  // not stepped: a hung process
 
 private:
     std::vector<std::unique_ptr<platform::Device>> devices_;
+};
+
+// Two signed-in devices in one room "R" of `seats` seats, with recorders listening.
+struct RoomPair {
+    platform::Device* a = nullptr;
+    platform::Device* b = nullptr;
+    std::string ida, idb;
 };
 
 // Records room notices as text lines.
