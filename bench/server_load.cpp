@@ -115,7 +115,7 @@ public:
             });
     }
 
-    // Room 0's creator makes the room; the others join once it exists (they retry until then).
+    // Every player starts sending once all rooms are full: a burst (flood) or on its own clock (paced).
     void onStart() {
         if (shared_.options.mode == "flood") {
             floodSome();
