@@ -2,7 +2,9 @@
 #include "tests/match_multi/match_cluster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
@@ -169,6 +171,10 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         }
         traces_[name].emplace_back(line);
     });
+    if (options.realSecondsPerFrame > 0)
+        cluster.onFrame([pause = options.realSecondsPerFrame](float) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        });
     for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
     app::scenario::MatchSetup s;
     s.players = options.humans;
