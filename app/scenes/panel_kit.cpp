@@ -6,11 +6,13 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "online/lobby/game_manager.h"
 #include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "shop/pack_purchase.h"
 
 namespace app::panels {
 
@@ -60,6 +62,37 @@ void SceneLink::describe(platform::ClassBuilder<SceneLink>& b) {
 
 void SceneLink::Open() { device().scenes().loadScene(sceneName); }
 
+void PanelSwitch::describe(platform::ClassBuilder<PanelSwitch>& b) {
+    b.field("panel", &PanelSwitch::panel).op("Open", &PanelSwitch::Open).op("Close", &PanelSwitch::Close);
+}
+
+void PanelSwitch::Open() {
+    if (panel) panel->setActive(true);
+}
+
+void PanelSwitch::Close() {
+    if (panel) panel->setActive(false);
+}
+
+void CoinsLabel::start() {
+    GameManager& gm = GameManager::of(device());
+    if (!gm.coinsTextShop) gm.coinsTextShop = gameObject().get<platform::Text>();
+}
+
+void CoinsLabel::update() {
+    const long long coins = GameManager::of(device()).myPlayerData.GetCoins();
+    if (coins == shown_) return;
+    shown_ = coins;
+    if (auto* t = gameObject().get<platform::Text>()) t->text = shop::formatPrice(static_cast<int>(coins));
+}
+
+void CoinsLabel::onDestroy() {
+    GameManager& gm = GameManager::of(device());
+    if (gm.coinsTextShop == gameObject().get<platform::Text>()) gm.coinsTextShop = nullptr;
+}
+
+LUDO_REGISTER_SCRIPT(CoinsLabel)
+LUDO_REGISTER_SCRIPT(PanelSwitch)
 LUDO_REGISTER_SCRIPT(PopInOnOpen)
 LUDO_REGISTER_SCRIPT(SceneLink)
 

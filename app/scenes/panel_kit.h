@@ -48,4 +48,28 @@ public:
     void Open();
 };
 
+// Shows and hides one panel (operations "Open" and "Close").
+class PanelSwitch : public platform::Script {
+    LUDO_SCRIPT(PanelSwitch)
+public:
+    static void describe(platform::ClassBuilder<PanelSwitch>& b);
+    platform::SceneObject* panel = nullptr;
+    void Open();
+    void Close();
+};
+
+// Shows the player's coin balance; registers its label as GameManager's coinsTextShop when no screen
+// has registered one, and follows the balance as it changes.
+class CoinsLabel : public platform::Script {
+    LUDO_SCRIPT(CoinsLabel)
+public:
+    static void describe(platform::ClassBuilder<CoinsLabel>&) {}
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    long long shown_ = -1;
+};
+
 }  // namespace app::panels
