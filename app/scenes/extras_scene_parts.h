@@ -37,6 +37,12 @@ void installExtrasStandIns(platform::Device& d);
 // The shop window (hidden; "ShopMenu" carries the PanelSwitch that opens it). Returns "ShopMenu".
 platform::SceneObject& addShopWindow(platform::Device& d);
 
+// --- friends (friends_panel.cpp) ---
+
+// The friends window (hidden); "FacebookFriendsMenu" carries its script, whose operation
+// "GetPlayfabFriends" fetches the friends and opens it. Returns "FacebookFriendsMenu".
+platform::SceneObject& addFriendsWindow(platform::Device& d);
+
 // --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
 void addMenuSceneExtras(platform::Device& d);
 // Only the round buttons (shop, friends) and their windows.

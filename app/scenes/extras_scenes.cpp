@@ -3,6 +3,7 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/panel_kit.h"
 #include "app/scenes/scenes.h"
+#include "friends/facebook_friends_menu.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "services/share_sheet/local_share_sheet.h"
@@ -16,6 +17,9 @@ void addMenuButtons(platform::Device& d) {
     platform::SceneObject& shop = addShopWindow(d);
     kit::iconButton(d, "ShopButton", nullptr, {300, 1740, 0}, 150, "orange", "icon_shop",
                     *shop.get<panels::PanelSwitch>(), "Open");
+    platform::SceneObject& friends = addFriendsWindow(d);
+    kit::iconButton(d, "FriendsButton", nullptr, {540, 1740, 0}, 150, "blue", "icon_friends",
+                    *friends.get<FacebookFriendsMenu>(), "GetPlayfabFriends");
 }
 
 void installExtrasStandIns(platform::Device& d) { services::installLocalShareSheet(d); }

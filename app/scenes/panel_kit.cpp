@@ -38,6 +38,29 @@ Window window(platform::Device& d, const std::string& name, const std::string& t
     return w;
 }
 
+platform::Button& plainButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                              platform::Vec3 at, platform::Vec2 size, const std::string& colour,
+                              const std::string& text) {
+    platform::Image& img = kit::picture(d, name, parent, at, size, art::button(colour));
+    img.raycastTarget = true;
+    auto& t = img.gameObject().add<platform::Text>();
+    t.text = text;
+    t.fontSize = size.y * 0.36f;
+    t.color = palette::kTextLight;
+    t.bold = true;
+    t.outlineColor = platform::Color::rgb(0x000000, 0.25f);
+    return img.gameObject().add<platform::Button>();
+}
+
+platform::Button& plainIconButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                                  platform::Vec3 at, float diameter, const std::string& colour,
+                                  const std::string& icon) {
+    platform::Image& img = kit::picture(d, name, parent, at, {diameter, diameter}, art::circleButton(colour));
+    img.raycastTarget = true;
+    kit::picture(d, name + "Icon", &img.gameObject(), at, {diameter * 0.6f, diameter * 0.6f}, icon);
+    return img.gameObject().add<platform::Button>();
+}
+
 void backToMenuButton(platform::Device& d, const std::string& scene) {
     platform::SceneObject& o = kit::object(d, "SceneLink", nullptr, {0, 0, 0}, {0, 0});
     auto& link = o.add<SceneLink>();
