@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "platform/chat.h"
 #include "platform/picture.h"
 #include "platform/script.h"

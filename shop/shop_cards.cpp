@@ -34,7 +34,7 @@ void PackCard::buy(const char* key) {
             case PurchaseResult::TooFewCoins: {
                 // The shop's own dialog, drawn above the shop; the menu's otherwise.
                 platform::SceneObject* dialog =
-                    tooFewCoinsDialog ? tooFewCoinsDialog : GameManager::of(device()).dialog;
+                    tooFewCoinsDialog ? tooFewCoinsDialog : GameManager::of(device()).dialog.get();
                 if (dialog) dialog->setActive(true);
                 break;
             }

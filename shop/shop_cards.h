@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "platform/math.h"
 #include "platform/picture.h"
 #include "platform/script.h"
