@@ -7,9 +7,12 @@ namespace app {
 
 void registerScenes(platform::Device& device) {
     registerArt(device);
-    registerTestScenes(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+}
+
+void registerTestOnlyScenes(platform::Device& device) {
+    registerTestScenes(device);
     registerArtGalleryScene(device);
 }
 
