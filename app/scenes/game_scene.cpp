@@ -6,6 +6,7 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/game_scene_parts.h"
+#include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -44,6 +45,11 @@ BoardSquares buildBoard(platform::Device& d, SceneObject& gs, GameGUIController&
     const platform::Rect br = board::boardRect();
     const Vec3 centre{br.x + br.w / 2, br.y + br.h / 2, 0};
     gui.ludoBoard = &kit::picture(d, "ludoBoard", &gs, centre, {br.w, br.h}, art::kOnlineBoard).gameObject();
+    // The stars stay upright however the match turns the board (star squares map onto star squares).
+    for (int c = 0; c < board::kCorners; ++c)
+        kit::picture(d, "BoardStar" + std::to_string(c), &gs, board::trackPosition(board::starIndex(c)), {58, 58},
+                     art::kStarOutline, platform::Color::rgb(0xd8d3ea));
+    kit::picture(d, "BoardHubStar", &gs, centre, {86, 86}, art::kStar);
     SceneObject& squares = kit::object(d, "Squares", &gs, centre, {0, 0});
     BoardSquares out;
     for (int i = 0; i < board::kTrackLength; ++i) {
@@ -125,6 +131,18 @@ void buildPawns(platform::Device& d, SceneObject& gs, const BoardSquares& square
 
 namespace {
 
+// The notes over the dice (made with the seats) and the bursts of captures and arrivals home.
+void buildFeedback(platform::Device& d, SceneObject& gs, LudoGameController& board, GameGUIController& gui) {
+    auto& feedback = kit::object(d, "MatchFeedback", nullptr, {0, 0, 0}, {0, 0}).add<MatchFeedback>();
+    feedback.gui = &gui;
+    feedback.board = &board;
+    feedback.captureBurst = &kit::picture(d, "CaptureBurst", &gs, {0, 0, 0}, {120, 120}, art::kBurst);
+    feedback.homeBurst = &kit::picture(d, "HomeBurst", &gs, {0, 0, 0}, {140, 140}, art::kBurst, palette::kGold);
+    for (int seat = 0; seat < 4; ++seat)
+        if (SceneObject* note = gui.gameObject().findChild("ThrowNote" + std::to_string(seat)))
+            feedback.note[seat] = note->get<platform::Text>();
+}
+
 void buildGameScene(platform::Device& d) {
     const platform::Rect br = board::boardRect();
     const Vec3 centre{br.x + br.w / 2, br.y + br.h / 2, 0};
@@ -151,6 +169,7 @@ void buildGameScene(platform::Device& d) {
     buildPlayerInfoWindow(d, gui);
     buildFriendDialog(d, gui);
     buildFinishWindow(d, gui);
+    buildFeedback(d, gs, board, gui);
 }
 
 }  // namespace

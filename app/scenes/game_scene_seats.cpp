@@ -117,6 +117,10 @@ void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController
     die.arrowObject->setActive(false);
     gui.PlayersDices.push_back(&dieObj);
     board.dice.push_back(&die);
+    // "No move" and "+1" pop up over the die (MatchFeedback).
+    platform::Text& note = kit::label(d, "ThrowNote" + s, &ui, at, {420, 70}, "", 50, palette::kTextLight);
+    note.outlineColor = palette::kPanelDark;
+    note.gameObject().setActive(false);
 }
 
 void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {

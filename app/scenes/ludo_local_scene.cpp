@@ -401,7 +401,7 @@ void buildFeedback(platform::Device& d, GameScript& table, TableFeedback& feedba
         feedback.slot[c] = corners[c].slot;
         // "No move" and "+1" pop up over the corner's die, drawn above it.
         platform::Text& note = kit::label(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].die,
-                                          {300, 70}, "", 52, palette::kTextLight);
+                                          {420, 70}, "", 52, palette::kTextLight);
         note.outlineColor = palette::kPanelDark;
         note.gameObject().setActive(false);
         feedback.note[c] = &note;
