@@ -8,6 +8,7 @@
 #include "app/scenes/board_layout.h"
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/table_feedback.h"
@@ -352,6 +353,7 @@ void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedba
                     table, "yesGameCompleted");
     kit::textButton(d, "noGameCompleted", &over, {mid.x + 200, mid.y + 380, 0}, kPanelButton, "blue", "Menu", table,
                     "noGameCompleted");
+    extras::addShareButtons(d, &over, mid.y + 440, false);
     over.setActive(false);
     table.gameCompletedScreen = &over;
 }

@@ -9,6 +9,7 @@ void registerScenes(platform::Device& device) {
     registerArt(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+    registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }
 
 void registerTestOnlyScenes(platform::Device& device) {

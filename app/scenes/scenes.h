@@ -24,5 +24,6 @@ void registerOfflineScenes(platform::Device& device);    // "Main_Menu_local", "
 void registerTestScenes(platform::Device& device);       // "EngineTest": exercises the engine layer
 void registerOnlineScenes(platform::Device& device);     // "GameScene"
 void registerArtGalleryScene(platform::Device& device);  // "ArtGallery": every shared picture with its name
+void registerExtrasScenes(platform::Device& device);     // "Gpgs_scn" (settings) and the extras' test scenes
 
 }  // namespace app
