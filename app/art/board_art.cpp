@@ -155,7 +155,8 @@ platform::Picture drawDieSlot() {
 void registerBoardArt(platform::Device& device) {
     addCachedPicture(device.pictures(), kit::kBoardPicture,
                      [] { return drawBoard(kOfflineCorners, kit::kBoardPicture, true); });
-    addCachedPicture(device.pictures(), art::kOnlineBoard, [] { return drawBoard(kOnlineCorners, art::kOnlineBoard, false); });
+    addCachedPicture(device.pictures(), art::kOnlineBoard,
+                     [] { return drawBoard(kOnlineCorners, art::kOnlineBoard, false); });
     addCachedPicture(device.pictures(), kit::kDieSlotPicture, drawDieSlot);
 }
 

@@ -37,6 +37,10 @@ const char* TableFeedback::placeName(int place) {
 
 void TableFeedback::start() {
     table_ = device().scenes().findObjectOfType<GameScript>();
+    // Nothing is showing or sliding when the table opens.
+    noteAge_.fill(kNoteSeconds);
+    slideAge_.fill(kSlideSeconds);
+    cheerAge_.fill(kCelebrationSeconds);
     for (int v = 0; v <= 6; ++v) faces_[v] = device().pictures().get(app::art::diceFace(v));
     for (int c = 0; c < offline::kColours; ++c)
         pawnPictures_[c] = device().pictures().get(app::art::pawn(app::art::kPlayerColours[c]));
