@@ -333,11 +333,11 @@ SceneObject& overlayCard(platform::Device& d, std::string name, const std::strin
 
 void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedback) {
     const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    SceneObject& over = overlayCard(d, "gameCompletedScreen", "Game Over", {880, 1060}, mid.y - 330);
-    kit::picture(d, "gameCompletedScreenPicture", &over, {mid.x, mid.y - 450, 0}, {170, 140}, art::kCrown);
-    // One row a place, filled when the panel opens.
+    // Crown, title, one row a place, then the game's buttons and the share buttons.
+    SceneObject& over = overlayCard(d, "gameCompletedScreen", "Game Over", {900, 1200}, mid.y - 400);
+    kit::picture(d, "gameCompletedScreenPicture", &over, {mid.x, mid.y - 515, 0}, {150, 124}, art::kCrown);
     for (int r = 0; r < offline::kColours; ++r) {
-        const float y = mid.y - 200 + r * 118.0f;
+        const float y = mid.y - 280 + r * 112.0f;
         const std::string rs = std::to_string(r);
         TableFeedback::Row& row = feedback.ranking[r];
         row.row = &kit::picture(d, "RankRow" + rs, &over, {mid.x, y, 0}, {740, 104}, art::kRoundedWhite,
@@ -349,11 +349,11 @@ void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedba
         row.name = &kit::label(d, "RankName" + rs, row.row, {mid.x + 110, y, 0}, {380, 64}, "", 44, palette::kText);
         row.row->setActive(false);
     }
-    kit::textButton(d, "yesGameCompleted", &over, {mid.x - 200, mid.y + 380, 0}, kPanelButton, "green", "Play Again",
+    kit::textButton(d, "yesGameCompleted", &over, {mid.x - 210, mid.y + 270, 0}, {400, 150}, "green", "Play Again",
                     table, "yesGameCompleted");
-    kit::textButton(d, "noGameCompleted", &over, {mid.x + 200, mid.y + 380, 0}, kPanelButton, "blue", "Menu", table,
+    kit::textButton(d, "noGameCompleted", &over, {mid.x + 210, mid.y + 270, 0}, {400, 150}, "blue", "Menu", table,
                     "noGameCompleted");
-    extras::addShareButtons(d, &over, mid.y + 440, false);
+    extras::addShareButtons(d, &over, mid.y + 445, false);
     over.setActive(false);
     table.gameCompletedScreen = &over;
 }
