@@ -32,7 +32,7 @@ inline constexpr float kDiePlate = 150, kDieFace = 112;
 inline constexpr float kNameDrop = 122;              // name label below the avatar's centre
 inline constexpr float kIndicatorX[2] = {470, 610};  // turn arrows beside the dice, pointing at them
 inline constexpr platform::Vec2 kBubble{380, 130};   // a chat bubble over its seat's yard
-inline constexpr platform::Vec2 kChatButton{260, 130};
+inline constexpr platform::Vec2 kChatButton{280, 144};
 inline constexpr float kChatButtonY = 1846;
 inline constexpr float kPawn = 56;  // a pawn's picture at full size
 // The board's layout unit for stacks: the stack spacing of 20 units is one square (72 canvas units).

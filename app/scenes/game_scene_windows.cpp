@@ -29,7 +29,7 @@ namespace {
 
 constexpr Vec3 kMid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
 constexpr Vec2 kWindowButton{340, 144};
-constexpr float kCloseButton = 120;
+constexpr float kCloseButton = 144;
 
 // A full-screen dimming layer that swallows touches, with a card and a title ribbon on it.
 SceneObject& windowFrame(platform::Device& d, const std::string& name, SceneObject& parent, Vec3 at, Vec2 card,
@@ -61,7 +61,7 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
                                                    "CHAT", gui, "ShowHideChatWindow");
     gui.chatButtonText = chatButton.gameObject().get<platform::Text>();
     const Vec3 at{540, 960, 0};
-    const Vec2 card{1010, 1190};
+    const Vec2 card{1010, 1410};
     SceneObject& chatWin = windowFrame(d, "chatWindow", ui, at, card, "Quick chat");
     closeButton(d, "chatWindowClose", chatWin, at, card, gui, "ShowHideChatWindow");
     // The controller sits beside the window, not on it, so that it builds its buttons when the
@@ -70,15 +70,16 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
     chat.chatWindow = &chatWin;
     chat.ChatButton = &chatButton.gameObject();
     const float top = at.y - card.y / 2;
-    chat.gridView = &kit::object(d, "gridView", &chatWin, {540, top + 90 + 350, 0}, {950, 700});
+    // Six rows of three phrases, then two rows of emoji: every button 144 units high.
+    chat.gridView = &kit::object(d, "gridView", &chatWin, {540, top + 90 + 480, 0}, {950, 960});
     chat.horizontalEmojiView =
-        &kit::object(d, "horizontalEmojiView", &chatWin, {540, top + 90 + 700 + 160, 0}, {950, 272});
+        &kit::object(d, "horizontalEmojiView", &chatWin, {540, top + 90 + 960 + 160, 0}, {950, 320});
     chat.phrasePicture = d.pictures().get(art::button("purple"));
-    chat.phraseSize = {300, 100};
+    chat.phraseSize = {300, 144};
     chat.phraseColumns = 3;
     chat.phraseFontSize = kMinReadable;
     chat.phraseTextColor = palette::kTextLight;
-    chat.emojiSize = 120;
+    chat.emojiSize = 144;
     chat.gap = 14;
     chat.myChatBubble = gui.PlayersChatBubbles[0];
     chat.myChatBubbleText = gui.PlayersChatBubblesText[0];

@@ -64,5 +64,25 @@ TEST(MatchLooks, TheFinishWindowListsThePlayerWhoLeft) {
     EXPECT_FALSE(shown(m, "FinishRow2"));
 }
 
+// Fault targeted: phrase or emoji buttons hanging over the chat window's border, or touching its title.
+TEST(MatchLooks, EveryChatButtonLiesInsideTheChatWindow) {
+    LiveMatch m({.type = MyGameType::TwoPlayer, .bots = 1});
+    m.start();
+    ASSERT_TRUE(m.touch("ChatButton"));
+    m.runSeconds(0.1);
+    const platform::Rect card = m.local->scenes().find("chatWindowCard")->worldRect();
+    const platform::Rect title = m.local->scenes().find("chatWindowTitleBar")->worldRect();
+    int buttons = 0;
+    for (const char* view : {"gridView", "horizontalEmojiView"})
+        for (platform::SceneObject* b : m.local->scenes().find(view)->children()) {
+            const platform::Rect r = b->worldRect();
+            EXPECT_TRUE(r.x >= card.x && r.y >= title.y + title.h && r.x + r.w <= card.x + card.w &&
+                        r.y + r.h <= card.y + card.h)
+                << b->name();
+            ++buttons;
+        }
+    EXPECT_GT(buttons, 20);
+}
+
 }  // namespace
 }  // namespace match_test
