@@ -88,7 +88,7 @@ void buildPawns(platform::Device& d, SceneObject& gs, const BoardSquares& square
             auto& btn = o.add<platform::Button>();
             btn.dimWhenUntouchable = false;
             SceneObject& ring =
-                kit::picture(d, "highlight", &o, at, {kPawn * 1.5f, kPawn * 1.5f}, art::kMoveRing, palette::kGold)
+                kit::picture(d, "highlight", &o, at, {kPawn * 1.85f, kPawn * 1.85f}, art::kMoveRing, palette::kGold)
                     .gameObject();
             ring.setActive(false);
             // The white token keeps the pawn readable on a square of its own colour, as on the table.
