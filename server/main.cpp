@@ -1,5 +1,4 @@
 // The ludo-server program: the backend, room and chat services for many devices over TCP.
-#include <asio.hpp>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -8,6 +7,7 @@
 
 #include "server/server.h"
 #include "server/server_options.h"
+#include "services/net/asio.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,6 +8,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <span>
@@ -694,7 +695,9 @@ void Server::Impl::onTick() {
             sendControl(*c, std::move(ping));
         }
     }
-    for (auto& c : silent) close(*c, "silent for " + std::to_string(config.peerTimeoutSeconds) + " s");
+    char timeoutText[32];
+    std::snprintf(timeoutText, sizeof timeoutText, "%g", config.peerTimeoutSeconds);
+    for (auto& c : silent) close(*c, std::string("silent for ") + timeoutText + " s");
     // Sessions that waited longer than their time-out for a resume.
     std::vector<Session*> expired;
     for (auto& [id, s] : sessions) {

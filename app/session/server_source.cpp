@@ -1,10 +1,10 @@
 // The network clients of a ludo-server as a session's online source; "local" runs the server itself.
-#include <asio.hpp>
 #include <filesystem>
 
 #include "app/session/online_source.h"
 #include "app/session/session.h"
 #include "server/server.h"
+#include "services/net/asio.h"
 #include "services/net/net_services.h"
 
 namespace app {

@@ -172,19 +172,26 @@ void NetLink::readable() {
         }
         io.in.erase(io.in.begin(), io.in.begin() + static_cast<std::ptrdiff_t>(used));
     }
-    if (io.reading) return;
-    io.reading = true;
-    auto self = weak_from_this();
-    io.socket.async_wait(tcp::socket::wait_read, [self, gen](std::error_code e) {
-        auto l = self.lock();
-        if (!l || l->io_->generation != gen) return;
-        l->io_->reading = false;
-        if (e) {
-            l->dropped("read failed: " + e.message());
-            return;
-        }
-        l->readable();
-    });
+    if (!io.reading) await(false);
+}
+
+void NetLink::await(bool forWrite) {
+    Io& io = *io_;
+    const uint64_t gen = io.generation;
+    (forWrite ? io.writing : io.reading) = true;
+    io.socket.async_wait(forWrite ? tcp::socket::wait_write : tcp::socket::wait_read,
+                         [self = weak_from_this(), gen, forWrite](std::error_code e) {
+                             auto l = self.lock();
+                             if (!l || l->io_->generation != gen) return;
+                             (forWrite ? l->io_->writing : l->io_->reading) = false;
+                             if (e) {
+                                 l->dropped(std::string(forWrite ? "write" : "read") + " failed: " + e.message());
+                             } else if (forWrite) {
+                                 l->writeOut();
+                             } else {
+                                 l->readable();
+                             }
+                         });
 }
 
 bool NetLink::handleFrame(const wire::FrameView& f) {
@@ -259,7 +266,7 @@ bool NetLink::handleFrame(const wire::FrameView& f) {
     return true;
 }
 
-void NetLink::dropped(const std::string& why) {
+void NetLink::resetSocket() {
     Io& io = *io_;
     ++io.generation;
     std::error_code ec;
@@ -268,6 +275,10 @@ void NetLink::dropped(const std::string& why) {
     io.out.clear();
     io.outOffset = 0;
     io.writing = io.reading = false;
+}
+
+void NetLink::dropped(const std::string& why) {
+    resetSocket();
     if (sessionId_.empty()) {
         lose(LinkLoss::Unreachable,
              "Cannot reach the server at " + config_.host + ":" + std::to_string(config_.port) + " (" + why + ")");
@@ -283,13 +294,7 @@ void NetLink::dropped(const std::string& why) {
 
 void NetLink::lose(LinkLoss why, const std::string& message) {
     Io& io = *io_;
-    ++io.generation;
-    std::error_code ec;
-    io.socket.close(ec);
-    io.in.clear();
-    io.out.clear();
-    io.outOffset = 0;
-    io.writing = io.reading = false;
+    resetSocket();
     io.ring.clear();
     state_ = State::Idle;
     sessionId_.clear();
@@ -318,19 +323,7 @@ void NetLink::writeOut() {
         const std::size_t n =
             io.socket.write_some(asio::buffer(io.out.data() + io.outOffset, io.out.size() - io.outOffset), ec);
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            io.writing = true;
-            const uint64_t gen = io.generation;
-            auto self = weak_from_this();
-            io.socket.async_wait(tcp::socket::wait_write, [self, gen](std::error_code e) {
-                auto l = self.lock();
-                if (!l || l->io_->generation != gen) return;
-                l->io_->writing = false;
-                if (e) {
-                    l->dropped("write failed: " + e.message());
-                    return;
-                }
-                l->writeOut();
-            });
+            await(true);
             return;
         }
         if (ec) {

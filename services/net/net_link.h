@@ -91,6 +91,10 @@ private:
     void onConnected();
     void readable();
     bool handleFrame(const wire::FrameView& f);
+    // Waits (without blocking) until the socket can be written or read, then carries on.
+    void await(bool forWrite);
+    // Closes the socket and forgets its buffers; the session stays.
+    void resetSocket();
     void dropped(const std::string& why);
     void lose(LinkLoss why, const std::string& message);
     void writeOut();

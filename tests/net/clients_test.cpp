@@ -65,6 +65,55 @@ TEST(NetClients, EventsArriveOnceInOrderStampedWithTheSenderAndNeverEchoed) {
     EXPECT_TRUE(ra.events.empty());
 }
 
+// Matchmaking as the lobby does it: a random join by the "m" property fails until a room with it
+// exists, the lobby lists the room with its listed properties only, and the second player meets
+// the first.
+TEST(NetClients, MatchmakingMeetsTwoPlayersOfTheSameKeyOverTheNetwork) {
+    NetWorld w;
+    auto& a = w.addDevice("A");
+    auto& b = w.addDevice("B");
+    w.online(a, "a");
+    const std::string idb = w.online(b, "b");
+    nettest::RoomRecorder ra, rb;
+    struct Failed : platform::RoomListener {
+        int random = 0;
+        void onJoinRandomFailed(const platform::ServiceStatus&) override { ++random; }
+    } fa;
+    NetWorld::rooms(a).addListener(&ra);
+    NetWorld::rooms(a).addListener(&fa);
+    NetWorld::rooms(b).addListener(&rb);
+    const platform::RoomProperties key{{"m", std::string("Classic-FourPlayer-500")}};
+    NetWorld::rooms(a).joinRandomRoom(key);
+    ASSERT_TRUE(w.until([&] { return fa.random == 1; }));
+    platform::RoomOptions options;
+    options.maxPlayers = 4;
+    options.customProperties = {
+        {"m", std::string("Classic-FourPlayer-500")}, {"fp", int32_t{2}}, {"bt", std::string("1,2,3;2.0,2.1,2.2")}};
+    options.lobbyProperties = {"m", "v"};
+    NetWorld::rooms(a).createRoom("", options);
+    ASSERT_TRUE(w.until([&] { return ra.has("created") && ra.has("joined"); }));
+    const std::string name = NetWorld::rooms(a).currentRoom()->name;
+    EXPECT_FALSE(name.empty());  // the service named it
+    ASSERT_TRUE(w.until([&] {
+        const auto& list = NetWorld::rooms(b).roomList();
+        return list.size() == 1 && list[0].name == name;
+    }));
+    EXPECT_EQ(NetWorld::rooms(b).roomList()[0].customProperties, key);                  // "fp" and "bt" are not listed
+    NetWorld::rooms(b).joinRandomRoom({{"m", std::string("Classic-FourPlayer-100")}});  // another stake
+    NetWorld::rooms(b).joinRandomRoom(key);
+    ASSERT_TRUE(w.until([&] { return rb.has("joined"); }));
+    EXPECT_EQ(NetWorld::rooms(b).currentRoom()->name, name);
+    EXPECT_EQ(NetWorld::rooms(b).currentRoom()->customProperties.at("fp"), platform::RoomPropertyValue(int32_t{2}));
+    EXPECT_FALSE(NetWorld::rooms(b).isMasterClient());
+    ASSERT_TRUE(w.until([&] { return ra.has("entered " + idb); }));
+    NetWorld::rooms(a).setRoomOpen(false);
+    NetWorld::rooms(a).setRoomVisible(false);
+    ASSERT_TRUE(w.until([&] { return !NetWorld::rooms(b).currentRoom()->isOpen; }));
+    NetWorld::rooms(a).leaveRoom();
+    ASSERT_TRUE(w.until([&] { return rb.has("master " + idb); }));
+    EXPECT_TRUE(NetWorld::rooms(b).isMasterClient());
+}
+
 TEST(NetClients, ChatPrivateMessagesReachTheTargetAndTheSender) {
     NetWorld w;
     auto& a = w.addDevice("A");

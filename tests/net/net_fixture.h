@@ -3,12 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <asio.hpp>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/headless/temp_folder.h"
 #include "platform/backend.h"
 #include "platform/chat.h"
 #include "platform/device.h"
@@ -31,30 +30,11 @@ inline constexpr const char* kTitle = "LUDO1";
 inline constexpr const char* kRoomApp = "rooms-app";
 inline constexpr float kFrame = 1.0f / 30.0f;
 
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("ludo-net-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 class NetWorld {
 public:
     explicit NetWorld(std::function<void(server::ServerConfig&)> tune = {}) {
         config.port = 0;
-        config.dataFolder = folder.str();
+        config.dataFolder = folder.path();
         config.titleId = kTitle;
         config.passwordStrength = services::PasswordHashStrength::Minimum;
         config.log = [this](std::string_view line) { serverLog.emplace_back(line); };
@@ -178,7 +158,7 @@ public:
         return false;
     }
 
-    TempFolder folder;
+    app::headless::TempFolder folder{"ludo-net-"};
     asio::io_context io{1};
     server::ServerConfig config;
     std::unique_ptr<server::Server> srv;
