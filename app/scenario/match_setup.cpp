@@ -25,6 +25,7 @@
 #include "services/analytics/local_analytics.h"
 #include "services/hub/embedded_hub.h"
 #include "services/social/local_social_share.h"
+#include "services/video_ads/local_video_ads.h"
 
 namespace app::scenario {
 namespace {
@@ -98,6 +99,7 @@ services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
         hub->connectDevice(d);
         services::installLocalAnalytics(d);
         services::installLocalSocialShare(d);
+        services::installLocalVideoAds(d);
     });
     cluster.onFrame([holder](float dt) { holder->hub->advance(dt); });
     return *hub;
