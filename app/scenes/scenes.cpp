@@ -9,6 +9,7 @@ void registerScenes(platform::Device& device) {
     registerArt(device);
     registerTestScenes(device);
     registerOfflineScenes(device);
+    registerMenuScenes(device);
     registerOnlineScenes(device);
     registerArtGalleryScene(device);
 }

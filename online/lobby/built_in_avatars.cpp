@@ -20,4 +20,11 @@ platform::PictureRef builtInAvatar(int index) {
     return index >= 0 && index < static_cast<int>(avatars.size()) ? avatars[index] : avatars[0];
 }
 
+int builtInAvatarCount() {
+    platform::SceneObject* holder =
+        platform::Device::current().scenes().findIncludingInactive("StaticGameVariablesContainer");
+    const auto* container = holder ? holder->get<StaticGameVariablesController>() : nullptr;
+    return container ? static_cast<int>(container->avatars.size()) : 0;
+}
+
 }  // namespace lobby
