@@ -5,7 +5,6 @@
 
 #include "app/headless/cluster.h"
 #include "app/scenario/commands.h"
-#include "app/scenario/match_setup.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/static_strings.h"
@@ -18,7 +17,6 @@
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/widgets.h"
-#include "services/hub/embedded_hub.h"
 
 namespace app::scenario {
 namespace {
@@ -45,7 +43,6 @@ void typeCommand(Context& ctx, const Args& args) {
 void signInGuest(Context& ctx, const std::string& name) {
     headless::Cluster& cluster = ctx.cluster();
     platform::Device& d = ctx.device();
-    clusterHub(cluster);
     platform::DeviceScope scope(d);
     auto& services = platform::onlineServices(d);
     if (!services.backend || !services.rooms || !services.chat) ctx.fail("device " + d.name() + " has no services");

@@ -7,10 +7,13 @@ namespace app {
 
 void registerScenes(platform::Device& device) {
     registerArt(device);
-    registerTestScenes(device);
     registerOfflineScenes(device);
     registerMenuScenes(device);
     registerOnlineScenes(device);
+}
+
+void registerTestOnlyScenes(platform::Device& device) {
+    registerTestScenes(device);
     registerArtGalleryScene(device);
 }
 

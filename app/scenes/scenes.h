@@ -12,6 +12,10 @@ namespace app {
 // Registers every scene of the game (and its pictures and sound clips) with the device.
 void registerScenes(platform::Device& device);
 
+// Registers the scenes that only the test and scenario programs use ("EngineTest", "ArtGallery");
+// the shipped game does not have them.
+void registerTestOnlyScenes(platform::Device& device);
+
 // The scene the window opens on.
 std::string firstScene();
 
