@@ -161,6 +161,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
 
     SceneObject& failed = popup(d, "FailedToJoinRoomWindow", 960, {860, 620}, "Room closed");
     failed.setParent(&canvas);
+    failed.setPosition({540, 960, 0});
     kit::label(d, "FailedText", &failed, {540, 920, 0}, {760, 160}, "The room could not be joined or was closed.", 44,
                palette::kText, false);
     kit::textButton(d, "closeFailedWindow", &failed, {540, 1120, 0}, {400, 150}, "green", "OK", seats,

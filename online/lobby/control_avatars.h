@@ -34,6 +34,7 @@ public:
     std::vector<platform::SceneObject*> OppoAvatar;           // 3
     std::vector<platform::Image*> OppoAvatarImage;            // 3
     std::vector<platform::SceneObject*> OppoName;             // 3: the seat's name label
+    std::vector<platform::SceneObject*> OppoSeat;             // 3: the seat cards, hidden beyond the room's size
     std::vector<platform::SceneObject*> InviteToJoinButtons;  // 3
     platform::SceneObject* cancelGameButton = nullptr;
     platform::SceneObject* matchPlayersCanvas = nullptr;
