@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/chat.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/rooms.h"
@@ -99,9 +100,36 @@ void signInGuest(Context& ctx, const std::string& name) {
     cluster.step();
 }
 
+// Plays the local seat of a running match through its real die and pawn buttons, as a player who
+// always moves the first ringed pawn would, until the finish window opens (or MAX turns).
+void playOwnTurns(Context& ctx, int maxTurns) {
+    platform::Device& d = ctx.device();
+    headless::Cluster& cluster = ctx.cluster();
+    auto touch = [&](const char* name) {
+        if (platform::SceneObject* o = d.scenes().findIncludingInactive(name)) d.input().press(*o);
+    };
+    auto finished = [&] {
+        platform::SceneObject* w = d.scenes().findIncludingInactive("FinishWindow");
+        return w && w->activeInHierarchy();
+    };
+    if (!d.scenes().findIncludingInactive("PlayersDices0")) ctx.fail("no match is running on " + d.name());
+    for (int turn = 0; turn < maxTurns && !finished(); ++turn) {
+        touch("PlayersDices0");
+        cluster.runSeconds(1.2);
+        for (const char* pawn : {"Pawn0_I", "Pawn0_II", "Pawn0_III", "Pawn0_IV"}) touch(pawn);
+        cluster.runSeconds(1.6);
+    }
+    if (!finished()) ctx.fail("the match did not finish within " + std::to_string(maxTurns) + " turns");
+}
+
 void lobbyCommand(Context& ctx, const Args& args) {
     if (args.empty()) ctx.failUsage();
     const std::string& verb = args.text(0);
+    if (verb == "play-own-turns") {
+        args.expectCount(2, 2);
+        playOwnTurns(ctx, args.integer(1));
+        return;
+    }
     if (verb == "guest") {
         args.expectCount(2, 2);
         signInGuest(ctx, args.text(1));
@@ -129,8 +157,9 @@ void lobbyCommand(Context& ctx, const Args& args) {
 }
 
 const CommandRegistrar typeRegistrar{"type", "type OBJECT TEXT", typeCommand};
-const CommandRegistrar lobbyRegistrar{"lobby", "lobby guest NAME | lobby message DEVICE TEXT | lobby challenge DEVICE",
-                                      lobbyCommand};
+const CommandRegistrar lobbyRegistrar{
+    "lobby", "lobby guest NAME | lobby message DEVICE TEXT | lobby challenge DEVICE | lobby play-own-turns MAX",
+    lobbyCommand};
 
 }  // namespace
 }  // namespace app::scenario
