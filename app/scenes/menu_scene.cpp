@@ -97,7 +97,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     // Opponent seats across the top, the local player at the bottom, a search strip between them.
     for (int i = 0; i < 3; ++i) {
         const std::string s = std::to_string(i);
-        const Vec3 at{220.0f + i * 320.0f, 520, 0};
+        const Vec3 at{220.0f + i * 320.0f, 640, 0};
         seats.OppoSeat.push_back(
             &kit::picture(d, "SeatCard" + s, &canvas, at, {270, 330}, art::kPanelDark).gameObject());
         platform::Image& ring = kit::picture(d, "OppoProgressBar" + s, &canvas, {at.x, at.y - 30, 0}, {190, 190},
@@ -123,36 +123,36 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
         seats.InviteToJoinButtons.push_back(&invite.gameObject());
     }
 
-    SceneObject& strip = kit::object(d, "MatchMaker", &canvas, {540, 900, 0}, {900, 220});
+    SceneObject& strip = kit::object(d, "MatchMaker", &canvas, {540, 1010, 0}, {900, 220});
     auto& shuffle = strip.add<MatchMaker>();
     for (int i = 0; i < 3; ++i) {
         platform::Image& slot = kit::picture(d, "MatchMakerSlot" + std::to_string(i), &strip,
-                                             {340.0f + i * 200.0f, 900, 0}, {170, 170}, art::avatar(i));
+                                             {340.0f + i * 200.0f, 1010, 0}, {170, 170}, art::avatar(i));
         shuffle.slots.push_back(&slot);
     }
     for (int i = 0; i < 20; ++i) shuffle.pictures.push_back(sgv.avatars[i % sgv.avatars.size()]);
 
-    kit::picture(d, "MyCard", &canvas, {540, 1290, 0}, {320, 360}, art::kPanelDark);
-    kit::picture(d, "MyAvatarFrame", &canvas, {540, 1260, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
-    opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1260, 0}, {210, 210}, art::avatar(0));
-    kit::label(d, "MyName", &canvas, {540, 1420, 0}, {300, 60}, "You", 40, palette::kTextLight);
+    kit::picture(d, "MyCard", &canvas, {540, 1350, 0}, {320, 360}, art::kPanelDark);
+    kit::picture(d, "MyAvatarFrame", &canvas, {540, 1320, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
+    opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1320, 0}, {210, 210}, art::avatar(0));
+    opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1480, 0}, {300, 60}, "You", 40, palette::kTextLight);
 
-    SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {540, 330, 0}, {700, 120});
-    kit::picture(d, "RoomIDCard", &code, {540, 330, 0}, {700, 120}, art::kPanel);
-    kit::label(d, "RoomIDCaption", &code, {390, 330, 0}, {260, 60}, "Code", 40, palette::kTextMuted);
-    seats.RoomIDText = &kit::label(d, "RoomIDText", &code, {600, 330, 0}, {380, 80}, "Fetching...", 56, palette::kText);
-    kit::iconButton(d, "ShareCode", &code, {930, 330, 0}, 130, "blue", "icon_share", seats, "ShareCode");
+    SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {500, 340, 0}, {640, 120});
+    kit::picture(d, "RoomIDCard", &code, {500, 340, 0}, {640, 120}, art::kPanel);
+    kit::label(d, "RoomIDCaption", &code, {280, 340, 0}, {160, 60}, "Code", 40, palette::kTextMuted);
+    seats.RoomIDText = &kit::label(d, "RoomIDText", &code, {560, 340, 0}, {380, 80}, "Fetching...", 56, palette::kText);
+    kit::iconButton(d, "ShareCode", &code, {910, 340, 0}, 140, "blue", "icon_share", seats, "ShareCode");
     code.setActive(false);
     seats.RoomIDObject = &code;
 
-    platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1600, 0}, {560, 170},
+    platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1620, 0}, {560, 170},
                                                      "green", "Start", seats, "StartGamePrivate");
     seats.startButtonPrivate = &startPrivate;
-    platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1760, 0}, {480, 150}, "red",
+    platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1800, 0}, {480, 150}, "red",
                                               "Leave room", seats, "CancelWaitingForPlayer");
     leave.gameObject().setActive(false);
     seats.CancelButton = &leave.gameObject();
-    platform::Button& cancel = kit::textButton(d, "cancelMatching", &canvas, {540, 1700, 0}, {480, 160}, "red",
+    platform::Button& cancel = kit::textButton(d, "cancelMatching", &canvas, {540, 1740, 0}, {480, 160}, "red",
                                                "Cancel", seats, "cancelMatching");
     seats.cancelGameButton = &cancel.gameObject();
     platform::Button& back = kit::iconButton(d, "backButtonMatchPlayers", &canvas, {100, 100, 0}, 130, "red",
@@ -389,15 +389,15 @@ void buildMenuScene(Device& d) {
     menu.rateWindow = &rate;
 
     // --- profile editor ---
-    SceneObject& profile = popup(d, "EditProfile", 960, {960, 1400}, "Profile");
+    SceneObject& profile = popup(d, "EditProfile", 860, {960, 1160}, "Profile");
     auto& editor = profile.add<EditProfileController>();
     editor.panel = &profile;
-    editor.changeName = &textField(d, "changeName", &profile, {540, 480, 0}, {760, 130}, "Name", 20);
-    editor.gridView = &kit::object(d, "gridView", &profile, {540, 680, 0}, {800, 600});
+    editor.changeName = &textField(d, "changeName", &profile, {540, 440, 0}, {760, 130}, "Name", 20);
+    editor.gridView = &kit::object(d, "gridView", &profile, {540, 640, 0}, {800, 600});
     editor.PlayerNameMain = &name;
     editor.PlayerAvatarMain = &avatar;
-    kit::textButton(d, "Save", &profile, {540, 1520, 0}, {440, 150}, "green", "Save", editor, "Save");
-    kit::iconButton(d, "CloseEditProfile", &profile, {970, 330, 0}, 110, "red", "icon_close", editor, "Close");
+    kit::textButton(d, "Save", &profile, {540, 1260, 0}, {440, 150}, "green", "Save", editor, "Save");
+    kit::iconButton(d, "CloseEditProfile", &profile, {970, 290, 0}, 110, "red", "icon_close", editor, "Close");
     avatar.gameObject().add<platform::Button>().addListener(editor, "OpenEditor");
 
     // --- waiting room and invitation dialog ---

@@ -78,7 +78,11 @@ void GameConfigrationController::startGame() {
     if (gm.type == MyGameType::Private) {
         if (!gm.JoinedByID && gm.playfabManager) gm.playfabManager->CreatePrivateRoom();
         if (gm.matchPlayerObject)
-            if (auto* opener = gm.matchPlayerObject->get<SetMyData>()) opener->MatchPlayer();
+            if (auto* opener = gm.matchPlayerObject->get<SetMyData>()) {
+                opener->MatchPlayer();
+                // A private room is left with its own control.
+                opener->setBackButton(false);
+            }
     } else if (gm.playfabManager) {
         gm.playfabManager->startRandomGame();
     }

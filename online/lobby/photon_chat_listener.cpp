@@ -71,7 +71,10 @@ void PhotonChatListener::JoinRoom(const std::string& answer) {
     }
     if (gm.playfabManager) gm.playfabManager->JoinRoomByName(roomCode);
     if (gm.matchPlayerObject)
-        if (auto* opener = gm.matchPlayerObject->get<SetMyData>()) opener->MatchPlayer();
+        if (auto* opener = gm.matchPlayerObject->get<SetMyData>()) {
+            opener->MatchPlayer();
+            opener->setBackButton(false);
+        }
 }
 
 LUDO_REGISTER_SCRIPT(PhotonChatListener)

@@ -10,6 +10,7 @@ void SetMyData::describe(platform::ClassBuilder<SetMyData>& b) { b.field("backBu
 void SetMyData::MatchPlayer() {
     const auto& gm = GameManager::of(device());
     if (avatarImage && gm.avatarMy) avatarImage->picture = gm.avatarMy;
+    if (nameText) nameText->text = gm.nameMy;
     if (controlAvatars) controlAvatars->reset();
 }
 

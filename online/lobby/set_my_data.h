@@ -5,7 +5,8 @@
 
 namespace platform {
 class Image;
-}
+class Text;
+}  // namespace platform
 class ControlAvatars;
 
 class SetMyData : public platform::Script {
@@ -14,6 +15,7 @@ public:
     static void describe(platform::ClassBuilder<SetMyData>& b);
 
     platform::Image* avatarImage = nullptr;
+    platform::Text* nameText = nullptr;
     platform::SceneObject* backButton = nullptr;
     ControlAvatars* controlAvatars = nullptr;
 
