@@ -5,6 +5,7 @@
 #include "analytics/static_game_variables_controller.h"
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/local_manager.h"
@@ -13,7 +14,6 @@
 #include "online/lobby/edit_profile_controller.h"
 #include "online/lobby/enter_private_code_dialog_controller.h"
 #include "online/lobby/game_configration_controller.h"
-#include "online/lobby/gpgs_back_button.h"
 #include "online/lobby/init_menu_script.h"
 #include "online/lobby/match_maker.h"
 #include "online/lobby/photon_chat_listener.h"
@@ -335,16 +335,19 @@ void buildMenuScene(Device& d) {
     kit::textButton(d, "LocalManager", &menuCanvas, {540, 1240, 0}, {720, 180}, "orange", "Play Offline", localManager,
                     "LocalGame");
 
-    // --- rewards and account: video, link, settings, switch user (room left for the shop and friends) ---
+    // --- rewards and account: video, link, settings, switch user (the shop and friends join this row) ---
+    extras::addShareButtons(d, &menuCanvas, 1420, true);
     platform::Button& video =
-        captionedIcon(d, "ShowRewardedAd", {180, 1560, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
+        captionedIcon(d, "ShowRewardedAd", {180, 1640, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
-    platform::Button& link = captionedIcon(d, "FacebookLinkButton", {420, 1560, 0}, "blue", "icon_friends", "+ 15000",
+    platform::Button& link = captionedIcon(d, "FacebookLinkButton", {420, 1640, 0}, "blue", "icon_friends", "+ 15000",
                                            menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
-    captionedIcon(d, "openSettings", {660, 1560, 0}, "purple", "icon_settings", "Settings", menu, "openSettings");
-    captionedIcon(d, "switchUser", {900, 1560, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    extras::addMenuSettingsPanel(d, 660, 1640, &menuCanvas, nullptr);
+    kit::label(d, "SettingsCaption", &menuCanvas, {660, 1755, 0}, {230, 50}, "Settings", 36, palette::kTextLight);
+    captionedIcon(d, "switchUser", {900, 1640, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    extras::addExitDialog(d);
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
@@ -428,24 +431,8 @@ void buildMenuScene(Device& d) {
     (void)config;
 }
 
-void buildGpgsScene(Device& d) {
-    kit::background(d);
-    kit::audioHolder(d);
-    kit::label(d, "Title", nullptr, {540, 300, 0}, {900, 140}, "Settings", 110, palette::kGold).outlineColor =
-        palette::kGoldDark;
-    kit::picture(d, "SettingsCard", nullptr, {540, 960, 0}, {900, 900}, art::kPanelDark);
-    kit::label(d, "SettingsText", nullptr, {540, 960, 0}, {760, 200}, "More settings are on their way.", 48,
-               palette::kTextLight, false);
-    SceneObject& holder = kit::object(d, "GpgsBack", nullptr, {0, 0, 0}, {0, 0});
-    auto& back = holder.add<GpgsBackButton>();
-    kit::iconButton(d, "BackToMenu", nullptr, {100, 100, 0}, 130, "red", "icon_back", back, "BackToMenu");
-}
-
 }  // namespace
 
-void registerMenuScenes(Device& device) {
-    device.scenes().registerScene("MenuScene", buildMenuScene);
-    device.scenes().registerScene("Gpgs_scn", buildGpgsScene);
-}
+void registerMenuScenes(Device& device) { device.scenes().registerScene("MenuScene", buildMenuScene); }
 
 }  // namespace app

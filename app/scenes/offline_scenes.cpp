@@ -3,6 +3,7 @@
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/back_key_scripts.h"
@@ -38,6 +39,7 @@ void buildOfflineMenu(platform::Device& d) {
                     "three_player");
     kit::textButton(d, "four_player", nullptr, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
     kit::iconButton(d, "quit", nullptr, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
+    extras::addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
 }
 
 }  // namespace

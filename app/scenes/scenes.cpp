@@ -10,6 +10,7 @@ void registerScenes(platform::Device& device) {
     registerOfflineScenes(device);
     registerMenuScenes(device);
     registerOnlineScenes(device);
+    registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }
 
 void registerTestOnlyScenes(platform::Device& device) {

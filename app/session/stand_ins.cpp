@@ -1,6 +1,7 @@
 // The list of local stand-ins every device of a session gets.
 #include "app/session/stand_ins.h"
 
+#include "app/scenes/extras_scene_parts.h"
 #include "services/analytics/local_analytics.h"
 #include "services/social/local_social_share.h"
 #include "services/video_ads/local_video_ads.h"
@@ -11,6 +12,7 @@ void installStandIns(platform::Device& device) {
     services::installLocalAnalytics(device);
     services::installLocalSocialShare(device);
     services::installLocalVideoAds(device);
+    extras::installExtrasStandIns(device);
 }
 
 }  // namespace app

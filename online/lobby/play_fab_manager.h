@@ -36,6 +36,8 @@ public:
     void awake() override;
     void update() override;  // services the chat connection
     void onDestroy() override;
+    void subscribeRoomEvents();
+    void unsubscribeRoomEvents();
 
     bool isInMaster = false;  // the room service reached its master server
     bool isInLobby = false;   // ... and its lobby; every room attempt waits for both

@@ -95,6 +95,11 @@ void PlayFabManager::awake() {
     }
     gm.playfabManager = this;
     device().scenes().keepAlive(gameObject());
+    subscribeRoomEvents();
+}
+
+void PlayFabManager::subscribeRoomEvents() {
+    auto& gm = GameManager::of(device());
     roomEvents_ = std::make_unique<RoomEvents>(*this);
     auto& services = platform::onlineServices(device());
     if (services.rooms) {
@@ -115,6 +120,10 @@ void PlayFabManager::update() {
 void PlayFabManager::onDestroy() {
     auto& gm = GameManager::of(device());
     if (gm.playfabManager == this) gm.playfabManager = nullptr;
+    unsubscribeRoomEvents();
+}
+
+void PlayFabManager::unsubscribeRoomEvents() {
     if (!roomEvents_) return;
     auto& services = platform::onlineServices(device());
     if (services.rooms) services.rooms->removeListener(roomEvents_.get());

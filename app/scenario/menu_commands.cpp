@@ -1,5 +1,6 @@
-// Scenario commands of the lobby: `type` (a text field's text, with its change notification) and
-// `lobby` (a signed-in guest on the menu, private messages between devices, a friend's challenge).
+// Scenario commands of the menu: `lobby` (a signed-in guest on the menu, private messages between
+// devices, a friend's challenge, the local seat played to the finish) and, until the start scene's
+// commands land, `type` (a text field's text, with its change notification).
 #include <functional>
 #include <string>
 
