@@ -93,7 +93,7 @@ void signInGuest(Context& ctx, const std::string& name) {
     cs.authParameters = rs.authParameters;
     services.chat->connect(cs);
     if (!pump(cluster, [&] {
-            auto* m = GameManager::of(d).playfabManager;
+            PlayFabManager* m = GameManager::of(d).playfabManager;
             return m && m->isInLobby && services.chat->isConnected();
         }))
         ctx.fail(d.name() + " could not reach the lobby");

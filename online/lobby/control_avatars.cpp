@@ -150,7 +150,7 @@ void ControlAvatars::closeFailedWindow() {
 }
 
 void ControlAvatars::StartGamePrivate() {
-    if (auto* m = GameManager::of(device()).playfabManager) m->StartGame();
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) m->StartGame();
 }
 
 void ControlAvatars::CancelWaitingForPlayer() {
@@ -170,7 +170,7 @@ void ControlAvatars::checkCancelMatching() {
     if (rooms && rooms->inRoom()) rooms->leaveRoom();
     show(matchPlayersCanvas, false);
     if (rooms) rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
-    if (auto* m = GameManager::of(device()).playfabManager) m->imReady = false;
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) m->imReady = false;
 }
 
 void ControlAvatars::cancelGame() {

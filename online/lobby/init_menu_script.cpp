@@ -5,13 +5,13 @@
 #include "online/lobby/game_configration_controller.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
-#include "online/lobby/script_handle.h"
 #include "online/lobby/static_strings.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/chat.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
+#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
@@ -196,7 +196,7 @@ void InitMenuScript::changeUserName() {
     platform::Backend* backend = platform::onlineServices(device()).backend;
     if (!backend) return;
     platform::Device& d = device();
-    lobby::ScriptHandle<InitMenuScript> self(*this);
+    platform::Handle<InitMenuScript> self(*this);
     backend->updateDisplayName(backend->playFabId(), [&d, backend, self, name](const platform::ServiceStatus& s) {
         if (!s.ok()) {
             d.log().info("Title Display name updated error: " + std::to_string(static_cast<int>(s.code)));
@@ -250,7 +250,7 @@ void InitMenuScript::LinkToFacebook() {
 }
 
 void InitMenuScript::startQuickGame() {
-    if (auto* m = GameManager::of(device()).playfabManager) m->startRandomGame();
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) m->startRandomGame();
 }
 
 void InitMenuScript::QuitApp() {

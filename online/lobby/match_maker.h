@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "online/lobby/picture_field.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 
 namespace platform {

@@ -16,6 +16,7 @@
 #include "online/match/protocol/room_properties.h"
 #include "platform/chat.h"
 #include "platform/device.h"
+#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -310,10 +311,9 @@ void PlayFabManager::readOpponentRecord(int slot, const std::string& playerId) {
     auto* backend = platform::onlineServices(device()).backend;
     if (!backend) return;
     platform::Device& d = device();
-    const platform::ObjectId self = gameObject().id();
+    platform::Handle<PlayFabManager> self(*this);
     backend->getUserData(playerId, [&d, self, slot, playerId](const platform::UserDataResult& r) {
-        platform::SceneObject* o = d.scenes().findById(self);
-        PlayFabManager* m = o ? o->get<PlayFabManager>() : nullptr;
+        PlayFabManager* m = self;
         if (!m) return;
         if (!r.status.ok()) {
             d.log().info("Get opponent data error: " + r.status.message);
