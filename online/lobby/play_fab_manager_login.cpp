@@ -123,6 +123,7 @@ void PlayFabManager::awake() {
         roomWatch_ = std::make_shared<RoomWatch>(*this);
         rooms->addListener(roomWatch_.get());
     }
+    subscribeRoomEvents();  // rooms, matchmaking and invitations
 }
 
 void PlayFabManager::start() {
@@ -139,6 +140,7 @@ void PlayFabManager::onDestroy() {
     if (roomWatch_)
         if (auto* rooms = platform::onlineServices(device()).rooms) rooms->removeListener(roomWatch_.get());
     roomWatch_.reset();
+    unsubscribeRoomEvents();
     GameManager& gm = GameManager::of(device());
     if (gm.playfabManager == this) gm.playfabManager = nullptr;
 }
