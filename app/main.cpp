@@ -1,13 +1,13 @@
 // The `ludo` program: the game window, or a scenario run without one (--headless --script FILE).
-#include <filesystem>
+#include <exception>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/cli/options.h"
 #include "app/scenario/runner.h"
 #include "app/scenes/scenes.h"
+#include "app/session/session.h"
 #include "app/window/window.h"
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -18,28 +18,24 @@ int runHeadless(const app::Options& options) {
     app::scenario::RunOptions run;
     run.dataFolder = options.dataFolder;  // empty: a fresh temporary folder, so that runs repeat
     run.seed = options.seed.value_or(1);
+    run.server = options.server;
     return app::scenario::runScenarioFile(options.script, run, std::cout, std::cerr);
 }
 
 int runWindowed(const app::Options& options) {
-    platform::DeviceConfig config;
-    config.name = "device";
-    config.dataFolder = app::defaultDataFolder(options);
+    app::SessionConfig config;
+    config.dataRoot = app::defaultDataFolder(options);
     config.seed = options.seed.value_or(0);
-    std::error_code ec;
-    std::filesystem::create_directories(config.dataFolder, ec);
-    if (ec) {
-        std::cerr << "ludo: cannot make the data folder " << config.dataFolder << ": " << ec.message() << '\n';
-        return 1;
-    }
-    platform::Device device(config);
+    config.server = options.server;
+    config.repeatableAccountIds = false;
+    app::Session session(config);
+    platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
-    app::registerScenes(device);
     device.scenes().loadScene(app::firstScene());
     app::WindowOptions window;
     window.capturePath = options.capture;
     window.captureAfterFrames = options.captureFrames;
-    return app::runWindow(device, window);
+    return app::runWindow(session, device, window);
 }
 
 }  // namespace
@@ -56,11 +52,11 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
-    if (!options.server.empty()) {
-        // Refuse rather than quietly play against the embedded services instead of the named server.
-        std::cerr << "ludo: --server " << options.server
-                  << ": this build has no network client yet; run without --server to use the embedded services\n";
+    try {
+        return options.headless ? runHeadless(options) : runWindowed(options);
+    } catch (const std::exception& e) {
+        // The session could not start (data folder, online services): say why, as a bad option would.
+        std::cerr << "ludo: " << e.what() << '\n';
         return 2;
     }
-    return options.headless ? runHeadless(options) : runWindowed(options);
 }

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "settings/menu_audio.h"
 
 namespace {
 struct MainControlStatics {
@@ -37,7 +38,8 @@ void MainControl::start() {
             mad->setEnabled(true);
             mad->pause();
         } else {
-            mad->play();
+            // A music player that is already playing goes on where it stands.
+            settings::resumeMusic(mad);
             mad->setEnabled(true);
         }
     }

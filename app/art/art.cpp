@@ -7,6 +7,7 @@ void registerArt(platform::Device& device) {
     registerCommonArt(device);
     registerBoardArt(device);
     registerOnlineArt(device);
+    registerExtrasArt(device);
 }
 
 }  // namespace app

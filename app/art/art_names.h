@@ -58,7 +58,7 @@ inline constexpr int kAvatarCount = 8;
 inline std::string avatar(int index) { return "avatar_" + std::to_string(index); }
 
 // Sound clips (44100 Hz mono).
-inline constexpr const char* kSoundNames[] = {"button", "dice",      "pawn", "dismissal",
-                                              "win",    "safehouse", "turn", "music"};
+inline constexpr const char* kSoundNames[] = {"button",    "dice", "pawn",  "dismissal",  "win",
+                                              "safehouse", "turn", "music", "music_match"};
 
 }  // namespace app::art

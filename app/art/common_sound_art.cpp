@@ -154,33 +154,48 @@ platform::AudioClip turnBlip() {
     return finish("turn", std::move(s), 0.55f);
 }
 
-// A cheerful 16-second loop: pad chords, a bass line, a plucked melody and soft ticks. Notes that
-// ring past the end wrap round to the start, so the loop joins without a seam.
-platform::AudioClip musicLoop() {
-    constexpr float kBeat = 0.5f;  // 120 beats a minute
+// A tune for the music loops: its tempo, chord roots, chords and a four-bar melody.
+struct Tune {
+    float beat;  // seconds
+    int roots[4];
+    int chords[4][3];
+    int melody[16];
+};
+
+// A cheerful 16-second menu loop: C, G, A minor, F.
+constexpr Tune kMenuTune{0.5f,
+                         {48, 43, 45, 41},
+                         {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}},
+                         {76, 79, 81, 79, 74, 79, 76, 74, 72, 76, 79, 76, 72, 74, 77, 74}};
+// A brisker match loop: A minor, F, C, G.
+constexpr Tune kMatchTune{0.42f,
+                          {45, 41, 48, 43},
+                          {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}},
+                          {69, 72, 76, 72, 69, 72, 77, 76, 72, 76, 79, 76, 71, 74, 79, 74}};
+
+// Eight bars of pad chords, a bass line, a plucked melody and soft ticks. Notes that ring past the
+// end wrap round to the start, so the loop joins without a seam.
+platform::AudioClip musicLoop(std::string name, const Tune& tune) {
+    const float kBeat = tune.beat;
     constexpr int kBars = 8;
     const float length = kBars * 4 * kBeat;
     Samples s(frames(length + 2.0f));
-    // C, G, A minor, F — twice.
-    const int roots[4] = {48, 43, 45, 41};
-    const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
-    const int melody[16] = {76, 79, 81, 79, 74, 79, 76, 74, 72, 76, 79, 76, 72, 74, 77, 74};
     Noise n;
     for (int bar = 0; bar < kBars; ++bar) {
         const int c = bar % 4;
         const float t0 = bar * 4 * kBeat;
-        for (int m : chords[c]) addTone(s, t0, 4 * kBeat, noteHz(m), 0.12f, 0.25f, 2.5f, {1, 0.2f});
+        for (int m : tune.chords[c]) addTone(s, t0, 4 * kBeat, noteHz(m), 0.12f, 0.25f, 2.5f, {1, 0.2f});
         for (int b = 0; b < 4; b += 2)
-            addTone(s, t0 + b * kBeat, 1.5f * kBeat, noteHz(roots[c]), 0.5f, 0.01f, 0.45f, {1, 0.3f});
+            addTone(s, t0 + b * kBeat, 1.5f * kBeat, noteHz(tune.roots[c]), 0.5f, 0.01f, 0.45f, {1, 0.3f});
         for (int k = 0; k < 4; ++k) {
-            const int m = melody[(bar % 4) * 4 + k] + (bar >= 4 && k == 3 ? 2 : 0);
+            const int m = tune.melody[(bar % 4) * 4 + k] + (bar >= 4 && k == 3 ? 2 : 0);
             addTone(s, t0 + k * kBeat, 0.45f, noteHz(m), 0.22f, 0.003f, 0.16f, {1, 0.45f, 0.2f});
             addKnock(s, t0 + (k + 0.5f) * kBeat, 0.03f, 0.08f, 0.9f, n);
         }
     }
     Samples loop(frames(length));
     for (size_t i = 0; i < s.size(); ++i) loop[i % loop.size()] += s[i];
-    return finish("music", std::move(loop), 0.5f, false);
+    return finish(std::move(name), std::move(loop), 0.5f, false);
 }
 
 }  // namespace
@@ -193,7 +208,8 @@ void registerSoundArt(platform::Audio& audio) {
     addCachedClip(audio, "win", winFanfare);
     addCachedClip(audio, "safehouse", safehouseChime);
     addCachedClip(audio, "turn", turnBlip);
-    addCachedClip(audio, "music", musicLoop);
+    addCachedClip(audio, "music", [] { return musicLoop("music", kMenuTune); });
+    addCachedClip(audio, "music_match", [] { return musicLoop("music_match", kMatchTune); });
 }
 
 }  // namespace app::detail

@@ -1,12 +1,14 @@
-// Headless devices stepped on one virtual clock with a fixed frame time, their traces merged.
+// Headless devices stepped on one virtual clock with a fixed frame time, their traces merged: the
+// headless driver of a session (app/session/session.h), used by the scenario runner and the tests.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/session/session.h"
 
 namespace platform {
 class Device;
@@ -14,25 +16,18 @@ class Device;
 
 namespace app::headless {
 
-class TempFolder;
-
 // Every headless frame lasts exactly this long, so that runs repeat.
 inline constexpr float kFrameTime = 1.0f / 30.0f;
 
-// True when `name` may name a device.
-bool validDeviceName(std::string_view name);
+using app::validDeviceName;
 
 // Whole frames in `seconds` of headless time (rounded to the nearest frame; never negative).
 int framesFor(double seconds);
 
-struct ClusterConfig {
-    // Folder that holds the devices' data folders. Empty: a fresh temporary folder, removed with the
-    // cluster. The device named "device" uses this folder itself; any other device uses ROOT/NAME.
-    std::string dataRoot;
-    // Seed of the first device; each later device gets the next number (0: from the system's entropy).
-    uint64_t seed = 1;
-    // Register the game's scenes, pictures and clips on every new device (app::registerScenes).
-    bool registerScenes = true;
+// A session as the headless programs make it: the test-only scenes registered too, and every device
+// drawing its frames with the software renderer.
+struct ClusterConfig : SessionConfig {
+    ClusterConfig() { testScenes = true; }
 };
 
 class Cluster {
@@ -42,55 +37,41 @@ public:
     Cluster(const Cluster&) = delete;
     Cluster& operator=(const Cluster&) = delete;
 
-    // The device of that name (letters, digits, '_' and '-' only: it names a folder; anything else
-    // throws std::invalid_argument), made on first use: its data folder, seed, scenes, software renderer
-    // and trace sink are set up, then the cluster's device hooks run. The first device made becomes
-    // the current one.
-    platform::Device& device(std::string_view name);
-    platform::Device* find(std::string_view name) const;
+    // The session the devices belong to: its hub, its device hooks.
+    Session& session() { return session_; }
+
+    // The device of that name, made on first use by the session (see Session::device), with the
+    // software renderer as its frame grabber. The first device made becomes the current one.
+    platform::Device& device(std::string_view name) { return session_.device(name); }
+    platform::Device* find(std::string_view name) const { return session_.find(name); }
     // The device commands act on; made as "device" when the cluster has none.
     platform::Device& current();
-    void setCurrent(platform::Device& device);
+    void setCurrent(platform::Device& device) { current_ = &device; }
     // Devices in creation order.
-    const std::vector<platform::Device*>& devices() const { return order_; }
-    std::size_t size() const { return order_.size(); }
+    const std::vector<platform::Device*>& devices() const { return session_.devices(); }
+    std::size_t size() const { return session_.devices().size(); }
 
-    // One frame: the frame hooks run with the frame time, then every device steps, in creation order.
+    // One frame of kFrameTime: the session's services and frame hooks, then every device in creation order.
     void step();
     void runFrames(int frames);
     void runSeconds(double seconds) { runFrames(framesFor(seconds)); }
     // Frames stepped since the cluster was made.
     uint64_t frameCount() const { return frames_; }
 
-    // Where trace lines go (default: nowhere). Lines arrive complete, with the "[NAME] " prefix
-    // already in place when the cluster has more than one device.
-    void setOutput(std::function<void(std::string_view line)> output);
-    // Writes a line on behalf of `device` through the same path as its trace.
-    void print(const platform::Device& device, std::string_view line);
+    // See Session::setOutput and Session::print.
+    void setOutput(std::function<void(std::string_view line)> output) { session_.setOutput(std::move(output)); }
+    void print(const platform::Device& device, std::string_view line) { session_.print(device, line); }
 
-    // Extension points for what the whole game needs around its devices (the embedded service hub
-    // connects every new device and advances with the frames). Hooks run in the order added; a
-    // device hook also runs at once for the devices made before it was added.
-    void onDeviceCreated(std::function<void(platform::Device&)> hook);
-    void onFrame(std::function<void(float dt)> hook);
+    // See Session::onDeviceCreated and Session::onFrame.
+    void onDeviceCreated(std::function<void(platform::Device&)> hook) { session_.onDeviceCreated(std::move(hook)); }
+    void onFrame(std::function<void(float dt)> hook) { session_.onFrame(std::move(hook)); }
 
-    const std::string& dataRoot() const { return dataRoot_; }
+    const std::string& dataRoot() const { return session_.dataRoot(); }
 
 private:
-    ClusterConfig config_;
-    std::unique_ptr<TempFolder> temp_;
-    std::string dataRoot_;
-    std::vector<std::unique_ptr<platform::Device>> owned_;
-    std::vector<platform::Device*> order_;
+    Session session_;
     platform::Device* current_ = nullptr;
-    std::function<void(std::string_view)> output_;
-    std::vector<std::function<void(platform::Device&)>> deviceHooks_;
-    std::vector<std::function<void(float)>> frameHooks_;
     uint64_t frames_ = 0;
 };
-
-// Runs `setup` on every Cluster made from now on, before its first device (register from a static
-// initialiser of the module that needs it).
-void addClusterSetup(std::function<void(Cluster&)> setup);
 
 }  // namespace app::headless

@@ -3,10 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "app/headless/cluster.h"
@@ -22,39 +18,32 @@
 #include "platform/rooms.h"
 #include "platform/scene.h"
 #include "platform/services.h"
-#include "services/analytics/local_analytics.h"
-#include "services/hub/embedded_hub.h"
-#include "services/social/local_social_share.h"
 
 namespace app::scenario {
 namespace {
 
-// Counts ReadyToPlay across scene loads, as the room manager of the lobby does.
+// Counts ReadyToPlay across scene loads, as the room manager of the lobby does: one per device,
+// living as long as the device, listening to the room client it was made for.
 struct ReadyCounter : platform::RoomListener {
     platform::Device* device = nullptr;
+    platform::RoomClient* rooms = nullptr;
     void onEvent(const platform::RoomEvent& e) override {
         if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
     }
+    void listenTo(platform::Device& d, platform::RoomClient& r) {
+        if (rooms == &r) return;
+        stop();
+        device = &d;
+        rooms = &r;
+        rooms->addListener(this);
+    }
+    // The client may have gone first (with the hub): only one still serving the device is told.
+    void stop() {
+        if (rooms && device && platform::onlineServices(*device).rooms == rooms) rooms->removeListener(this);
+        rooms = nullptr;
+    }
+    ~ReadyCounter() override { stop(); }
 };
-
-struct HubHolder {
-    std::unique_ptr<services::EmbeddedHub> hub;
-    std::map<platform::Device*, std::unique_ptr<ReadyCounter>> counters;
-};
-
-// The cluster owns its hub: the only strong reference sits in one of the cluster's frame hooks, so
-// the hub goes with the cluster (after its devices). This table only finds it again.
-std::map<const headless::Cluster*, std::weak_ptr<HubHolder>>& registry() {
-    static std::map<const headless::Cluster*, std::weak_ptr<HubHolder>> r;
-    return r;
-}
-
-std::shared_ptr<HubHolder> holderOf(const headless::Cluster& cluster) {
-    auto& r = registry();
-    for (auto it = r.begin(); it != r.end();) it = it->second.expired() ? r.erase(it) : std::next(it);
-    auto it = r.find(&cluster);
-    return it == r.end() ? nullptr : it->second.lock();
-}
 
 bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int maxFrames = 600) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -65,43 +54,6 @@ bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int max
 }
 
 }  // namespace
-
-services::EmbeddedHub& clusterHub(headless::Cluster& cluster) {
-    if (auto held = holderOf(cluster)) return *held->hub;
-    auto holder = std::make_shared<HubHolder>();
-    services::HubConfig config;
-    config.dataFolder = cluster.dataRoot() + "/hub";
-    // Player ids decide the player order and show in the trace: the same ids every run keep
-    // scenarios and failures repeatable.
-    config.newAccountId = [n = uint64_t{0}]() mutable {
-        uint64_t z = (n += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        static const char digits[] = "0123456789ABCDEF";
-        std::string id(16, '0');
-        for (int i = 15; i >= 0; --i, z >>= 4) id[i] = digits[z & 15];
-        return id;
-    };
-    platform::Device& first = cluster.current();
-    {
-        platform::DeviceScope scope(first);
-        config.titleId = StaticStrings::PlayFabTitleID();
-    }
-    std::string error;
-    holder->hub = services::EmbeddedHub::create(config, error);
-    if (!holder->hub) throw std::runtime_error("the service hub could not start: " + error);
-    registry()[&cluster] = holder;
-    services::EmbeddedHub* hub = holder->hub.get();
-    // Device hooks live as long as the hub (both go with the cluster), so a plain pointer serves.
-    cluster.onDeviceCreated([hub](platform::Device& d) {
-        hub->connectDevice(d);
-        services::installLocalAnalytics(d);
-        services::installLocalSocialShare(d);
-    });
-    cluster.onFrame([holder](float dt) { holder->hub->advance(dt); });
-    return *hub;
-}
 
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     const int humans = static_cast<int>(setup.players.size());
@@ -120,8 +72,7 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     if (!drawScript && !protocol::readBotScript(setup.botScript, &why)) return "the bot script is malformed: " + why;
     std::vector<platform::Device*> devs;
     for (const auto& n : setup.players) devs.push_back(&cluster.device(n));
-    clusterHub(cluster);
-    const std::shared_ptr<HubHolder> holder = holderOf(cluster);
+    if (!cluster.session().hub()) return "match setup needs the embedded services";
 
     // A device still connected from an earlier match leaves it first: it comes back as a new guest.
     for (platform::Device* d : devs) {
@@ -185,12 +136,7 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         if (!pump(cluster, [&] { return rooms->isConnectedAndReady(); }))
             return d.name() + " could not reach the room service";
         // One counter per device, however many matches the cluster sets up.
-        auto& counter = holder->counters[&d];
-        if (!counter) {
-            counter = std::make_unique<ReadyCounter>();
-            counter->device = &d;
-            rooms->addListener(counter.get());
-        }
+        d.global<ReadyCounter>().listenTo(d, *rooms);
     }
 
     // The room: created by the first device with the match's properties, joined by the others.

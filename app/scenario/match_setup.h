@@ -13,9 +13,6 @@ class Device;
 namespace app::headless {
 class Cluster;
 }
-namespace services {
-class EmbeddedHub;
-}
 
 namespace app::scenario {
 
@@ -29,11 +26,8 @@ struct MatchSetup {
     std::string botScript;  // "" or "random": drawn; otherwise the script text
 };
 
-// The cluster's hub, made on first use and owned by the cluster (freed with it, after its devices);
-// every device of the cluster, present and future, is connected to it.
-services::EmbeddedHub& clusterHub(headless::Cluster& cluster);
-
-// Sets the match up; returns "" or the reason it could not.
+// Sets the match up on the devices of the cluster's session, served by its embedded hub; returns ""
+// or the reason it could not.
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup);
 
 }  // namespace app::scenario

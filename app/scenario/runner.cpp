@@ -15,12 +15,20 @@
 namespace app::scenario {
 int runScenario(std::string_view text, const std::string& fileLabel, const RunOptions& options, std::ostream& out,
                 std::ostream& err) {
+    headless::ClusterConfig config;
+    config.dataRoot = options.dataFolder;
+    config.seed = options.seed;
+    config.server = options.server;
+    std::optional<headless::Cluster> made;
+    try {
+        made.emplace(config);
+    } catch (const std::exception& e) {
+        err << fileLabel << ": the run could not start: " << e.what() << '\n' << std::flush;
+        return kScenarioFailed;
+    }
+    headless::Cluster& cluster = *made;
     int lineNo = 0;
     try {
-        headless::ClusterConfig config;
-        config.dataRoot = options.dataFolder;
-        config.seed = options.seed;
-        headless::Cluster cluster(config);
         cluster.setOutput([&out](std::string_view line) { out << line << '\n' << std::flush; });
         Context ctx(cluster, fileLabel, options.baseFolder);
 

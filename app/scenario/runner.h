@@ -21,6 +21,9 @@ struct RunOptions {
     // Data folder of the devices (see headless::ClusterConfig::dataRoot). Empty: a fresh temporary one.
     std::string dataFolder;
     uint64_t seed = 1;
+    // "HOST:PORT" of a ludo-server serving the devices (see app::SessionConfig::server); empty: the
+    // embedded services.
+    std::string server;
     // Relative screenshot paths are taken from here (empty: the working directory).
     std::string baseFolder;
 };

@@ -9,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/script.h"
 #include "settings/main_control.h"
+#include "settings/music_singleton.h"
 
 namespace app::kit {
 
@@ -85,6 +86,8 @@ void audioHolder(platform::Device& d) {
     music.clip = d.audio().clip("music");
     music.loop = true;
     music.volume = 0.5f;
+    // The background music is the persistent music player: it goes on across scenes with the same clip.
+    music.gameObject().add<MusicSingleton>();
     control.ad = &click;
     control.mad = &music;
     control.dicerolls = own.clip;

@@ -4,6 +4,7 @@
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/back_key_scripts.h"
@@ -40,6 +41,7 @@ void buildOfflineMenu(platform::Device& d) {
                     "three_player");
     kit::textButton(d, "four_player", nullptr, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
     kit::iconButton(d, "quit", nullptr, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
+    extras::addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
 }
 
 void buildMenuSceneStandIn(platform::Device& d) {
@@ -51,6 +53,7 @@ void buildMenuSceneStandIn(platform::Device& d) {
     LocalManager& manager = button.add<LocalManager>();
     kit::textButton(d, "LocalManager", nullptr, {540, 1100, 0}, {640, 170}, "green", "Play Offline", manager,
                     "LocalGame");
+    extras::addMenuSceneExtras(d);
 }
 
 }  // namespace

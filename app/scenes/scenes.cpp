@@ -7,10 +7,14 @@ namespace app {
 
 void registerScenes(platform::Device& device) {
     registerArt(device);
-    registerTestScenes(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+}
+
+void registerTestOnlyScenes(platform::Device& device) {
+    registerTestScenes(device);
     registerArtGalleryScene(device);
+    registerExtrasScenes(device);
 }
 
 std::string firstScene() { return "Main_Menu_local"; }

@@ -12,6 +12,10 @@ namespace app {
 // Registers every scene of the game (and its pictures and sound clips) with the device.
 void registerScenes(platform::Device& device);
 
+// Registers the scenes that only the test and scenario programs use ("EngineTest", "ArtGallery");
+// the shipped game does not have them.
+void registerTestOnlyScenes(platform::Device& device);
+
 // The scene the window opens on.
 std::string firstScene();
 
@@ -20,5 +24,6 @@ void registerOfflineScenes(platform::Device& device);    // "Main_Menu_local", "
 void registerTestScenes(platform::Device& device);       // "EngineTest": exercises the engine layer
 void registerOnlineScenes(platform::Device& device);     // "GameScene"
 void registerArtGalleryScene(platform::Device& device);  // "ArtGallery": every shared picture with its name
+void registerExtrasScenes(platform::Device& device);     // "Gpgs_scn" (settings) and the extras' test scenes
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/headless/software_renderer.h"
+#include "app/session/session.h"
 #include "app/window/window_audio.h"
 #include "app/window/window_renderer.h"
 #include "platform/device.h"
@@ -106,7 +107,7 @@ struct SdlSession {
 
 }  // namespace
 
-int runWindow(platform::Device& device, const WindowOptions& options) {
+int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
@@ -212,7 +213,7 @@ int runWindow(platform::Device& device, const WindowOptions& options) {
         // A capture run steps the fixed frame time so that its picture repeats exactly.
         const double dt = capturing ? frameTime : std::clamp((now - last) / tick, 0.0, 0.25);
         last = now;
-        device.step(static_cast<float>(dt));
+        session.step(static_cast<float>(dt));
         if (device.services().quitRequested()) break;
 
         if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();

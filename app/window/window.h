@@ -9,6 +9,8 @@ class Device;
 
 namespace app {
 
+class Session;
+
 struct WindowOptions {
     // Window size in pixels; the 1080x1920 canvas is scaled to fit and letterboxed.
     int width = 540, height = 960;
@@ -20,9 +22,9 @@ struct WindowOptions {
     std::string title = "Ludo";
 };
 
-// Opens the window and runs the device's frames until the window closes or the app asks to quit.
-// The device should already have its scenes registered and its first scene requested. Returns the
-// exit status; without a display it prints one line to standard error and returns 2.
-int runWindow(platform::Device& device, const WindowOptions& options);
+// Opens the window on `device` (one of the session's) and steps the session's frames until the
+// window closes or the app asks to quit. The device should have its first scene requested. Returns
+// the exit status; without a display it prints one line to standard error and returns 2.
+int runWindow(Session& session, platform::Device& device, const WindowOptions& options);
 
 }  // namespace app

@@ -2,56 +2,48 @@
 // back on the device's main thread between frames.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "platform/chat.h"
+#include "services/chat/chat_client_base.h"
 #include "services/chat/chat_service.h"
 
 namespace services {
 
-class EmbeddedChatClient : public platform::ChatClient,
+class EmbeddedChatClient : public ChatClientBase,
                            public ChatSink,
                            public std::enable_shared_from_this<EmbeddedChatClient> {
 public:
     EmbeddedChatClient(ChatService& service, platform::Device& device);
     ~EmbeddedChatClient() override;
 
-    void addListener(platform::ChatListener* listener) override;
-    void removeListener(platform::ChatListener* listener) override;
-    void connect(const platform::ChatConnectSettings& settings) override;
-    void reconnect() override;
-    void disconnect() override;
-    platform::ChatState state() const override { return state_; }
-    void service() override;
-    void subscribe(const std::vector<std::string>& channels) override;
-    void unsubscribe(const std::vector<std::string>& channels) override;
-    void publishMessage(const std::string& channel, const std::string& message) override;
-    void setOnlineStatus(int status, const std::string& message) override;
-    void sendPrivateMessage(const std::string& targetUserId, const std::string& message) override;
-    void addFriends(const std::vector<std::string>& userIds) override;
-    void removeFriends(const std::vector<std::string>& userIds) override;
-    const std::string& userId() const override { return userId_; }
-
     void deliver(ChatNotice notice) override;
 
-private:
-    // Queues an operation that needs a connection; refused with a log line without one.
-    void queue(const char* what, std::function<void()> op);
-    void apply(const ChatNotice& notice);
-    template <class Fn>
-    void notify(Fn fn);
+protected:
+    void sendConnect(const platform::ChatConnectSettings& settings) override {
+        service_.connect(connection_, settings);
+    }
+    void sendDisconnect() override { service_.disconnect(connection_); }
+    void sendSubscribe(const std::vector<std::string>& channels) override { service_.subscribe(connection_, channels); }
+    void sendUnsubscribe(const std::vector<std::string>& channels) override {
+        service_.unsubscribe(connection_, channels);
+    }
+    bool sendPublish(const std::string& channel, const std::string& message) override {
+        return service_.publish(connection_, channel, message);
+    }
+    void sendStatus(int status, const std::string& message) override {
+        service_.setStatus(connection_, status, message);
+    }
+    bool sendPrivate(const std::string& target, const std::string& message) override {
+        return service_.sendPrivate(connection_, target, message);
+    }
+    void sendAddFriends(const std::vector<std::string>& userIds) override { service_.addFriends(connection_, userIds); }
+    void sendRemoveFriends(const std::vector<std::string>& userIds) override {
+        service_.removeFriends(connection_, userIds);
+    }
 
+private:
     ChatService& service_;
-    platform::Device& device_;
     ChatConnectionId connection_;
-    std::vector<platform::ChatListener*> listeners_;
-    std::vector<std::function<void()>> outgoing_;
-    platform::ChatState state_ = platform::ChatState::Disconnected;
-    std::optional<platform::ChatConnectSettings> settings_;
-    std::string userId_;
 };
 
 }  // namespace services

@@ -88,7 +88,8 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     if (!impl->store) return nullptr;
     impl->signer = std::make_unique<TokenSigner>(*seed);
     Impl* self = impl.get();
-    auto clock = [self] { return self->nowMs(); };
+    std::function<int64_t()> clock = config.clock;
+    if (!clock) clock = [self] { return self->nowMs(); };
     BackendConfig backendConfig;
     backendConfig.titleId = config.titleId;
     backendConfig.passwordStrength = config.passwordStrength;

@@ -2,6 +2,7 @@
 // service in-process, for any number of devices of this process, on one virtual clock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ struct HubConfig {
     float defaultBackgroundTimeout = 60.0f;
     // Passed to the backend: draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
+    // Milliseconds that tokens are issued and checked at. Empty: the hub's own time (advance()). A
+    // server that outlives restarts passes the wall clock, so that tokens keep their meaning.
+    std::function<int64_t()> clock;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then

@@ -3,67 +3,51 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "platform/rooms.h"
+#include "services/rooms/room_client_base.h"
 #include "services/rooms/room_service.h"
 
 namespace services {
 
-class EmbeddedRoomClient : public platform::RoomClient,
+class EmbeddedRoomClient : public RoomClientBase,
                            public RoomSink,
                            public std::enable_shared_from_this<EmbeddedRoomClient> {
 public:
     EmbeddedRoomClient(RoomService& service, platform::Device& device);
     ~EmbeddedRoomClient() override;
 
-    void addListener(platform::RoomListener* listener) override;
-    void removeListener(platform::RoomListener* listener) override;
-
-    void connect(const platform::RoomConnectSettings& settings) override;
-    void disconnect() override;
-    platform::RoomClientState state() const override { return state_; }
-    void joinLobby() override;
-    void leaveLobby() override;
-    const std::vector<platform::RoomInfo>& roomList() const override;
-    void joinRandomRoom(const platform::RoomProperties& expected) override;
-    void createRoom(const std::string& name, const platform::RoomOptions& options) override;
-    void joinRoom(const std::string& name) override;
-    void leaveRoom() override;
-    const platform::RoomState* currentRoom() const override { return room_.get(); }
-    void setRoomOpen(bool open) override;
-    void setRoomVisible(bool visible) override;
-    int localActorNumber() const override { return room_ ? localActor_ : 0; }
-    bool isMasterClient() const override { return room_ && room_->masterActorNumber == localActor_; }
-    const std::string& userId() const override { return userId_; }
-    void raiseEvent(uint8_t code, const platform::EventContent& content) override;
-    void setBackgroundTimeout(float seconds) override;
-    float backgroundTimeout() const override { return backgroundTimeout_; }
     void sendOutgoingCommands() override {}  // nothing is ever held back in-process
 
     // RoomSink: called by the service; queues the notice for the device.
     void deliver(RoomNotice notice) override;
 
     ConnectionId connection() const { return connection_; }
-    platform::Device& device() { return device_; }
+
+protected:
+    void sendConnect(const platform::RoomConnectSettings& settings) override {
+        service_.connect(connection_, settings);
+    }
+    void sendDisconnect() override { service_.disconnect(connection_); }
+    void sendJoinLobby() override { service_.joinLobby(connection_); }
+    void sendLeaveLobby() override { service_.leaveLobby(connection_); }
+    void sendJoinRandomRoom(const platform::RoomProperties& expected) override {
+        service_.joinRandomRoom(connection_, expected);
+    }
+    void sendCreateRoom(const std::string& name, const platform::RoomOptions& options) override {
+        service_.createRoom(connection_, name, options);
+    }
+    void sendJoinRoom(const std::string& name) override { service_.joinRoom(connection_, name); }
+    void sendLeaveRoom() override { service_.leaveRoom(connection_); }
+    void sendSetRoomOpen(bool open) override { service_.setRoomOpen(connection_, open); }
+    void sendSetRoomVisible(bool visible) override { service_.setRoomVisible(connection_, visible); }
+    bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) override {
+        return service_.raiseEvent(connection_, code, content);
+    }
+    void sendBackgroundTimeout(float seconds) override { service_.setBackgroundTimeout(connection_, seconds); }
 
 private:
-    void apply(const RoomNotice& notice);
-    template <class Fn>
-    void notify(Fn fn);
-    platform::RoomClientState restingState() const;
-
     RoomService& service_;
-    platform::Device& device_;
     ConnectionId connection_;
-    std::vector<platform::RoomListener*> listeners_;
-    platform::RoomClientState state_ = platform::RoomClientState::Disconnected;
-    bool inLobby_ = false;
-    std::string userId_;
-    std::shared_ptr<const platform::RoomState> room_;
-    int localActor_ = 0;
-    std::shared_ptr<const std::vector<platform::RoomInfo>> roomList_;
-    float backgroundTimeout_;
 };
 
 }  // namespace services

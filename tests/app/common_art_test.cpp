@@ -90,7 +90,7 @@ TEST_F(CommonArt, SoundsAreCleanAndAudible) {
         for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
         EXPECT_LE(peak, 1.0f) << name;
         EXPECT_GT(peak, 0.2f) << name;
-        if (std::string(name) == "music") {
+        if (std::string(name).starts_with("music")) {
             EXPECT_GE(clip->length(), 8.0f);
             EXPECT_LE(clip->length(), 16.0f);
             EXPECT_LT(std::fabs(clip->samples.back() - clip->samples.front()), 0.05f) << "the loop seam jumps";

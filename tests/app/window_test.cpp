@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/session/session.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -24,6 +25,15 @@ bool haveDisplay() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
+}
+
+// A session with one device and nothing of the game on it.
+app::SessionConfig bareSession() {
+    app::SessionConfig c;
+    c.registerScenes = false;
+    c.onlineServices = false;
+    c.standIns = false;
+    return c;
 }
 
 // A red screen with a white card carrying black text.
@@ -49,7 +59,8 @@ TEST(Window, CapturesWhatItDraws) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
     // SDL's own software back end: the same drawing calls without a GPU driver in the process.
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    platform::Device device(platform::DeviceConfig{});
+    app::Session session(bareSession());
+    platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
     device.scenes().registerScene("Probe", buildProbe);
     device.scenes().loadScene("Probe");
@@ -63,7 +74,7 @@ TEST(Window, CapturesWhatItDraws) {
     // to the end) stays out of this test program.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(app::runWindow(device, options));
+    if (child == 0) _exit(app::runWindow(session, device, options));
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -92,10 +103,11 @@ TEST(Window, WithoutADisplaySaysSoOnceAndReturnsNonZero) {
     const std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     setenv("DISPLAY", ":9999", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    platform::Device device(platform::DeviceConfig{});
+    app::Session session(bareSession());
+    platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
     testing::internal::CaptureStderr();
-    const int status = app::runWindow(device, app::WindowOptions{});
+    const int status = app::runWindow(session, device, app::WindowOptions{});
     const std::string err = testing::internal::GetCapturedStderr();
     setenv("DISPLAY", oldDisplay.c_str(), 1);
     if (oldDriver.empty())

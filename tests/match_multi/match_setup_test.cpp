@@ -145,16 +145,16 @@ TEST(MatchSetup, TheHubGoesWithItsCluster) {
     {
         app::headless::Cluster cluster;
         ASSERT_EQ(app::scenario::setupMatch(cluster, with({"A"}, 1)), "");
-        services::EmbeddedHub& hub = app::scenario::clusterHub(cluster);
-        EXPECT_EQ(&hub, &app::scenario::clusterHub(cluster)) << "one hub per cluster";
-        database = hub.databasePath();
+        services::EmbeddedHub* hub = cluster.session().hub();
+        ASSERT_NE(hub, nullptr);
+        database = hub->databasePath();
         ASSERT_GT(openFiles(database), 0);
     }
     EXPECT_EQ(openFiles(database), 0);
     // A new cluster (perhaps at the same address) gets a hub of its own that serves its devices.
     app::headless::Cluster again;
     ASSERT_EQ(app::scenario::setupMatch(again, with({"A"}, 1)), "");
-    EXPECT_NE(app::scenario::clusterHub(again).databasePath(), database);
+    EXPECT_NE(again.session().hub()->databasePath(), database);
 }
 
 }  // namespace

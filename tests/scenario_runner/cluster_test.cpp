@@ -19,6 +19,9 @@ using app::headless::ClusterConfig;
 ClusterConfig bare() {
     ClusterConfig c;
     c.registerScenes = false;
+    c.testScenes = false;
+    c.onlineServices = false;
+    c.standIns = false;
     return c;
 }
 

@@ -1,0 +1,28 @@
+// The panels and buttons around the games, each added to the current scene by one call from that
+// scene's builder: settings, the exit dialog, themes, sharing, ads, shops and friends.
+#pragma once
+
+namespace platform {
+class Device;
+class SceneObject;
+}  // namespace platform
+
+namespace app::extras {
+
+// --- settings (settings_panel_scene_parts.cpp) ---
+
+// A gear button at `gearAt` that opens the animated settings panel: the sound-effects, music and
+// vibration switches, and buttons for the board themes (when `themeWindow` is given) and the settings
+// scene. `mainPanel` is the screen's main panel that returns when the settings close (may be null).
+void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, platform::SceneObject* mainPanel,
+                          platform::SceneObject* themeWindow);
+// The exit-confirmation dialog that the back key opens (keyback). Returns the object carrying keyback.
+platform::SceneObject& addExitDialog(platform::Device& d);
+// Registers "Gpgs_scn": the settings screen with the online settings window's four toggles, the music
+// and sound buttons and the clear-settings button.
+void registerSettingsScene(platform::Device& d);
+
+// --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
+void addMenuSceneExtras(platform::Device& d);
+
+}  // namespace app::extras

@@ -1,0 +1,66 @@
+// The shared window look, the pop-in animation and the scene link.
+#include "app/scenes/panel_kit.h"
+
+#include <algorithm>
+
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/offline_scene_kit.h"
+#include "platform/animation.h"
+#include "platform/device.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+
+namespace app::panels {
+
+Window window(platform::Device& d, const std::string& name, const std::string& title, float height,
+              platform::Script& closeTarget, const std::string& closeOp, platform::SceneObject* parent) {
+    constexpr float kW = platform::kCanvasWidth, kH = platform::kCanvasHeight;
+    Window w;
+    platform::Image& dim = kit::picture(d, name, parent, {kW / 2, kH / 2, 0}, {kW, kH}, art::kOverlayDim);
+    dim.raycastTarget = true;  // nothing under the window can be touched
+    w.root = &dim.gameObject();
+    const float top = kH / 2 - height / 2;
+    platform::Image& card = kit::picture(d, name + "Card", w.root, {kW / 2, kH / 2, 0}, {960, height}, art::kPanel);
+    card.raycastTarget = true;
+    w.card = &card.gameObject();
+    kit::picture(d, name + "TitleBar", w.card, {kW / 2, top + 10, 0}, {700, 130}, art::kTitleBar);
+    kit::label(d, name + "Title", w.card, {kW / 2, top + 6, 0}, {660, 100}, title, 56, palette::kTextLight)
+        .outlineColor = platform::Color::rgb(0x000000, 0.25f);
+    if (!closeOp.empty())
+        kit::iconButton(d, name + "Close", w.card, {kW / 2 + 430, top + 40, 0}, 120, "red", "icon_close", closeTarget,
+                        closeOp);
+    w.contentTop = top + 110;
+    w.contentBottom = top + height - 40;
+    return w;
+}
+
+void backToMenuButton(platform::Device& d, const std::string& scene) {
+    platform::SceneObject& o = kit::object(d, "SceneLink", nullptr, {0, 0, 0}, {0, 0});
+    auto& link = o.add<SceneLink>();
+    link.sceneName = scene;
+    kit::iconButton(d, "BackToMenu", nullptr, {90, 80, 0}, 120, "red", "icon_back", link, "Open");
+}
+
+void PopInOnOpen::update() {
+    const auto* anim = gameObject().get<platform::Animator>();
+    const bool open = anim && anim->getBool("open");
+    const float step = device().time().deltaTime() / 0.25f;
+    shown_ = std::clamp(shown_ + (open ? step : -step), 0.0f, 1.0f);
+    // Ease out: quick at first, settling at full size.
+    const float e = 1 - (1 - shown_) * (1 - shown_);
+    const float s = 0.6f + 0.4f * e;
+    gameObject().setLocalScale({s, s, 1});
+}
+
+void SceneLink::describe(platform::ClassBuilder<SceneLink>& b) {
+    b.field("sceneName", &SceneLink::sceneName).op("Open", &SceneLink::Open);
+}
+
+void SceneLink::Open() { device().scenes().loadScene(sceneName); }
+
+LUDO_REGISTER_SCRIPT(PopInOnOpen)
+LUDO_REGISTER_SCRIPT(SceneLink)
+
+}  // namespace app::panels

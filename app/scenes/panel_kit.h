@@ -1,0 +1,51 @@
+// The look shared by the panels around the games: a dimmed full-screen window with a card, a title
+// ribbon and a close button; a pop-in for animated panels; a way back to the main menu.
+#pragma once
+
+#include <string>
+
+#include "platform/script.h"
+
+namespace platform {
+class Device;
+class SceneObject;
+}  // namespace platform
+
+namespace app::panels {
+
+struct Window {
+    platform::SceneObject* root = nullptr;  // the dimmed layer (catches every touch below it)
+    platform::SceneObject* card = nullptr;  // the card, centred on the canvas
+    float contentTop = 0;                   // canvas y where the card's content begins, under the title
+    float contentBottom = 0;
+};
+
+// A window `height` units high named `name`, titled `title`; its close button ("<name>Close") runs
+// `closeOp` of `closeTarget` (no close button when closeOp is empty). Shown; hide it yourself.
+Window window(platform::Device& d, const std::string& name, const std::string& title, float height,
+              platform::Script& closeTarget, const std::string& closeOp, platform::SceneObject* parent = nullptr);
+
+// A round back button at the top left ("BackToMenu") that loads `scene`.
+void backToMenuButton(platform::Device& d, const std::string& scene = "MenuScene");
+
+// Scales its object in while the Animator beside it has "open" set, and out when it is cleared.
+class PopInOnOpen : public platform::Script {
+    LUDO_SCRIPT(PopInOnOpen)
+public:
+    static void describe(platform::ClassBuilder<PopInOnOpen>&) {}
+    void update() override;
+
+private:
+    float shown_ = 0;
+};
+
+// Loads the scene named in `sceneName` (operation "Open").
+class SceneLink : public platform::Script {
+    LUDO_SCRIPT(SceneLink)
+public:
+    static void describe(platform::ClassBuilder<SceneLink>& b);
+    std::string sceneName;
+    void Open();
+};
+
+}  // namespace app::panels

@@ -1,0 +1,39 @@
+// Where the devices of a session get their backend, room and chat clients: the embedded hub, or the
+// network clients of a ludo-server.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Device;
+}
+namespace services {
+class EmbeddedHub;
+}
+
+namespace app {
+
+struct SessionConfig;
+
+class OnlineSource {
+public:
+    virtual ~OnlineSource() = default;
+    // Puts the device's clients into platform::onlineServices(device). Runs once per device, with
+    // the device current; throws std::runtime_error naming the fix when the services cannot start.
+    virtual void connect(platform::Device& device) = 0;
+    // Moves the services' time with the frames (time-outs, token expiry, delivery).
+    virtual void advance(double seconds) = 0;
+    // The hub, when the services are embedded and running; else null.
+    virtual services::EmbeddedHub* hub() { return nullptr; }
+};
+
+// The embedded hub, made when the first device connects; its records live in `dataFolder`.
+std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds);
+
+// The network clients of the ludo-server at `address` ("HOST:PORT"), or null with `error` naming
+// why they cannot serve this run.
+std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const SessionConfig& config,
+                                               std::string& error);
+
+}  // namespace app

@@ -1,0 +1,14 @@
+// The list of local stand-ins every device of a session gets.
+#include "app/session/stand_ins.h"
+
+#include "services/analytics/local_analytics.h"
+#include "services/social/local_social_share.h"
+
+namespace app {
+
+void installStandIns(platform::Device& device) {
+    services::installLocalAnalytics(device);
+    services::installLocalSocialShare(device);
+}
+
+}  // namespace app

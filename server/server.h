@@ -1,0 +1,70 @@
+// The network front of the services: accepts connections, speaks the wire protocol, keeps sessions
+// that survive a short drop, and drives the same backend, room and chat logic as the embedded hub,
+// all on one event loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "services/backend/password_hash.h"
+
+namespace asio {
+class io_context;
+}
+
+namespace server {
+
+struct ServerConfig {
+    std::string host = "127.0.0.1";
+    uint16_t port = 7450;  // 0: any free port (see Server::port())
+    // Records, signing key and mail outbox live here. Empty: in memory, gone with the server.
+    std::string dataFolder;
+    std::string titleId;  // empty: any title
+    services::PasswordHashStrength passwordStrength = services::PasswordHashStrength::Interactive;
+    // A peer silent for this long is dropped; heartbeats go out at a quarter of it.
+    double peerTimeoutSeconds = 8.0;
+    // A connection whose unacknowledged outgoing frames exceed either bound is a slow consumer.
+    std::size_t outgoingByteCap = 1u << 20;
+    std::size_t outgoingFrameCap = 16384;
+    // A dropped session is kept for its room connection's background time-out (this by default).
+    float defaultBackgroundTimeout = 60.0f;
+    // Draws new account ids (empty: secure random).
+    std::function<std::string()> newAccountId;
+    // One line per connection event. Empty: standard error.
+    std::function<void(std::string_view)> log;
+};
+
+struct ServerStats {
+    std::size_t connections = 0;  // open sockets
+    std::size_t sessions = 0;     // attached or waiting for a resume
+    uint64_t framesIn = 0;
+    uint64_t writes = 0;  // socket writes: every frame pending for a connection in one loop turn goes in one
+};
+
+class Server {
+public:
+    // Binds and starts accepting on `io`. None, with `error` naming the fix, when the address or
+    // the data folder cannot be used.
+    static std::unique_ptr<Server> create(asio::io_context& io, ServerConfig config, std::string& error);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    uint16_t port() const;
+    // Tells every client (Bye), stops accepting, sends what is pending and closes every
+    // connection; the io_context then runs out of work. Safe to call twice.
+    void stop(const std::string& reason);
+    bool stopped() const;
+    ServerStats stats() const;
+
+private:
+    struct Impl;
+    explicit Server(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

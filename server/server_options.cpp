@@ -1,0 +1,133 @@
+// ludo-server's command line: listening address, data folder, store, time-outs.
+#include "server/server_options.h"
+
+#include <asio/ip/address.hpp>
+#include <charconv>
+#include <cstdlib>
+
+namespace server {
+namespace {
+
+bool parseSeconds(const std::string& text, double lo, double hi, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
+bool parseListen(const std::string& text, std::string& host, uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon);
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    const std::string p = text.substr(colon + 1);
+    unsigned value = 0;
+    const auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+    if (p.empty() || ec != std::errc() || ptr != p.data() + p.size() || value > 65535) return false;
+    std::error_code bad;
+    asio::ip::make_address(h, bad);
+    if (bad) return false;
+    host = h;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string serverUsage() {
+    return "usage: ludo-server [options]\n"
+           "  --listen HOST:PORT        address to listen on (default 127.0.0.1:7450; port 0 picks a free one)\n"
+           "  --data DIR                records, signing key and mail outbox (default: ludo-server under the\n"
+           "                            XDG data home)\n"
+           "  --store URL               where records live: sqlite (default, in the data folder)\n"
+           "  --peer-timeout SECONDS    a silent peer is dropped after this long (default 8, 1 to 60)\n"
+           "  --background-timeout SECONDS\n"
+           "                            how long a dropped client may take to resume by default (default 60)\n"
+           "  --title ID                serve only this backend title id (default: any)\n"
+           "  --insecure-listen         allow a non-loopback address without TLS (passwords and tokens would\n"
+           "                            cross the network in the clear)\n"
+           "  --help                    this text\n";
+}
+
+std::string defaultServerDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ludo-server";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ludo-server";
+    return "ludo-server-data";
+}
+
+bool isLoopbackHost(const std::string& host) {
+    std::error_code ec;
+    const auto a = asio::ip::make_address(host, ec);
+    return !ec && a.is_loopback();
+}
+
+bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
+    o.config.dataFolder.clear();
+    bool dataGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--listen") {
+            if (!value(v)) return false;
+            if (!parseListen(v, o.config.host, o.config.port)) {
+                error = "--listen wants HOST:PORT with an IP address and a port 0 to 65535, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--data") {
+            if (!value(o.config.dataFolder)) return false;
+            if (o.config.dataFolder.empty()) {
+                error = "--data needs a folder";
+                return false;
+            }
+            dataGiven = true;
+        } else if (a == "--store") {
+            if (!value(v)) return false;
+            if (v != "sqlite") {
+                error = "--store " + v + ": this build keeps records in SQLite only (--store sqlite)";
+                return false;
+            }
+        } else if (a == "--peer-timeout") {
+            if (!value(v)) return false;
+            if (!parseSeconds(v, 1, 60, o.config.peerTimeoutSeconds)) {
+                error = "--peer-timeout wants seconds from 1 to 60, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--background-timeout") {
+            if (!value(v)) return false;
+            double s = 0;
+            if (!parseSeconds(v, 0, 3600, s)) {
+                error = "--background-timeout wants seconds from 0 to 3600, not \"" + v + "\"";
+                return false;
+            }
+            o.config.defaultBackgroundTimeout = static_cast<float>(s);
+        } else if (a == "--title") {
+            if (!value(o.config.titleId)) return false;
+        } else if (a == "--insecure-listen") {
+            o.insecureListen = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (!dataGiven) o.config.dataFolder = defaultServerDataFolder();
+    if (!o.help && !o.insecureListen && !isLoopbackHost(o.config.host)) {
+        error = "--listen " + o.config.host +
+                " is not a loopback address: without TLS, passwords and tokens would cross the network in the clear "
+                "(add --insecure-listen to do it anyway)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace server
