@@ -10,6 +10,7 @@
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "platform/detail/scene_impl.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -26,6 +27,17 @@ LudoPawnController* pawnOf(const PlayerObject& p, int k) {
 
 std::string pawnName(const online::PawnState* p) {
     return std::to_string(p->playerIndex) + "." + std::to_string(p->index);
+}
+
+// Wraps the device's match scene so that its controller, set up as a scene would set it, seats the
+// second of two players beside the local one.
+void seatSecondPlayerBeside(platform::Device& device) {
+    for (auto& entry : platform::SceneAccess::of(device.scenes()).scenes)
+        if (entry.name == "GameScene")
+            entry.builder = [inner = entry.builder](platform::Device& d) {
+                inner(d);
+                if (auto* g = d.scenes().findObjectOfType<GameGUIController>(true)) g->SecondPlayerOnDiagonal = false;
+            };
 }
 
 app::headless::ClusterConfig configFor(uint64_t seed) {
@@ -169,6 +181,8 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         traces_[name].emplace_back(line);
     });
     for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
+    if (!options.secondPlayerOnDiagonal)
+        for (platform::Device* d : devices) seatSecondPlayerBeside(*d);
     app::scenario::MatchSetup s;
     s.players = options.humans;
     s.bots = options.bots;
@@ -226,6 +240,16 @@ bool MatchCluster::play(double maxSeconds) {
         step();
     }
     return allDone();
+}
+
+void MatchCluster::leave(platform::Device& device) {
+    {
+        platform::DeviceScope scope(device);
+        gui(device).LeaveGame(false);
+    }
+    std::erase(devices, &device);
+    std::erase_if(players, [&](const RandomPlayer& p) { return p.device == &device; });
+    watcher.forget(&device);
 }
 
 const std::vector<std::string>& MatchCluster::trace(std::string_view device) const {
