@@ -59,44 +59,55 @@ void noticeFixedPoint(Kind kind, std::span<const uint8_t> payload, Read read, Wr
 void readBody(Kind kind, std::span<const uint8_t> p) {
     switch (kind) {
         case Kind::Hello:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readHello(b); },
-                              [](Bytes& o, const Hello& m) { return appendHello(o, m), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readHello(b); },
+                [](Bytes& o, const Hello& m) { return appendHello(o, m), true; });
         case Kind::Welcome:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readWelcome(b); },
-                              [](Bytes& o, const Welcome& m) { return appendWelcome(o, m), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readWelcome(b); },
+                [](Bytes& o, const Welcome& m) { return appendWelcome(o, m), true; });
         case Kind::Error:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readError(b); },
-                              [](Bytes& o, const ErrorFrame& m) { return appendError(o, m), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readError(b); },
+                [](Bytes& o, const ErrorFrame& m) { return appendError(o, m), true; });
         case Kind::Ping:
         case Kind::Pong:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readHeartbeat(b); },
-                              [kind](Bytes& o, uint64_t v) { return appendHeartbeat(o, kind, v), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readHeartbeat(b); },
+                [kind](Bytes& o, uint64_t v) { return appendHeartbeat(o, kind, v), true; });
         case Kind::Bye:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readBye(b); },
-                              [](Bytes& o, const std::string& m) { return appendBye(o, m), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readBye(b); },
+                [](Bytes& o, const std::string& m) { return appendBye(o, m), true; });
         case Kind::BackendCall:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readBackendCall(b); },
-                              [](Bytes& o, const BackendCall& m) { return appendBackendCall(o, m), true; });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readBackendCall(b); },
+                [](Bytes& o, const BackendCall& m) { return appendBackendCall(o, m), true; });
         case Kind::BackendReply:
-            return fixedPoint(kind, p, [](Kind, auto b) { return readBackendReply(b); },
-                              [](Bytes& o, const BackendReply& m) { return appendBackendReply(o, m); });
+            return fixedPoint(
+                kind, p, [](Kind, auto b) { return readBackendReply(b); },
+                [](Bytes& o, const BackendReply& m) { return appendBackendReply(o, m); });
         case Kind::RoomNotice:
         case Kind::RoomEventNotice:
-            return noticeFixedPoint(kind, p, [](Kind k, auto b) { return readRoomNotice(k, b); },
-                                    [](Bytes& o, const services::RoomNotice& m) { return appendRoomNotice(o, m); });
+            return noticeFixedPoint(
+                kind, p, [](Kind k, auto b) { return readRoomNotice(k, b); },
+                [](Bytes& o, const services::RoomNotice& m) { return appendRoomNotice(o, m); });
         case Kind::ChatNotice:
         case Kind::ChatMessageNotice:
-            return noticeFixedPoint(kind, p, [](Kind k, auto b) { return readChatNotice(k, b); },
-                                    [](Bytes& o, const services::ChatNotice& m) { return appendChatNotice(o, m); });
+            return noticeFixedPoint(
+                kind, p, [](Kind k, auto b) { return readChatNotice(k, b); },
+                [](Bytes& o, const services::ChatNotice& m) { return appendChatNotice(o, m); });
         default:
             break;
     }
     if (isRoomRequest(kind))
-        fixedPoint(kind, p, [](Kind k, auto b) { return readRoomRequest(k, b); },
-                   [](Bytes& o, const RoomRequest& m) { return appendRoomRequest(o, m); });
+        fixedPoint(
+            kind, p, [](Kind k, auto b) { return readRoomRequest(k, b); },
+            [](Bytes& o, const RoomRequest& m) { return appendRoomRequest(o, m); });
     else if (isChatRequest(kind))
-        fixedPoint(kind, p, [](Kind k, auto b) { return readChatRequest(k, b); },
-                   [](Bytes& o, const ChatRequest& m) { return appendChatRequest(o, m); });
+        fixedPoint(
+            kind, p, [](Kind k, auto b) { return readChatRequest(k, b); },
+            [](Bytes& o, const ChatRequest& m) { return appendChatRequest(o, m); });
 }
 
 // Decodes a stream of frames as a connection's reader does.

@@ -39,8 +39,8 @@ void checkRecordDatabase(const std::string& path, unsigned long long acknowledge
         const auto it = record->find(key);
         return it == record->end() ? std::string() : it->second.value;
     };
-    // Every acknowledged write whose keys no later write took over.
-    const unsigned long long first = slots < acknowledged ? acknowledged - slots : 0;
+    // Every acknowledged write whose keys no later write (the one in flight included) took over.
+    const unsigned long long first = acknowledged + 1 > slots ? acknowledged + 1 - slots : 0;
     for (unsigned long long i = first; i < acknowledged; ++i) {
         ASSERT_EQ(value(keyA(i, slots)), payload(i, 'a')) << "acknowledged write " << i;
         ASSERT_EQ(value(keyB(i, slots)), payload(i, 'b')) << "acknowledged write " << i;
