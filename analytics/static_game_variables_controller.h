@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 
 class StaticGameVariablesController : public platform::Script {
@@ -17,9 +17,10 @@ public:
     std::vector<platform::PictureRef> emoji;
     int emojiPerPack = 12;
     int packsCount = 6;
-    platform::SceneObject* faceBookBtn = nullptr;
-    platform::SceneObject* playAsAGuest = nullptr;
-    platform::SceneObject* loading = nullptr;
+    // Objects of the sign-in screen; the container outlives it, so they are held by handle.
+    platform::Handle<platform::SceneObject> faceBookBtn;
+    platform::Handle<platform::SceneObject> playAsAGuest;
+    platform::Handle<platform::SceneObject> loading;
 
     // The first container keeps itself alive; a copy brought by a later scene removes itself.
     void awake() override;

@@ -56,7 +56,7 @@ struct BotMatch {
         auto& gm = GameManager::of(*device);
         platform::SceneObject* choices[4];
         int n = 0;
-        for (auto* o : gm.playerObjects.at(gm.myPlayerIndex)->pawns)
+        for (platform::SceneObject* o : gm.playerObjects.at(gm.myPlayerIndex)->pawns)
             if (auto* b = o->get<platform::Button>(); b && b->touchable()) choices[n++] = o;
         if (n) device->input().press(*choices[std::uniform_int_distribution<int>(0, n - 1)(rng)]);
     }

@@ -3,7 +3,6 @@
 
 #include "platform/audio.h"
 #include "platform/script.h"
-#include "settings/main_control.h"  // FieldTraits for clip slots
 
 class SoundManagerScript : public platform::Script {
     LUDO_SCRIPT(SoundManagerScript)

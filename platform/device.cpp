@@ -12,6 +12,7 @@
 #include "platform/detail/scene_impl.h"
 #include "platform/detail/scheduler.h"
 #include "platform/device_services.h"
+#include "platform/handle.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/picture.h"
@@ -28,13 +29,36 @@ namespace platform {
 namespace {
 thread_local Device* tCurrent = nullptr;
 
+// Every live device by serial. Devices are made and ended on their program's threads (tests make
+// several), so the table is shared and locked; a lookup is a short scan of a few entries.
+struct LiveDevices {
+    std::mutex lock;
+    std::vector<std::pair<uint64_t, Device*>> live;
+    uint64_t last = 0;
+};
+LiveDevices& liveDevices() {
+    static LiveDevices* table = new LiveDevices;  // never destroyed: devices may end during exit
+    return *table;
+}
+uint64_t registerDevice(Device* d) {
+    LiveDevices& t = liveDevices();
+    std::lock_guard guard(t.lock);
+    t.live.emplace_back(++t.last, d);
+    return t.last;
+}
+void unregisterDevice(uint64_t serial) {
+    LiveDevices& t = liveDevices();
+    std::lock_guard guard(t.lock);
+    std::erase_if(t.live, [serial](const auto& e) { return e.first == serial; });
+}
+
 // Restores the previous current device, but leaves this one current when there was none, so that
 // a lone device stepped by a test or tool stays reachable between frames.
 struct StepScope {
-    Device* previous;
-    explicit StepScope(Device* d) : previous(tCurrent) { tCurrent = d; }
+    uint64_t previous;
+    explicit StepScope(Device* d) : previous(tCurrent ? tCurrent->serial() : 0) { tCurrent = d; }
     ~StepScope() {
-        if (previous) tCurrent = previous;
+        if (previous) tCurrent = Device::bySerial(previous);
     }
 };
 }  // namespace
@@ -61,7 +85,7 @@ struct Device::Impl {
     std::function<void(std::string_view)> sink;
 };
 
-Device::Device(DeviceConfig config) : config_(std::move(config)) {
+Device::Device(DeviceConfig config) : config_(std::move(config)), serial_(registerDevice(this)) {
     if (!config_.dataFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(config_.dataFolder, ec);
@@ -79,6 +103,8 @@ Device::~Device() {
     tCurrent = this;  // destructors of scripts and globals may reach their device
     impl_->scheduler.clear();
     SceneAccess::of(impl_->scenes).destroyAllNow();
+    // From here on no object is found: handles and scopes that name this device find nothing.
+    unregisterDevice(serial_);
     for (auto it = globalOrder_.rbegin(); it != globalOrder_.rend(); ++it) {
         GlobalSlot& g = globals_[*it];
         g.destroy(g.ptr);
@@ -88,6 +114,15 @@ Device::~Device() {
     globalOrder_.clear();
     impl_.reset();
     tCurrent = previous == this ? nullptr : previous;
+}
+
+Device* Device::bySerial(uint64_t serial) {
+    if (serial == 0) return nullptr;
+    LiveDevices& t = liveDevices();
+    std::lock_guard guard(t.lock);
+    for (const auto& [s, d] : t.live)
+        if (s == serial) return d;
+    return nullptr;
 }
 
 Device& Device::current() {
@@ -175,7 +210,15 @@ void Device::trace(std::string_view line) {
     if (impl_ && impl_->sink) impl_->sink(line);
 }
 
-DeviceScope::DeviceScope(Device& device) : previous_(tCurrent) { tCurrent = &device; }
-DeviceScope::~DeviceScope() { tCurrent = previous_; }
+DeviceScope::DeviceScope(Device& device) : previous_(tCurrent ? tCurrent->serial() : 0) { tCurrent = &device; }
+DeviceScope::~DeviceScope() { tCurrent = Device::bySerial(previous_); }
+
+namespace detail {
+SceneObject* findLiveObject(uint64_t deviceSerial, ObjectId id) {
+    Device* d = Device::bySerial(deviceSerial);
+    return d ? d->scenes().findById(id) : nullptr;
+}
+uint64_t serialOf(const Device& device) { return device.serial(); }
+}  // namespace detail
 
 }  // namespace platform

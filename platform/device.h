@@ -46,6 +46,11 @@ public:
     const std::string& name() const { return config_.name; }
     const DeviceConfig& config() const { return config_; }
 
+    // A number naming this device for the life of the process (never reused, never 0), and the live
+    // device it names, or null once that device is gone. Handles and scopes remember devices by it.
+    uint64_t serial() const { return serial_; }
+    static Device* bySerial(uint64_t serial);
+
     // Runs one frame of `dt` seconds (the frame order is in script.h).
     void step(float dt);
 
@@ -104,13 +109,15 @@ private:
     }
 
     DeviceConfig config_;
+    uint64_t serial_;
     std::unique_ptr<Impl> impl_;
     std::vector<GlobalSlot> globals_;
     std::vector<std::size_t> globalOrder_;
     bool paused_ = false;
 };
 
-// Makes `device` the current device for its lifetime (tests, service callbacks), restoring the previous.
+// Makes `device` the current device for its lifetime (tests, service callbacks), restoring the
+// previous one, unless that device has gone in the meantime (then none is current).
 class DeviceScope {
 public:
     explicit DeviceScope(Device& device);
@@ -119,7 +126,7 @@ public:
     DeviceScope& operator=(const DeviceScope&) = delete;
 
 private:
-    Device* previous_;
+    uint64_t previous_;
 };
 
 }  // namespace platform

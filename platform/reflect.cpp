@@ -1,9 +1,14 @@
 // The class registry and lookups in class descriptions.
 #include "platform/reflect.h"
 
+#include "platform/audio.h"
 #include "platform/object.h"
+#include "platform/picture.h"
 
 namespace platform {
+
+Value assetName(const Picture* picture) { return picture ? Value(picture->name) : Value(); }
+Value assetName(const AudioClip* clip) { return clip ? Value(clip->name) : Value(); }
 
 namespace {
 template <class T>

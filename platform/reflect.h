@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/value.h"
 
 namespace platform {
@@ -17,6 +19,8 @@ class Device;
 class Script;
 class Component;
 class Routine;
+struct Picture;
+struct AudioClip;
 
 struct FieldInfo {
     std::string name;
@@ -101,6 +105,34 @@ SceneObject* componentObject(const Component* c);
 template <class F>
 struct FieldTraits<F*, std::enable_if_t<std::is_base_of_v<Component, F>>> {
     static Value get(const F* v) { return componentObject(v); }
+    static constexpr bool settable = false;
+};
+// A picture or a sound clip prints as its name, or none.
+Value assetName(const Picture* picture);
+Value assetName(const AudioClip* clip);
+template <class A>
+struct FieldTraits<std::shared_ptr<const A>,
+                   std::enable_if_t<std::is_same_v<A, Picture> || std::is_same_v<A, AudioClip>>> {
+    static Value get(const std::shared_ptr<const A>& a) { return assetName(a.get()); }
+    static constexpr bool settable = false;
+};
+// A colour prints as its four 0-1 components, [r, g, b, a].
+template <>
+struct FieldTraits<Color> {
+    static Value get(const Color& c) { return ValueList{Value(c.r), Value(c.g), Value(c.b), Value(c.a)}; }
+    static constexpr bool settable = false;
+};
+// A handle prints as its object while that lives, and as none once it is gone.
+template <class T>
+struct FieldTraits<Handle<T>> {
+    static Value get(const Handle<T>& h) {
+        if constexpr (std::is_base_of_v<SceneObject, T>)
+            return h.get();
+        else if constexpr (std::is_base_of_v<Component, T>)
+            return componentObject(h.get());
+        else
+            return componentObject(dynamic_cast<const Component*>(h.get()));
+    }
     static constexpr bool settable = false;
 };
 template <class E>

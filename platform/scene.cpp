@@ -267,7 +267,16 @@ void SceneManager::Impl::applyLoad() {
 }
 
 void SceneManager::Impl::destroyAllNow() {
+    // Device teardown ends every object the way a scene end does, kept-alive ones included: every
+    // script's destroy step runs (listeners remove themselves there), then the objects go. Objects
+    // made by those steps go in the next round; the rounds are bounded so that a script that keeps
+    // making objects as it is destroyed cannot hold the teardown up.
     tearingDown = true;
+    for (int round = 0; round < 8 && !self.objects_.empty(); ++round) {
+        for (SceneObject* o : self.objects_) markDestroyed(*o);
+        anyDestroyed = true;
+        destroyMarked();
+    }
     for (SceneObject* o : self.objects_) delete o;
     self.objects_.clear();
     self.roots_.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -12,7 +13,9 @@ namespace platform {
 
 class Backend;
 class RoomClient;
+class RoomListener;
 class ChatClient;
+class ChatListener;
 
 // Why an operation failed. Ok means it succeeded. The numbers are stable (they are logged and travel
 // over the network front).
@@ -73,5 +76,47 @@ struct OnlineServices {
 inline OnlineServices& onlineServices(Device& device) { return device.global<OnlineServices>(); }
 // The clients of the current device (Device::current()).
 inline OnlineServices& onlineServices() { return onlineServices(Device::current()); }
+
+// A listener's place with the room client of its device, for a script that listens while it lives:
+// listen() in its creation step, stop() in its destroy step (the destructor stops too). The removal
+// only reaches a client that still serves the device: one that has gone (the hub shut down, the
+// device disconnected) went with its listeners, and is never touched again.
+class RoomSubscription {
+public:
+    RoomSubscription() = default;
+    ~RoomSubscription() { stop(); }
+    RoomSubscription(const RoomSubscription&) = delete;
+    RoomSubscription& operator=(const RoomSubscription&) = delete;
+
+    // Adds `listener` to the device's room client (after stopping an earlier subscription). False,
+    // and nothing listens, when the device has no room client.
+    bool listen(Device& device, RoomListener& listener);
+    void stop();
+    // The client listened to while it still serves the device; else null.
+    RoomClient* client() const;
+
+private:
+    uint64_t device_ = 0;
+    RoomClient* client_ = nullptr;
+    RoomListener* listener_ = nullptr;
+};
+
+// The same for the chat client of the device.
+class ChatSubscription {
+public:
+    ChatSubscription() = default;
+    ~ChatSubscription() { stop(); }
+    ChatSubscription(const ChatSubscription&) = delete;
+    ChatSubscription& operator=(const ChatSubscription&) = delete;
+
+    bool listen(Device& device, ChatListener& listener);
+    void stop();
+    ChatClient* client() const;
+
+private:
+    uint64_t device_ = 0;
+    ChatClient* client_ = nullptr;
+    ChatListener* listener_ = nullptr;
+};
 
 }  // namespace platform

@@ -6,15 +6,6 @@
 #include "platform/audio.h"
 #include "platform/script.h"
 
-namespace platform {
-// A clip slot prints as its clip's name.
-template <>
-struct FieldTraits<ClipRef> {
-    static Value get(const ClipRef& c) { return c ? Value(c->name) : Value(); }
-    static constexpr bool settable = false;
-};
-}  // namespace platform
-
 class MainControl : public platform::Script {
     LUDO_SCRIPT(MainControl)
 public:

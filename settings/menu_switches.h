@@ -2,7 +2,6 @@
 // vibration), each showing an on or an off picture, driven through the audio holder.
 #pragma once
 
-#include "online/lobby/picture_field.h"
 #include "platform/picture.h"
 #include "platform/script.h"
 #include "platform/widgets.h"

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "platform/picture.h"
 #include "platform/script.h"
 

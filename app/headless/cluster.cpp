@@ -10,12 +10,20 @@ namespace app::headless {
 namespace {
 
 SessionConfig headlessSession(ClusterConfig config) {
-    auto prepare = std::move(config.prepareDevice);
-    config.prepareDevice = [prepare](platform::Device& d) {
+    SessionConfig s;
+    s.dataRoot = std::move(config.dataRoot);
+    s.seed = config.seed;
+    s.server = std::move(config.server);
+    s.registerScenes = config.registerScenes;
+    s.testScenes = config.testScenes;
+    s.onlineServices = config.onlineServices;
+    s.standIns = config.standIns;
+    s.repeatableAccountIds = true;
+    s.prepareDevice = [prepare = std::move(config.prepareDevice)](platform::Device& d) {
         installSoftwareFrameGrabber(d);
         if (prepare) prepare(d);
     };
-    return config;
+    return s;
 }
 
 }  // namespace

@@ -24,10 +24,17 @@ using app::validDeviceName;
 // Whole frames in `seconds` of headless time (rounded to the nearest frame; never negative).
 int framesFor(double seconds);
 
-// A session as the headless programs make it: the test-only scenes registered too, and every device
-// drawing its frames with the software renderer.
-struct ClusterConfig : SessionConfig {
-    ClusterConfig() { testScenes = true; }
+// A session as the headless programs make it (see app::SessionConfig for each field): the
+// test-only scenes registered too, and every device drawing its frames with the software renderer.
+struct ClusterConfig {
+    std::string dataRoot;
+    uint64_t seed = 1;
+    bool registerScenes = true;
+    bool testScenes = true;
+    bool onlineServices = true;
+    bool standIns = true;
+    std::string server = {};
+    std::function<void(platform::Device&)> prepareDevice = {};
 };
 
 class Cluster {

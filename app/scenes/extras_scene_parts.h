@@ -22,6 +22,16 @@ platform::SceneObject& addExitDialog(platform::Device& d);
 // and sound buttons and the clear-settings button.
 void registerSettingsScene(platform::Device& d);
 
+// --- sharing (share_scene_parts.cpp) ---
+
+// The share buttons under a panel, centred at canvas height y: a screenshot with the store link
+// ("ShareScreenshotWithText") and the finished-game text ("ShareScore"); or, with `recommend`, one
+// button that shares the recommendation text ("ShareText").
+void addShareButtons(platform::Device& d, platform::SceneObject* parent, float y, bool recommend);
+
+// Installs the device-wide stand-ins of the extras (share sheet, ad network) on a device.
+void installExtrasStandIns(platform::Device& d);
+
 // --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
 void addMenuSceneExtras(platform::Device& d);
 

@@ -69,7 +69,10 @@ public:
         std::string prog = "xdg-open", arg = address;
         char* argv[] = {prog.data(), arg.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
+            children_.push_back(pid);
+        else
+            std::fprintf(stderr, "ludo: xdg-open is not available; open %s by hand\n", address.c_str());
     }
     void reap() {
         std::erase_if(children_, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
@@ -149,6 +152,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     installSoftwareFrameGrabber(device);
     UrlOpener opener;
     device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
+    device.services().clipboardWriter = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
 
     std::vector<platform::DrawItem> items;
     PresentGate gate;
@@ -254,6 +258,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         }
     }
     device.services().urlOpener = nullptr;
+    device.services().clipboardWriter = nullptr;
     return status;
 }
 

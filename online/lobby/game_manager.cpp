@@ -18,6 +18,9 @@ void GameManager::resetAllData() {
     opponentsIDs = std::vector<std::string>(opponentSlots);
     opponentsNames = std::vector<std::string>(opponentSlots);
     opponentsAvatars = std::vector<platform::PictureRef>(opponentSlots);
+    playerObjects.clear();
+    currentPlayer.reset();
+    miniGame.reset();
 }
 
 void GameManager::describe(platform::ClassBuilder<GameManager>& b) {

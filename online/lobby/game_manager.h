@@ -8,9 +8,9 @@
 #include "online/lobby/game_choice.h"
 #include "online/lobby/i_mini_game.h"
 #include "online/lobby/my_player_data.h"
-#include "online/lobby/picture_field.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
+#include "platform/handle.h"
 #include "platform/picture.h"
 
 namespace platform {
@@ -41,8 +41,9 @@ public:
 
     // Returns the room and match part to its start-up state: gameSceneStarted false,
     // readyPlayersCount 1, currentPlayersCount 0, offlineMode and opponentDisconnected false, and
-    // three new empty slots in opponentsIDs, opponentsNames and opponentsAvatars. Account fields,
-    // type, mode, payoutCoins, requiredPlayers and the registered references stay.
+    // three new empty slots in opponentsIDs, opponentsNames and opponentsAvatars. The match's seats
+    // go too (playerObjects, currentPlayer, miniGame): they belong to the match scene being left.
+    // Account fields, type, mode, payoutCoins, requiredPlayers and the registered references stay.
     void resetAllData();
 
     static constexpr int opponentSlots = 3;
@@ -87,28 +88,29 @@ public:
     int myPlayerIndex = 0;
     bool isMyTurn = false;
     bool diceShot = false;
-    IMiniGame* miniGame = nullptr;
+    platform::Handle<IMiniGame> miniGame;
     std::vector<int> botDiceValues;
     std::vector<float> botDelays;
     float playerTime = 20;
     bool needToKillOpponentToEnterHome = false;
 
-    // --- registered components and widgets (each screen sets its own when it starts) ---
-    PlayFabManager* playfabManager = nullptr;
-    FacebookManager* facebookManager = nullptr;
-    ControlAvatars* controlAvatars = nullptr;
-    InitMenuScript* initMenuScript = nullptr;
-    platform::SceneObject* facebookFriendsMenu = nullptr;
-    ConnectionLostController* connectionLost = nullptr;
-    platform::SceneObject* invitationDialog = nullptr;
-    platform::Image* menuAvatarImage = nullptr;
-    platform::Text* menuNameText = nullptr;
-    platform::SceneObject* FacebookLinkButton = nullptr;
-    platform::SceneObject* dialog = nullptr;
-    platform::SceneObject* tablesCanvas = nullptr;
-    platform::SceneObject* matchPlayerObject = nullptr;
-    platform::SceneObject* MatchPlayersCanvas = nullptr;
-    platform::SceneObject* backButtonMatchPlayers = nullptr;
-    platform::Text* coinsTextMenu = nullptr;
-    platform::Text* coinsTextShop = nullptr;
+    // --- registered components and widgets (each screen sets its own when it starts;
+    // a handle is empty once its screen has gone) ---
+    platform::Handle<PlayFabManager> playfabManager;
+    platform::Handle<FacebookManager> facebookManager;
+    platform::Handle<ControlAvatars> controlAvatars;
+    platform::Handle<InitMenuScript> initMenuScript;
+    platform::Handle<platform::SceneObject> facebookFriendsMenu;
+    platform::Handle<ConnectionLostController> connectionLost;
+    platform::Handle<platform::SceneObject> invitationDialog;
+    platform::Handle<platform::Image> menuAvatarImage;
+    platform::Handle<platform::Text> menuNameText;
+    platform::Handle<platform::SceneObject> FacebookLinkButton;
+    platform::Handle<platform::SceneObject> dialog;
+    platform::Handle<platform::SceneObject> tablesCanvas;
+    platform::Handle<platform::SceneObject> matchPlayerObject;
+    platform::Handle<platform::SceneObject> MatchPlayersCanvas;
+    platform::Handle<platform::SceneObject> backButtonMatchPlayers;
+    platform::Handle<platform::Text> coinsTextMenu;
+    platform::Handle<platform::Text> coinsTextShop;
 };

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "online/lobby/my_player_data.h"
+#include "platform/handle.h"
 #include "platform/picture.h"
 
 namespace platform {
-class SceneObject;
 class RandomSource;
 }  // namespace platform
 
@@ -26,15 +26,17 @@ public:
     static platform::UserData inventBotRecord(platform::RandomSource& random);
     static bool isBotId(const std::string& id) { return id.find("_BOT") != std::string::npos; }
 
-    // Screen elements of the seat (set by the match scene).
-    platform::SceneObject* dice = nullptr;
-    std::array<platform::SceneObject*, 4> pawns{};
-    platform::SceneObject* homeLockObjects = nullptr;
-    platform::SceneObject* timer = nullptr;
-    platform::SceneObject* AvatarObject = nullptr;
-    platform::SceneObject* ChatBubble = nullptr;
-    platform::SceneObject* ChatBubbleText = nullptr;
-    platform::SceneObject* ChatbubbleImage = nullptr;
+    // Screen elements of the seat (set by the match scene; empty once that scene has ended, as the
+    // seat itself may be held longer, by GameManager or a finish list).
+    using ObjectRef = platform::Handle<platform::SceneObject>;
+    ObjectRef dice;
+    std::array<ObjectRef, 4> pawns{};
+    ObjectRef homeLockObjects;
+    ObjectRef timer;
+    ObjectRef AvatarObject;
+    ObjectRef ChatBubble;
+    ObjectRef ChatBubbleText;
+    ObjectRef ChatbubbleImage;
 
     bool canEnterHome = false;
     std::string name;

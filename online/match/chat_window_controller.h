@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 #include "platform/widgets.h"
 

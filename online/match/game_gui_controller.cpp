@@ -9,7 +9,6 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/i_mini_game.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/colour_field.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
@@ -104,14 +103,10 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
 
 void GameGUIController::awake() {
     listener_.owner = this;
-    subscribed_ = platform::onlineServices(device()).rooms;
-    if (subscribed_) subscribed_->addListener(&listener_);
+    subscription_.listen(device(), listener_);
 }
 
-void GameGUIController::onDestroy() {
-    if (subscribed_) subscribed_->removeListener(&listener_);
-    subscribed_ = nullptr;
-}
+void GameGUIController::onDestroy() { subscription_.stop(); }
 
 UpdatePlayerTimer* GameGUIController::timerOf(const PlayerObject& p) const {
     return p.timer ? p.timer->get<UpdatePlayerTimer>() : nullptr;
@@ -162,8 +157,8 @@ void GameGUIController::start() {
         if (p->homeLockObjects) p->homeLockObjects->setActive(lock);
     // Readiness: bots are ready at once; a human who already left counts as ready and as gone.
     std::vector<std::string> inRoom;
-    if (subscribed_)
-        if (const auto* room = subscribed_->currentRoom())
+    if (platform::RoomClient* rooms = subscription_.client())
+        if (const auto* room = rooms->currentRoom())
             for (const auto& rp : room->players) inRoom.push_back(rp.name);
     for (const auto& p : playerObjects)
         if (p->isBot) ++gm.readyPlayersCount;
@@ -462,7 +457,8 @@ void GameGUIController::setPlayerDisconnected(int i) {
                 if (!pawn->inYard()) pawn->GoToInitPosition();
     if (wasCurrent && ActivePlayersInRoom > 1) {
         // The leaver's pending throw or move must not run for the next player.
-        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame)) board->cancelInvoke();
+        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get()))
+            board->cancelInvoke();
         setCurrentPlayerIndex(i);
         if (AllPlayersReady) SetTurn();
     }
@@ -486,7 +482,7 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
     device().log().info("received event: " + std::to_string(code));
     if (code != 172 && (code < 175 || code > 178)) return;
     if (code == 172 || code == 178)
-        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame);
+        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
             board && board->holdWhileMoving(event))
             return;
     applyEvent(event);

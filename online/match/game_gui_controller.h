@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
 #include "platform/audio.h"
+#include "platform/picture.h"
 #include "platform/rooms.h"
 #include "platform/script.h"
+#include "platform/services.h"
 #include "platform/widgets.h"
 
 class MainControl;
@@ -145,7 +146,7 @@ private:
     class UpdatePlayerTimer* timerOf(const PlayerObject& p) const;
 
     Listener listener_;
-    platform::RoomClient* subscribed_ = nullptr;
+    platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
     std::vector<int> seats_;  // by player index
 };

@@ -36,8 +36,7 @@ void LudoGameController::describe(platform::ClassBuilder<LudoGameController>& b)
 void LudoGameController::awake() {
     GameManager::of(device()).miniGame = this;
     listener_.owner = this;
-    subscribed_ = platform::onlineServices(device()).rooms;
-    if (subscribed_) subscribed_->addListener(&listener_);
+    subscription_.listen(device(), listener_);
 }
 
 void LudoGameController::start() {
@@ -46,8 +45,7 @@ void LudoGameController::start() {
 }
 
 void LudoGameController::onDestroy() {
-    if (subscribed_) subscribed_->removeListener(&listener_);
-    subscribed_ = nullptr;
+    subscription_.stop();
     auto& gm = GameManager::of(device());
     if (gm.miniGame == this) gm.miniGame = nullptr;
 }

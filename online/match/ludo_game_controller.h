@@ -9,6 +9,7 @@
 #include "online/match/board_fields.h"
 #include "platform/rooms.h"
 #include "platform/script.h"
+#include "platform/services.h"
 
 class GameDiceController;
 class GameGUIController;
@@ -72,7 +73,8 @@ private:
 
     std::vector<platform::RoomEvent> held_;
     Listener listener_;
-    platform::RoomClient* subscribed_ = nullptr;
-    LudoPawnController* botChoice_ = nullptr;
+    platform::RoomSubscription subscription_;
+    // The bot's pawn, held across the delayed call that moves it.
+    platform::Handle<LudoPawnController> botChoice_;
     std::vector<online::PawnState*> order_;
 };

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "online/lobby/picture_field.h"
 #include "platform/audio.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 #include "platform/widgets.h"
 

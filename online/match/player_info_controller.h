@@ -2,7 +2,7 @@
 #pragma once
 
 #include "online/lobby/my_player_data.h"
-#include "online/lobby/picture_field.h"
+#include "platform/picture.h"
 #include "platform/script.h"
 #include "platform/widgets.h"
 

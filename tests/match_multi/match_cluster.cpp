@@ -154,7 +154,7 @@ void RandomPlayer::act() {
         if (auto* b = die->get<platform::Button>(); b && b->touchable()) target = die;
     const int me = gm.myPlayerIndex;
     if (!target && me >= 0 && me < static_cast<int>(gm.playerObjects.size()))
-        for (auto* o : gm.playerObjects[me]->pawns)
+        for (platform::SceneObject* o : gm.playerObjects[me]->pawns)
             if (auto* b = o ? o->get<platform::Button>() : nullptr; b && b->touchable()) ringed.push_back(o);
     if (!target && !ringed.empty())
         target = ringed[std::uniform_int_distribution<std::size_t>(0, ringed.size() - 1)(rng)];

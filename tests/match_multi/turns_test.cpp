@@ -43,7 +43,7 @@ bool dieOffered(platform::Device& d) {
 // Pawns of player `index` whose ring is shown on device `d`.
 int ringed(platform::Device& d, int index) {
     int n = 0;
-    for (auto* o : GameManager::of(d).playerObjects.at(index)->pawns)
+    for (platform::SceneObject* o : GameManager::of(d).playerObjects.at(index)->pawns)
         if (auto* p = o->get<LudoPawnController>(); p && p->highlight && p->highlight->activeSelf()) ++n;
     return n;
 }
@@ -64,7 +64,7 @@ void throwDie(MatchCluster& m, platform::Device& d, int value) {
 
 void touchFirstRinged(MatchCluster& m, platform::Device& d) {
     const int me = MatchCluster::gui(d).myIndex;
-    for (auto* o : GameManager::of(d).playerObjects.at(me)->pawns)
+    for (platform::SceneObject* o : GameManager::of(d).playerObjects.at(me)->pawns)
         if (auto* b = o->get<platform::Button>(); b && b->touchable()) {
             ASSERT_TRUE(d.input().press(*o));
             m.runSeconds(2);
@@ -142,7 +142,7 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
         m.play(1);
         platform::Device* d = m.deviceOnTurn();
         if (!d || !dieOffered(*d)) continue;
-        for (auto* p : GameManager::of(*d).playerObjects.at(MatchCluster::gui(*d).myIndex)->pawns)
+        for (platform::SceneObject* p : GameManager::of(*d).playerObjects.at(MatchCluster::gui(*d).myIndex)->pawns)
             if (p->get<LudoPawnController>()->currentPosition >= 0 &&
                 p->get<LudoPawnController>()->currentPosition < 56)
                 leaver = d;
@@ -157,7 +157,7 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
         EXPECT_NE(g.currentPlayerIndex, idx) << d->name();
         EXPECT_EQ(g.currentPlayerIndex, MatchCluster::gui(*m.devices[0]).currentPlayerIndex) << d->name();
         EXPECT_EQ(g.ActivePlayersInRoom, 3) << d->name();
-        for (auto* p : g.playerObjects.at(idx)->pawns)
+        for (platform::SceneObject* p : g.playerObjects.at(idx)->pawns)
             EXPECT_EQ(p->get<LudoPawnController>()->currentPosition, -1) << d->name();
         auto* panel = g.panelOf(*g.playerObjects.at(idx));
         ASSERT_NE(panel, nullptr);

@@ -67,7 +67,7 @@ struct BlockadeWatch {
     void see(platform::Device& d) {
         std::vector<const online::PawnState*> pawns;
         for (const auto& p : GameManager::of(d).playerObjects)
-            for (auto* o : p->pawns) pawns.push_back(o->get<LudoPawnController>());
+            for (platform::SceneObject* o : p->pawns) pawns.push_back(o->get<LudoPawnController>());
         for (const auto* p : pawns) {
             auto it = before.find(p);
             if (it == before.end() || it->second.first < 0 || p->currentPosition <= it->second.first) continue;
@@ -117,7 +117,7 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
         if (c.mode == MyGameMode::Classic || !lockBroken.empty()) return;
         for (platform::Device* d : m.devices)
             for (const auto& p : GameManager::of(*d).playerObjects)
-                for (auto* o : p->pawns)
+                for (platform::SceneObject* o : p->pawns)
                     if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr;
                         pawn && pawn->currentPosition > 50 && !p->canEnterHome)
                         lockBroken = d->name() + ": pawn " + o->name() + " at " + std::to_string(pawn->currentPosition);

@@ -1,6 +1,9 @@
 // Scene loads at the end of the frame, the order of creation and start steps, kept objects and destruction.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -327,6 +330,67 @@ TEST(Devices, PauseAndFocusReachAwakeScripts) {
     rig.device.setApplicationPaused(false);
     EXPECT_TRUE(!rig.device.applicationPaused());
     EXPECT_EQ(rig.events(), (Lines{"paused", "blur", "resumed"}));
+}
+
+// Targets: a device torn down without its objects' destroy steps (listeners left registered),
+// kept-alive objects forgotten, and handles or scopes that still reach the gone device.
+TEST(Teardown, EveryObjectRunsItsDestroyStepAndEveryHandleEmpties) {
+    std::vector<std::string> log;
+    Recorder::sink() = &log;
+    auto device = std::make_unique<Device>(DeviceConfig{});
+    Device* other = nullptr;
+    auto otherDevice = std::make_unique<Device>(DeviceConfig{});
+    other = otherDevice.get();
+    Handle<SceneObject> object, kept;
+    Handle<Recorder> script;
+    device->scenes().registerScene("S", [&](Device& d) {
+        SceneObject& o = d.scenes().create("Plain");
+        script = &addRecorder(o, "plain");
+        object = o;
+        SceneObject& k = d.scenes().create("Kept");
+        addRecorder(k, "kept");
+        d.scenes().keepAlive(k);
+        kept = k;
+        SceneObject& hidden = d.scenes().create("Hidden");
+        hidden.setActive(false);
+        addRecorder(hidden, "hidden");  // never woken: nothing to end
+    });
+    device->scenes().loadScene("S");
+    device->step(0.1f);
+    ASSERT_TRUE(object && kept && script);
+    EXPECT_EQ(script->gameObject().name(), "Plain");
+    log.clear();
+    {
+        DeviceScope outer(*device);
+        DeviceScope inner(*other);
+        device.reset();
+        EXPECT_EQ(&Device::current(), other);
+    }
+    EXPECT_EQ(Device::currentOrNull(), nullptr) << "a scope restored a device that had gone";
+    EXPECT_EQ(log, (Lines{"plain destroy", "kept destroy"}));
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(script.get(), nullptr);
+    Recorder::sink() = nullptr;
+}
+
+TEST(Handles, EmptyFromTheMomentTheObjectIsDestroyedAndPrintAsNone) {
+    Rig rig;
+    SceneObject& o = rig.device.scenes().create("Target");
+    Recorder& r = addRecorder(o, "t");
+    const Handle<SceneObject> h = o;
+    const Handle<Recorder> hr = &r;
+    Handle<SceneObject> none;
+    EXPECT_EQ(h.get(), &o);
+    EXPECT_EQ(hr.get(), &r);
+    EXPECT_EQ(h.id(), o.id());
+    EXPECT_FALSE(none);
+    EXPECT_EQ(formatValue(FieldTraits<Handle<Recorder>>::get(hr)), "\"Target\"");
+    rig.device.scenes().destroy(o);
+    EXPECT_EQ(h.get(), nullptr) << "marked for destruction counts as gone";
+    EXPECT_EQ(hr.get(), nullptr);
+    rig.run(1);
+    EXPECT_EQ(formatValue(FieldTraits<Handle<Recorder>>::get(hr)), "none");
 }
 
 }  // namespace

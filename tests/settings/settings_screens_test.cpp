@@ -73,6 +73,7 @@ TEST(MenuSwitches, SilencedMusicIsPausedAtOnceOnTheNextStart) {
     const std::string folder = t.dataFolder();
     app::headless::ClusterConfig config;
     config.dataRoot = folder;
+    config.onlineServices = false;  // the first run's hub keeps its database
     app::headless::Cluster cluster(config);
     platform::Device& next = cluster.device("device");
     platform::DeviceScope scope(next);
