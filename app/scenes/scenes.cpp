@@ -9,6 +9,7 @@ void registerScenes(platform::Device& device) {
     registerArt(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+    registerLoginSplashScene(device);
     registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }
 
@@ -17,6 +18,6 @@ void registerTestOnlyScenes(platform::Device& device) {
     registerArtGalleryScene(device);
 }
 
-std::string firstScene() { return "Main_Menu_local"; }
+std::string firstScene() { return "LoginSplash"; }
 
 }  // namespace app
