@@ -14,7 +14,7 @@ namespace crashtest {
 
 std::string helperPath(const std::string& name) { return std::string(LUDO_BINARY_DIR) + "/tests/helpers/" + name; }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, Capture capture) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> argv;
@@ -24,7 +24,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], capture == Capture::Stdout ? STDOUT_FILENO : STDERR_FILENO);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -37,14 +37,13 @@ ChildProcess::~ChildProcess() {
     if (out_ >= 0) ::close(out_);
 }
 
-std::optional<unsigned long long> ChildProcess::nextAck() {
+std::optional<std::string> ChildProcess::nextLine() {
     while (true) {
         const auto nl = buffer_.find('\n');
         if (nl != std::string::npos) {
-            const std::string line = buffer_.substr(0, nl);
+            std::string line = buffer_.substr(0, nl);
             buffer_.erase(0, nl + 1);
-            if (line.rfind("ack ", 0) == 0) return std::strtoull(line.c_str() + 4, nullptr, 10);
-            continue;
+            return line;
         }
         char chunk[4096];
         const ssize_t n = ::read(out_, chunk, sizeof chunk);
@@ -52,6 +51,12 @@ std::optional<unsigned long long> ChildProcess::nextAck() {
         if (n <= 0) return std::nullopt;
         buffer_.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+std::optional<unsigned long long> ChildProcess::nextAck() {
+    while (const auto line = nextLine())
+        if (line->rfind("ack ", 0) == 0) return std::strtoull(line->c_str() + 4, nullptr, 10);
+    return std::nullopt;
 }
 
 bool ChildProcess::kill() {

@@ -15,13 +15,16 @@ std::string helperPath(const std::string& name);
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; its standard output comes back through nextAck().
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    enum class Capture { Stdout, Stderr };
+    // Starts `program` with `args`; the captured stream comes back through nextLine() / nextAck().
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, Capture capture = Capture::Stdout);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The number of the next "ack N" line; none once the child has closed its output.
+    // The next line (without its line break); none once the child has closed its output.
+    std::optional<std::string> nextLine();
+    // The number of the next "ack N" line (other lines are skipped); none at the end of the output.
     std::optional<unsigned long long> nextAck();
     // SIGKILL, then waits for the child. True when the kill ended it (false: it had already exited).
     bool kill();

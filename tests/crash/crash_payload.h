@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace crashtest {
 
-inline constexpr const char* kAccountId = "C0FFEE0001";
+inline constexpr const char* kAccountId = "C0FFEE0001";       // the account the store writer makes
+inline constexpr const char* kGuestCustomId = "crash-guest";  // the guest the server's client signs in as
 
 // A value of 100 to 400 bytes that depends on every bit of `i` and on `part`.
 inline std::string payload(uint64_t i, char part) {
@@ -23,10 +25,15 @@ inline std::string payload(uint64_t i, char part) {
     return out;
 }
 
-// The keys of write number i: every write sets two keys of its own (all or nothing) and the
-// shared "last" key.
-inline std::string keyA(uint64_t i) { return "a" + std::to_string(i); }
-inline std::string keyB(uint64_t i) { return "b" + std::to_string(i); }
+// The keys of write number i: every write sets two keys (all or nothing) and the shared "last" key.
+// Writes reuse `slots` pairs of keys (a record through the backend holds at most 256 keys); the
+// store's own test gives every write keys of its own.
+inline constexpr uint64_t kUniqueSlots = UINT64_MAX;
+inline std::string keyA(uint64_t i, uint64_t slots) { return "a" + std::to_string(i % slots); }
+inline std::string keyB(uint64_t i, uint64_t slots) { return "b" + std::to_string(i % slots); }
+inline std::map<std::string, std::string> recordWrite(uint64_t i, uint64_t slots) {
+    return {{keyA(i, slots), payload(i, 'a')}, {keyB(i, slots), payload(i, 'b')}, {"last", std::to_string(i)}};
+}
 
 // The preference texts cycle through a few keys, so that the file keeps a steady size.
 inline std::string prefsTextKey(uint64_t i) { return "t" + std::to_string(i % 20); }

@@ -1,5 +1,6 @@
-// After a full run — a match played through the game's scenes, e-mail accounts registered and
-// signed in to (rightly and wrongly), tokens issued and used, a password kept on the device — no
+// After a full run — a match played through the game's scenes, an e-mail account registered on the
+// start screen and signed in to again at the next start, more accounts registered and signed in to
+// (rightly and wrongly) through a device's client, tokens issued and used, a password kept on the device — no
 // password, token or signing key shows in any trace or log line, in any file of the data folders
 // or in the database; passwords are stored only as Argon2id hashes.
 #include <gtest/gtest.h>
@@ -24,7 +25,27 @@ using servicetest::kFrame;
 using servicetest::kRoomApp;
 using servicetest::kTitle;
 
-const std::vector<std::string> kPasswords = {"Correct-Horse-7731", "Wrong-Guess-5512", "Second-Secret-9040"};
+const std::vector<std::string> kPasswords = {"Correct-Horse-7731", "Wrong-Guess-5512", "Second-Secret-9040",
+                                             "Typed-In-Dialog-4417"};
+
+// Registration through the start screen's e-mail dialog, then the next start signing in again with
+// what the device kept.
+const char* kRegisterScenario = R"(pref set-int Private 2
+scene load LoginSplash
+wait 0.1
+press IDLoginButtonPressed
+wait 0.1
+press showRegisterDialog
+wait 0.1
+type registerEmail "keeper@example.com"
+type registerPassword "Typed-In-Dialog-4417"
+type registerNickname "Keeper"
+press RegisterNewAccountWithID
+wait 2
+)";
+const char* kRestartScenario = R"(scene load LoginSplash
+wait 2
+)";
 
 std::vector<std::string> passwordHashes(const std::string& db) {
     std::vector<std::string> out;
@@ -53,6 +74,14 @@ TEST(SecretsAtRest, NoSecretInAnyTraceFileOrRecordAfterAFullRun) {
         options.dataFolder = game;
         std::ostringstream out, err;
         ASSERT_EQ(app::scenario::runScenario(text.str(), "chat_bubbles.scn", options, out, err), 0) << err.str();
+        lines.push_back(out.str());
+        lines.push_back(err.str());
+    }
+    for (const char* scenario : {kRegisterScenario, kRestartScenario}) {
+        app::scenario::RunOptions options;
+        options.dataFolder = game;
+        std::ostringstream out, err;
+        ASSERT_EQ(app::scenario::runScenario(scenario, "sign_in.scn", options, out, err), 0) << err.str();
         lines.push_back(out.str());
         lines.push_back(err.str());
     }
@@ -116,7 +145,7 @@ TEST(SecretsAtRest, NoSecretInAnyTraceFileOrRecordAfterAFullRun) {
     // Every Argon2id, none in another form.
     const std::string db = game + "/hub/backend.sqlite3";
     const auto hashes = passwordHashes(db);
-    EXPECT_EQ(hashes.size(), 2u);
+    EXPECT_EQ(hashes.size(), 3u);
     for (const auto& h : hashes) EXPECT_EQ(h.rfind("$argon2id$", 0), 0u) << h;
 
     // The haystacks: every trace line, every file below the data root, the database's rows.

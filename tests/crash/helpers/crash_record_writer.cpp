@@ -32,10 +32,8 @@ int main(int argc, char** argv) {
     const unsigned long long first = std::strtoull(argv[2], nullptr, 10);
     const unsigned long long count = std::strtoull(argv[3], nullptr, 10);
     for (unsigned long long i = first; i < first + count; ++i) {
-        const std::map<std::string, std::string> values{{crashtest::keyA(i), crashtest::payload(i, 'a')},
-                                                        {crashtest::keyB(i), crashtest::payload(i, 'b')},
-                                                        {"last", std::to_string(i)}};
-        if (store->writeRecord(crashtest::kAccountId, values, true) != services::StoreResult::Ok) {
+        if (store->writeRecord(crashtest::kAccountId, crashtest::recordWrite(i, crashtest::kUniqueSlots), true) !=
+            services::StoreResult::Ok) {
             std::fprintf(stderr, "crash_record_writer: write %llu failed\n", i);
             return 1;
         }

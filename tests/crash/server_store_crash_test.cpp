@@ -1,0 +1,103 @@
+// Crash consistency of ludo-server's record store: the server is killed with SIGKILL at random
+// moments while a client writes records through it; after each restart every write the client saw
+// acknowledged is there whole and the database opens cleanly. LUDO_CRASH_SERVER_WRITES=10000 makes
+// the long run by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "tests/crash/child_process.h"
+#include "tests/crash/crash_payload.h"
+#include "tests/crash/crash_run.h"
+#include "tests/crash/record_checks.h"
+#include "tests/crash/wire_client.h"
+
+namespace {
+
+using namespace crashtest;
+constexpr uint64_t kSlots = 100;  // the backend keeps at most 256 keys a record
+constexpr const char* kTitle = "LUDO1";
+
+// The port the server says it listens on; 0 when it ends without saying so.
+uint16_t listeningPort(ChildProcess& server) {
+    static const std::regex listening("listening on [0-9.]+:([0-9]+)");
+    while (const auto line = server.nextLine()) {
+        std::smatch m;
+        if (std::regex_search(*line, m, listening)) return static_cast<uint16_t>(std::stoi(m[1]));
+    }
+    return 0;
+}
+
+wire::BackendCall recordCall(const std::string& ticket, unsigned long long i) {
+    wire::BackendCall c;
+    c.op = wire::BackendOp::UpdateUserData;
+    c.ticket = ticket;
+    c.flag = true;
+    c.data = recordWrite(i, kSlots);
+    return c;
+}
+
+TEST(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne) {
+    const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no ludo-server in this build";
+    const auto folder = std::filesystem::temp_directory_path() / ("ludo-crash-server-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string db = (folder / "backend.sqlite3").string();
+
+    const unsigned long long writes = countFromEnv("LUDO_CRASH_SERVER_WRITES", 150);
+    const uint64_t seed = crashSeed();
+    SCOPED_TRACE("LUDO_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    unsigned long long acknowledged = 0;
+    unsigned runs = 0, kills = 0;
+    RecordCheckStats stats;
+    while (acknowledged < writes && !::testing::Test::HasFailure()) {
+        ChildProcess server(program, {"--listen", "127.0.0.1:0", "--data", folder.string(), "--title", kTitle},
+                            ChildProcess::Capture::Stderr);
+        ++runs;
+        const uint16_t port = listeningPort(server);
+        ASSERT_NE(port, 0) << "ludo-server did not start (run " << runs << ")";
+        WireClient client(port);
+        ASSERT_TRUE(client.ok());
+        wire::BackendCall login;
+        login.op = wire::BackendOp::LoginWithCustomId;
+        login.titleId = kTitle;
+        login.text1 = kGuestCustomId;
+        login.flag = true;
+        const auto session = client.call(login);
+        ASSERT_TRUE(session && session->status.ok()) << (session ? session->status.message : "no reply");
+
+        const unsigned long long killAfter = 1 + random() % 40;
+        for (unsigned long long n = 0; acknowledged < writes; ++n) {
+            if (n == killAfter) {
+                // Kill while the next write is on its way, being stored, or answered.
+                ASSERT_TRUE(client.send(recordCall(session->ticket, acknowledged)));
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                kills += server.kill() ? 1 : 0;
+                // An answer that made it out before the kill was an acknowledgement too.
+                if (const auto r = client.reply(); r && r->status.ok()) ++acknowledged;
+                break;
+            }
+            const auto r = client.call(recordCall(session->ticket, acknowledged));
+            ASSERT_TRUE(r && r->status.ok()) << (r ? r->status.message : "no reply");
+            ++acknowledged;
+        }
+        server.kill();
+        checkRecordDatabase(db, acknowledged, kSlots, stats);
+    }
+    EXPECT_EQ(acknowledged, writes);
+    EXPECT_GT(kills, 0u);
+    std::printf(
+        "server crash run: %llu acknowledged writes, %u server runs, %u killed mid-write, %llu in-flight "
+        "writes found whole\n",
+        acknowledged, runs, kills, stats.inFlightFound);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
