@@ -45,12 +45,16 @@ TEST(ConsentGate, HoldsTheSceneBackUntilAcceptedAndNotOnTheNextStart) {
     EXPECT_TRUE(s.shown("privacypolicy"));
     EXPECT_FALSE(s.shown("maincon"));
     EXPECT_FALSE(s.shown("loginCanvas"));
-    EXPECT_EQ(s.gm().playfabManager, nullptr) << "no sign-in manager may run before consent";
+    EXPECT_EQ(s.gm().facebookManager, nullptr) << "nothing of the sign-in may run before consent";
+    s.prefs().setString("LoggedType", "Guest");  // even with a remembered sign-in
+    s.run(0.5);
+    EXPECT_FALSE(platform::onlineServices(s.device()).backend->isSignedIn());
+    s.prefs().deleteKey("LoggedType");
     s.press("PressToPlay");
     EXPECT_EQ(s.prefs().getInt("Private"), 2);
     EXPECT_FALSE(s.shown("privacypolicy"));
     EXPECT_TRUE(s.shown("loginCanvas"));
-    EXPECT_NE(s.gm().playfabManager, nullptr);
+    EXPECT_NE(s.gm().facebookManager, nullptr);
 
     s.restart();
     EXPECT_FALSE(s.shown("privacypolicy"));
