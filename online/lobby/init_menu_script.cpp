@@ -268,21 +268,15 @@ void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("T
 void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
 
 void InitMenuScript::switchUser() {
-    platform::Device& d = device();
-    auto& gm = GameManager::of(d);
-    for (const char* name : {"PlayFabManager", "FacebookManager"})
-        if (platform::SceneObject* o = d.scenes().findIncludingInactive(name)) d.scenes().destroy(*o);
-    if (gm.playfabManager) d.scenes().destroy(gm.playfabManager->gameObject());
-    if (platform::SceneObject* lost = d.scenes().findIncludingInactive("ConnectionLost")) d.scenes().destroy(*lost);
-    gm.avatarMy = nullptr;
-    auto& services = platform::onlineServices(d);
-    if (services.rooms) services.rooms->disconnect();
-    if (services.chat) services.chat->disconnect();
-    d.prefs().deleteAll();
-    gm.resetAllData();
-    // The player accepted the privacy terms already; the new user is not asked again.
-    d.prefs().setInt("Private", 2);
-    d.scenes().loadScene("LoginSplash");
+    // The account manager leaves everything and returns to the start scene; the player accepted
+    // the privacy terms already, so the new user is not asked again.
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) {
+        m->switchUserKeepingConsent();
+        return;
+    }
+    device().prefs().deleteAll();
+    device().prefs().setInt("Private", 2);
+    device().scenes().loadScene("LoginSplash");
 }
 
 LUDO_REGISTER_SCRIPT(InitMenuScript)

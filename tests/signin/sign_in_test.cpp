@@ -154,8 +154,7 @@ TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
     Start s;
     s.guestToMenu();
     ASSERT_EQ(s.scene(), "MenuScene");
-    s.gm().playfabManager->switchUserKeepingConsent();
-    s.run(0.3);
+    s.press("switchUser", 0.3);  // the menu's button
     EXPECT_EQ(s.scene(), "LoginSplash");
     EXPECT_FALSE(s.shown("privacypolicy"));
     EXPECT_TRUE(s.shown("loginCanvas"));
@@ -223,7 +222,7 @@ TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
     fillRegisterDialog(s, "zed@example.com", "zedsecret", "Zed");
     s.press("RegisterNewAccountWithID", 1.5);
     ASSERT_EQ(s.scene(), "MenuScene");
-    s.gm().playfabManager->switchUserKeepingConsent();
+    s.press("switchUser", 0.1);
     s.run(0.3);
     s.press("IDLoginButtonPressed");
     s.press("showForgetPasswordDialog");
@@ -269,7 +268,7 @@ TEST(SocialAccount, LinkingAGuestPays15000AndTakesTheSocialNameAndPicture) {
     ASSERT_EQ(s.scene(), "MenuScene");
     ASSERT_EQ(s.gm().myPlayerData.GetCoins(), 5000);
     const std::string id = s.gm().playfabManager->PlayFabId;
-    s.gm().facebookManager->FBLinkAccount();
+    s.press("FacebookLinkButton");  // the menu's link button
     std::string error;
     ASSERT_TRUE(services::localSocialAccount(s.device())->answerLogin("Lia", error)) << error;
     s.run(1);
@@ -281,6 +280,8 @@ TEST(SocialAccount, LinkingAGuestPays15000AndTakesTheSocialNameAndPicture) {
     EXPECT_EQ(record.at("PlayerName"), "Lia");
     EXPECT_EQ(record.at("LoggedType"), "Facebook");
     EXPECT_TRUE(s.traced("log: Social account linked"));
+    EXPECT_FALSE(s.shown("FacebookLinkButton"));
+    EXPECT_EQ(s.gm().nameMy, "Lia");
 }
 
 }  // namespace
