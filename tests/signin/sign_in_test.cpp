@@ -2,6 +2,7 @@
 // social accounts, the next start, linking, switching user and the start scene's keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "online/lobby/email_credentials.h"
@@ -76,6 +77,25 @@ TEST(ConsentGate, BackKeyQuitsWithoutStoringAndDeleteBringsTheGateBack) {
     EXPECT_FALSE(t.prefs().hasKey("Private"));
     t.restart();
     EXPECT_TRUE(t.shown("privacypolicy"));
+}
+
+TEST(OutsideLinks, AddressesComeFromTheReleaseSettingsAndBadFormsKeepTheDefault) {
+    Start s;
+    {
+        std::ofstream cfg(s.dataFolder() + "/release_settings.cfg");
+        cfg << "privacyPolicyUrl = https://maker.example/policy\npromotedGame2 = not a package\n";
+    }
+    s.restart();
+    s.press("OpenLink");
+    EXPECT_TRUE(s.traced("open: https://maker.example/policy"));
+    s.press("PressToPlay");
+    s.press("OpenGame1");
+    s.press("OpenGame2");
+    EXPECT_TRUE(s.traced("open: https://play.google.com/store/apps/details?id=com.ludoria.carrom"));
+    EXPECT_TRUE(s.traced("open: https://play.google.com/store/apps/details?id=com.ludoria.snakes"));
+    bool warned = false;
+    for (const std::string& line : s.trace()) warned |= line.find("promotedGame2") != std::string::npos;
+    EXPECT_TRUE(warned) << "the refused value is named in the log";
 }
 
 TEST(GuestSignIn, NamesHaveSixDigitsWithoutNine) {
