@@ -32,7 +32,22 @@ void addShareButtons(platform::Device& d, platform::SceneObject* parent, float y
 // Installs the device-wide stand-ins of the extras (share sheet, ad network) on a device.
 void installExtrasStandIns(platform::Device& d);
 
+// --- shops (shop_scene_parts.cpp) ---
+
+// The shop window (hidden; "ShopMenu" carries the PanelSwitch that opens it). Returns "ShopMenu".
+platform::SceneObject& addShopWindow(platform::Device& d);
+
+// --- friends (friends_panel.cpp) ---
+
+// The friends window (hidden); "FacebookFriendsMenu" carries its script, whose operation
+// "GetPlayfabFriends" fetches the friends and opens it. Returns "FacebookFriendsMenu".
+platform::SceneObject& addFriendsWindow(platform::Device& d);
+
 // --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
 void addMenuSceneExtras(platform::Device& d);
+// Only the round buttons (shop, friends) and their windows.
+void addMenuButtons(platform::Device& d);
+// Puts the extras' windows above everything else of the scene (call after the scene's last object).
+void raiseWindows(platform::Device& d);
 
 }  // namespace app::extras

@@ -10,6 +10,7 @@
 #include "platform/animation.h"
 #include "platform/backend.h"
 #include "platform/scene.h"
+#include "shop/pack_purchase.h"
 
 void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>& b) {
     b.field("gridView", &ChatWindowController::gridView);
@@ -24,16 +25,6 @@ void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>
     b.field("packsCount", &ChatWindowController::packsCount);
 }
 
-namespace {
-// A bought pack is recorded as its number between apostrophes: ";'0';'3'" holds packs 0 and 3.
-std::string packMark(int pack) {
-    std::string mark(1, '\'');
-    mark += std::to_string(pack);
-    mark += '\'';
-    return mark;
-}
-}  // namespace
-
 void ChatWindowController::start() {
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) {
@@ -45,13 +36,14 @@ void ChatWindowController::start() {
     for (const auto& phrase : StaticStrings::chatMessages()) addPhraseButton(phrase);
     const std::string emoji = rec.GetEmoji();
     for (int p = 0; p < packsCount; ++p) {
-        if (p >= 1 && emoji.find(packMark(p - 1)) == std::string::npos) continue;
+        // Shop card p - 1 sells emoji pack p; pack 0 is free.
+        if (p >= 1 && !shop::owns(emoji, p - 1)) continue;
         for (int e = 0; e < emojiPerPack; ++e) addEmojiButton(p * emojiPerPack + e);
     }
     const std::string chats = rec.GetChats();
     const auto& packs = StaticStrings::chatMessagesExtended();
     for (int q = 0; q < static_cast<int>(packs.size()); ++q)
-        if (chats.find(packMark(q)) != std::string::npos)
+        if (shop::owns(chats, q))
             for (const auto& phrase : packs[q]) addPhraseButton(phrase);
 }
 
@@ -59,12 +51,22 @@ void ChatWindowController::addPhraseButton(const std::string& phrase) {
     if (!gridView) return;
     auto& o = device().scenes().create("ChatPhrase" + std::to_string(buttons_++), gridView);
     const int k = static_cast<int>(gridView->children().size()) - 1;
-    o.setLocalPosition({-330.0f + 330.0f * (k % 3), -300.0f + 70.0f * (k / 3), 0});
-    o.setSize({320, 60});
-    o.add<platform::Image>().color = platform::Color::rgb(0xffffff, 0.9f);
+    const int columns = std::max(1, phraseColumns);
+    const float cellW = gridView->size().x / static_cast<float>(columns);
+    o.setLocalPosition(
+        {-gridView->size().x / 2 + cellW * (static_cast<float>(k % columns) + 0.5f),
+         -gridView->size().y / 2 + gap + (phraseSize.y + gap) * static_cast<float>(k / columns) + phraseSize.y / 2, 0});
+    o.setSize(phraseSize);
+    auto& img = o.add<platform::Image>();
+    if (phrasePicture)
+        img.picture = phrasePicture;
+    else
+        img.color = platform::Color::rgb(0xffffff, 0.9f);
     auto& t = o.add<platform::Text>();
     t.text = phrase;
-    t.fontSize = 26;
+    t.fontSize = phraseFontSize;
+    t.color = phraseTextColor;
+    t.bold = true;
     o.add<platform::Button>().addListener([this, phrase] { SendMessageEvent(phrase); });
 }
 
@@ -72,8 +74,12 @@ void ChatWindowController::addEmojiButton(int number) {
     if (!horizontalEmojiView) return;
     auto& o = device().scenes().create("ChatEmoji" + std::to_string(number), horizontalEmojiView);
     const int k = static_cast<int>(horizontalEmojiView->children().size()) - 1;
-    o.setLocalPosition({-450.0f + 100.0f * (k % 10), 100.0f * (k / 10) - 60.0f, 0});
-    o.setSize({90, 90});
+    const platform::Vec2 view = horizontalEmojiView->size();
+    const int columns = std::max(1, static_cast<int>(view.x / (emojiSize + gap)));
+    const float cellW = view.x / static_cast<float>(columns);
+    o.setLocalPosition({-view.x / 2 + cellW * (static_cast<float>(k % columns) + 0.5f),
+                        -view.y / 2 + (emojiSize + gap) * static_cast<float>(k / columns) + emojiSize / 2, 0});
+    o.setSize({emojiSize, emojiSize});
     auto& img = o.add<platform::Image>();
     if (!emojiSprites.empty())
         img.picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];

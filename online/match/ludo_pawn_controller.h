@@ -57,6 +57,7 @@ public:
     static LudoPawnController* of(online::PawnState* p) { return static_cast<LudoPawnController*>(p); }
 
 private:
+    platform::Vec2 initSize_{};  // the pawn's rectangle as designed: its touch area in the yard
     void startMove();
     // Starts the hops of a move by n squares; false when there is no square to hop to.
     bool layHops(int n);
