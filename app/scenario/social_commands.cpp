@@ -1,12 +1,26 @@
-// Scenario commands of the start screen: `social login NAME` and `social cancel` answer the social
+// Scenario commands of the start screen: `type OBJECT TEXT` fills a text field (with its change
+// notification, as typing would), `social login NAME` and `social cancel` answer the social
 // stand-in's log-in dialog.
 #include <string>
 
 #include "app/scenario/commands.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
 #include "services/social/local_social_account.h"
 
 namespace app::scenario {
 namespace {
+
+void typeCommand(Context& ctx, const Args& args) {
+    args.expectCount(2, 2);
+    platform::SceneObject& o = ctx.object(args.text(0));
+    auto* field = o.get<platform::TextField>();
+    if (!field) ctx.fail("object \"" + args.text(0) + "\" has no text field");
+    if (!o.activeInHierarchy() || !field->interactable)
+        ctx.fail("the text field \"" + args.text(0) + "\" is hidden or not editable");
+    field->setText(args.text(1));
+    field->onEndEdit.notify(field->text());
+}
 
 void socialCommand(Context& ctx, const Args& args) {
     if (args.empty()) ctx.failUsage();
@@ -24,6 +38,7 @@ void socialCommand(Context& ctx, const Args& args) {
     }
 }
 
+const CommandRegistrar typeRegistrar{"type", "type OBJECT TEXT", typeCommand};
 const CommandRegistrar socialRegistrar{"social", "social login NAME | social cancel", socialCommand};
 
 }  // namespace

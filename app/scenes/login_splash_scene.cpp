@@ -93,11 +93,10 @@ void buildLoginSplash(Device& d) {
 
     title(d, nullptr, 420);
 
-    // The account and room manager listens to the services from the start but signs nobody in by
-    // itself; the scripts that do are shown (and so created) only once the privacy gate lets them.
-    auto& playFab = kit::object(d, "PlayFabManager", nullptr, {0, 0, 0}, {0, 0}).add<PlayFabManager>();
+    // The managers: shown (and so created) only once the privacy gate lets the scene run.
     SceneObject& startscripts = kit::object(d, "startscripts", nullptr, {0, 0, 0}, {0, 0});
     startscripts.setActive(false);
+    auto& playFab = kit::object(d, "PlayFabManager", &startscripts, {0, 0, 0}, {0, 0}).add<PlayFabManager>();
     auto& facebook = kit::object(d, "FacebookManager", &startscripts, {0, 0, 0}, {0, 0}).add<FacebookManager>();
     kit::object(d, "StartScriptController", &startscripts, {0, 0, 0}, {0, 0}).add<StartScriptController>();
 

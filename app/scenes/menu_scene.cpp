@@ -1,6 +1,7 @@
 // The scene "MenuScene": the online main menu with its popups, the game configuration, the code
 // dialog, the name change, the profile editor, the invitation dialog and the waiting room.
 #include <string>
+#include <utility>
 
 #include "analytics/static_game_variables_controller.h"
 #include "app/art/art_names.h"
@@ -81,7 +82,7 @@ platform::Button& captionedIcon(Device& d, const std::string& name, Vec3 at, con
                                 const std::string& icon, const std::string& caption, platform::Script& target,
                                 const std::string& op) {
     platform::Button& b = kit::iconButton(d, name, nullptr, at, 150, colour, icon, target, op);
-    kit::label(d, name + "Caption", &b.gameObject(), {at.x, at.y + 115, 0}, {230, 50}, caption, 36,
+    kit::label(d, name + "Caption", &b.gameObject(), {at.x, at.y + 102, 0}, {280, 50}, caption, 36,
                palette::kTextLight);
     return b;
 }
@@ -326,28 +327,36 @@ void buildMenuScene(Device& d) {
     kit::label(d, "Subtitle", &menuCanvas, {540, 590, 0}, {900, 70}, "Online", 52, palette::kTextLight);
 
     // --- the game choices ---
-    kit::textButton(d, "beforeShowGameConfirescreen", &menuCanvas, {540, 820, 0}, {720, 180}, "green", "Quick Game",
+    kit::textButton(d, "beforeShowGameConfirescreen", &menuCanvas, {540, 780, 0}, {720, 180}, "green", "Quick Game",
                     menu, "beforeShowGameConfirescreen");
-    kit::textButton(d, "privateRoomOpen", &menuCanvas, {540, 1030, 0}, {720, 180}, "blue", "Private Room", menu,
+    kit::textButton(d, "privateRoomOpen", &menuCanvas, {540, 980, 0}, {720, 180}, "blue", "Private Room", menu,
                     "privateRoomOpen");
     SceneObject& local = kit::object(d, "LocalManagerHolder", &menuCanvas, {0, 0, 0}, {0, 0});
     auto& localManager = local.add<LocalManager>();
-    kit::textButton(d, "LocalManager", &menuCanvas, {540, 1240, 0}, {720, 180}, "orange", "Play Offline", localManager,
+    kit::textButton(d, "LocalManager", &menuCanvas, {540, 1180, 0}, {720, 180}, "orange", "Play Offline", localManager,
                     "LocalGame");
 
     // --- rewards and account: video, link, settings, switch user (the shop and friends join this row) ---
-    extras::addShareButtons(d, &menuCanvas, 1420, true);
+    extras::addShareButtons(d, &menuCanvas, 1380, true);
     platform::Button& video =
-        captionedIcon(d, "ShowRewardedAd", {180, 1640, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
+        captionedIcon(d, "ShowRewardedAd", {180, 1530, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
-    platform::Button& link = captionedIcon(d, "FacebookLinkButton", {420, 1640, 0}, "blue", "icon_friends", "+ 15000",
-                                           menu, "LinkToFacebook");
+    platform::Button& link =
+        captionedIcon(d, "FacebookLinkButton", {420, 1530, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
-    extras::addMenuSettingsPanel(d, 660, 1640, &menuCanvas, nullptr);
-    kit::label(d, "SettingsCaption", &menuCanvas, {660, 1755, 0}, {230, 50}, "Settings", 36, palette::kTextLight);
-    captionedIcon(d, "switchUser", {900, 1640, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    extras::addMenuSettingsPanel(d, 660, 1530, &menuCanvas, nullptr);
+    kit::label(d, "SettingsCaption", &menuCanvas, {660, 1632, 0}, {280, 50}, "Settings", 36, palette::kTextLight);
+    captionedIcon(d, "switchUser", {900, 1530, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
     extras::addExitDialog(d);
+    // The shop and the friends list, in the row below.
+    extras::addMenuButtons(d);
+    for (auto [button, caption] : {std::pair{"ShopButton", "Shop"}, std::pair{"FriendsButton", "Friends"}})
+        if (SceneObject* o = d.scenes().findIncludingInactive(button)) {
+            const Vec3 at = o->position();
+            kit::label(d, std::string(button) + "Caption", o, {at.x, at.y + 102, 0}, {280, 50}, caption, 36,
+                       palette::kTextLight);
+        }
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
@@ -428,6 +437,8 @@ void buildMenuScene(Device& d) {
                                      "rejectInvitation")
                          .gameObject();
     chat.okButton->setActive(false);
+    // The extras' windows open over everything the menu has.
+    extras::raiseWindows(d);
     (void)config;
 }
 

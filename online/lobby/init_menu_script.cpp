@@ -2,6 +2,7 @@
 #include "online/lobby/init_menu_script.h"
 
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/facebook_manager.h"
 #include "online/lobby/game_configration_controller.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
@@ -240,13 +241,10 @@ void InitMenuScript::ShowRewardedAd() {
 
 void InitMenuScript::LinkToFacebook() {
     // The social sign-in component links the account (it lives from the start scene on).
-    platform::SceneObject* fb = device().scenes().findIncludingInactive("FacebookManager");
-    platform::Script* linker = fb ? fb->get<platform::Script>() : nullptr;
-    if (!linker) {
+    if (FacebookManager* fb = GameManager::of(device()).facebookManager)
+        fb->FBLinkAccount();
+    else
         device().log().info("Link: no social sign-in component");
-        return;
-    }
-    linker->call("FBLinkAccount");
 }
 
 void InitMenuScript::startQuickGame() {
@@ -268,8 +266,7 @@ void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("T
 void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
 
 void InitMenuScript::switchUser() {
-    // The account manager leaves everything and returns to the start scene; the player accepted
-    // the privacy terms already, so the new user is not asked again.
+    // The account manager ends the session and returns to the start scene; the consent given stays.
     if (PlayFabManager* m = GameManager::of(device()).playfabManager) {
         m->switchUserKeepingConsent();
         return;

@@ -69,8 +69,35 @@ void setLabel(platform::Device& d, const char* name, const std::string& text, bo
 
 }  // namespace
 
+// The room-service notifications that sign-in waits for: the master server, then the lobby.
+struct PlayFabManager::RoomWatch : platform::RoomListener {
+    explicit RoomWatch(PlayFabManager& m) : manager(m) {}
+    lobby::ScriptHandle<PlayFabManager> manager;
+    void onConnectedToMaster() override {
+        PlayFabManager* m = manager.get();
+        if (!m) return;
+        m->isInMaster = true;
+        if (auto* rooms = platform::onlineServices(manager.device()).rooms; rooms && !rooms->inLobby())
+            rooms->joinLobby();
+    }
+    void onJoinedLobby() override {
+        if (PlayFabManager* m = manager.get()) m->isInLobby = true;
+    }
+    void onLeftLobby() override {
+        if (PlayFabManager* m = manager.get()) m->isInLobby = false;
+    }
+    void onDisconnected(platform::DisconnectCause cause) override {
+        PlayFabManager* m = manager.get();
+        if (!m) return;
+        m->isInMaster = m->isInLobby = false;
+        if (cause != platform::DisconnectCause::ClientRequest) m->switchUser();
+    }
+};
+
 void PlayFabManager::describeSignIn(platform::ClassBuilder<PlayFabManager>& b) {
     b.field("PlayFabId", &PlayFabManager::PlayFabId)
+        .field("isInMaster", &PlayFabManager::isInMaster)
+        .field("isInLobby", &PlayFabManager::isInLobby)
         .op("Login", &PlayFabManager::Login)
         .op("LoginWithFacebook", &PlayFabManager::LoginWithFacebook)
         .op("LinkFacebookAccount", &PlayFabManager::LinkFacebookAccount)
@@ -84,9 +111,38 @@ void PlayFabManager::describeSignIn(platform::ClassBuilder<PlayFabManager>& b) {
         .op("switchUserKeepingConsent", &PlayFabManager::switchUserKeepingConsent);
 }
 
+void PlayFabManager::awake() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.playfabManager && gm.playfabManager != this) {
+        duplicate_ = true;
+        device().scenes().destroy(gameObject());
+        return;
+    }
+    gm.playfabManager = this;
+    if (auto* rooms = platform::onlineServices().rooms) {
+        roomWatch_ = std::make_shared<RoomWatch>(*this);
+        rooms->addListener(roomWatch_.get());
+    }
+    subscribeRoomEvents();  // rooms, matchmaking and invitations
+}
+
 void PlayFabManager::start() {
+    if (duplicate_) return;
+    // Moved out of the start scene's holder here, not while the holder's children are woken.
+    gameObject().setParent(nullptr);
+    device().scenes().keepAlive(gameObject());
     if (auto* rooms = platform::onlineServices().rooms)
         rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
+    GameManager::Instance().playfabManager = this;
+}
+
+void PlayFabManager::onDestroy() {
+    if (roomWatch_)
+        if (auto* rooms = platform::onlineServices(device()).rooms) rooms->removeListener(roomWatch_.get());
+    roomWatch_.reset();
+    unsubscribeRoomEvents();
+    GameManager& gm = GameManager::of(device());
+    if (gm.playfabManager == this) gm.playfabManager = nullptr;
 }
 
 std::string PlayFabManager::newGuestName() {
@@ -432,7 +488,8 @@ void PlayFabManager::switchUser() {
     platform::Device& d = device();
     GameManager& gm = GameManager::of(d);
     const platform::OnlineServices& services = platform::onlineServices(d);
-    // The room listener goes with the object (this may run inside one of its notifications).
+    // The watch itself stays until the object goes: this may run inside its own notification.
+    if (roomWatch_ && services.rooms) services.rooms->removeListener(roomWatch_.get());
     if (services.rooms && services.rooms->state() != platform::RoomClientState::Disconnected)
         services.rooms->disconnect();
     if (services.chat) services.chat->disconnect();
