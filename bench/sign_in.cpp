@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "app/headless/cluster.h"
@@ -61,7 +62,15 @@ void BM_FreshStartToMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshStartToMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One frame (device step and draw list) of a start-screen state; "max_ms" is the slowest frame.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One frame (device step and draw list) of a start-screen state. "max_ms" is the slowest frame on
+// the wall clock (on a loaded machine: the longest preemption), "max_cpu_ms" the slowest in this
+// thread's own CPU time.
 void lobbyFrame(benchmark::State& state, const std::string& setup) {
     app::headless::Cluster cluster;
     platform::Device& d = cluster.device("device");
@@ -74,15 +83,18 @@ void lobbyFrame(benchmark::State& state, const std::string& setup) {
     if (setup == "social") pressIn(cluster, d, "facebookLoginButton");
     cluster.runFrames(5);
     std::vector<platform::DrawItem> items;
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = threadCpuMs();
         d.step(app::headless::kFrameTime);
         platform::collectDrawList(d, items);
+        worstCpu = std::max(worstCpu, threadCpuMs() - c0);
         worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(items.data());
     }
     state.counters["max_ms"] = worst;
+    state.counters["max_cpu_ms"] = worstCpu;
     state.counters["items"] = static_cast<double>(items.size());
 }
 void BM_LobbyFrame_Gate(benchmark::State& s) { lobbyFrame(s, "gate"); }

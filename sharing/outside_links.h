@@ -10,10 +10,10 @@ template <class T>
 class ClassBuilder;
 }  // namespace platform
 
-// Defaults below; an installation may replace them in "outside_links.cfg" of the data folder
-// (lines "key = value", '#' starts a comment), read on first use. Only http(s) addresses and
-// package identifiers of letters, digits, '.' and '_' are taken; anything else is logged and the
-// default kept.
+// Defaults below; an installation may replace them in its release settings file
+// ("release_settings.cfg" of the data folder: privacyPolicyUrl, storeAppDetailsUrl, promotedGame1..3).
+// Only http(s) addresses and package identifiers of letters, digits, '.' and '_' are taken;
+// anything else is logged and the default kept.
 class OutsideLinks {
 public:
     static OutsideLinks& of(platform::Device& device);
@@ -26,9 +26,6 @@ public:
     std::string promotedGame2 = "com.ludoria.snakes";
     std::string promotedGame3 = "com.ludoria.chess";
 
-    static constexpr const char* settingsFile = "outside_links.cfg";
-
 private:
-    void load(platform::Device& device);
     bool loaded_ = false;
 };

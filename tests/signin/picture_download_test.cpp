@@ -1,5 +1,9 @@
 // Picture download: what comes back decoded, and what is refused (size cap, schemes, non-pictures).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -123,6 +127,81 @@ TEST(PictureDownload, GoingAwayWithTransfersQueuedStopsWithoutWaitingForThem) {
     f.device.step(1.0f / 30);
     EXPECT_EQ(before, 0) << "answers only ever run between frames";
     EXPECT_LE(answers, 20);
+}
+
+// A one-connection HTTP server on a free loopback port: answers with `response`, or stalls.
+class OneShotHttp {
+public:
+    explicit OneShotHttp(std::string response, bool stall = false) : response_(std::move(response)), stall_(stall) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(fd_, 1);
+        thread_ = std::thread([this] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[2048];
+            (void)::recv(c, buf, sizeof buf, 0);
+            if (stall_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            else
+                (void)::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~OneShotHttp() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/avatar.png"; }
+
+private:
+    std::string response_;
+    bool stall_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::string httpOk(const std::vector<unsigned char>& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + std::string(body.begin(), body.end());
+}
+
+TEST(PictureDownload, OverHttpAPictureArrivesAndAStalledOrOversizedAnswerIsCutOff) {
+    Fetch f;
+    services::PictureDownloadLimits limits;
+    limits.timeoutSeconds = 1;
+    limits.maxBytes = 4000;
+    services::CurlPictureDownload download(f.device, limits);
+    {
+        OneShotHttp server(httpOk(png(24, 24)));
+        const auto r = f.get(download, server.url());
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.picture->width, 24);
+    }
+    {
+        OneShotHttp server(httpOk(png(400, 400)));  // far over 4000 bytes
+        const auto r = f.get(download, server.url());
+        EXPECT_FALSE(r.ok());
+    }
+    {
+        OneShotHttp server("", true);
+        const auto r = f.get(download, server.url());
+        EXPECT_FALSE(r.ok()) << "the time-out ends a transfer that never answers";
+    }
+    {
+        OneShotHttp server("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+        const auto r = f.get(download, server.url());
+        EXPECT_FALSE(r.ok()) << "a redirect never leads to a local file";
+        EXPECT_NE(r.error.find("file"), std::string::npos) << "refused for its scheme: " << r.error;
+    }
 }
 
 TEST(SocialNetwork, NewUsersGetAPictureAndAreKeptInTheFolder) {

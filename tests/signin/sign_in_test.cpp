@@ -2,6 +2,7 @@
 // social accounts, the next start, linking, switching user and the start scene's keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "online/lobby/email_credentials.h"
@@ -45,12 +46,16 @@ TEST(ConsentGate, HoldsTheSceneBackUntilAcceptedAndNotOnTheNextStart) {
     EXPECT_TRUE(s.shown("privacypolicy"));
     EXPECT_FALSE(s.shown("maincon"));
     EXPECT_FALSE(s.shown("loginCanvas"));
-    EXPECT_EQ(s.gm().playfabManager, nullptr) << "no sign-in manager may run before consent";
+    EXPECT_EQ(s.gm().facebookManager, nullptr) << "nothing of the sign-in may run before consent";
+    s.prefs().setString("LoggedType", "Guest");  // even with a remembered sign-in
+    s.run(0.5);
+    EXPECT_FALSE(platform::onlineServices(s.device()).backend->isSignedIn());
+    s.prefs().deleteKey("LoggedType");
     s.press("PressToPlay");
     EXPECT_EQ(s.prefs().getInt("Private"), 2);
     EXPECT_FALSE(s.shown("privacypolicy"));
     EXPECT_TRUE(s.shown("loginCanvas"));
-    EXPECT_NE(s.gm().playfabManager, nullptr);
+    EXPECT_NE(s.gm().facebookManager, nullptr);
 
     s.restart();
     EXPECT_FALSE(s.shown("privacypolicy"));
@@ -72,6 +77,25 @@ TEST(ConsentGate, BackKeyQuitsWithoutStoringAndDeleteBringsTheGateBack) {
     EXPECT_FALSE(t.prefs().hasKey("Private"));
     t.restart();
     EXPECT_TRUE(t.shown("privacypolicy"));
+}
+
+TEST(OutsideLinks, AddressesComeFromTheReleaseSettingsAndBadFormsKeepTheDefault) {
+    Start s;
+    {
+        std::ofstream cfg(s.dataFolder() + "/release_settings.cfg");
+        cfg << "privacyPolicyUrl = https://maker.example/policy\npromotedGame2 = not a package\n";
+    }
+    s.restart();
+    s.press("OpenLink");
+    EXPECT_TRUE(s.traced("open: https://maker.example/policy"));
+    s.press("PressToPlay");
+    s.press("OpenGame1");
+    s.press("OpenGame2");
+    EXPECT_TRUE(s.traced("open: https://play.google.com/store/apps/details?id=com.ludoria.carrom"));
+    EXPECT_TRUE(s.traced("open: https://play.google.com/store/apps/details?id=com.ludoria.snakes"));
+    bool warned = false;
+    for (const std::string& line : s.trace()) warned |= line.find("promotedGame2") != std::string::npos;
+    EXPECT_TRUE(warned) << "the refused value is named in the log";
 }
 
 TEST(GuestSignIn, NamesHaveSixDigitsWithoutNine) {
@@ -150,8 +174,7 @@ TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
     Start s;
     s.guestToMenu();
     ASSERT_EQ(s.scene(), "MenuScene");
-    s.gm().playfabManager->switchUserKeepingConsent();
-    s.run(0.3);
+    s.press("switchUser", 0.3);  // the menu's button
     EXPECT_EQ(s.scene(), "LoginSplash");
     EXPECT_FALSE(s.shown("privacypolicy"));
     EXPECT_TRUE(s.shown("loginCanvas"));
@@ -219,7 +242,7 @@ TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
     fillRegisterDialog(s, "zed@example.com", "zedsecret", "Zed");
     s.press("RegisterNewAccountWithID", 1.5);
     ASSERT_EQ(s.scene(), "MenuScene");
-    s.gm().playfabManager->switchUserKeepingConsent();
+    s.press("switchUser", 0.1);
     s.run(0.3);
     s.press("IDLoginButtonPressed");
     s.press("showForgetPasswordDialog");
@@ -265,7 +288,7 @@ TEST(SocialAccount, LinkingAGuestPays15000AndTakesTheSocialNameAndPicture) {
     ASSERT_EQ(s.scene(), "MenuScene");
     ASSERT_EQ(s.gm().myPlayerData.GetCoins(), 5000);
     const std::string id = s.gm().playfabManager->PlayFabId;
-    s.gm().facebookManager->FBLinkAccount();
+    s.press("FacebookLinkButton");  // the menu's link button
     std::string error;
     ASSERT_TRUE(services::localSocialAccount(s.device())->answerLogin("Lia", error)) << error;
     s.run(1);
@@ -277,6 +300,8 @@ TEST(SocialAccount, LinkingAGuestPays15000AndTakesTheSocialNameAndPicture) {
     EXPECT_EQ(record.at("PlayerName"), "Lia");
     EXPECT_EQ(record.at("LoggedType"), "Facebook");
     EXPECT_TRUE(s.traced("log: Social account linked"));
+    EXPECT_FALSE(s.shown("FacebookLinkButton"));
+    EXPECT_EQ(s.gm().nameMy, "Lia");
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ public:
     }
 
     const std::string& dataFolder() const { return folder_.path(); }
+    const std::vector<std::string>& trace() const { return trace_; }
 
 private:
     void boot() {
