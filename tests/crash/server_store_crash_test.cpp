@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "tests/crash/child_process.h"
@@ -23,12 +22,15 @@ using namespace crashtest;
 constexpr uint64_t kSlots = 100;  // the backend keeps at most 256 keys a record
 constexpr const char* kTitle = "LUDO1";
 
-// The port the server says it listens on; 0 when it ends without saying so.
+// The port the server says it listens on ("listening on HOST:PORT, ..."); 0 when it ends without
+// saying so.
 uint16_t listeningPort(ChildProcess& server) {
-    static const std::regex listening("listening on [0-9.]+:([0-9]+)");
     while (const auto line = server.nextLine()) {
-        std::smatch m;
-        if (std::regex_search(*line, m, listening)) return static_cast<uint16_t>(std::stoi(m[1]));
+        const auto at = line->find("listening on ");
+        if (at == std::string::npos) continue;
+        const auto colon = line->find(':', at);
+        if (colon == std::string::npos) continue;
+        return static_cast<uint16_t>(std::strtoul(line->c_str() + colon + 1, nullptr, 10));
     }
     return 0;
 }
