@@ -21,11 +21,16 @@ inline constexpr float kFrameTime = 1.0f / 30.0f;
 
 using app::validDeviceName;
 
+// The time of day every headless device starts at (2026-01-01 12:00 local, in microseconds since
+// 1970-01-01): it moves with the frames, so runs that read it repeat.
+inline constexpr int64_t kHeadlessLocalTime = 1767268800LL * 1000000;
+
 // Whole frames in `seconds` of headless time (rounded to the nearest frame; never negative).
 int framesFor(double seconds);
 
 // A session as the headless programs make it (see app::SessionConfig for each field): the
-// test-only scenes registered too, and every device drawing its frames with the software renderer.
+// test-only scenes registered too, every device drawing its frames with the software renderer and
+// its time of day pinned to kHeadlessLocalTime.
 struct ClusterConfig {
     std::string dataRoot;
     uint64_t seed = 1;

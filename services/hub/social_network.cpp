@@ -5,8 +5,13 @@
 
 #include <vector>
 
+#include "platform/text.h"
+
 namespace services {
 namespace {
+
+// Longest user id of the network.
+constexpr std::size_t kMaxIdLength = 64;
 
 constexpr std::string_view prefix = "SN1.";
 
@@ -29,10 +34,8 @@ std::optional<std::string> unb64(std::string_view text) {
 }
 
 bool validId(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (const char ch : id)
-        if (ch == '|' || static_cast<unsigned char>(ch) < 0x20) return false;
-    return true;
+    return !id.empty() && id.size() <= kMaxIdLength && id.find('|') == std::string::npos &&
+           platform::isPrintableText(id);
 }
 
 }  // namespace
