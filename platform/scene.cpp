@@ -155,7 +155,7 @@ void SceneManager::Impl::checkWiring(Script& s) {
         std::fprintf(stderr, "scene \"%s\": %s.%s%s of the object \"%s\" is not wired by the scene builder\n",
                      self.active_.c_str(), cls.name.c_str(), f.name.c_str(), where.c_str(),
                      s.gameObject().name().c_str());
-        std::abort();
+        if (!std::getenv("LUDO_WIRING_SURVEY")) std::abort();
     }
 #else
     (void)s;

@@ -1,5 +1,11 @@
 // Headless devices stepped on one virtual clock with a fixed frame time, their traces merged: the
 // headless driver of a session (app/session/session.h), used by the scenario runner and the tests.
+//
+//   app::headless::Cluster cluster;              // a temporary data folder, seed 1, the embedded hub
+//   cluster.onDeviceCreated([](platform::Device& d) { /* fakes or further stand-ins */ });
+//   for (const char* name : {"A", "B", "C"}) cluster.device(name);   // N devices, each set up
+//   cluster.device("A").scenes().loadScene("GameScene");
+//   cluster.runSeconds(2);                        // every device, the hub moving with the frames
 #pragma once
 
 #include <cstdint>

@@ -73,7 +73,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.field("myTurnSource", &GameGUIController::myTurnSource);
     b.field("oppoTurnSource", &GameGUIController::oppoTurnSource);
     b.field("emojiSprites", &GameGUIController::emojiSprites);
-    b.field("mc", &GameGUIController::mc);
+    b.field("mc", &GameGUIController::mc).optional();
     b.field("firstPrizeObject", &GameGUIController::firstPrizeObject);
     b.field("SecondPrizeObject", &GameGUIController::SecondPrizeObject);
     b.field("firstPrizeText", &GameGUIController::firstPrizeText);
