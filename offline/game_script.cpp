@@ -153,9 +153,6 @@ void GameScript::start() {
     if (greenTurn && GreenPlayerText) GreenPlayerText->text = "Player-3";
     if (yellowTurn && yellowPlayerText) yellowPlayerText->text = "Player-4";
 
-    StartBlink();
-    invokeRepeating("StartBlink", 0.3f, 0.3f);
-
     randomNo = platform::Rng(device());
     for (int n = 1; n <= 6; ++n) dieFace(n)->setActive(false);
     for (int p = 0; p < offline::kPawns; ++p) this->*pawnMembers(p).pos = pawn(p)->position();
@@ -187,6 +184,11 @@ void GameScript::start() {
         default:
             break;
     }
+    // The colour that throws first owns the blinking indicator from the start (three players start
+    // with yellow, not with the red of the creation defaults).
+    if (const int first = offline::colourOfTurn(playerTurn); first >= 0) setTurnFlag(first);
+    StartBlink();
+    invokeRepeating("StartBlink", 0.3f, 0.3f);
 }
 
 void GameScript::showFrameOnly(int colour) {

@@ -65,6 +65,20 @@ bool DeviceServices::captureScreenshot(const std::string& path) {
     return true;
 }
 
+void DeviceServices::captureScreenshotNextFrame(const std::string& path) {
+    device_.post([this, path] { captureScreenshot(path); });
+}
+
+void DeviceServices::copyToClipboard(const std::string& text) {
+    if (clipboardWriter)
+        clipboardWriter(text);
+    else {
+        std::string line = "clipboard: ";
+        for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+        device_.trace(line);
+    }
+}
+
 void DeviceServices::openUrl(const std::string& address) {
     device_.trace("open: " + address);
     if (urlOpener) urlOpener(address);

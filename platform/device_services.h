@@ -26,6 +26,13 @@ public:
     bool captureScreenshot(const std::string& path);
     // The current frame as PNG bytes (empty when no renderer is attached).
     std::vector<unsigned char> readScreenPng();
+    // Writes the next frame as a PNG file (like captureScreenshot), between that frame's start and its
+    // scripts: the file appears some frames after the request, as on a phone.
+    void captureScreenshotNextFrame(const std::string& path);
+
+    // Puts a text on the system clipboard (through the front end's hook; a headless run only traces
+    // "clipboard: TEXT").
+    void copyToClipboard(const std::string& text);
 
     // The app's data folder (preferences, records, logs); created when missing.
     const std::string& dataFolder() const { return dataFolder_; }
@@ -56,6 +63,7 @@ public:
     // Front-end hooks: renders the current frame into an RGBA8 buffer of width*height pixels.
     std::function<bool(std::vector<unsigned char>& rgba, int& width, int& height)> frameGrabber;
     std::function<void(const std::string&)> urlOpener;
+    std::function<void(const std::string&)> clipboardWriter;
 
 private:
     friend class Device;

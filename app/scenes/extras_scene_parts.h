@@ -22,7 +22,32 @@ platform::SceneObject& addExitDialog(platform::Device& d);
 // and sound buttons and the clear-settings button.
 void registerSettingsScene(platform::Device& d);
 
+// --- sharing (share_scene_parts.cpp) ---
+
+// The share buttons under a panel, centred at canvas height y: a screenshot with the store link
+// ("ShareScreenshotWithText") and the finished-game text ("ShareScore"); or, with `recommend`, one
+// button that shares the recommendation text ("ShareText").
+void addShareButtons(platform::Device& d, platform::SceneObject* parent, float y, bool recommend);
+
+// Installs the device-wide stand-ins of the extras (share sheet, ad network) on a device.
+void installExtrasStandIns(platform::Device& d);
+
+// --- shops (shop_scene_parts.cpp) ---
+
+// The shop window (hidden; "ShopMenu" carries the PanelSwitch that opens it). Returns "ShopMenu".
+platform::SceneObject& addShopWindow(platform::Device& d);
+
+// --- friends (friends_panel.cpp) ---
+
+// The friends window (hidden); "FacebookFriendsMenu" carries its script, whose operation
+// "GetPlayfabFriends" fetches the friends and opens it. Returns "FacebookFriendsMenu".
+platform::SceneObject& addFriendsWindow(platform::Device& d);
+
 // --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
 void addMenuSceneExtras(platform::Device& d);
+// Only the round buttons (shop, friends) and their windows.
+void addMenuButtons(platform::Device& d);
+// Puts the extras' windows above everything else of the scene (call after the scene's last object).
+void raiseWindows(platform::Device& d);
 
 }  // namespace app::extras

@@ -8,6 +8,7 @@
 #include "app/scenes/board_layout.h"
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
 #include "offline/back_key_scripts.h"
@@ -282,6 +283,7 @@ void buildPanels(platform::Device& d, GameScript& table) {
                     table, "yesGameCompleted");
     kit::textButton(d, "noGameCompleted", &over, {mid.x + 200, mid.y + 210, 0}, {340, 130}, "blue", "Menu", table,
                     "noGameCompleted");
+    extras::addShareButtons(d, &over, mid.y + 440, false);
     over.setActive(false);
     table.gameCompletedScreen = &over;
 

@@ -6,11 +6,13 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "online/lobby/game_manager.h"
 #include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "shop/pack_purchase.h"
 
 namespace app::panels {
 
@@ -34,6 +36,29 @@ Window window(platform::Device& d, const std::string& name, const std::string& t
     w.contentTop = top + 110;
     w.contentBottom = top + height - 40;
     return w;
+}
+
+platform::Button& plainButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                              platform::Vec3 at, platform::Vec2 size, const std::string& colour,
+                              const std::string& text) {
+    platform::Image& img = kit::picture(d, name, parent, at, size, art::button(colour));
+    img.raycastTarget = true;
+    auto& t = img.gameObject().add<platform::Text>();
+    t.text = text;
+    t.fontSize = size.y * 0.36f;
+    t.color = palette::kTextLight;
+    t.bold = true;
+    t.outlineColor = platform::Color::rgb(0x000000, 0.25f);
+    return img.gameObject().add<platform::Button>();
+}
+
+platform::Button& plainIconButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                                  platform::Vec3 at, float diameter, const std::string& colour,
+                                  const std::string& icon) {
+    platform::Image& img = kit::picture(d, name, parent, at, {diameter, diameter}, art::circleButton(colour));
+    img.raycastTarget = true;
+    kit::picture(d, name + "Icon", &img.gameObject(), at, {diameter * 0.6f, diameter * 0.6f}, icon);
+    return img.gameObject().add<platform::Button>();
 }
 
 void backToMenuButton(platform::Device& d, const std::string& scene) {
@@ -60,6 +85,37 @@ void SceneLink::describe(platform::ClassBuilder<SceneLink>& b) {
 
 void SceneLink::Open() { device().scenes().loadScene(sceneName); }
 
+void PanelSwitch::describe(platform::ClassBuilder<PanelSwitch>& b) {
+    b.field("panel", &PanelSwitch::panel).op("Open", &PanelSwitch::Open).op("Close", &PanelSwitch::Close);
+}
+
+void PanelSwitch::Open() {
+    if (panel) panel->setActive(true);
+}
+
+void PanelSwitch::Close() {
+    if (panel) panel->setActive(false);
+}
+
+void CoinsLabel::start() {
+    GameManager& gm = GameManager::of(device());
+    if (!gm.coinsTextShop) gm.coinsTextShop = gameObject().get<platform::Text>();
+}
+
+void CoinsLabel::update() {
+    const long long coins = GameManager::of(device()).myPlayerData.GetCoins();
+    if (coins == shown_) return;
+    shown_ = coins;
+    if (auto* t = gameObject().get<platform::Text>()) t->text = shop::formatPrice(static_cast<int>(coins));
+}
+
+void CoinsLabel::onDestroy() {
+    GameManager& gm = GameManager::of(device());
+    if (gm.coinsTextShop == gameObject().get<platform::Text>()) gm.coinsTextShop = nullptr;
+}
+
+LUDO_REGISTER_SCRIPT(CoinsLabel)
+LUDO_REGISTER_SCRIPT(PanelSwitch)
 LUDO_REGISTER_SCRIPT(PopInOnOpen)
 LUDO_REGISTER_SCRIPT(SceneLink)
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "platform/math.h"
 #include "platform/script.h"
 
 namespace platform {
+class Button;
 class Device;
 class SceneObject;
 }  // namespace platform
@@ -24,6 +26,15 @@ struct Window {
 // `closeOp` of `closeTarget` (no close button when closeOp is empty). Shown; hide it yourself.
 Window window(platform::Device& d, const std::string& name, const std::string& title, float height,
               platform::Script& closeTarget, const std::string& closeOp, platform::SceneObject* parent = nullptr);
+
+// A coloured, labelled button whose listeners the caller adds (kit::textButton's look).
+platform::Button& plainButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                              platform::Vec3 at, platform::Vec2 size, const std::string& colour,
+                              const std::string& text);
+// A round icon button whose listeners the caller adds (kit::iconButton's look).
+platform::Button& plainIconButton(platform::Device& d, const std::string& name, platform::SceneObject* parent,
+                                  platform::Vec3 at, float diameter, const std::string& colour,
+                                  const std::string& icon);
 
 // A round back button at the top left ("BackToMenu") that loads `scene`.
 void backToMenuButton(platform::Device& d, const std::string& scene = "MenuScene");
@@ -46,6 +57,30 @@ public:
     static void describe(platform::ClassBuilder<SceneLink>& b);
     std::string sceneName;
     void Open();
+};
+
+// Shows and hides one panel (operations "Open" and "Close").
+class PanelSwitch : public platform::Script {
+    LUDO_SCRIPT(PanelSwitch)
+public:
+    static void describe(platform::ClassBuilder<PanelSwitch>& b);
+    platform::SceneObject* panel = nullptr;
+    void Open();
+    void Close();
+};
+
+// Shows the player's coin balance; registers its label as GameManager's coinsTextShop when no screen
+// has registered one, and follows the balance as it changes.
+class CoinsLabel : public platform::Script {
+    LUDO_SCRIPT(CoinsLabel)
+public:
+    static void describe(platform::ClassBuilder<CoinsLabel>&) {}
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    long long shown_ = -1;
 };
 
 }  // namespace app::panels

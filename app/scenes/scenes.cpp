@@ -9,14 +9,15 @@ void registerScenes(platform::Device& device) {
     registerArt(device);
     registerOfflineScenes(device);
     registerOnlineScenes(device);
+    registerLoginSplashScene(device);
+    registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }
 
 void registerTestOnlyScenes(platform::Device& device) {
     registerTestScenes(device);
     registerArtGalleryScene(device);
-    registerExtrasScenes(device);
 }
 
-std::string firstScene() { return "Main_Menu_local"; }
+std::string firstScene() { return "LoginSplash"; }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The list of local stand-ins every device of a session gets.
 #include "app/session/stand_ins.h"
 
+#include "app/scenes/extras_scene_parts.h"
 #include "services/analytics/local_analytics.h"
 #include "services/social/local_social_share.h"
 
@@ -9,6 +10,7 @@ namespace app {
 void installStandIns(platform::Device& device) {
     services::installLocalAnalytics(device);
     services::installLocalSocialShare(device);
+    extras::installExtrasStandIns(device);
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// The window front end's main loop: events to input, frame steps at the target rate, drawing,
-// sound, and the test capture.
+// The window front end's main loop: events to input, frame steps at the target rate, drawing
+// (of changed frames only), sound, and the test capture.
 #include "app/window/window.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "app/headless/software_renderer.h"
 #include "app/session/session.h"
+#include "app/window/display_check.h"
+#include "app/window/present_gate.h"
 #include "app/window/window_audio.h"
 #include "app/window/window_renderer.h"
 #include "platform/device.h"
@@ -66,7 +69,10 @@ public:
         std::string prog = "xdg-open", arg = address;
         char* argv[] = {prog.data(), arg.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
+            children_.push_back(pid);
+        else
+            std::fprintf(stderr, "ludo: xdg-open is not available; open %s by hand\n", address.c_str());
     }
     void reap() {
         std::erase_if(children_, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
@@ -94,6 +100,12 @@ bool writeCapture(SDL_Renderer* renderer, const std::string& path) {
     return true;
 }
 
+void noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
+                 why.c_str());
+}
+
 struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -109,13 +121,16 @@ struct SdlSession {
 
 int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
-                     SDL_GetError());
+        noDisplay(SDL_GetError());
         SDL_Quit();
         return 2;
     }
     SdlSession sdl;
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && refuseVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        noDisplay("SDL found only its invisible \"" + std::string(driver) + "\" video driver");
+        return 2;
+    }
     const int w = std::max(90, options.width), h = std::max(160, options.height);
     sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE);
@@ -125,9 +140,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl.window || !sdl.renderer) {
-        std::fprintf(stderr,
-                     "ludo: no display available (%s); run with --headless --script FILE to play without a window\n",
-                     SDL_GetError());
+        noDisplay(SDL_GetError());
         return 2;
     }
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
@@ -139,8 +152,10 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     installSoftwareFrameGrabber(device);
     UrlOpener opener;
     device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
+    device.services().clipboardWriter = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
 
     std::vector<platform::DrawItem> items;
+    PresentGate gate;
     const bool capturing = !options.capturePath.empty();
     int vsync = device.time().vSyncCount;
     int frames = 0;
@@ -178,6 +193,8 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
                     }
                     break;
                 case SDL_WINDOWEVENT:
+                    // Resized, uncovered, restored...: what was presented may be gone.
+                    gate.invalidate();
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                             device.setApplicationFocus(true);
@@ -224,7 +241,9 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         }
 
         platform::collectDrawList(device, items);
-        renderer.draw(items);
+        // An unchanged frame keeps the picture already on screen: the loop and its timing stay.
+        const bool present = capturing || gate.changed(items);
+        if (present) renderer.draw(items);
         if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
         opener.reap();
         ++frames;
@@ -232,13 +251,14 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
             status = writeCapture(sdl.renderer, options.capturePath) ? 0 : 1;
             break;
         }
-        SDL_RenderPresent(sdl.renderer);
+        if (present) SDL_RenderPresent(sdl.renderer);
         if (!capturing) {
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
             if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
         }
     }
     device.services().urlOpener = nullptr;
+    device.services().clipboardWriter = nullptr;
     return status;
 }
 

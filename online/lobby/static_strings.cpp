@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "online/lobby/release_settings.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/log.h"
@@ -152,6 +153,9 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
                             " characters; default kept");
             else
                 addCoinsHackString_ = value;
+        } else if (const lobby::ReleaseSettingReader* reader = lobby::findReleaseSetting(key)) {
+            if (const std::string why = (*reader)(device, value); !why.empty())
+                log.warning(where + ": " + key + " " + why + "; default kept");
         } else {
             log.warning(where + ": unknown setting \"" + key + "\"; line ignored");
         }

@@ -10,6 +10,7 @@
 #include "platform/animation.h"
 #include "platform/backend.h"
 #include "platform/scene.h"
+#include "shop/pack_purchase.h"
 
 void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>& b) {
     b.field("gridView", &ChatWindowController::gridView);
@@ -24,16 +25,6 @@ void ChatWindowController::describe(platform::ClassBuilder<ChatWindowController>
     b.field("packsCount", &ChatWindowController::packsCount);
 }
 
-namespace {
-// A bought pack is recorded as its number between apostrophes: ";'0';'3'" holds packs 0 and 3.
-std::string packMark(int pack) {
-    std::string mark(1, '\'');
-    mark += std::to_string(pack);
-    mark += '\'';
-    return mark;
-}
-}  // namespace
-
 void ChatWindowController::start() {
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) {
@@ -45,13 +36,14 @@ void ChatWindowController::start() {
     for (const auto& phrase : StaticStrings::chatMessages()) addPhraseButton(phrase);
     const std::string emoji = rec.GetEmoji();
     for (int p = 0; p < packsCount; ++p) {
-        if (p >= 1 && emoji.find(packMark(p - 1)) == std::string::npos) continue;
+        // Shop card p - 1 sells emoji pack p; pack 0 is free.
+        if (p >= 1 && !shop::owns(emoji, p - 1)) continue;
         for (int e = 0; e < emojiPerPack; ++e) addEmojiButton(p * emojiPerPack + e);
     }
     const std::string chats = rec.GetChats();
     const auto& packs = StaticStrings::chatMessagesExtended();
     for (int q = 0; q < static_cast<int>(packs.size()); ++q)
-        if (chats.find(packMark(q)) != std::string::npos)
+        if (shop::owns(chats, q))
             for (const auto& phrase : packs[q]) addPhraseButton(phrase);
 }
 

@@ -2,6 +2,7 @@
 #include "online/match/game_gui_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
@@ -224,26 +225,27 @@ void GameGUIController::buildPlayers() {
 void GameGUIController::assignSeats() {
     auto& gm = GameManager::of(device());
     const int n = static_cast<int>(playerObjects.size());
-    const std::vector<int> seats = online::seatsInUse(n, SecondPlayerOnDiagonal);
+    myIndex = 0;
+    for (int i = 0; i < n; ++i)
+        if (playerObjects[i]->id == myId) myIndex = i;
+    gm.myPlayerIndex = myIndex;
+    seats_.clear();
+    for (int i = 0; i < n; ++i) seats_.push_back(online::seatOfPlayer(i, myIndex, n, SecondPlayerOnDiagonal));
+    const std::vector<int> order = online::seatAssignmentOrder(n, myIndex);
     ActivePlayers.clear();
-    for (int s : seats)
-        if (s < static_cast<int>(Players.size())) ActivePlayers.push_back(Players[s]);
+    for (int k = 0; k < n; ++k)
+        if (const int s = seats_[order[k]]; s < static_cast<int>(Players.size())) ActivePlayers.push_back(Players[s]);
     if (n == 2)
         for (int s = 0; s < 4; ++s) {
-            if (std::find(seats.begin(), seats.end(), s) != seats.end()) continue;
+            if (std::find(seats_.begin(), seats_.end(), s) != seats_.end()) continue;
             if (s < static_cast<int>(Players.size()) && Players[s]) Players[s]->setActive(false);
             if (s < static_cast<int>(PlayersPawns.size()))
                 for (auto* pawn : PlayersPawns[s])
                     if (pawn) pawn->setActive(false);
             if (s < static_cast<int>(PlayersDices.size()) && PlayersDices[s]) PlayersDices[s]->setActive(false);
         }
-    myIndex = 0;
-    for (int i = 0; i < n; ++i)
-        if (playerObjects[i]->id == myId) myIndex = i;
-    gm.myPlayerIndex = myIndex;
-    const std::vector<int> order = online::seatAssignmentOrder(n, myIndex);
-    for (int k = 0; k < n && k < static_cast<int>(seats.size()); ++k) {
-        const int s = seats[k];
+    for (int k = 0; k < n; ++k) {
+        const int s = seats_[order[k]];
         PlayerObject& p = *playerObjects[order[k]];
         auto at = [s](const std::vector<platform::SceneObject*>& v) {
             return s < static_cast<int>(v.size()) ? v[s] : nullptr;
@@ -260,7 +262,7 @@ void GameGUIController::assignSeats() {
                 if (auto* pawn = p.pawns[j] ? p.pawns[j]->get<LudoPawnController>() : nullptr)
                     pawn->playerIndex = order[k];
             }
-        p.AvatarObject = k < static_cast<int>(ActivePlayers.size()) ? ActivePlayers[k] : nullptr;
+        p.AvatarObject = at(Players);
         if (PlayerAvatarController* panel = panelOf(p)) {
             if (panel->Name) panel->Name->text = p.name;
             if (panel->Avatar && p.avatar) panel->Avatar->picture = p.avatar;
@@ -309,6 +311,7 @@ void GameGUIController::StartRed() { blink(triRed); }
 
 void GameGUIController::startIndicator(platform::SceneObject* which) {
     hideAllIndicators();
+    if (!which) return;
     const char* op = which == triYel     ? "StartYel"
                      : which == triGreen ? "StartGreen"
                      : which == triBlue  ? "StartBlue"
@@ -333,17 +336,29 @@ void GameGUIController::SetTurn() {
     device().log().info("Current Player Index = " + std::to_string(currentPlayerIndex));
     if (cur.id == myId) {
         device().log().error("MYTURNONLY");
-        startIndicator(triYel);
+        // The local player's cue is the arrow over its own die (shown by the board's setMyTurn, and
+        // again for each extra throw): a blinking indicator beside it would make a second arrow.
+        hideAllIndicators();
         SetMyTurn();
-    } else if (!cur.isBot) {
-        SetOpponentTurn();
-    } else {
-        const int n = static_cast<int>(playerObjects.size());
-        startIndicator(n > 2 && currentPlayerIndex == 0   ? triGreen
-                       : n > 2 && currentPlayerIndex == 2 ? triBlue
-                                                          : triRed);
-        BotTurn();
+        return;
     }
+    // Every other player, bot or remote human, gets the indicator beside its own seat on this
+    // device: the player index says nothing about where a player sits here.
+    startIndicator(indicatorOfSeat(seatOf(currentPlayerIndex)));
+    if (!cur.isBot)
+        SetOpponentTurn();
+    else
+        BotTurn();
+}
+
+int GameGUIController::seatOf(int playerIndex) const {
+    return playerIndex >= 0 && playerIndex < static_cast<int>(seats_.size()) ? seats_[playerIndex] : -1;
+}
+
+platform::SceneObject* GameGUIController::indicatorOfSeat(int seat) const {
+    // The scene sets one indicator beside each seat, seat 0 first.
+    const std::array<platform::SceneObject*, 4> bySeat{triYel, triGreen, triBlue, triRed};
+    return seat >= 0 && seat < 4 ? bySeat[seat] : nullptr;
 }
 
 void GameGUIController::SetMyTurn() {

@@ -122,6 +122,10 @@ public:
 
     PlayerAvatarController* panelOf(const PlayerObject& p) const;
     bool isActive(int index) const;
+    // The seat a player sits at on this device (-1 before the seats are assigned).
+    int seatOf(int playerIndex) const;
+    // The turn indicator beside a seat.
+    platform::SceneObject* indicatorOfSeat(int seat) const;
 
 private:
     struct Listener : platform::RoomListener {
@@ -144,4 +148,5 @@ private:
     Listener listener_;
     platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
+    std::vector<int> seats_;  // by player index
 };

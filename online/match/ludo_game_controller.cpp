@@ -255,6 +255,8 @@ void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
     auto& gm = GameManager::of(device());
     if (auto m = protocol::read<protocol::DiceRoll>(event)) {
         if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
+        // A throw seen from another device stops the turn cue as a throw made here does.
+        GameGUIController::stopBlink() = true;
         if (gUIController) gUIController->PauseTimers();
         if (platform::SceneObject* d = gm.playerObjects[m->playerIndex]->dice)
             if (auto* die = d->get<GameDiceController>()) die->RollDiceStart(m->dieValue);

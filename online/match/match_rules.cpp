@@ -12,9 +12,9 @@ void bubbleSortIds(std::vector<std::string>& ids) {
             if (ids[i].compare(ids[i + 1]) > 0) std::swap(ids[i], ids[i + 1]);
 }
 
-std::vector<int> seatsInUse(int players, bool secondPlayerOnDiagonal) {
-    if (players == 2) return secondPlayerOnDiagonal ? std::vector<int>{0, 2} : std::vector<int>{0, 1};
-    return {0, 1, 2, 3};
+int seatOfPlayer(int player, int myIndex, int players, bool secondPlayerOnDiagonal) {
+    if (players == 2 && secondPlayerOnDiagonal) return player == myIndex ? 0 : 2;
+    return ((player - myIndex) % 4 + 4) % 4;
 }
 
 std::vector<int> seatAssignmentOrder(int players, int myIndex) {

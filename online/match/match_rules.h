@@ -13,8 +13,11 @@ namespace online {
 // Sorts ids ascending by neighbour swaps (every device must order them the same way).
 void bubbleSortIds(std::vector<std::string>& ids);
 
-// The seats in use for n players: two players sit at 0 and 2 (diagonal) or 0 and 1.
-std::vector<int> seatsInUse(int players, bool secondPlayerOnDiagonal);
+// The seat of `player` on the device whose own player is `myIndex`. Players keep their index order
+// around the four-seat ring, counted from the local player at seat 0, so any two players sit the
+// same number of seats apart on every device (and so their start squares the same distance apart).
+// Two players with `secondPlayerOnDiagonal` sit across the board from each other.
+int seatOfPlayer(int player, int myIndex, int players, bool secondPlayerOnDiagonal);
 
 // The player index that sits at each seat-assignment position: the local player first, then the
 // sorted list onwards, wrapping.

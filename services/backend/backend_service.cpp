@@ -76,9 +76,14 @@ BackendService::BackendService(BackendStore& store, const TokenSigner& signer, c
 
 ServiceStatus BackendService::checkTitle(const std::string& titleId) const {
     if (titleId.empty()) return fail(ServiceErrorCode::InvalidInput, "No title id given: set the backend title id.");
-    if (!config_.titleId.empty() && titleId != config_.titleId)
+    if (!config_.titleId.empty() && titleId != config_.titleId) {
+        // Named back only when it is short and printable: the answer must not carry a huge input.
+        const std::string shown = titleId.size() <= 32 && platform::isPrintableText(titleId)
+                                      ? "\"" + titleId + "\""
+                                      : "of " + std::to_string(titleId.size()) + " characters";
         return fail(ServiceErrorCode::InvalidInput,
-                    "Unknown title id \"" + titleId + "\": this backend serves another title.");
+                    "Unknown title id " + shown + ": this backend serves another title.");
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include "online/lobby/game_choice.h"
 #include "online/lobby/game_manager.h"
+#include "online/lobby/i_mini_game.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
 #include "online/match/game_gui_controller.h"
@@ -218,25 +219,28 @@ TEST(Turns, APlayerWhoLeftBeforeTheStartDoesNotHoldItUp) {
     EXPECT_NE(g.playerObjects[g.currentPlayerIndex]->id, "ZZZ-gone");
 }
 
-// The turn indicator follows the table: the local player yellow, bots by player index, none for
-// a remote human.
+// One cue for the player on turn: the local player's die arrow alone, every other player the
+// indicator beside its own seat.
 TEST(Turns, IndicatorByWhoseTurnItIs) {
     LiveMatch m({.bots = 3});
     m.start();
     GameGUIController& g = m.gui();
     auto lit = [&]() {
         std::string on;
-        for (const char* t : {"triYel", "triGreen", "triBlue", "triRed"})
+        for (const char* t : {"triYel", "triGreen", "triBlue", "triRed", "arrowObject0"})
             if (m.local->scenes().find(t)) on += std::string(on.empty() ? "" : ",") + t;
         return on;
     };
-    EXPECT_EQ(lit(), "triYel") << "the local player's turn";
+    EXPECT_EQ(lit(), "arrowObject0") << "the local player's turn";
+    const char* bySeat[] = {"triYel", "triGreen", "triBlue", "triRed"};
     for (int i = 0; i < 4; ++i) {
         if (i == m.me()) continue;
         platform::DeviceScope scope(*m.local);
         g.currentPlayerIndex = i;
         g.SetTurn();
-        EXPECT_EQ(lit(), i == 0 ? "triGreen" : i == 2 ? "triBlue" : "triRed") << "bot at player index " << i;
+        GameManager::of(*m.local).miniGame->setOpponentTurn();  // as the end of the local turn does
+        EXPECT_EQ(lit(), bySeat[g.seatOf(i)]) << "bot at player index " << i;
+        EXPECT_EQ(m.player(i).dice, m.local->scenes().find("PlayersDices" + std::to_string(g.seatOf(i))));
     }
 }
 

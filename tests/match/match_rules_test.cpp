@@ -16,10 +16,38 @@ TEST(MatchRules, SortIsIndependentOfSlotOrder) {
 }
 
 TEST(MatchRules, SeatsAndAssignment) {
-    EXPECT_EQ(seatsInUse(2, true), (std::vector<int>{0, 2}));
-    EXPECT_EQ(seatsInUse(2, false), (std::vector<int>{0, 1}));
-    EXPECT_EQ(seatsInUse(3, true), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(seatOfPlayer(1, 0, 2, true), 2);
+    EXPECT_EQ(seatOfPlayer(0, 1, 2, true), 2);
+    EXPECT_EQ(seatOfPlayer(1, 0, 2, false), 1);
+    EXPECT_EQ(seatOfPlayer(0, 1, 2, false), 3);
+    // Three players: the empty seat follows the last player index, wherever the device's own is.
+    EXPECT_EQ(seatOfPlayer(0, 1, 3, true), 3);
+    EXPECT_EQ(seatOfPlayer(1, 2, 3, true), 3);
+    EXPECT_EQ(seatOfPlayer(0, 2, 3, true), 2);
     EXPECT_EQ(seatAssignmentOrder(4, 2), (std::vector<int>{2, 3, 0, 1}));
+}
+
+// A seating where two devices put a pair of players a different number of seats apart makes a
+// landing capture on one device and not on the other.
+TEST(MatchRules, EveryDeviceSeatsEveryPairTheSameDistanceApart) {
+    for (int n = 2; n <= 4; ++n)
+        for (bool diagonal : {true, false})
+            for (int me = 0; me < n; ++me) {
+                std::vector<int> seats;
+                for (int p = 0; p < n; ++p) seats.push_back(seatOfPlayer(p, me, n, diagonal));
+                EXPECT_EQ(seats[me], 0) << n << " players, device " << me;
+                for (int a = 0; a < n; ++a)
+                    for (int b = 0; b < n; ++b) {
+                        if (a != b) {
+                            EXPECT_NE(seats[a], seats[b]) << n << " players, device " << me;
+                        }
+                        const int apart = ((seats[b] - seats[a]) % 4 + 4) % 4;
+                        const int onFirst =
+                            ((seatOfPlayer(b, 0, n, diagonal) - seatOfPlayer(a, 0, n, diagonal)) % 4 + 4) % 4;
+                        EXPECT_EQ(apart, onFirst) << n << " players, diagonal " << diagonal << ", device " << me
+                                                  << ", players " << a << " and " << b;
+                    }
+            }
 }
 
 TEST(MatchRules, PrizesTable) {

@@ -2,7 +2,9 @@
 #include "tests/match_multi/match_cluster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
@@ -10,6 +12,7 @@
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "platform/detail/scene_impl.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -28,9 +31,21 @@ std::string pawnName(const online::PawnState* p) {
     return std::to_string(p->playerIndex) + "." + std::to_string(p->index);
 }
 
-app::headless::ClusterConfig configFor(uint64_t seed) {
+// Wraps the device's match scene so that its controller, set up as a scene would set it, seats the
+// second of two players beside the local one.
+void seatSecondPlayerBeside(platform::Device& device) {
+    for (auto& entry : platform::SceneAccess::of(device.scenes()).scenes)
+        if (entry.name == "GameScene")
+            entry.builder = [inner = entry.builder](platform::Device& d) {
+                inner(d);
+                if (auto* g = d.scenes().findObjectOfType<GameGUIController>(true)) g->SecondPlayerOnDiagonal = false;
+            };
+}
+
+app::headless::ClusterConfig configFor(const MatchOptions& options) {
     app::headless::ClusterConfig c;
-    c.seed = seed;
+    c.seed = options.seed;
+    c.server = options.server;
     return c;
 }
 
@@ -156,7 +171,7 @@ void RandomPlayer::act() {
     d.input().press(*target);
 }
 
-MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options.seed)) {
+MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options)) {
     cluster.setOutput([this](std::string_view line) {
         std::string name = devices.size() == 1 ? devices.front()->name() : "";
         if (line.size() > 2 && line[0] == '[') {
@@ -168,7 +183,13 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         }
         traces_[name].emplace_back(line);
     });
+    if (options.realSecondsPerFrame > 0)
+        cluster.onFrame([pause = options.realSecondsPerFrame](float) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        });
     for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
+    if (!options.secondPlayerOnDiagonal)
+        for (platform::Device* d : devices) seatSecondPlayerBeside(*d);
     app::scenario::MatchSetup s;
     s.players = options.humans;
     s.bots = options.bots;
@@ -226,6 +247,16 @@ bool MatchCluster::play(double maxSeconds) {
         step();
     }
     return allDone();
+}
+
+void MatchCluster::leave(platform::Device& device) {
+    {
+        platform::DeviceScope scope(device);
+        gui(device).LeaveGame(false);
+    }
+    std::erase(devices, &device);
+    std::erase_if(players, [&](const RandomPlayer& p) { return p.device == &device; });
+    watcher.forget(&device);
 }
 
 const std::vector<std::string>& MatchCluster::trace(std::string_view device) const {

@@ -78,6 +78,13 @@ struct MatchOptions {
     int firstPlayer = -1;
     std::string botScript;  // "" : drawn
     uint64_t seed = 1;
+    // "" : the embedded hub; "local": a ludo-server of the cluster's own, over real sockets;
+    // "HOST:PORT": a ludo-server in another process.
+    std::string server;
+    // Real time each frame lasts at least (a server in another process answers in real time).
+    double realSecondsPerFrame = 0;
+    // false: the match scene seats a two-player match's opponent beside the local player.
+    bool secondPlayerOnDiagonal = true;
 };
 
 class MatchCluster {
@@ -99,6 +106,9 @@ public:
     // Steps with the random players acting until every device shows the finish window or the
     // time runs out; returns whether every device finished.
     bool play(double maxSeconds);
+
+    // The device's player leaves the match from its menu; the device is no longer played or watched.
+    void leave(platform::Device& device);
 
     // Trace lines of one device since the last clear (without the "[NAME] " prefix).
     const std::vector<std::string>& trace(std::string_view device) const;

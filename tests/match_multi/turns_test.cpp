@@ -150,13 +150,7 @@ TEST(Turns, ALeaverOnTurnIsHandledAlikeEverywhere) {
     ASSERT_NE(leaver, nullptr) << "nobody on turn with a pawn out";
     const int idx = MatchCluster::gui(*leaver).myIndex;
     const std::string leaverId = MatchCluster::gui(*leaver).myId;
-    {
-        platform::DeviceScope scope(*leaver);
-        MatchCluster::gui(*leaver).LeaveGame(false);
-    }
-    std::erase(m.devices, leaver);
-    std::erase_if(m.players, [&](const RandomPlayer& p) { return p.device == leaver; });
-    m.watcher.forget(leaver);
+    m.leave(*leaver);
     m.runSeconds(1);
     for (platform::Device* d : m.devices) {
         auto& g = MatchCluster::gui(*d);

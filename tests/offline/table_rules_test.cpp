@@ -298,8 +298,8 @@ TEST(OfflineVibration, OncePerTurnWhileTheSwitchIsOn) {
         bool on;
         int passes, vibrations;
     };
-    // Four players: red, then one at the start of each later turn. Three players: red's indicator
-    // blinks before the first hand-over, so red's first real turn does not vibrate again.
+    // Four players: red, then one at the start of each later turn. Three players: yellow opens the
+    // game (before the trace is cleared), then each hand-over vibrates once.
     const Case cases[] = {{4, true, 4, 5}, {3, true, 4, 4}, {2, true, 2, 3}, {4, false, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.players << " players, switch " << c.on);

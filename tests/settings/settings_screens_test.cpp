@@ -71,7 +71,10 @@ TEST(MenuSwitches, SilencedMusicIsPausedAtOnceOnTheNextStart) {
 
     // The next app start: same data folder, a new device.
     const std::string folder = t.dataFolder();
-    app::headless::Cluster cluster({folder, 1, true});
+    app::headless::ClusterConfig config;
+    config.dataRoot = folder;
+    config.onlineServices = false;  // the first run's hub keeps its database
+    app::headless::Cluster cluster(config);
     platform::Device& next = cluster.device("device");
     platform::DeviceScope scope(next);
     next.scenes().loadScene("Main_Menu_local");

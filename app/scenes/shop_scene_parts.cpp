@@ -1,0 +1,143 @@
+// The shop window of the online menu: tabs for coins, emoji and chat packs, the pack cards, the
+// too-few-coins dialog and the line that tells what went wrong.
+#include <string>
+
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/panel_kit.h"
+#include "online/lobby/game_manager.h"
+#include "platform/device.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "shop/pack_purchase.h"
+#include "shop/shop_cards.h"
+
+namespace app::extras {
+namespace {
+
+using platform::SceneObject;
+using platform::Vec3;
+
+constexpr float kPagesTop = 420;
+constexpr platform::Vec2 kCard{450, 460};
+
+Vec3 cardCentre(int k) { return {315.0f + (k % 2) * 450 + (k % 2) * 20, kPagesTop + 240 + (k / 2) * 470.0f, 0}; }
+
+// The price row and buy button every card has.
+void priceAndButton(platform::Device& d, SceneObject& card, shop::PackCard& c, const std::string& name, Vec3 at,
+                    const char* op) {
+    kit::picture(d, name + "Coin", &card, {at.x - 150, at.y + 62, 0}, {56, 56}, "icon_coin");
+    c.priceText = &kit::label(d, name + "Price", &card, {at.x + 10, at.y + 62, 0}, {260, 60}, "", 44, palette::kText);
+    c.priceText->align = platform::TextAlign::Left;
+    platform::Button& b =
+        kit::textButton(d, name + "Buy", &card, {at.x, at.y + 160, 0}, {360, 130}, "green", "Buy", c, op);
+    c.button = &b;
+    c.buttonText = b.gameObject().get<platform::Text>();
+}
+
+SceneObject& cardPlate(platform::Device& d, SceneObject& page, const std::string& name, Vec3 at) {
+    return kit::picture(d, name, &page, at, kCard, art::kCard).gameObject();
+}
+
+}  // namespace
+
+SceneObject& addShopWindow(platform::Device& d) {
+    SceneObject& holder = kit::object(d, "ShopMenu", nullptr, {0, 0, 0}, {0, 0});
+    auto& sw = holder.add<panels::PanelSwitch>();
+    panels::Window w = panels::window(d, "ShopWindow", "Shop", 1800, sw, "Close");
+    sw.panel = w.root;
+    SceneObject& card = *w.card;
+
+    // The balance.
+    kit::picture(d, "ShopCoinsIcon", &card, {430, 210, 0}, {70, 70}, "icon_coin");
+    platform::Text& coins = kit::label(d, "coinsTextShop", &card, {560, 210, 0}, {220, 70}, "0", 52, palette::kText);
+    coins.align = platform::TextAlign::Left;
+
+    platform::Text& message =
+        kit::label(d, "ShopMessage", &card, {540, 1810, 0}, {900, 60}, "", 36, platform::Color::rgb(0xc62828), false);
+
+    // Too few coins.
+    panels::Window dlg = panels::window(d, "notEnoughCoins", "Not enough coins", 520, sw, "", w.root);
+    kit::label(d, "notEnoughCoinsText", dlg.card, {540, dlg.contentTop + 90, 0}, {800, 120},
+               "Win matches or watch a video in the menu to get more coins.", 40, palette::kText, false);
+    auto& dlgSwitch = dlg.root->add<panels::PanelSwitch>();
+    dlgSwitch.panel = dlg.root;
+    kit::textButton(d, "notEnoughCoinsOk", dlg.card, {540, dlg.contentTop + 270, 0}, {340, 144}, "green", "OK",
+                    dlgSwitch, "Close");
+    dlg.root->setActive(false);
+
+    // Tabs: coins, emoji, chats (the chats tab is selected first).
+    SceneObject& tabsObject = kit::object(d, "ChangeStoreTabsColor", &card, {540, 320, 0}, {0, 0});
+    auto& tabs = tabsObject.add<ChangeStoreTabsColor>();
+    const char* tabNames[3] = {"Coins", "Emoji", "Chats"};
+    for (int t = 0; t < 3; ++t) {
+        platform::Image& tab = kit::picture(d, std::string("Tab") + tabNames[t], &card, {230.0f + t * 310, 320, 0},
+                                            {290, 120}, art::kRoundedWhite, platform::Color::rgb(0x8a5cf0));
+        tab.raycastTarget = true;
+        tab.gameObject().add<platform::Button>().addListener([&tabs, t] { tabs.SetSelectectedTab(t); });
+        kit::label(d, std::string("Tab") + tabNames[t] + "Label", &tab.gameObject(), {230.0f + t * 310, 320, 0},
+                   {270, 100}, tabNames[t], 46, palette::kTextLight);
+        tabs.tabs.push_back(&tab);
+        tabs.pages.push_back(&kit::object(d, std::string(tabNames[t]) + "Page", &card, {540, 1100, 0}, {960, 1400}));
+    }
+
+    // Coins page.
+    SceneObject& coinsPage = *tabs.pages[0];
+    kit::picture(d, "CoinsPageCoin", &coinsPage, {540, 650, 0}, {240, 240}, "icon_coin");
+    kit::label(d, "CoinsPageText", &coinsPage, {540, 900, 0}, {820, 200},
+               "Coins buy chat and emoji packs. Win matches, invite friends or watch a video in the menu for more.", 42,
+               palette::kText, false);
+
+    // Chat packs.
+    SceneObject& chatPage = *tabs.pages[2];
+    auto& chats = chatPage.add<AddChatBubbles>();
+    chats.parent = &chatPage;
+    chats.cardTemplate = [&d, &message, dialog = dlg.root](SceneObject& page, int k) -> ChatShopController& {
+        const std::string name = "ChatCard" + std::to_string(k);
+        const Vec3 at = cardCentre(k);
+        SceneObject& plate = cardPlate(d, page, name, at);
+        auto& c = plate.add<ChatShopController>();
+        c.messageText = &message;
+        c.tooFewCoinsDialog = dialog;
+        c.chatName = &kit::label(d, name + "Name", &plate, {at.x, at.y - 185, 0}, {420, 60}, "", 44, palette::kText);
+        for (int i = 0; i < 6; ++i) {
+            const Vec3 b{at.x - 105 + (i % 2) * 210, at.y - 118 + (i / 2) * 62.0f, 0};
+            SceneObject& bubble = kit::picture(d, name + "Bubble" + std::to_string(i), &plate, b, {200, 54},
+                                               art::kRoundedWhite, platform::Color::rgb(0xe9e1ff))
+                                      .gameObject();
+            kit::label(d, name + "Phrase" + std::to_string(i), &bubble, b, {192, 50}, "", 24, palette::kText, false);
+            c.bubbles.push_back(&bubble);
+        }
+        priceAndButton(d, plate, c, name, at, "buyChat");
+        return c;
+    };
+
+    // Emoji packs.
+    SceneObject& emojiPage = *tabs.pages[1];
+    auto& emoji = emojiPage.add<AddEmojiBubbles>();
+    emoji.parent = &emojiPage;
+    emoji.cardTemplate = [&d, &message, dialog = dlg.root](SceneObject& page, int k) -> EmojiShopController& {
+        const std::string name = "EmojiCard" + std::to_string(k);
+        const Vec3 at = cardCentre(k);
+        SceneObject& plate = cardPlate(d, page, name, at);
+        auto& c = plate.add<EmojiShopController>();
+        c.messageText = &message;
+        c.tooFewCoinsDialog = dialog;
+        c.parent = &kit::object(d, name + "Grid", &plate, {at.x, at.y - 90, 0}, {420, 240});
+        c.pictureTemplate = [&d, at, name](SceneObject& grid, int i) -> platform::Image& {
+            return kit::picture(d, name + "Emoji" + std::to_string(i), &grid,
+                                {at.x - 150 + (i % 4) * 100.0f, at.y - 170 + (i / 4) * 80.0f, 0}, {74, 74}, "");
+        };
+        priceAndButton(d, plate, c, name, at, "buyEmoji");
+        return c;
+    };
+
+    // The balance label is the shop's: registered when no screen has registered one.
+    coins.gameObject().add<panels::CoinsLabel>();
+    w.root->setActive(false);
+    return holder;
+}
+
+}  // namespace app::extras

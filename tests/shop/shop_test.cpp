@@ -1,0 +1,123 @@
+// The chat and emoji shops: prices, ownership, purchases as one record write, the refusal for too
+// few coins, a failed write, and a bought emoji pack in the match's chat window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/headless/test_device.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/my_player_data.h"
+#include "platform/device.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/widgets.h"
+#include "shop/pack_purchase.h"
+#include "shop/shop_cards.h"
+#include "tests/lobby/fake_backend.h"
+
+namespace {
+
+using app::headless::TestDevice;
+
+TEST(ShopPrices, GroupThousandsWithSpaces) {
+    struct Case {
+        int price;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1 000"}, Case{100000, "100 000"},
+                         Case{250000, "250 000"}, Case{1234567, "1 234 567"}})
+        EXPECT_EQ(shop::formatPrice(c.price), c.text);
+}
+
+TEST(ShopOwnership, NeedsTheNumberBetweenApostrophes) {
+    EXPECT_TRUE(shop::owns(";'0';'3'", 3));
+    EXPECT_FALSE(shop::owns(";'0';'3'", 1));
+    EXPECT_FALSE(shop::owns(";'13'", 1)) << "card 1 is not card 13";
+    EXPECT_FALSE(shop::owns("", 0));
+    EXPECT_FALSE(shop::owns("error", 0));
+}
+
+// The menu with the shop open, signed in to a fake backend with a record of `coins` coins.
+class ShopTest : public ::testing::Test {
+protected:
+    void open(int coins, const std::string& chats = "", const std::string& emoji = "") {
+        backend.records["OWN"] = {{"Coins", std::to_string(coins)}, {"Chats", chats}, {"Emoji", emoji}};
+        platform::onlineServices(t.device()).backend = &backend;
+        GameManager::of(t.device()).myPlayerData = MyPlayerData(backend.records["OWN"], false);
+        t.loadScene("MenuScene");
+        t.press("ShopButton");
+    }
+    MyPlayerData& record() { return GameManager::of(t.device()).myPlayerData; }
+    std::string label(const char* object) { return t.find(object)->get<platform::Text>()->text; }
+
+    TestDevice t;
+    lobby_test::FakeBackend backend{t.device()};
+};
+
+TEST_F(ShopTest, BuyingChargesThePriceAndAppendsThePackInOneWrite) {
+    open(20000, ";'0'");
+    EXPECT_EQ(label("ChatCard0Buy"), "Owned");
+    EXPECT_EQ(label("ChatCard2Buy"), "Buy");
+    EXPECT_EQ(label("ChatCard2Price"), "10 000");
+    t.press("ChatCard2Buy");
+    t.runFrames(1);
+    ASSERT_EQ(backend.writes.size(), 1u);
+    EXPECT_EQ(backend.writes[0].changed, (platform::UserData{{"Coins", "10000"}, {"Chats", ";'0';'2'"}}));
+    EXPECT_EQ(record().GetCoins(), 10000);
+    EXPECT_EQ(record().GetChats(), ";'0';'2'");
+    EXPECT_EQ(label("ChatCard2Buy"), "Owned");
+    EXPECT_FALSE(t.find("ChatCard2Buy")->get<platform::Button>()->touchable());
+    EXPECT_EQ(label("coinsTextShop"), "10 000");
+}
+
+TEST_F(ShopTest, TooFewCoinsOpensTheDialogAndChargesNothing) {
+    open(999);
+    t.press("TabEmoji");
+    t.press("EmojiCard0Buy");
+    EXPECT_TRUE(t.find("notEnoughCoins")->activeInHierarchy());
+    EXPECT_TRUE(backend.writes.empty());
+    EXPECT_EQ(label("EmojiCard0Buy"), "Buy");
+    EXPECT_TRUE(t.find("EmojiCard0Buy")->get<platform::Button>()->touchable());
+}
+
+TEST_F(ShopTest, AFailedWriteLeavesBalanceAndPacksAndSaysSo) {
+    open(5000);
+    backend.nextWriteStatus = platform::ServiceStatus::failure(platform::ServiceErrorCode::StorageFailed, "disk full");
+    t.press("ChatCard1Buy");
+    t.runFrames(1);
+    EXPECT_EQ(record().GetCoins(), 5000);
+    EXPECT_EQ(record().GetChats(), "");
+    EXPECT_EQ(label("ChatCard1Buy"), "Buy");
+    EXPECT_TRUE(t.find("ChatCard1Buy")->get<platform::Button>()->touchable());
+    EXPECT_EQ(label("ShopMessage"), "Purchase failed, nothing was charged. Please try again.");
+}
+
+TEST_F(ShopTest, ASecondPurchaseWaitsForTheFirstSoNeitherIsLost) {
+    open(20000);
+    auto* one = t.find("ChatCard0")->get<ChatShopController>();
+    auto* two = t.find("ChatCard1")->get<ChatShopController>();
+    one->buyChat();
+    two->buyChat();  // the first is not stored yet: refused, the card stays for sale
+    t.runFrames(1);
+    ASSERT_EQ(backend.writes.size(), 1u);
+    EXPECT_EQ(label("ChatCard1Buy"), "Buy");
+    two->buyChat();
+    t.runFrames(1);
+    EXPECT_EQ(record().GetCoins(), 20000 - 1000 - 5000);
+    EXPECT_EQ(record().GetChats(), ";'0';'1'");
+}
+
+TEST_F(ShopTest, EmojiCardZeroBringsPackOneToTheMatchChat) {
+    open(5000);
+    t.press("TabEmoji");
+    t.press("EmojiCard0Buy");
+    t.runFrames(1);
+    EXPECT_EQ(record().GetEmoji(), ";'0'");
+    t.loadScene("GameScene");
+    EXPECT_TRUE(t.find("ChatEmoji0")) << "pack 0 is free";
+    EXPECT_TRUE(t.find("ChatEmoji12"));
+    EXPECT_TRUE(t.find("ChatEmoji23"));
+    EXPECT_FALSE(t.find("ChatEmoji24")) << "pack 2 was not bought";
+}
+
+}  // namespace
