@@ -19,9 +19,9 @@ void StaticGameVariablesController::describe(platform::ClassBuilder<StaticGameVa
     b.field("emoji", &StaticGameVariablesController::emoji);
     b.field("emojiPerPack", &StaticGameVariablesController::emojiPerPack);
     b.field("packsCount", &StaticGameVariablesController::packsCount);
-    b.field("faceBookBtn", &StaticGameVariablesController::faceBookBtn);
-    b.field("playAsAGuest", &StaticGameVariablesController::playAsAGuest);
-    b.field("loading", &StaticGameVariablesController::loading);
+    b.field("faceBookBtn", &StaticGameVariablesController::faceBookBtn).optional();
+    b.field("playAsAGuest", &StaticGameVariablesController::playAsAGuest).optional();
+    b.field("loading", &StaticGameVariablesController::loading).optional();
     b.op("LoginasGeust", &StaticGameVariablesController::LoginasGeust);
     b.op("LocalPlayerEntered", &StaticGameVariablesController::LocalPlayerEntered);
     b.op("destroy", &StaticGameVariablesController::destroy);

@@ -11,6 +11,7 @@ constexpr platform::Vec3 kGrown{1.7f, 1.7f, 1.7f};
 
 void ColliderController::describe(platform::ClassBuilder<ColliderController>& b) {
     b.field("col1", &ColliderController::col1)
+        .optional()
         .field("isExit", &ColliderController::isExit)
         .op("LerpUp", &ColliderController::LerpUp);
 }

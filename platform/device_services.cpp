@@ -1,17 +1,40 @@
 // Device services: vibration, screen capture, outside addresses and the other host facilities.
 #include "platform/device_services.h"
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <string_view>
 
 #include "platform/detail/files.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace platform {
 
 DeviceServices::DeviceServices(Device& device) : device_(device) {}
 
 void DeviceServices::vibrate() { device_.trace("vibrate"); }
+
+int64_t DeviceServices::systemLocalTimeMicros() {
+    const auto now = std::chrono::system_clock::now();
+    const int64_t sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return sinceEpoch + static_cast<int64_t>(local.tm_gmtoff) * 1000000;
+}
+
+int64_t DeviceServices::localTimeMicros() const {
+    if (!pinnedMicros_) return systemLocalTimeMicros();
+    return *pinnedMicros_ + static_cast<int64_t>(std::llround((device_.time().time() - pinnedAt_) * 1e6));
+}
+
+void DeviceServices::pinLocalTime(int64_t micros) {
+    pinnedMicros_ = micros;
+    pinnedAt_ = device_.time().time();
+}
 
 std::vector<unsigned char> DeviceServices::readScreenPng() {
     if (!frameGrabber) return {};

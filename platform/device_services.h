@@ -1,8 +1,10 @@
 // Device services: vibration, screen capture, the data folder, outside addresses, keep-awake,
-// reachability and quitting.
+// reachability, the time of day and quitting.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ public:
     Reachability internetReachability() const { return reachability_; }
     void setInternetReachability(Reachability r) { reachability_ = r; }  // front ends and tests
 
+    // The time of day: microseconds since 1970-01-01 00:00 on the local clock (UTC plus the zone's
+    // offset). Read from the system unless pinned; scripts take the time of day only from here.
+    int64_t localTimeMicros() const;
+    // Pins the time of day to `micros` now; from then on it moves with the device's own clock (the
+    // frames' time), so a headless run sees the same times every time it runs.
+    void pinLocalTime(int64_t micros);
+    // The system's local time of day, in the same form (what an unpinned device reads).
+    static int64_t systemLocalTimeMicros();
+
     // Asks the front end to end the app after this frame.
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -61,6 +72,8 @@ private:
     std::string packageIdentifier_;
     bool keepAwake_ = false;
     bool quitRequested_ = false;
+    std::optional<int64_t> pinnedMicros_;
+    double pinnedAt_ = 0;  // the device clock's time when the time of day was pinned
     Reachability reachability_ = Reachability::ViaLocalArea;
 };
 

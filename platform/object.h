@@ -1,6 +1,7 @@
 // Scene objects: the named, tagged nodes of a scene hierarchy, and the components they carry.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -26,7 +27,10 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    SceneObject& gameObject() const { return *owner_; }
+    SceneObject& gameObject() const {
+        assert(owner_ && "a component is used before it is attached to an object");
+        return *owner_;
+    }
     Device& device() const;
 
     // A disabled component takes no part (a disabled script gets no per-frame step, a disabled

@@ -3,6 +3,7 @@
 // tween completions run operations through them.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ struct FieldInfo {
     std::function<Value(const void* self)> get;
     // Null when the field cannot be set from outside. Returns false when the value does not fit.
     std::function<bool(void* self, const Value&)> set;
+    // A reference to scene content (an object, a component, a handle, or a list of them). The scene
+    // builder must wire it, unless it is optional (filled later, or empty by design): checked builds
+    // stop with the field and the object named when a script starts with one unwired.
+    bool reference = false;
+    bool optional = false;
 };
 
 struct OpInfo {
@@ -146,6 +152,17 @@ struct FieldTraits<std::vector<E>> {
     static constexpr bool settable = false;
 };
 
+// Field types that refer to scene content.
+template <class F>
+struct IsReferenceField
+    : std::bool_constant<std::is_pointer_v<F> &&
+                         (std::is_base_of_v<SceneObject, std::remove_cvref_t<std::remove_pointer_t<F>>> ||
+                          std::is_base_of_v<Component, std::remove_cvref_t<std::remove_pointer_t<F>>>)> {};
+template <class T>
+struct IsReferenceField<Handle<T>> : std::true_type {};
+template <class E>
+struct IsReferenceField<std::vector<E>> : IsReferenceField<E> {};
+
 template <class F>
 concept SettableField = requires(F& f, const Value& v) {
     { FieldTraits<F>::set(f, v) } -> std::same_as<bool>;
@@ -166,7 +183,16 @@ public:
             fi.set = [member](void* self, const Value& v) {
                 return FieldTraits<F>::set(static_cast<T*>(self)->*member, v);
             };
+        fi.reference = IsReferenceField<F>::value;
         info_.fields.push_back(std::move(fi));
+        return *this;
+    }
+
+    // Marks the field just described as one that may stay empty when its script starts (see
+    // FieldInfo::optional).
+    ClassBuilder& optional() {
+        assert(!info_.fields.empty() && info_.fields.back().reference && "optional() follows a reference field");
+        info_.fields.back().optional = true;
         return *this;
     }
 
@@ -183,7 +209,10 @@ public:
     // A named operation. Routines (member functions returning Routine) start on the script when called.
     template <class R>
     ClassBuilder& op(std::string name, R (T::*fn)()) {
-        info_.ops.push_back({std::move(name), [fn](Script& s) { invokeMember(static_cast<T&>(s), fn); }});
+        info_.ops.push_back({std::move(name), [fn](Script& s) {
+                                 assert(dynamic_cast<T*>(&s) && "an operation run on a script of another class");
+                                 invokeMember(static_cast<T&>(s), fn);
+                             }});
         return *this;
     }
 

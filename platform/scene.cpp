@@ -3,6 +3,10 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -10,6 +14,7 @@
 #include "platform/detail/scheduler.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/reflect.h"
 #include "platform/script.h"
 #include "platform/trigger.h"
 #include "platform/tween.h"
@@ -117,6 +122,46 @@ void SceneManager::notifyAttached(SceneObject& object, Component& component) {
 
 // ---- lifecycle ----
 
+namespace {
+
+// The first empty place of a reference value ("" when none is empty): "" for the value itself, or
+// "[i]" (nested lists: "[i][j]").
+bool findEmpty(const Value& v, std::string& where) {
+    if (v.isNone() || (v.isObject() && !v.asObject())) return true;
+    if (!v.isList()) return false;
+    const ValueList& list = v.asList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string inner;
+        if (findEmpty(list[i], inner)) {
+            where = "[" + std::to_string(i) + "]" + inner;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Missing scene references are faults of the scene builder: a checked build names the first one a
+// starting script has, with its object and scene, and stops.
+void SceneManager::Impl::checkWiring(Script& s) {
+#ifndef NDEBUG
+    const ClassInfo& cls = s.classInfo();
+    const void* target = dynamic_cast<const void*>(&s);
+    for (const FieldInfo& f : cls.fields) {
+        if (!f.reference || f.optional) continue;
+        std::string where;
+        if (!findEmpty(f.get(target), where)) continue;
+        std::fprintf(stderr, "scene \"%s\": %s.%s%s of the object \"%s\" is not wired by the scene builder\n",
+                     self.active_.c_str(), cls.name.c_str(), f.name.c_str(), where.c_str(),
+                     s.gameObject().name().c_str());
+        if (!std::getenv("LUDO_WIRING_SURVEY")) std::abort();
+    }
+#else
+    (void)s;
+#endif
+}
+
 void SceneManager::Impl::awakeScript(Script& s) {
     if (s.awoken_ || s.gameObject().destroyed_) return;
     s.awoken_ = true;
@@ -138,9 +183,18 @@ void SceneManager::Impl::runStarts() {
         if (s->awoken_ && !s->started_ && !s->gameObject().destroyed_ && s->isActiveAndEnabled()) {
             s->started_ = true;
             s->start();
+            startedNow.push_back(s);
         }
     }
     beginAudioSources();
+    checkStarted();
+}
+
+// After a round of start steps (each may wire others' fields): the scripts of the round that still live.
+void SceneManager::Impl::checkStarted() {
+    for (Script* s : startedNow)
+        if (!s->gameObject().destroyed_) checkWiring(*s);
+    startedNow.clear();
 }
 
 // Sources that play on start begin with the start steps of their scene.
@@ -209,7 +263,7 @@ void SceneManager::Impl::destroyMarked() {
                 std::erase(self.roots_, o);
             byId.erase(o->id_);
         }
-        // Doomed objects are a subsequence of objects_ in the same order.
+        // Doomed objects are a subsequence of objects_ in the same order, which is id order.
         std::size_t d = 0;
         std::erase_if(self.objects_, [&](SceneObject* o) {
             if (d < doomed.size() && doomed[d] == o) {
@@ -218,6 +272,10 @@ void SceneManager::Impl::destroyMarked() {
             }
             return false;
         });
+        assert(d == doomed.size() && "every doomed object was found among the scene's objects");
+        assert(std::is_sorted(doomed.begin(), doomed.end(),
+                              [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; }) &&
+               "objects are kept in creation (id) order");
         auto doomedOwner = [&](const Component* c) {
             return std::binary_search(doomed.begin(), doomed.end(), &c->gameObject(),
                                       [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
@@ -260,9 +318,11 @@ void SceneManager::Impl::applyLoad() {
         if (s->awoken_ && !s->started_ && !s->gameObject().destroyed_ && s->isActiveAndEnabled()) {
             s->started_ = true;
             s->start();
+            startedNow.push_back(s);
         }
     }
     beginAudioSources();
+    checkStarted();
     if (anyDestroyed) destroyMarked();
 }
 

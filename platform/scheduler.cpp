@@ -2,6 +2,7 @@
 #include "platform/detail/scheduler.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/device.h"
 #include "platform/reflect.h"
@@ -63,8 +64,11 @@ void Scheduler::runDueCalls() {
     ++callDepth_;
     SceneManager& scenes = device_.scenes();
     // order_ is not touched by the calls themselves (routines use it only in their own step).
+    [[maybe_unused]] const std::size_t due = order_.size();
     for (std::size_t k = 0; k < order_.size(); ++k) {
+        assert(order_.size() == due && "a call changed the list of due calls");
         const std::size_t i = order_[k];
+        assert(i < calls_.size() && "a due call is found before it is used");
         if (!calls_[i].live || calls_[i].seq >= madeBefore) continue;
         Call& c = calls_[i];
         if (!scenes.findById(c.object)) {
@@ -112,6 +116,7 @@ void Scheduler::destroyChain(Entry& e) {
 }
 
 void Scheduler::drive(std::size_t index) {
+    assert(index < routines_.size() && "a routine is found before it is driven");
     ++routineDepth_;
     routines_[index].running = true;
     const double now = device_.time().time();
@@ -179,6 +184,7 @@ void Scheduler::runRoutines() {
     const std::size_t n = order_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = order_[k];
+        assert(i < routines_.size() && "a waiting routine is found before it is resumed");
         if (ready(routines_[i])) drive(i);
     }
     --routineDepth_;

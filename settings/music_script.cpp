@@ -29,6 +29,7 @@ void MusicScript::describe(platform::ClassBuilder<MusicScript>& b) {
         .field("soundBtn", &MusicScript::soundBtn)
         .field("allAudioSources", &MusicScript::allAudioSources)
         .field("AllAudioSource", &MusicScript::AllAudioSource)
+        .optional()
         .staticField("MusicCheck", &MusicScript::MusicCheck)
         .staticField("soundCheck", &MusicScript::soundCheck)
         .op("changeBtnSprite", &MusicScript::changeBtnSprite)

@@ -5,6 +5,7 @@
 
 #include "app/headless/software_renderer.h"
 #include "platform/device.h"
+#include "platform/device_services.h"
 
 namespace app::headless {
 namespace {
@@ -21,6 +22,7 @@ SessionConfig headlessSession(ClusterConfig config) {
     s.repeatableAccountIds = true;
     s.prepareDevice = [prepare = std::move(config.prepareDevice)](platform::Device& d) {
         installSoftwareFrameGrabber(d);
+        d.services().pinLocalTime(kHeadlessLocalTime);
         if (prepare) prepare(d);
     };
     return s;

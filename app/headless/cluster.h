@@ -1,5 +1,11 @@
 // Headless devices stepped on one virtual clock with a fixed frame time, their traces merged: the
 // headless driver of a session (app/session/session.h), used by the scenario runner and the tests.
+//
+//   app::headless::Cluster cluster;              // a temporary data folder, seed 1, the embedded hub
+//   cluster.onDeviceCreated([](platform::Device& d) { /* fakes or further stand-ins */ });
+//   for (const char* name : {"A", "B", "C"}) cluster.device(name);   // N devices, each set up
+//   cluster.device("A").scenes().loadScene("GameScene");
+//   cluster.runSeconds(2);                        // every device, the hub moving with the frames
 #pragma once
 
 #include <cstdint>
@@ -21,11 +27,16 @@ inline constexpr float kFrameTime = 1.0f / 30.0f;
 
 using app::validDeviceName;
 
+// The time of day every headless device starts at (2026-01-01 12:00 local, in microseconds since
+// 1970-01-01): it moves with the frames, so runs that read it repeat.
+inline constexpr int64_t kHeadlessLocalTime = 1767268800LL * 1000000;
+
 // Whole frames in `seconds` of headless time (rounded to the nearest frame; never negative).
 int framesFor(double seconds);
 
 // A session as the headless programs make it (see app::SessionConfig for each field): the
-// test-only scenes registered too, and every device drawing its frames with the software renderer.
+// test-only scenes registered too, every device drawing its frames with the software renderer and
+// its time of day pinned to kHeadlessLocalTime.
 struct ClusterConfig {
     std::string dataRoot;
     uint64_t seed = 1;

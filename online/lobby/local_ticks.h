@@ -10,12 +10,12 @@ class Device;
 
 namespace lobby {
 
-// Now, on the device's clock. Devices read the system clock unless a test set one.
+// Now, on the device's time of day (platform::DeviceServices::localTimeMicros), unless a test set a clock.
 int64_t localTicksNow();
 // Replaces the current device's clock (tests); an empty function restores the system clock.
 void setLocalTicksClock(platform::Device& device, std::function<int64_t()> clock);
 
-// The system clock's local time in ticks.
+// The system's local time of day in ticks.
 int64_t systemLocalTicks();
 
 }  // namespace lobby

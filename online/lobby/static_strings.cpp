@@ -114,7 +114,7 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxSettingsFileBytes) {
         log.warning(std::string("Release settings not read: ") + releaseSettingsFile +
-                    " is not a readable file of at most 64 KiB");
+                    " is not a readable file of at most " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB");
         return;
     }
     std::ifstream in(path);
@@ -149,7 +149,8 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
             }
         } else if (key == "addCoinsHackString") {
             if (value.empty() || value.size() > kMaxSettingValueLength)
-                log.warning(where + ": addCoinsHackString must be 1 to 100 characters; default kept");
+                log.warning(where + ": addCoinsHackString must be 1 to " + std::to_string(kMaxSettingValueLength) +
+                            " characters; default kept");
             else
                 addCoinsHackString_ = value;
         } else if (const lobby::ReleaseSettingReader* reader = lobby::findReleaseSetting(key)) {

@@ -23,7 +23,7 @@ struct DiceStatics {
 bool& GameDiceController::doSix() { return platform::Device::current().global<DiceStatics>().doSix; }
 
 void GameDiceController::describe(platform::ClassBuilder<GameDiceController>& b) {
-    b.field("hel", &GameDiceController::hel);
+    b.field("hel", &GameDiceController::hel).optional();
     b.field("diceValueSprites", &GameDiceController::diceValueSprites);
     b.field("arrowObject", &GameDiceController::arrowObject);
     b.field("diceValueObject", &GameDiceController::diceValueObject);

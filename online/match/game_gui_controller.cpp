@@ -16,6 +16,7 @@
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
+#include "online/match/protocol/event_codes.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -73,7 +74,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.field("myTurnSource", &GameGUIController::myTurnSource);
     b.field("oppoTurnSource", &GameGUIController::oppoTurnSource);
     b.field("emojiSprites", &GameGUIController::emojiSprites);
-    b.field("mc", &GameGUIController::mc);
+    b.field("mc", &GameGUIController::mc).optional();
     b.field("firstPrizeObject", &GameGUIController::firstPrizeObject);
     b.field("SecondPrizeObject", &GameGUIController::SecondPrizeObject);
     b.field("firstPrizeText", &GameGUIController::firstPrizeText);
@@ -480,8 +481,12 @@ bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::st
 void GameGUIController::OnEvent(const platform::RoomEvent& event) {
     const int code = event.code;
     device().log().info("received event: " + std::to_string(code));
-    if (code != 172 && (code < 175 || code > 178)) return;
-    if (code == 172 || code == 178)
+    using protocol::codeOf;
+    if (code != codeOf(EnumPhoton::NextPlayerTurn) && code != codeOf(EnumPhoton::SendChatMessage) &&
+        code != codeOf(EnumPhoton::SendChatEmojiMessage) && code != codeOf(EnumPhoton::AddFriend) &&
+        code != codeOf(EnumPhoton::FinishedGame))
+        return;
+    if (code == codeOf(EnumPhoton::NextPlayerTurn) || code == codeOf(EnumPhoton::FinishedGame))
         if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
             board && board->holdWhileMoving(event))
             return;

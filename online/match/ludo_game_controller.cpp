@@ -11,6 +11,7 @@
 #include "online/match/ludo_pawn_controller.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
+#include "online/match/protocol/event_codes.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -235,7 +236,7 @@ void LudoGameController::update() {
     while (!held_.empty() && atRest()) {
         const platform::RoomEvent event = held_.front();
         held_.erase(held_.begin());
-        if (event.code >= 50 && event.code <= 52)
+        if (protocol::isBoardEvent(event.code))
             applyBoardEvent(event);
         else if (gUIController)
             gUIController->applyEvent(event);
@@ -243,7 +244,7 @@ void LudoGameController::update() {
 }
 
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
-    if (event.code < 50 || event.code > 52) return;
+    if (!protocol::isBoardEvent(event.code)) return;
     platform::debugLog("Received event Ludo: " + std::to_string(event.code));
     if (!holdWhileMoving(event)) applyBoardEvent(event);
 }

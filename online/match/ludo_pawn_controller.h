@@ -2,6 +2,7 @@
 // captures and joints.
 #pragma once
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,12 @@ public:
     // The pawn is on its way (a hop, the slide out of or back to the yard).
     bool moving() const;
 
-    static LudoPawnController* of(online::PawnState* p) { return static_cast<LudoPawnController*>(p); }
+    // The pawn script a board pawn belongs to (checked: every board pawn of a match scene is one).
+    static LudoPawnController* of(online::PawnState* p) {
+        auto* pawn = static_cast<LudoPawnController*>(p);
+        assert((!p || (p->node && p->node->get<LudoPawnController>() == pawn)) && "a board pawn without its script");
+        return pawn;
+    }
 
 private:
     platform::Vec2 initSize_{};  // the pawn's rectangle as designed: its touch area in the yard

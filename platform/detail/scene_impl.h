@@ -63,7 +63,12 @@ struct SceneManager::Impl {
     std::vector<Pair> overlapping, current, ended, began;
     std::vector<LiveArea> live;
 
+    // Scripts started in the current round of start steps, for the wiring check.
+    std::vector<Script*> startedNow;
+
     // Lifecycle.
+    void checkWiring(Script& s);
+    void checkStarted();
     void awakeScript(Script& s);
     void wakeSubtree(SceneObject& o);
     void runStarts();

@@ -7,21 +7,18 @@
 #include <fstream>
 #include <set>
 
+#include "platform/text.h"
+
 namespace services {
 
 using platform::ServiceErrorCode;
 using platform::ServiceStatus;
+using L = platform::BackendLimits;
 
 namespace {
 
-bool isPrintable(const std::string& text) {
-    for (const char ch : text)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
-    return true;
-}
-
 bool isValidId(const std::string& text) {
-    return !text.empty() && text.size() <= platform::BackendLimits::maxIdLength && isPrintable(text) &&
+    return !text.empty() && text.size() <= platform::BackendLimits::maxIdLength && platform::isPrintableText(text) &&
            isTokenFieldSafe(text);
 }
 
@@ -49,7 +46,7 @@ ServiceStatus storageFailure() {
 }  // namespace
 
 bool isPlausibleEmail(const std::string& email) {
-    if (email.size() < 3 || email.size() > 254 || !isPrintable(email)) return false;
+    if (email.size() < 3 || email.size() > 254 || !platform::isPrintableText(email)) return false;
     // A quoted local part ("john doe"@example.com) may hold spaces and '@'; its closing quote is
     // one that no backslash escapes.
     std::size_t at = 0;
@@ -81,7 +78,7 @@ ServiceStatus BackendService::checkTitle(const std::string& titleId) const {
     if (titleId.empty()) return fail(ServiceErrorCode::InvalidInput, "No title id given: set the backend title id.");
     if (!config_.titleId.empty() && titleId != config_.titleId) {
         // Named back only when it is short and printable: the answer must not carry a huge input.
-        const std::string shown = titleId.size() <= 32 && isPrintable(titleId)
+        const std::string shown = titleId.size() <= 32 && platform::isPrintableText(titleId)
                                       ? "\"" + titleId + "\""
                                       : "of " + std::to_string(titleId.size()) + " characters";
         return fail(ServiceErrorCode::InvalidInput,
@@ -122,7 +119,8 @@ BackendService::Session BackendService::loginWithCustomId(const std::string& tit
     if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
     if (!isValidId(customId)) {
         out.result.status =
-            fail(ServiceErrorCode::InvalidInput, "The custom id must be 1 to 100 printable characters without '|'.");
+            fail(ServiceErrorCode::InvalidInput,
+                 "The custom id must be 1 to " + std::to_string(L::maxIdLength) + " printable characters without '|'.");
         return out;
     }
     if (auto a = store_.accountByCustomId(customId)) return signedIn(a->id, false);
@@ -194,12 +192,15 @@ BackendService::Session BackendService::registerWithEmail(const std::string& tit
     }
     if (password.size() < platform::BackendLimits::minPasswordLength ||
         password.size() > platform::BackendLimits::maxPasswordLength) {
-        out.result.status = fail(ServiceErrorCode::InvalidInput, "The password must be 6 to 100 characters long.");
+        out.result.status = fail(ServiceErrorCode::InvalidInput,
+                                 "The password must be " + std::to_string(L::minPasswordLength) + " to " +
+                                     std::to_string(L::maxPasswordLength) + " characters long.");
         return out;
     }
     if (!userName.empty() && !isValidId(userName)) {
         out.result.status =
-            fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to 100 printable characters without '|'.");
+            fail(ServiceErrorCode::InvalidInput,
+                 "The user name must be 1 to " + std::to_string(L::maxIdLength) + " printable characters without '|'.");
         return out;
     }
     if (store_.accountByEmail(email)) {
@@ -290,8 +291,8 @@ ServiceStatus BackendService::updateDisplayName(const std::string& ticket, const
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     if (!isValidId(displayName))
-        return fail(ServiceErrorCode::InvalidInput,
-                    "The display name must be 1 to 100 printable characters without '|'.");
+        return fail(ServiceErrorCode::InvalidInput, "The display name must be 1 to " + std::to_string(L::maxIdLength) +
+                                                        " printable characters without '|'.");
     return store_.setDisplayName(me, displayName) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
 }
 
@@ -317,24 +318,26 @@ platform::UserDataResult BackendService::getUserData(const std::string& ticket, 
 
 ServiceStatus BackendService::updateUserData(const std::string& ticket, const platform::UserData& changed,
                                              platform::UserDataPermission permission) {
-    using L = platform::BackendLimits;
     std::string me;
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     if (changed.size() > L::maxKeysPerWrite)
-        return fail(ServiceErrorCode::InvalidInput, "At most 64 keys may be written at once.");
+        return fail(ServiceErrorCode::InvalidInput,
+                    "At most " + std::to_string(L::maxKeysPerWrite) + " keys may be written at once.");
     std::vector<std::string> keys;
     for (const auto& [key, value] : changed) {
-        if (key.empty() || key.size() > L::maxKeyLength || !isPrintable(key))
-            return fail(ServiceErrorCode::InvalidInput, "A record key must be 1 to 64 printable characters.");
-        if (value.size() > L::maxValueLength)
+        if (key.empty() || key.size() > L::maxKeyLength || !platform::isPrintableText(key))
             return fail(ServiceErrorCode::InvalidInput,
-                        "The value of \"" + key + "\" is longer than 10000 characters.");
+                        "A record key must be 1 to " + std::to_string(L::maxKeyLength) + " printable characters.");
+        if (value.size() > L::maxValueLength)
+            return fail(ServiceErrorCode::InvalidInput, "The value of \"" + key + "\" is longer than " +
+                                                            std::to_string(L::maxValueLength) + " characters.");
         keys.push_back(key);
     }
     if (changed.empty()) return {};
     if (store_.recordKeyCount(me) + store_.newKeyCount(me, keys) > L::maxKeysPerRecord)
-        return fail(ServiceErrorCode::InvalidInput, "A record holds at most 256 keys.");
+        return fail(ServiceErrorCode::InvalidInput,
+                    "A record holds at most " + std::to_string(L::maxKeysPerRecord) + " keys.");
     const bool isPublic = permission == platform::UserDataPermission::Public;
     return store_.writeRecord(me, changed, isPublic) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
 }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace services {
 namespace {
 
@@ -79,9 +81,7 @@ std::optional<TokenClaims> parsePayload(std::string_view p) {
 }  // namespace
 
 bool isTokenFieldSafe(std::string_view text) {
-    for (const char ch : text)
-        if (ch == '|' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
-    return true;
+    return text.find('|') == std::string_view::npos && platform::isPrintableText(text);
 }
 
 std::optional<TokenClaims> TokenVerifier::verify(std::string_view token, std::string_view kind, int64_t nowMs) const {

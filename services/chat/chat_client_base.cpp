@@ -74,8 +74,8 @@ void ChatClientBase::unsubscribe(const std::vector<std::string>& channels) {
 void ChatClientBase::publishMessage(const std::string& channel, const std::string& message) {
     queue("publishMessage", [this, channel, message] {
         if (!sendPublish(channel, message))
-            device_.log().warning("Chat: message to channel " + channel +
-                                  " refused (not subscribed, or longer than 2000 characters)");
+            device_.log().warning("Chat: message to channel " + channel + " refused (not subscribed, or longer than " +
+                                  std::to_string(platform::ChatLimits::maxMessageLength) + " characters)");
     });
 }
 
@@ -86,7 +86,8 @@ void ChatClientBase::setOnlineStatus(int status, const std::string& message) {
 void ChatClientBase::sendPrivateMessage(const std::string& targetUserId, const std::string& message) {
     queue("sendPrivateMessage", [this, targetUserId, message] {
         if (!sendPrivate(targetUserId, message))
-            device_.log().warning("Chat: private message refused (empty target, or longer than 2000 characters)");
+            device_.log().warning("Chat: private message refused (empty target, or longer than " +
+                                  std::to_string(platform::ChatLimits::maxMessageLength) + " characters)");
     });
 }
 

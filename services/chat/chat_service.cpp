@@ -1,6 +1,8 @@
 // Chat service logic.
 #include "services/chat/chat_service.h"
 
+#include "platform/text.h"
+
 namespace services {
 
 using platform::ServiceErrorCode;
@@ -24,10 +26,7 @@ ChatNotice chatNotice(ChatNoticeKind kind) {
 }
 
 bool validChannel(const std::string& name) {
-    if (name.empty() || name.size() > L::maxChannelNameLength) return false;
-    for (const char ch : name)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
-    return true;
+    return !name.empty() && name.size() <= L::maxChannelNameLength && platform::isPrintableText(name);
 }
 }  // namespace
 

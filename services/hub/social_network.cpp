@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "platform/device_services.h"
+#include "platform/text.h"
 
 namespace services {
 namespace {
+
+// Longest user id of the network.
+constexpr std::size_t kMaxIdLength = 64;
+// Longest display name of a user.
+constexpr std::size_t kMaxNameLength = 40;
 
 constexpr std::string_view prefix = "SN1.";
 
@@ -35,17 +41,12 @@ std::optional<std::string> unb64(std::string_view text) {
 }
 
 bool validId(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (const char ch : id)
-        if (ch == '|' || static_cast<unsigned char>(ch) < 0x20) return false;
-    return true;
+    return !id.empty() && id.size() <= kMaxIdLength && id.find('|') == std::string::npos &&
+           platform::isPrintableText(id);
 }
 
 bool validName(const std::string& name) {
-    if (name.empty() || name.size() > 40) return false;
-    for (const char ch : name)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
-    return true;
+    return !name.empty() && name.size() <= kMaxNameLength && platform::isPrintableText(name);
 }
 
 constexpr const char* kUsersFile = "social_users.json";
@@ -160,7 +161,7 @@ void EmbeddedSocialNetwork::save() const {
 
 std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::string& error) {
     if (!validName(name)) {
-        error = "a name has 1 to 40 characters and no control characters";
+        error = "a name has 1 to " + std::to_string(kMaxNameLength) + " characters and no control characters";
         return {};
     }
     std::string id;

@@ -18,7 +18,7 @@ public:
     EmbeddedSocialNetwork();
     ~EmbeddedSocialNetwork() override;
 
-    // Adds (or renames) a user of the network. Ids are 1 to 64 characters without '|'.
+    // Adds (or renames) a user of the network. Ids are 1 to 64 printable characters without '|'.
     bool addUser(const std::string& socialId, const std::string& name, const std::string& pictureUrl = {});
     bool hasUser(const std::string& socialId) const;
     std::optional<SocialIdentity> user(const std::string& socialId) const;

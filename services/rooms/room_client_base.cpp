@@ -92,7 +92,8 @@ void RoomClientBase::setRoomVisible(bool visible) { sendSetRoomVisible(visible);
 void RoomClientBase::raiseEvent(uint8_t code, const platform::EventContent& content) {
     if (!sendRaiseEvent(code, content))
         device_.log().warning("Room service: event " + std::to_string(code) +
-                              " not sent (not in a room, or a text longer than 4096 characters)");
+                              " not sent (not in a room, or a text longer than " +
+                              std::to_string(platform::RoomLimits::maxEventTextLength) + " characters)");
 }
 
 void RoomClientBase::setBackgroundTimeout(float seconds) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace services {
 
 using platform::RoomState;
@@ -12,19 +14,15 @@ using L = platform::RoomLimits;
 
 namespace {
 
-bool isPrintable(const std::string& text) {
-    for (const char ch : text)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
-    return true;
-}
-
 std::string checkProperties(const platform::RoomProperties& props) {
-    if (props.size() > L::maxProperties) return "A room holds at most 32 custom properties.";
+    if (props.size() > L::maxProperties)
+        return "A room holds at most " + std::to_string(L::maxProperties) + " custom properties.";
     for (const auto& [key, value] : props) {
-        if (key.empty() || key.size() > L::maxPropertyKeyLength || !isPrintable(key))
-            return "A property key must be 1 to 32 printable characters.";
+        if (key.empty() || key.size() > L::maxPropertyKeyLength || !platform::isPrintableText(key))
+            return "A property key must be 1 to " + std::to_string(L::maxPropertyKeyLength) + " printable characters.";
         if (const auto* text = std::get_if<std::string>(&value); text && text->size() > L::maxPropertyTextLength)
-            return "The property \"" + key + "\" is longer than 4096 characters.";
+            return "The property \"" + key + "\" is longer than " + std::to_string(L::maxPropertyTextLength) +
+                   " characters.";
     }
     return {};
 }
@@ -222,14 +220,15 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
 void RoomService::createRoom(ConnectionId id, const std::string& requestedName, const platform::RoomOptions& options) {
     Connection* c = find(id);
     if (!c || !readyForRooms(*c, RoomNoticeKind::CreateRoomFailed)) return;
-    if (requestedName.size() > L::maxRoomNameLength || !isPrintable(requestedName)) {
+    if (requestedName.size() > L::maxRoomNameLength || !platform::isPrintableText(requestedName)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
-             "A room name must be at most 64 printable characters.");
+             "A room name must be at most " + std::to_string(L::maxRoomNameLength) + " printable characters.");
         return;
     }
     if (options.maxPlayers < 1 || options.maxPlayers > L::maxPlayers) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
-             "A room holds 1 to 16 players; maxPlayers was " + std::to_string(options.maxPlayers) + ".");
+             "A room holds 1 to " + std::to_string(L::maxPlayers) + " players; maxPlayers was " +
+                 std::to_string(options.maxPlayers) + ".");
         return;
     }
     if (const std::string why = checkProperties(options.customProperties); !why.empty()) {
@@ -237,11 +236,12 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return;
     }
     const bool listedKeysOk = std::all_of(options.lobbyProperties.begin(), options.lobbyProperties.end(), [](auto& k) {
-        return !k.empty() && k.size() <= L::maxPropertyKeyLength && isPrintable(k);
+        return !k.empty() && k.size() <= L::maxPropertyKeyLength && platform::isPrintableText(k);
     });
     if (options.lobbyProperties.size() > L::maxProperties || !listedKeysOk) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
-             "At most 32 lobby-listed properties, each named by 1 to 32 printable characters.");
+             "At most " + std::to_string(L::maxProperties) + " lobby-listed properties, each named by 1 to " +
+                 std::to_string(L::maxPropertyKeyLength) + " printable characters.");
         return;
     }
     std::string name = requestedName;

@@ -34,6 +34,11 @@ enum class ContentKind { Nothing, Integer, Text };
 constexpr uint8_t codeOf(EnumGame c) { return static_cast<uint8_t>(c); }
 constexpr uint8_t codeOf(EnumPhoton c) { return static_cast<uint8_t>(c); }
 
+// A board event of a running match (DiceRoll, PawnMove, PawnRemove).
+constexpr bool isBoardEvent(uint8_t code) {
+    return code >= codeOf(EnumGame::DiceRoll) && code <= codeOf(EnumGame::PawnRemove);
+}
+
 ContentKind kindOf(const platform::EventContent& content);
 
 // The content kind a code must carry; none for a code the game does not use.
