@@ -8,16 +8,31 @@
 #include "platform/tween.h"
 
 namespace {
+// A square's position in the pawn's own frame: the table measures moves in its scene units (the
+// pawns' parent space), so that the speed of 125 units a second gives a brisk hop per square. A
+// square laid out in the same space gives its own local position, so the pawn ends exactly on it.
+platform::Vec3 inPawnSpace(const platform::SceneObject& pawn, const platform::SceneObject& square) {
+    const platform::SceneObject* parent = pawn.parent();
+    const platform::Vec3 world = square.position();
+    if (!parent) return world;
+    const platform::Vec3 at = parent->position(), s = parent->lossyScale();
+    if (const platform::SceneObject* sp = square.parent();
+        sp && sp->position() == at && sp->lossyScale() == s && sp->rotation() == parent->rotation())
+        return square.localPosition();
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {div(world.x - at.x, s.x), div(world.y - at.y, s.y), div(world.z - at.z, s.z)};
+}
+
 // Moves the pawn through `targets` (one position or a path) and runs InitializeDice on the controller.
 void tweenPawn(GameScript& table, platform::SceneObject& pawn, const GameScript::ObjList& route, int from, int count) {
     // One square goes as a single "position", more as a "path" through every square on the way.
     std::pair<std::string_view, platform::Value> target;
     if (count == 1) {
-        target = {"position", route[from]->position()};
+        target = {"position", inPawnSpace(pawn, *route[from])};
     } else {
         platform::ValueList path;
         path.reserve(static_cast<std::size_t>(count));
-        for (int i = from; i < from + count; ++i) path.emplace_back(route[i]->position());
+        for (int i = from; i < from + count; ++i) path.emplace_back(inPawnSpace(pawn, *route[i]));
         target = {"path", std::move(path)};
     }
     table.device().tweens().moveTo(pawn, {std::move(target),
@@ -25,6 +40,7 @@ void tweenPawn(GameScript& table, platform::SceneObject& pawn, const GameScript:
                                           {"time", 2.0f},
                                           {"easetype", "elastic"},
                                           {"looptype", "none"},
+                                          {"islocal", true},
                                           {"oncomplete", "InitializeDice"},
                                           {"oncompletetarget", &table.gameObject()}});
 }

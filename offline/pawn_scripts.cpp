@@ -1,4 +1,4 @@
-// The pawn scripts' square-name tracking and same-colour stacking.
+// The pawn scripts' square-name tracking (stacking is PawnStackLayout's).
 #include "offline/pawn_scripts.h"
 
 #include <array>
@@ -13,8 +13,6 @@ struct PawnSquareNames {
     std::array<std::string, kPawns> names;
     PawnSquareNames() { names.fill("none"); }
 };
-constexpr float kStackShift = 15;
-constexpr platform::Vec3 kStackedScale{0.8f, 0.8f, 0.8f};
 }  // namespace
 
 std::string& pawnSquareName(int pawn) { return platform::Device::current().global<PawnSquareNames>().names[pawn]; }
@@ -27,21 +25,9 @@ void PawnScript::onTriggerEnter(platform::SceneObject& other) {
         if (other.name().find("Safe House") != std::string::npos)
             if (platform::AudioSource* s = SoundManagerScript::safeHouseAudioSource()) s->play();
     }
-    if (other.compareTag(kTurnValue[colourOfPawn(pawn_)])) {
-        other.setLocalScale(kStackedScale);
-        gameObject().setLocalScale(kStackedScale);
-        platform::Vec3 p = other.localPosition();
-        other.setLocalPosition({p.x + kStackShift, p.y, p.z});
-    }
-}
-
-void PawnScript::onTriggerExit(platform::SceneObject& other) {
-    if (other.compareTag(kTurnValue[colourOfPawn(pawn_)])) {
-        other.setLocalScale(platform::Vec3::one());
-        gameObject().setLocalScale(platform::Vec3::one());
-        platform::Vec3 p = other.localPosition();
-        other.setLocalPosition({p.x - kStackShift, p.y, p.z});
-    }
+    // Pawns sharing a square are laid out by PawnStackLayout from where they rest, not shifted
+    // here: a shift per overlap piles up (three pawns end 30 units out, past the square) and its
+    // undoing on exit moves the pawn left behind off its square.
 }
 
 }  // namespace offline

@@ -1,5 +1,5 @@
-// The sixteen pawn scripts: each keeps its pawn's process-wide square name and stacks pawns of
-// its own colour. One procedure (PawnScript) serves all; each class only names its pawn.
+// The sixteen pawn scripts: each keeps its pawn's process-wide square name (PawnStackLayout lays
+// out pawns that share a square). One procedure (PawnScript) serves all; each class only names its pawn.
 #pragma once
 
 #include <string>
@@ -16,7 +16,6 @@ class PawnScript : public platform::Script {
 public:
     void start() override;
     void onTriggerEnter(platform::SceneObject& other) override;
-    void onTriggerExit(platform::SceneObject& other) override;
 
 protected:
     explicit PawnScript(int pawn) : pawn_(pawn) {}

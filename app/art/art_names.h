@@ -31,6 +31,8 @@ inline constexpr const char* kPlayerColours[] = {"red", "green", "blue", "yellow
 inline std::string pawn(const std::string& colour) { return "pawn_" + colour; }  // 128x128, glossy token
 inline constexpr const char* kPawnWhite = "pawn_white";                          // the same token, for tinting
 inline constexpr const char* kMoveRing = "move_ring";                            // ring drawn around a movable pawn
+inline constexpr const char* kPawnBase = "pawn_base";          // white token under a pawn, readable on any square
+inline constexpr const char* kBurst = "burst";                 // white rays: tint it for captures and arrivals
 inline constexpr const char* kOnlineBoard = "board_online";    // the match turns it to seat its colours
 inline constexpr const char* kStar = "star";                   // gold star
 inline constexpr const char* kStarOutline = "star_outline";    // white outlined star, for squares
@@ -42,7 +44,8 @@ inline constexpr const char* kArrowDown = "arrow_down";
 inline constexpr const char* kTrophy = "trophy";
 inline constexpr const char* kCrown = "crown";
 
-// Dice: faces 1..6 and a shared rolling sequence of kDiceRollFrames frames, 160x160.
+// Dice: faces 1..6 (0: the neutral face shown before a throw) and a shared rolling sequence of kDiceRollFrames frames,
+// 160x160.
 inline std::string diceFace(int value) { return "dice_" + std::to_string(value); }
 inline constexpr int kDiceRollFrames = 8;
 inline std::string diceRoll(int frame) { return "dice_roll_" + std::to_string(frame); }

@@ -84,7 +84,7 @@ void yard(Canvas& cv, const CornerColours& colours, int corner) {
     }
 }
 
-void centre(Canvas& cv, const CornerColours& colours) {
+void centre(Canvas& cv, const CornerColours& colours, bool withStars) {
     const float a = 6 * kC, b = 9 * kC, m = 7.5f * kC;
     const std::array<std::array<Point, 3>, 4> tris{{
         {{{a, a}, {a, b}, {m, m}}},  // corner 0: left
@@ -99,13 +99,16 @@ void centre(Canvas& cv, const CornerColours& colours) {
         cv.fill(s, linear(p[0], p[2], t.base, lighter(t.base, 0.25f)));
         cv.fill(outline(s, 2), kLine);
     }
-    const Shape hub = polygon(starPoints(m, m, 40, 18, 5));
     cv.fill(circle(m, m, 46), Color::rgb(0xfffdf7));
+    if (!withStars) return;
+    const Shape hub = polygon(starPoints(m, m, 40, 18, 5));
     cv.fill(hub, palette::kGold);
     cv.fill(outline(hub, 2), palette::kGoldDark);
 }
 
-platform::Picture drawBoard(const CornerColours& colours, const char* name) {
+// The online board is turned by the match to seat its colours: it is drawn without its stars, which
+// the scene lays over it upright.
+platform::Picture drawBoard(const CornerColours& colours, const char* name, bool withStars) {
     const int size = static_cast<int>(board::kBoardSize);
     Canvas cv(size, size);
     cv.fill(rect(0, 0, size, size), kTrack);
@@ -125,9 +128,9 @@ platform::Picture drawBoard(const CornerColours& colours, const char* name) {
         const board::Cell start = board::trackCells()[board::startIndex(k)];
         const board::Cell next = board::trackCells()[board::startIndex(k) + 1];
         arrow(cv, start, next.col - start.col, next.row - start.row, Color{1, 1, 1, 0.95f});
-        star(cv, board::trackCells()[board::starIndex(k)], Color::rgb(0xd8d3ea));
+        if (withStars) star(cv, board::trackCells()[board::starIndex(k)], Color::rgb(0xd8d3ea));
     }
-    centre(cv, colours);
+    centre(cv, colours, withStars);
     cv.fill(outline(rect(3, 3, size - 6, size - 6), 6), kFrame);
     return cv.toPicture(name);
 }
@@ -151,8 +154,9 @@ platform::Picture drawDieSlot() {
 // Drawn once per process: every device (tests run many) gets a copy of the same pixels.
 void registerBoardArt(platform::Device& device) {
     addCachedPicture(device.pictures(), kit::kBoardPicture,
-                     [] { return drawBoard(kOfflineCorners, kit::kBoardPicture); });
-    addCachedPicture(device.pictures(), art::kOnlineBoard, [] { return drawBoard(kOnlineCorners, art::kOnlineBoard); });
+                     [] { return drawBoard(kOfflineCorners, kit::kBoardPicture, true); });
+    addCachedPicture(device.pictures(), art::kOnlineBoard,
+                     [] { return drawBoard(kOnlineCorners, art::kOnlineBoard, false); });
     addCachedPicture(device.pictures(), kit::kDieSlotPicture, drawDieSlot);
 }
 

@@ -22,6 +22,8 @@ constexpr float kSize = 160, kCentre = 78, kHalf = 64, kPipOffset = 34, kPipRadi
 // Pip positions of each face, in units of the pip offset from the centre.
 std::vector<Point> pipLayout(int value) {
     switch (value) {
+        case 0:
+            return {};
         case 1:
             return {{0, 0}};
         case 2:
@@ -58,6 +60,7 @@ Canvas dieCanvas(int value, float deg, float squash, float pipAlpha, float size 
         c.fill(dot, radial({px - 3, py - 4}, r * 1.4f, lighter(pip, 0.35f), darker(pip, 0.25f)), Blend::Over, pipAlpha);
         c.fill(translate(place(circle(px, py - r * 0.4f, r * 0.45f)), 0, 0), {1, 1, 1, 0.25f * pipAlpha}, Blend::Atop);
     }
+    if (value == 0) c.fill(place(polygon(starPoints(cx, cy, 36, 15, 5))), withAlpha(palette::kGold, 0.9f * pipAlpha));
     softShadow(c, 5, 9, 0.4f);
     return c;
 }
@@ -82,7 +85,7 @@ Picture rollFrame(int frame) {
 }  // namespace
 
 void registerDiceArt(platform::PictureBank& bank) {
-    for (int v = 1; v <= 6; ++v) {
+    for (int v = 0; v <= 6; ++v) {
         const std::string n = art::diceFace(v);
         addCachedPicture(bank, n, [n, v] { return die(n, v); });
     }

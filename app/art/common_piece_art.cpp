@@ -62,6 +62,30 @@ Picture moveRing() {
 
 Shape starShape(float cx, float cy, float ro, float ri) { return polygon(starPoints(cx, cy, ro, ri, 5)); }
 
+// The white token a pawn stands on: it keeps the pawn readable on a square of its own colour.
+Picture pawnBase() {
+    Canvas c(128, 128);
+    c.fill(circle(64, 66, 54), Color::rgb(0x2a2340, 0.55f));
+    c.fill(circle(64, 64, 51), radial({54, 50}, 70, Color::white(), Color::rgb(0xdcd8e8)));
+    c.fill(ring(64, 64, 51, 47), Color::rgb(0x2a2340, 0.35f));
+    softShadow(c, 3, 6, 0.4f);
+    return c.toPicture(art::kPawnBase);
+}
+
+// Rays and sparks around a bright centre: a capture's burst, a pawn's arrival home.
+Picture burst() {
+    Canvas c(192, 192);
+    for (int i = 0; i < 12; ++i) {
+        const float a = i * 30.0f * 3.14159265f / 180.0f, len = (i % 2) ? 70.0f : 88.0f;
+        c.fill(line({96 + 26 * std::cos(a), 96 + 26 * std::sin(a)}, {96 + len * std::cos(a), 96 + len * std::sin(a)},
+                    (i % 2) ? 8.0f : 12.0f),
+               Color::white());
+    }
+    c.fill(circle(96, 96, 28), Color::white());
+    c.glow(8, {1, 1, 1, 0.8f}, 0.7f);
+    return c.toPicture(art::kBurst);
+}
+
 Picture goldStar() {
     Canvas c(128, 128);
     const Shape s = starShape(64, 68, 58, 25);
@@ -147,6 +171,8 @@ void registerPieceArt(platform::PictureBank& bank) {
         return pawn(art::kPawnWhite, {Color::white(), Color::rgb(0xe0e0e0), Color::rgb(0x9a9a9a)});
     });
     addCachedPicture(bank, art::kMoveRing, moveRing);
+    addCachedPicture(bank, art::kPawnBase, pawnBase);
+    addCachedPicture(bank, art::kBurst, burst);
     addCachedPicture(bank, art::kStar, goldStar);
     addCachedPicture(bank, art::kStarOutline, outlinedStar);
     addCachedPicture(bank, art::kHomeTriangle, homeTriangle);

@@ -4,6 +4,7 @@
 
 #include "app/art/art.h"
 #include "app/art/art_cache.h"
+#include "app/headless/text_raster.h"
 #include "platform/device.h"
 #include "platform/paint.h"
 #include "platform/picture.h"
@@ -69,11 +70,16 @@ platform::Picture placePicture(int place) {
     Canvas c(kSize, kSize);
     c.fill(circle(64, 64, 50), radial({50, 46}, 80, lighter(medals[place - 1], 0.4f), darker(medals[place - 1], 0.2f)));
     c.fill(ring(64, 64, 50, 43), darker(medals[place - 1], 0.35f));
-    // The place as bars: one bar per place, readable at any size without a font.
-    for (int i = 0; i < place; ++i) {
-        const float x = 64 - (place - 1) * 9.0f + i * 18.0f;
-        c.fill(roundRect(x - 5, 40, 10, 48, 4), Color::rgb(0x5d4037));
-    }
+    // The place written out ("1st"), as a player reads it.
+    static const char* const kNames[] = {"1st", "2nd", "3rd", "4th"};
+    const TextBitmap text = TextRaster::shared().render(kNames[place - 1], 42, true, 100, 60, TextAlignH::Center);
+    const int left = 14 + text.originX, top = 34 + text.originY;
+    const Color ink = Color::rgb(0x4e342e);
+    c.fill(rect(0, 0, kSize, kSize), Fill{[&text, left, top, ink](float x, float y) {
+               const int px = static_cast<int>(x) - left, py = static_cast<int>(y) - top;
+               if (px < 0 || py < 0 || px >= text.width || py >= text.height) return Color{0, 0, 0, 0};
+               return withAlpha(ink, text.fill[static_cast<size_t>(py) * text.width + px] / 255.0f);
+           }});
     return c.toPicture("place_" + std::to_string(place));
 }
 

@@ -13,7 +13,7 @@ public:
     static void describe(platform::ClassBuilder<DieFaceRoll>& b) { b.field("face", &DieFaceRoll::face); }
 
     static constexpr int kFrames = 8;
-    static constexpr float kRollSeconds = 0.5f;
+    static constexpr float kRollSeconds = 0.3f;
     int face = 1;
 
     void start() override;

@@ -11,10 +11,12 @@
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
+#include "app/scenes/table_feedback.h"
 #include "offline/back_key_scripts.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "offline/pawn_scripts.h"
+#include "offline/pawn_stack_layout.h"
 #include "offline/sound_manager_script.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -49,10 +51,21 @@ const char* labelFor(int colour) {
     return colour == offline::kGreen && MainMenuScript::howManyPlayers() == 2 ? "Player-2" : kLooks[colour].label;
 }
 
-constexpr float kCornerY[2] = {255, 1665};  // bottom, top rows of player corners
-constexpr Vec2 kCornerSize{500, 190};
+// Layout of the table on the 1080x1920 canvas.
+constexpr float kCornerY[2] = {255, 1665};  // top, bottom rows of player corners
+constexpr Vec2 kCornerSize{520, 190};
 constexpr float kDieSize = 150;
-constexpr float kPawnSize = 66;
+constexpr float kPawnSize = 64;         // canvas units at full size
+constexpr float kStatusY = 1842;        // the status line in the band under the bottom corners
+constexpr float kMinReadable = 36;      // the smallest text a player must read
+constexpr Vec2 kPanelButton{340, 144};  // buttons of the panels over the table
+
+// The pawns live in the table's scene units: kSceneUnit canvas units each. The moves' speed of
+// 125 units a second then crosses a square (72 canvas units, 30 scene units) in about 0.24 s, and
+// the stacking shift of 15 units is about half a pawn.
+constexpr float kSceneUnit = 2.4f;
+constexpr float kStackShift = 15;
+constexpr float inUnits(float canvas) { return canvas / kSceneUnit; }
 
 std::string squareName(int trackIndex) {
     return board::isSafeTrackIndex(trackIndex) ? "Star" : "Square " + std::to_string(trackIndex + 1);
@@ -65,15 +78,17 @@ struct Squares {
 };
 
 SceneObject& square(platform::Device& d, SceneObject* parent, std::string name, Vec3 at) {
-    SceneObject& s = kit::object(d, std::move(name), parent, at, {board::kCell, board::kCell});
+    SceneObject& s = kit::object(d, std::move(name), parent, at, {inUnits(board::kCell), inUnits(board::kCell)});
     s.setTag("blocks");
-    s.add<platform::TriggerArea>().size = board::kSquareArea;
+    s.add<platform::TriggerArea>().size = {inUnits(board::kSquareArea.x), inUnits(board::kSquareArea.y)};
     return s;
 }
 
 Squares buildSquares(platform::Device& d) {
     Squares sq;
+    // In the pawns' space (see kSceneUnit): a pawn that ends its move on a square then stands exactly on it.
     SceneObject& parent = kit::object(d, "Squares", nullptr, {0, 0, 0}, {0, 0});
+    parent.setLocalScale({kSceneUnit, kSceneUnit, 1});
     for (int i = 0; i < board::kTrackLength; ++i)
         sq.track[i] = &square(d, &parent, squareName(i), board::trackPosition(i));
     for (int c = 0; c < offline::kColours; ++c) {
@@ -110,15 +125,19 @@ template <class PawnScriptType>
 SceneObject& buildPawn(platform::Device& d, SceneObject& parent, GameScript& table, int index, Vec3 at,
                        const char* objectName, const char* borderName, const char* buttonName, const char* op) {
     const int colour = offline::colourOfPawn(index);
-    SceneObject& pawn = kit::object(d, objectName, &parent, at, {kPawnSize, kPawnSize});
+    const float size = inUnits(kPawnSize);
+    SceneObject& pawn = kit::object(d, objectName, &parent, at, {size, size});
     pawn.setTag(std::string(offline::kTurnValue[colour]));
-    pawn.add<platform::TriggerArea>().size = board::kPawnArea;
+    pawn.add<platform::TriggerArea>().size = {inUnits(board::kPawnArea.x), inUnits(board::kPawnArea.y)};
     pawn.add<PawnScriptType>();
     platform::Image& ring =
-        kit::picture(d, borderName, &pawn, at, {kPawnSize * 1.55f, kPawnSize * 1.55f}, art::kMoveRing, palette::kGold);
-    kit::picture(d, std::string(objectName) + "Body", &pawn, at, {kPawnSize, kPawnSize},
-                 art::pawn(kLooks[colour].lower));
-    SceneObject& touch = kit::object(d, buttonName, &pawn, at, {board::kCell, board::kCell});
+        kit::picture(d, borderName, &pawn, at, {size * 1.6f, size * 1.6f}, art::kMoveRing, palette::kGold);
+    // The look slides on its own when a capture sends the pawn home (TableFeedback).
+    SceneObject& look = kit::object(d, std::string(objectName) + "Look", &pawn, at, {size, size});
+    kit::picture(d, std::string(objectName) + "Base", &look, {at.x, at.y + 0.05f * kPawnSize, 0},
+                 {size * 0.94f, size * 0.94f}, art::kPawnBase);
+    kit::picture(d, std::string(objectName) + "Body", &look, at, {size, size}, art::pawn(kLooks[colour].lower));
+    SceneObject& touch = kit::object(d, buttonName, &pawn, at, {inUnits(board::kCell), inUnits(board::kCell)});
     auto& button = touch.add<platform::Button>();
     button.dimWhenUntouchable = false;
     button.interactable = false;
@@ -131,6 +150,7 @@ SceneObject& buildPawn(platform::Device& d, SceneObject& parent, GameScript& tab
 
 void buildPawns(platform::Device& d, GameScript& table) {
     SceneObject& parent = kit::object(d, "Pawns", nullptr, {0, 0, 0}, {0, 0});
+    parent.setLocalScale({kSceneUnit, kSceneUnit, 1});
 #define LUDO_BUILD_PAWN(lower, Upper, N, index)                                                            \
     buildPawn<Upper##Player##N##_Script>(                                                                  \
         d, parent, table, index, board::yardSpots(kLooks[offline::colourOfPawn(index)].corner)[index % 4], \
@@ -142,6 +162,9 @@ void buildPawns(platform::Device& d, GameScript& table) {
         for (int k = 0; k < offline::kPawnsPerColour; ++k)
             mine.push_back(table.pawn(offline::firstPawnOf(static_cast<offline::Colour>(c)) + k));
     }
+    auto& layout = kit::object(d, "PawnStackLayout", nullptr, {0, 0, 0}, {0, 0}).add<PawnStackLayout>();
+    layout.shift = kStackShift;
+    layout.yardTouch = inUnits(2 * board::kCell);
 }
 
 // The labels of a colour, as the table's fields name them.
@@ -170,7 +193,30 @@ bool inPlay(int colour) {
     }
 }
 
-void buildCorner(platform::Device& d, GameScript& table, int colour) {
+// The name players see for a colour: the seats in play numbered round the board from red, so a
+// three-player table has no "Player-4". The table's own labels keep the texts it writes into them.
+std::string seatName(int colour) {
+    static constexpr int kRound[] = {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow};
+    int n = 0;
+    for (int c : kRound) {
+        if (inPlay(c)) ++n;
+        if (c == colour) return "Player-" + std::to_string(n);
+    }
+    return {};
+}
+
+// The table's own label: present and written as the rules say, drawn clear; the seat name shows.
+platform::Text& ruleLabel(platform::Device& d, const char* name, SceneObject* parent, Vec3 at, const char* text) {
+    platform::Text& t = kit::label(d, name, parent, at, {10, 10}, text, kMinReadable, Color{1, 1, 1, 0});
+    return t;
+}
+
+struct CornerParts {
+    platform::Image* slot = nullptr;
+    Vec3 die{};
+};
+
+CornerParts buildCorner(platform::Device& d, GameScript& table, int colour) {
     const ColourLook& look = kLooks[colour];
     const palette::Tones& tones = palette::kPlayers[colour];
     const GameScript::ColourMembers& m = GameScript::colourMembers(colour);
@@ -180,9 +226,9 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
     const std::string title = look.title;
     // The die sits on the side of the corner nearer the middle of the screen, the badge on the outer side.
     const float side = look.left ? 1 : -1;
-    const float dieX = cx + side * 140;
-    const float badgeX = cx - side * 180;
-    const float nameX = cx - side * 36;
+    const float dieX = cx + side * 152;
+    const float badgeX = cx - side * 198;
+    const float nameX = cx - side * 32;
 
     table.*m.frame = &kit::picture(d, "frame" + title, nullptr, {cx, cy, 0}, {kCornerSize.x + 22, kCornerSize.y + 22},
                                    art::kRoundedWhite, palette::kGold)
@@ -190,17 +236,21 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
     // The card and everything on it; a colour out of play keeps its objects but shows no card.
     SceneObject& card =
         kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
-    kit::picture(d, lower + "CornerBadge", &card, {badgeX, cy, 0}, {100, 100}, art::kCircle, tones.base);
-    kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {80, 80}, art::pawn(lower));
-    platform::Text& name = kit::label(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, {196, 60},
-                                      labelFor(colour), 38, palette::kTextLight);
-    name.outlineColor = tones.dark;
-    table.*kLabels[colour].corner = &name;
-    platform::Text& hint =
-        kit::label(d, lower + "CornerHint", &card, {nameX, cy + 30, 0}, {196, 40}, "", 26, palette::kGoldLight, false);
+    kit::picture(d, lower + "CornerBadge", &card, {badgeX, cy, 0}, {92, 92}, art::kCircle, tones.base);
+    kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {74, 74}, art::pawn(lower));
+    table.*kLabels[colour].corner =
+        &ruleLabel(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, labelFor(colour));
+    kit::label(d, lower + "CornerName", &card, {nameX, cy - 24, 0}, {250, 60}, seatName(colour), 40,
+               palette::kTextLight)
+        .outlineColor = tones.dark;
+    platform::Text& hint = kit::label(d, lower + "CornerHint", &card, {nameX, cy + 34, 0}, {250, 44}, "", kMinReadable,
+                                      palette::kGoldLight, false);
     hint.gameObject().add<CornerHint>().colour = colour;
-    kit::picture(d, lower + "DieSlot", &card, {dieX, cy, 0}, {kDieSize + 12, kDieSize + 12}, kit::kDieSlotPicture,
-                 Color{tones.light.r, tones.light.g, tones.light.b, 0.8f});
+    CornerParts parts;
+    // The slot under the die shows the colour's last throw while the die is elsewhere.
+    parts.slot = &kit::picture(d, lower + "DieSlot", &card, {dieX, cy, 0}, {kDieSize - 6, kDieSize - 6},
+                               art::diceFace(0), Color{1, 1, 1, 0.4f});
+    parts.die = {dieX, cy, 0};
     card.setActive(inPlay(colour));
     table.*m.diceAnchor = &kit::object(d, lower + "DiceRollPos", nullptr, {dieX, cy, 0}, {kDieSize, kDieSize});
     // The blinking indicator points at the die from the board's side.
@@ -208,16 +258,20 @@ void buildCorner(platform::Device& d, GameScript& table, int colour) {
     table.*m.indicator = &kit::picture(d, "tri" + title, nullptr, {dieX, arrowY, 0}, {64, 64},
                                        look.top ? art::kArrowUp : art::kArrowDown, palette::kGold)
                               .gameObject();
+    return parts;
 }
 
 void buildYardLabels(platform::Device& d, GameScript& table) {
     for (int c = 0; c < offline::kColours; ++c) {
         const ColourLook& look = kLooks[c];
         const platform::Rect y = board::yardRect(look.corner);
-        platform::Text& second = kit::label(d, kLabels[c].secondName, nullptr, {y.x + y.w / 2, y.y + y.h / 2, 0},
-                                            {220, 50}, labelFor(c), 30, palette::kPlayers[c].dark);
-        table.*kLabels[c].second = &second;
-        second.gameObject().setActive(inPlay(c));
+        const Vec3 mid{y.x + y.w / 2, y.y + y.h / 2, 0};
+        table.*kLabels[c].second = &ruleLabel(d, kLabels[c].secondName, nullptr, mid, labelFor(c));
+        (table.*kLabels[c].second)->gameObject().setActive(inPlay(c));
+        kit::label(d, std::string(look.lower) + "YardName", nullptr, mid, {240, 50}, seatName(c), kMinReadable,
+                   palette::kPlayers[c].dark)
+            .gameObject()
+            .setActive(inPlay(c));
     }
 }
 
@@ -225,7 +279,8 @@ void buildDie(platform::Device& d, GameScript& table) {
     const Vec3 at = table.redDiceRollPos->position();
     SceneObject& die = kit::object(d, "diceRoll", nullptr, at, {kDieSize, kDieSize});
     table.diceRoll = &die;
-    platform::Image& idle = kit::picture(d, "DiceRollButton", &die, at, {kDieSize, kDieSize}, art::diceFace(6));
+    // Before a throw the die shows its neutral face.
+    platform::Image& idle = kit::picture(d, "DiceRollButton", &die, at, {kDieSize, kDieSize}, art::diceFace(0));
     idle.raycastTarget = true;
     auto& button = idle.gameObject().add<platform::Button>();
     button.addListener(table, "DiceRoll");
@@ -241,64 +296,131 @@ void buildDie(platform::Device& d, GameScript& table) {
     }
 }
 
-SceneObject& resultPanel(platform::Device& d, int colour) {
+// A colour's result panel over its yard: its place, trophy and name. The place is written by
+// TableFeedback in the order the panels appear.
+SceneObject& resultPanel(platform::Device& d, int colour, platform::Text*& place) {
     const ColourLook& look = kLooks[colour];
     const platform::Rect y = board::yardRect(look.corner);
     const Vec3 c{y.x + y.w / 2, y.y + y.h / 2, 0};
+    const std::string lower = look.lower;
     // The card is slightly translucent: an opaque backing keeps the yard underneath from showing through.
-    platform::Image& panel = kit::picture(d, std::string(look.lower) + "Screen", nullptr, c, {y.w - 48, y.h - 48},
-                                          art::kRoundedWhite, palette::kPanelDark);
+    platform::Image& panel =
+        kit::picture(d, lower + "Screen", nullptr, c, {y.w - 48, y.h - 48}, art::kRoundedWhite, palette::kPanelDark);
     SceneObject& p = panel.gameObject();
-    kit::picture(d, std::string(look.lower) + "ScreenCard", &p, c, {y.w - 24, y.h - 24}, art::kPanelDark);
-    kit::picture(d, std::string(look.lower) + "ScreenTrophy", &p, {c.x, c.y - 60, 0}, {170, 170}, art::kTrophy);
-    kit::label(d, std::string(look.lower) + "ScreenText", &p, {c.x, c.y + 90, 0}, {380, 60}, "All home!", 48,
-               palette::kGold);
-    kit::label(d, std::string(look.lower) + "ScreenName", &p, {c.x, c.y + 145, 0}, {380, 44}, labelFor(colour), 32,
+    kit::picture(d, lower + "ScreenCard", &p, c, {y.w - 24, y.h - 24}, art::kPanelDark);
+    kit::picture(d, lower + "ScreenTrophy", &p, {c.x, c.y - 95, 0}, {150, 150}, art::kTrophy);
+    place = &kit::label(d, lower + "ScreenPlace", &p, {c.x, c.y + 35, 0}, {380, 90}, "", 80, palette::kGold);
+    place->outlineColor = palette::kGoldDark;
+    kit::label(d, lower + "ScreenName", &p, {c.x, c.y + 108, 0}, {380, 50}, seatName(colour), 40,
+               palette::kPlayers[colour].light);
+    kit::label(d, lower + "ScreenText", &p, {c.x, c.y + 158, 0}, {380, 44}, "All home!", kMinReadable,
                palette::kTextLight, false);
     return p;
 }
 
 // A dimmed overlay with a card: the panels shown over the whole table.
-SceneObject& overlayCard(platform::Device& d, std::string name, const std::string& heading, const std::string& line,
-                         const char* picture) {
+SceneObject& overlayCard(platform::Device& d, std::string name, const std::string& heading, Vec2 cardSize,
+                         float headingY) {
     const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
     platform::Image& dim =
         kit::picture(d, name, nullptr, mid, {platform::kCanvasWidth, platform::kCanvasHeight}, art::kOverlayDim);
     dim.raycastTarget = true;  // the table below takes no touches while a panel is up
     SceneObject& o = dim.gameObject();
-    kit::picture(d, name + "Card", &o, mid, {860, 700}, art::kPanel);
-    kit::picture(d, name + "Picture", &o, {mid.x, mid.y - 200, 0}, {200, 200}, picture);
-    kit::label(d, name + "Heading", &o, {mid.x, mid.y - 40, 0}, {760, 90}, heading, 68, palette::kText);
-    kit::label(d, name + "Line", &o, {mid.x, mid.y + 50, 0}, {760, 60}, line, 36, palette::kTextMuted, false);
+    kit::picture(d, name + "Card", &o, mid, cardSize, art::kPanel);
+    kit::label(d, name + "Heading", &o, {mid.x, headingY, 0}, {760, 90}, heading, 68, palette::kText);
     return o;
 }
 
-void buildPanels(platform::Device& d, GameScript& table) {
-    for (int c = 0; c < offline::kColours; ++c) table.*GameScript::colourMembers(c).screen = &resultPanel(d, c);
-
+void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedback) {
     const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    SceneObject& over =
-        overlayCard(d, "gameCompletedScreen", "Game Over", "Every player but one is home.", art::kCrown);
-    kit::textButton(d, "yesGameCompleted", &over, {mid.x - 200, mid.y + 210, 0}, {340, 130}, "green", "Play Again",
+    // Crown, title, one row a place, then the game's buttons and the share buttons.
+    SceneObject& over = overlayCard(d, "gameCompletedScreen", "Game Over", {900, 1200}, mid.y - 400);
+    kit::picture(d, "gameCompletedScreenPicture", &over, {mid.x, mid.y - 515, 0}, {150, 124}, art::kCrown);
+    for (int r = 0; r < offline::kColours; ++r) {
+        const float y = mid.y - 280 + r * 112.0f;
+        const std::string rs = std::to_string(r);
+        TableFeedback::Row& row = feedback.ranking[r];
+        row.row = &kit::picture(d, "RankRow" + rs, &over, {mid.x, y, 0}, {740, 104}, art::kRoundedWhite,
+                                r == 0 ? palette::kGoldLight : Color::rgb(0xefe9f7))
+                       .gameObject();
+        row.place = &kit::label(d, "RankPlace" + rs, row.row, {mid.x - 270, y, 0}, {150, 70}, "", 48,
+                                r == 0 ? palette::kGoldDark : palette::kText);
+        row.pawn = &kit::picture(d, "RankPawn" + rs, row.row, {mid.x - 130, y, 0}, {84, 84}, art::pawn("red"));
+        row.name = &kit::label(d, "RankName" + rs, row.row, {mid.x + 110, y, 0}, {380, 64}, "", 44, palette::kText);
+        row.row->setActive(false);
+    }
+    kit::textButton(d, "yesGameCompleted", &over, {mid.x - 210, mid.y + 270, 0}, {400, 150}, "green", "Play Again",
                     table, "yesGameCompleted");
-    kit::textButton(d, "noGameCompleted", &over, {mid.x + 200, mid.y + 210, 0}, {340, 130}, "blue", "Menu", table,
+    kit::textButton(d, "noGameCompleted", &over, {mid.x + 210, mid.y + 270, 0}, {400, 150}, "blue", "Menu", table,
                     "noGameCompleted");
-    extras::addShareButtons(d, &over, mid.y + 440, false);
+    extras::addShareButtons(d, &over, mid.y + 445, false);
     over.setActive(false);
     table.gameCompletedScreen = &over;
+}
 
-    SceneObject& confirm =
-        overlayCard(d, "confirmScreen", "Leave the game?", "This game will not be kept.", "icon_home");
+void buildConfirm(platform::Device& d, GameScript& table) {
+    const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
+    SceneObject& confirm = overlayCard(d, "confirmScreen", "Leave the game?", {860, 720}, mid.y - 30);
     kit::picture(d, "confirmScreenPictureDisc", &confirm, {mid.x, mid.y - 200, 0}, {200, 200}, art::kCircle,
-                 palette::kButtonPurple)
-        .gameObject()
-        .setSiblingIndex(1);
-    kit::textButton(d, "yesMethod", &confirm, {mid.x - 200, mid.y + 210, 0}, {340, 130}, "red", "Leave", table,
+                 palette::kButtonPurple);
+    kit::picture(d, "confirmScreenPicture", &confirm, {mid.x, mid.y - 200, 0}, {120, 120}, "icon_home");
+    kit::label(d, "confirmScreenLine", &confirm, {mid.x, mid.y + 60, 0}, {760, 60}, "This game will not be kept.", 40,
+               palette::kTextMuted, false);
+    kit::textButton(d, "yesMethod", &confirm, {mid.x - 200, mid.y + 210, 0}, kPanelButton, "red", "Leave", table,
                     "yesMethod");
-    kit::textButton(d, "noMethod", &confirm, {mid.x + 200, mid.y + 210, 0}, {340, 130}, "green", "Stay", table,
+    kit::textButton(d, "noMethod", &confirm, {mid.x + 200, mid.y + 210, 0}, kPanelButton, "green", "Stay", table,
                     "noMethod");
     confirm.setActive(false);
     table.confirmScreen = &confirm;
+}
+
+// An empty corner of a two- or three-player table: a card that shows the last throw, or whose turn it is.
+void buildInfoCard(platform::Device& d, TableFeedback& feedback, int corner, bool lastThrow) {
+    const ColourLook& look = kLooks[corner];
+    const float cx = look.left ? 270 : 810;
+    const float cy = kCornerY[look.top ? 0 : 1];
+    const std::string name = lastThrow ? "LastThrowCard" : "TurnCard";
+    SceneObject& card = kit::picture(d, name, nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
+    kit::label(d, name + "Title", &card, {cx + 70, cy - 40, 0}, {300, 50}, lastThrow ? "Last throw" : "On turn",
+               kMinReadable, palette::kTextMuted, false);
+    platform::Text& who =
+        kit::label(d, name + "Name", &card, {cx + 70, cy + 22, 0}, {300, 60}, "", 44, palette::kTextLight);
+    if (lastThrow) {
+        feedback.lastThrowFace =
+            &kit::picture(d, name + "Face", &card, {cx - 150, cy, 0}, {130, 130}, art::diceFace(0));
+        feedback.lastThrowName = &who;
+    } else {
+        kit::picture(d, name + "Disc", &card, {cx - 150, cy, 0}, {120, 120}, art::kCircle, palette::kPanelDarkEdge);
+        feedback.turnPawn = &kit::picture(d, name + "Pawn", &card, {cx - 150, cy - 2, 0}, {96, 96}, art::pawn("red"));
+        feedback.turnName = &who;
+    }
+}
+
+void buildFeedback(platform::Device& d, GameScript& table, TableFeedback& feedback,
+                   const std::array<CornerParts, offline::kColours>& corners) {
+    for (int c = 0; c < offline::kColours; ++c) {
+        feedback.names[c] = seatName(c);
+        feedback.slot[c] = corners[c].slot;
+        // "No move" and "+1" pop up over the corner's die, drawn above it.
+        platform::Text& note = kit::label(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].die,
+                                          {420, 70}, "", 52, palette::kTextLight);
+        note.outlineColor = palette::kPanelDark;
+        note.gameObject().setActive(false);
+        feedback.note[c] = &note;
+    }
+    for (int p = 0; p < offline::kPawns; ++p)
+        feedback.looks[p] = table.pawn(p)->findChild(table.pawn(p)->name() + "Look");
+    platform::Text& status =
+        kit::label(d, "StatusLine", nullptr, {540, kStatusY, 0}, {1000, 70}, "", 44, palette::kTextLight);
+    status.outlineColor = palette::kPanelDark;
+    feedback.status = &status;
+    // Empty corners (two and three players) show the last throw, then whose turn it is.
+    bool lastThrowShown = false;
+    for (int c : {offline::kBlue, offline::kYellow, offline::kGreen}) {
+        if (inPlay(c)) continue;
+        buildInfoCard(d, feedback, c, !lastThrowShown);
+        lastThrowShown = true;
+    }
 }
 
 void sceneSource(platform::Device& d, const char* name, const char* clip) {
@@ -324,9 +446,11 @@ void buildLudoLocal(platform::Device& d) {
 
     kit::label(d, "Title", nullptr, {540, 80, 0}, {600, 100}, "LUDO", 84, palette::kGold).outlineColor =
         palette::kGoldDark;
-    kit::iconButton(d, "ExitMethod", nullptr, {90, 80, 0}, 110, "red", "icon_back", table, "ExitMethod");
+    kit::iconButton(d, "ExitMethod", nullptr, {90, 80, 0}, 144, "red", "icon_back", table, "ExitMethod");
 
-    for (int c : {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow}) buildCorner(d, table, c);
+    std::array<CornerParts, offline::kColours> corners{};
+    for (int c : {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow})
+        corners[c] = buildCorner(d, table, c);
 
     const platform::Rect b = board::boardRect();
     kit::picture(d, "Board", nullptr, {b.x + b.w / 2, b.y + b.h / 2, 0}, {b.w, b.h}, kit::kBoardPicture);
@@ -336,9 +460,17 @@ void buildLudoLocal(platform::Device& d) {
     for (int c = 0; c < offline::kColours; ++c)
         table.*GameScript::colourMembers(c).route = routeObjects(sq, kLooks[c].corner);
 
+    auto& feedback = kit::object(d, "TableFeedback", nullptr, {0, 0, 0}, {0, 0}).add<TableFeedback>();
+    // The bursts are drawn over the board, under the pawns.
+    feedback.captureBurst = &kit::picture(d, "CaptureBurst", nullptr, {0, 0, 0}, {130, 130}, art::kBurst);
+    feedback.homeBurst = &kit::picture(d, "HomeBurst", nullptr, {0, 0, 0}, {150, 150}, art::kBurst, palette::kGold);
     buildPawns(d, table);
     buildDie(d, table);
-    buildPanels(d, table);
+    for (int c = 0; c < offline::kColours; ++c)
+        table.*GameScript::colourMembers(c).screen = &resultPanel(d, c, feedback.place[c]);
+    buildGameOver(d, table, feedback);
+    buildConfirm(d, table);
+    buildFeedback(d, table, feedback, corners);
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
 }

@@ -122,19 +122,36 @@ LandingOutcome resolveLanding(PawnState& pawn, bool canMakeJoint) {
 }
 
 StackSlot stackSlot(int k, int n) {
-    const float s = 20.0f / static_cast<float>(n);
-    return {s * (static_cast<float>(k) - static_cast<float>(n) / 2.0f + 0.5f), 1.05f - 0.05f * static_cast<float>(n)};
+    if (n <= 2) {
+        const float s = 20.0f / static_cast<float>(n);
+        return {s * (static_cast<float>(k) - static_cast<float>(n) / 2.0f + 0.5f),
+                1.05f - 0.05f * static_cast<float>(n), 0, s, 20};
+    }
+    if (n == 3) {
+        static constexpr float kX[3] = {-5, 5, 0}, kY[3] = {-5, -5, 5};
+        return {kX[k], 0.7f, kY[k], 10, 10};
+    }
+    const int cols = n <= 4 ? 2 : n <= 9 ? 3 : 4;
+    const float cell = 20.0f / static_cast<float>(cols);
+    const float origin = -10 + cell / 2;
+    return {origin + cell * static_cast<float>(k % cols), n <= 4 ? 0.66f : 1.3f / static_cast<float>(cols),
+            origin + cell * static_cast<float>(k / cols), cell, cell};
+}
+
+void stackOrder(const SquareState& square, int localPlayerIndex, std::vector<PawnState*>& out) {
+    out.clear();
+    for (PawnState* p : square.pawns) {
+        if (p->playerIndex == localPlayerIndex)
+            out.push_back(p);
+        else
+            out.insert(out.begin(), p);
+    }
 }
 
 std::vector<PawnState*> stackOrder(const SquareState& square, int localPlayerIndex) {
     std::vector<PawnState*> order;
     order.reserve(square.pawns.size());
-    for (PawnState* p : square.pawns) {
-        if (p->playerIndex == localPlayerIndex)
-            order.push_back(p);
-        else
-            order.insert(order.begin(), p);
-    }
+    stackOrder(square, localPlayerIndex, order);
     return order;
 }
 

@@ -77,13 +77,21 @@ void sendToYard(PawnState& pawn, std::vector<PawnState*>* alsoReturned = nullptr
 void formJoint(PawnState& main, PawnState& other);
 void dissolveJoint(PawnState& pawn);
 
-// Stack layout of a square holding `n` pawns: offset of the k-th along x and the scale factor.
+// Stack layout of a square holding `n` pawns, in the board's layout unit (a square is 20 units):
+// the k-th pawn's offset from the square's centre, its scale factor and the touch box it owns.
+// One or two pawns stand in a row 20 / n units apart at 1.05 - 0.05 n of their size. Three and
+// more are laid out in a triangle or a grid inside the square instead: in a row 20 / n apart, the
+// middle pawns of a stack of four would be covered by their neighbours.
 struct StackSlot {
     float dx;
     float scale;
+    float dy = 0;
+    float touchW = 20, touchH = 20;
 };
 StackSlot stackSlot(int k, int n);
-// The draw order of a square's pawns: the local player's pawns last (on top).
+// The draw order of a square's pawns: the local player's pawns last (on top). The second form
+// fills `out` (cleared first), so that a layout reuses its buffer.
 std::vector<PawnState*> stackOrder(const SquareState& square, int localPlayerIndex);
+void stackOrder(const SquareState& square, int localPlayerIndex, std::vector<PawnState*>& out);
 
 }  // namespace online

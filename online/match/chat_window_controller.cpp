@@ -51,12 +51,22 @@ void ChatWindowController::addPhraseButton(const std::string& phrase) {
     if (!gridView) return;
     auto& o = device().scenes().create("ChatPhrase" + std::to_string(buttons_++), gridView);
     const int k = static_cast<int>(gridView->children().size()) - 1;
-    o.setLocalPosition({-330.0f + 330.0f * (k % 3), -300.0f + 70.0f * (k / 3), 0});
-    o.setSize({320, 60});
-    o.add<platform::Image>().color = platform::Color::rgb(0xffffff, 0.9f);
+    const int columns = std::max(1, phraseColumns);
+    const float cellW = gridView->size().x / static_cast<float>(columns);
+    o.setLocalPosition(
+        {-gridView->size().x / 2 + cellW * (static_cast<float>(k % columns) + 0.5f),
+         -gridView->size().y / 2 + gap + (phraseSize.y + gap) * static_cast<float>(k / columns) + phraseSize.y / 2, 0});
+    o.setSize(phraseSize);
+    auto& img = o.add<platform::Image>();
+    if (phrasePicture)
+        img.picture = phrasePicture;
+    else
+        img.color = platform::Color::rgb(0xffffff, 0.9f);
     auto& t = o.add<platform::Text>();
     t.text = phrase;
-    t.fontSize = 26;
+    t.fontSize = phraseFontSize;
+    t.color = phraseTextColor;
+    t.bold = true;
     o.add<platform::Button>().addListener([this, phrase] { SendMessageEvent(phrase); });
 }
 
@@ -64,8 +74,12 @@ void ChatWindowController::addEmojiButton(int number) {
     if (!horizontalEmojiView) return;
     auto& o = device().scenes().create("ChatEmoji" + std::to_string(number), horizontalEmojiView);
     const int k = static_cast<int>(horizontalEmojiView->children().size()) - 1;
-    o.setLocalPosition({-450.0f + 100.0f * (k % 10), 100.0f * (k / 10) - 60.0f, 0});
-    o.setSize({90, 90});
+    const platform::Vec2 view = horizontalEmojiView->size();
+    const int columns = std::max(1, static_cast<int>(view.x / (emojiSize + gap)));
+    const float cellW = view.x / static_cast<float>(columns);
+    o.setLocalPosition({-view.x / 2 + cellW * (static_cast<float>(k % columns) + 0.5f),
+                        -view.y / 2 + (emojiSize + gap) * static_cast<float>(k / columns) + emojiSize / 2, 0});
+    o.setSize({emojiSize, emojiSize});
     auto& img = o.add<platform::Image>();
     if (!emojiSprites.empty())
         img.picture = emojiSprites[std::clamp(number, 0, static_cast<int>(emojiSprites.size()) - 1)];

@@ -24,6 +24,17 @@ public:
     int emojiPerPack = 12;
     int packsCount = 6;
 
+    // How the window's buttons look, set by the scene: phrase buttons fill gridView in
+    // phraseColumns columns from its top edge, emoji buttons fill horizontalEmojiView in rows that
+    // fit its width.
+    platform::PictureRef phrasePicture;
+    platform::Vec2 phraseSize{320, 60};
+    int phraseColumns = 3;
+    float phraseFontSize = 26;
+    platform::Color phraseTextColor = platform::Color::rgb(0x000000);
+    float emojiSize = 90;
+    float gap = 10;
+
     void start() override;
     void SendMessageEvent(const std::string& phrase);
     void SendMessageEventEmoji(int number);

@@ -12,6 +12,7 @@ void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindo
     b.field("PrizeMainObjects", &GameFinishWindowController::PrizeMainObjects);
     b.field("prizeText", &GameFinishWindowController::prizeText);
     b.field("placeIndicators", &GameFinishWindowController::placeIndicators);
+    b.field("leftMarks", &GameFinishWindowController::leftMarks);
 }
 
 void GameFinishWindowController::start() {
@@ -29,7 +30,8 @@ void GameFinishWindowController::showRow(std::size_t row, const PlayerObject& p,
 
 void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
                                             const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPrize,
-                                            int secondPrize, const std::string& localId) {
+                                            int secondPrize, const std::string& localId,
+                                            const std::vector<std::shared_ptr<PlayerObject>>& leavers) {
     if (secondPrize == 0 && PrizeMainObjects.size() > 1 && PrizeMainObjects[1]) PrizeMainObjects[1]->setActive(false);
     if (!prizeText.empty() && prizeText[0]) prizeText[0]->text = std::to_string(firstPrize);
     if (prizeText.size() > 1 && prizeText[1]) prizeText[1]->text = std::to_string(secondPrize);
@@ -42,6 +44,13 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
         showRow(row, *p, localId);
         if (others.size() > 1 && row < placeIndicators.size() && placeIndicators[row])
             placeIndicators[row]->setActive(false);
+        ++row;
+    }
+    for (const auto& p : leavers) {
+        if (row == 1 && PrizeMainObjects.size() > 1 && PrizeMainObjects[1]) PrizeMainObjects[1]->setActive(false);
+        showRow(row, *p, localId);
+        if (row < placeIndicators.size() && placeIndicators[row]) placeIndicators[row]->setActive(false);
+        if (row < leftMarks.size() && leftMarks[row]) leftMarks[row]->setActive(true);
         ++row;
     }
 }

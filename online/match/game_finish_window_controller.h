@@ -1,4 +1,5 @@
-// GameFinishWindowController: the finish window: finishers in order, then the unranked players.
+// GameFinishWindowController: the finish window: finishers in order, then the unranked players,
+// then the players who left (marked as such, without a place).
 #pragma once
 
 #include <memory>
@@ -21,11 +22,12 @@ public:
     std::vector<platform::SceneObject*> PrizeMainObjects;
     std::vector<platform::Text*> prizeText;
     std::vector<platform::SceneObject*> placeIndicators;
+    std::vector<platform::SceneObject*> leftMarks;  // a row's "left" mark, shown instead of a place
 
     void start() override;
     void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
                     const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPrize, int secondPrize,
-                    const std::string& localId);
+                    const std::string& localId, const std::vector<std::shared_ptr<PlayerObject>>& leavers = {});
 
 private:
     void showRow(std::size_t row, const PlayerObject& p, const std::string& localId);

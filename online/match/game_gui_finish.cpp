@@ -126,16 +126,18 @@ void GameGUIController::ShowGameFinishWindow() {
     if (FinishWindowActive) return;
     FinishWindowActive = true;
     cancelInvoke("waitForPlayersToStart");
-    std::vector<std::shared_ptr<PlayerObject>> others;
+    std::vector<std::shared_ptr<PlayerObject>> others, leavers;
     for (auto& p : playerObjects) {
         PlayerAvatarController* panel = panelOf(*p);
         bool listed = false;
         for (auto& f : playersFinished) listed = listed || f == p;
         if (panel && panel->Active && !panel->finished && !listed) others.push_back(p);
+        // Listed last, so the window shows everyone who sat at the table.
+        if (panel && !panel->Active && !panel->finished && !listed) leavers.push_back(p);
     }
     if (GameFinishWindow)
         if (auto* w = GameFinishWindow->get<GameFinishWindowController>())
-            w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId);
+            w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId, leavers);
 }
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {

@@ -12,8 +12,11 @@ void GameGUIController::ButtonClick(const std::string& id) {
     const int i = GetPlayerPosition(id);
     if (i < 0 || !isActive(i)) return;
     if (auto* info = device().scenes().findObjectOfType<PlayerInfoController>(true)) {
-        const PlayerObject& p = *playerObjects[i];
-        info->ShowPlayerInfo(p.avatar, p.name, p.data);
+        PlayerObject& p = *playerObjects[i];
+        // A player without a picture of their own is shown with the avatar their seat shows.
+        platform::PictureRef pic = p.avatar;
+        if (PlayerAvatarController* panel = panelOf(p); !pic && panel && panel->Avatar) pic = panel->Avatar->picture;
+        info->ShowPlayerInfo(pic, p.name, p.data);
     }
 }
 

@@ -179,21 +179,19 @@ void LudoGameController::sendFinishTurnWithDelay() {
 void LudoGameController::layOut(online::SquareState& square) {
     const int n = static_cast<int>(square.pawns.size());
     if (n == 0 || !square.node) return;
-    order_.clear();
-    for (online::PawnState* p : square.pawns) {
-        if (p->playerIndex == GameManager::of(device()).myPlayerIndex)
-            order_.push_back(p);
-        else
-            order_.insert(order_.begin(), p);
-    }
+    online::stackOrder(square, GameManager::of(device()).myPlayerIndex, order_);
     const platform::Vec3 at = square.node->position();
     for (int k = 0; k < n; ++k) {
         LudoPawnController* pawn = LudoPawnController::of(order_[k]);
         if (pawn->moving()) continue;
         const online::StackSlot slot = online::stackSlot(k, n);
-        pawn->gameObject().setPosition({at.x + slot.dx, at.y, at.z});
-        pawn->gameObject().setLocalScale(pawn->initScale * slot.scale);
-        pawn->gameObject().setAsLastSibling();
+        platform::SceneObject& o = pawn->gameObject();
+        o.setPosition({at.x + slot.dx * stackUnit, at.y + slot.dy * stackUnit, at.z});
+        o.setLocalScale(pawn->initScale * slot.scale);
+        o.setAsLastSibling();
+        // The pawn's rectangle is its touch area: its slot of the square, never a neighbour's.
+        if (stackTouch > 0 && slot.scale > 0)
+            o.setSize({stackTouch * slot.touchW / 20 / slot.scale, stackTouch * slot.touchH / 20 / slot.scale});
     }
 }
 

@@ -48,6 +48,10 @@ public:
     void MoveBotPawnWithDelay();
     // Re-lays the pawns of a square (local player's pawns on top).
     void layOut(online::SquareState& square);
+    // Canvas units per unit of the stack layout, and the side of a square's touch area (0: pawns
+    // keep their own rectangles); set by the scene.
+    float stackUnit = 1;
+    float stackTouch = 0;
 
     void OnEvent(const platform::RoomEvent& event);
     // Applies a board event (50-52) now.

@@ -54,6 +54,7 @@ void LudoPawnController::awake() {
 void LudoPawnController::start() {
     if (auto* gs = device().scenes().find("GameSpecific")) ludoController = gs->getInChildren<LudoGameController>(true);
     initScale = gameObject().localScale();
+    initSize_ = gameObject().size();
     initPosition = gameObject().position();
     canMakeJoint = GameManager::of(device()).mode == MyGameMode::Master;
     if (auto* b = gameObject().get<platform::Button>()) b->interactable = false;
@@ -189,6 +190,7 @@ void LudoPawnController::returnToYardVisual() {
     showJointTop(false);
     hopTargets_.clear();
     gameObject().setLocalScale(initScale);
+    gameObject().setSize(initSize_);                                  // the yard's touch area, not the slot of a stack
     slideTo(initPosition, MoveToStartPositionSpeed, "MoveFinished");  // replaces a hop on its way
 }
 

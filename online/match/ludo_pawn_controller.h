@@ -63,6 +63,7 @@ public:
     }
 
 private:
+    platform::Vec2 initSize_{};  // the pawn's rectangle as designed: its touch area in the yard
     void startMove();
     // Starts the hops of a move by n squares; false when there is no square to hop to.
     bool layHops(int n);

@@ -28,7 +28,8 @@ void PlayerInfoController::describe(platform::ClassBuilder<PlayerInfoController>
 }
 
 void PlayerInfoController::start() {
-    if (avatar) defaultAvatar = avatar->picture;
+    // The window may be filled before its first start step: a default given by the scene stays.
+    if (avatar && !defaultAvatar) defaultAvatar = avatar->picture;
     if (!StaticStrings::isFourPlayerModeEnabled()) {
         if (FourPlayerWinsValue) FourPlayerWinsValue->gameObject().setActive(false);
         if (FourPlayerWinsText) FourPlayerWinsText->setActive(false);

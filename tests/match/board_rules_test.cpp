@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/match/board_fixture.h"
 
 namespace online {
@@ -181,7 +183,28 @@ TEST(StackLayout, LocalPawnsOnTopAndSpacing) {
     EXPECT_FLOAT_EQ(stackSlot(0, 1).scale, 1.0f);
     EXPECT_FLOAT_EQ(stackSlot(0, 2).dx, -5);
     EXPECT_FLOAT_EQ(stackSlot(1, 2).dx, 5);
-    EXPECT_FLOAT_EQ(stackSlot(0, 4).scale, 0.85f);
+    // Mended: four in a row 5 units apart at 0.85 cover the middle ones; they share the square in a grid.
+    EXPECT_FLOAT_EQ(stackSlot(0, 4).dx, -5);
+    EXPECT_FLOAT_EQ(stackSlot(0, 4).dy, -5);
+    EXPECT_FLOAT_EQ(stackSlot(3, 4).dx, 5);
+    EXPECT_FLOAT_EQ(stackSlot(3, 4).dy, 5);
+}
+
+// Fault targeted: pawns of a stack drawn over each other (the middle ones hidden), or spilling out
+// of their square, for every stack a square can hold.
+TEST(StackLayout, EveryPawnOfAStackKeepsItsOwnPlaceInsideTheSquare) {
+    constexpr float kPawn = 56.0f / 3.6f;  // a pawn's picture, in the board's layout units
+    for (int n = 1; n <= 8; ++n) {
+        for (int k = 0; k < n; ++k) {
+            const StackSlot a = stackSlot(k, n);
+            EXPECT_LE(std::fabs(a.dx) + kPawn * a.scale / 2, 10 + 2.5f) << k << " of " << n;
+            EXPECT_LE(std::fabs(a.dy) + kPawn * a.scale / 2, 10 + 2.5f) << k << " of " << n;
+            for (int j = 0; j < k; ++j) {
+                const StackSlot b = stackSlot(j, n);
+                EXPECT_GE(std::hypot(a.dx - b.dx, a.dy - b.dy), kPawn * a.scale / 2) << k << " covers " << j;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "offline/pawn_stack_layout.h"
 #include "table_fixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(BoardLayout, RoutesShareTheTrackAndEndInTheirOwnHome) {
     }
 }
 
-// Fault targeted: a pawn at rest (alone, stacked and shifted, or scaled) overlapping a second square,
+// Fault targeted: a pawn at rest (alone, or in any slot of a stack) overlapping a second square,
 // which would make the capture check judge it on the wrong square; yard spots touching a square.
 TEST(BoardLayout, APawnAtRestOverlapsOnlyItsOwnSquare) {
     std::vector<platform::Vec3> squares;
@@ -50,19 +51,19 @@ TEST(BoardLayout, APawnAtRestOverlapsOnlyItsOwnSquare) {
         for (int k = 0; k < kHomeColumnLength; ++k) squares.push_back(homeColumnPosition(c, k));
         squares.push_back(homePosition(c));
     }
-    struct Rest {
-        float dx, scale;
-    };
-    for (const Rest rest : {Rest{0, 1}, Rest{15, 1}, Rest{15, 0.8f}, Rest{-15, 1}, Rest{30, 0.8f}}) {
-        for (std::size_t s = 0; s < squares.size(); ++s) {
-            const platform::Vec3 at{squares[s].x + rest.dx, squares[s].y, 0};
-            const platform::Rect pawn = areaAt(at, kPawnArea, rest.scale);
-            for (std::size_t o = 0; o < squares.size(); ++o) {
-                if (o != s) {
-                    EXPECT_FALSE(pawn.overlaps(areaAt(squares[o], kSquareArea))) << s << " touches " << o;
+    // Every slot of a stack of 1 to 4 (the stacking shift is 15 scene units of 2.4 canvas units).
+    constexpr float kShift = 15 * 2.4f;
+    for (int n = 1; n <= 4; ++n) {
+        for (int k = 0; k < n; ++k) {
+            const offline::StackSlot slot = offline::stackSlot(k, n);
+            for (std::size_t s = 0; s < squares.size(); ++s) {
+                const platform::Vec3 at{squares[s].x + slot.dx * kShift, squares[s].y + slot.dy * kShift, 0};
+                const platform::Rect pawn = areaAt(at, kPawnArea, slot.scale);
+                for (std::size_t o = 0; o < squares.size(); ++o) {
+                    if (o != s) {
+                        EXPECT_FALSE(pawn.overlaps(areaAt(squares[o], kSquareArea))) << s << " touches " << o;
+                    }
                 }
-            }
-            if (rest.dx <= 15) {
                 EXPECT_TRUE(pawn.overlaps(areaAt(squares[s], kSquareArea))) << s;
             }
         }
@@ -71,8 +72,6 @@ TEST(BoardLayout, APawnAtRestOverlapsOnlyItsOwnSquare) {
         for (const platform::Vec3& spot : yardSpots(c))
             for (const platform::Vec3& sq : squares)
                 EXPECT_FALSE(areaAt(spot, kPawnArea).overlaps(areaAt(sq, kSquareArea)));
-    // Two stacked pawns keep overlapping after the shift, so a stack does not flicker.
-    EXPECT_TRUE(areaAt({0, 0, 0}, kPawnArea, 0.8f).overlaps(areaAt({15, 0, 0}, kPawnArea, 0.8f)));
 }
 
 TEST(TableScene, SquaresAreNamedAndTaggedAsTheRulesExpect) {

@@ -103,12 +103,14 @@ TEST(MusicPlayer, SameClipNeverRestartsAndAnotherClipSwitches) {
     auto& src = o.add<platform::AudioSource>();
     src.clip = t->audio().clip("music_match");
     o.add<MusicSingleton>();
+    const platform::ObjectId other = o.id();  // `o` itself is freed once destroyed
     t.runFrames(1);
     EXPECT_EQ(music(), first);
     ASSERT_TRUE(first->clip);
     EXPECT_EQ(first->clip->name, "music_match");
     EXPECT_TRUE(first->isPlaying());
-    EXPECT_TRUE(o.destroyed() || t.find("OtherMusic") == nullptr);
+    const platform::SceneObject* left = t->scenes().findById(other);
+    EXPECT_TRUE(left == nullptr || left->destroyed());
 }
 
 TEST(SettingsPanel, ClosingHidesInnerPanelsAt04AndShowsMainAt09) {

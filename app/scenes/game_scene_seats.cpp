@@ -1,0 +1,206 @@
+// The match screen's seats (avatar, countdown ring, name, die, home lock, chat bubble), the turn
+// arrows and the top bar (leave, prizes, tip).
+#include <string>
+
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/chat_bubble_fit.h"
+#include "app/scenes/game_scene_parts.h"
+#include "app/scenes/offline_scene_kit.h"
+#include "online/match/game_dice_controller.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/ludo_game_controller.h"
+#include "online/match/player_avatar_controller.h"
+#include "online/match/player_info_controller.h"
+#include "online/match/update_player_timer.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace app::match {
+
+using platform::Color;
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+platform::AudioSource& sound(platform::Device& d, SceneObject& o, const char* clip, const char* traceName) {
+    auto& a = o.add<platform::AudioSource>();
+    a.clip = d.audio().clip(clip);
+    a.traceName = traceName;
+    return a;
+}
+
+void buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
+    const std::string s = std::to_string(seat);
+    const Vec3 at{kAvatarX[seatOnLeft(seat) ? 0 : 1], seatY(seat), 0};
+    SceneObject& panel = kit::object(d, "Players" + s, &ui, at, {kCountdownRing, kCountdownRing});
+    auto& pac = panel.add<PlayerAvatarController>();
+    // A round plate under the round avatar, so nothing pokes out of the countdown ring.
+    SceneObject& main =
+        kit::picture(d, "MainObject" + s, &panel, at, {kAvatar + 12, kAvatar + 12}, art::kCircle).gameObject();
+    pac.Avatar = &kit::picture(d, "Avatar" + s, &main, at, {kAvatar, kAvatar}, art::avatar(seat));
+    auto& avButton = kit::object(d, "PlayersAvatarsButton" + s, &main, at, {kAvatar, kAvatar}).add<platform::Button>();
+    platform::Text& name = kit::label(d, "Name" + s, &panel, {at.x, at.y + kNameDrop, 0}, {300, 48}, "", kMinReadable,
+                                      palette::kTextLight);
+    name.outlineColor = palette::kPanelDark;
+    pac.Name = &name;
+    pac.Crown = &kit::picture(d, "Crown" + s, &panel, {at.x, at.y - 96, 0}, {96, 80}, art::kCrown).gameObject();
+    pac.Crown->setActive(false);
+    pac.Position = &kit::picture(d, "Position" + s, &panel, {at.x + 62, at.y - 62, 0}, {80, 80}, "");
+    pac.Position->gameObject().setActive(false);
+    for (int p = 1; p <= 4; ++p) pac.PositionSprites.push_back(d.pictures().get("place_" + std::to_string(p)));
+    // A player who left: the avatar dimmed under a clear "left" mark.
+    SceneObject& leftMark =
+        kit::picture(d, "leftRoomObject" + s, &panel, at, {kAvatar, kAvatar}, art::kCircle, Color::rgb(0x1a1240, 0.7f))
+            .gameObject();
+    kit::label(d, "leftRoomText" + s, &leftMark, at, {kAvatar, 50}, "LEFT", 40, palette::kTextLight);
+    leftMark.setActive(false);
+    pac.leftRoomObject = &leftMark;
+    pac.MainObject = &main;
+    pac.PlayerLeftRoomAudio = &sound(d, panel, "dismissal", "PlayerLeftRoomAudio");
+    gui.Players.push_back(&panel);
+    gui.PlayersAvatarsButton.push_back(&avButton.gameObject());
+    if (seat == 0)
+        avButton.addListener([&d] {
+            if (auto* info = d.scenes().findObjectOfType<PlayerInfoController>(true)) info->ShowPlayerInfo(0);
+        });
+
+    SceneObject& timerObj = kit::object(d, "PlayersTimers" + s, &ui, at, {kCountdownRing, kCountdownRing});
+    auto& ring = timerObj.add<platform::Image>();
+    ring.picture = d.pictures().get(art::kCountdownRing);
+    ring.color = Color::rgb(0x66ff66);
+    ring.raycastTarget = false;
+    ring.fillMethod = platform::FillMethod::Radial360;
+    auto& timer = timerObj.add<UpdatePlayerTimer>();
+    timer.timer = &ring;
+    timer.myTimer = seat == 0;
+    timer.GUIController = &ui;
+    timer.audioSources.push_back(&sound(d, timerObj, "turn", "timeWarning"));
+    timerObj.setActive(false);
+    gui.PlayersTimers.push_back(&timerObj);
+}
+
+void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController& board, GameGUIController& gui) {
+    const std::string s = std::to_string(seat);
+    const Vec3 at{kDieX[seatOnLeft(seat) ? 0 : 1], seatY(seat), 0};
+    // A round plate in the seat's colour; the grey cover of a die not on turn has the same shape.
+    platform::Image& plate = kit::picture(d, "PlayersDices" + s, &ui, at, {kDiePlate, kDiePlate}, art::kCircle);
+    plate.raycastTarget = true;
+    SceneObject& dieObj = plate.gameObject();
+    gui.diceBackgrounds.push_back(&plate);
+    auto& die = dieObj.add<GameDiceController>();
+    dieObj.add<platform::Button>().addListener(die, "RollDice");
+    die.isMyDice = seat == 0;
+    for (int v = 1; v <= 6; ++v) die.diceValueSprites.push_back(d.pictures().get(art::diceFace(v)));
+    die.diceSound = &sound(d, dieObj, "dice", "diceSound");
+    // Before the first throw the die shows its neutral face.
+    die.diceValueObject =
+        &kit::picture(d, "diceValueObject" + s, &dieObj, at, {kDieFace, kDieFace}, art::diceFace(0)).gameObject();
+    SceneObject& anim =
+        kit::picture(d, "diceAnim" + s, &dieObj, at, {kDieFace, kDieFace}, art::diceRoll(0)).gameObject();
+    std::vector<platform::PictureRef> rollFrames;
+    for (int f = 0; f < art::kDiceRollFrames; ++f) rollFrames.push_back(d.pictures().get(art::diceRoll(f)));
+    anim.add<platform::Animator>().addState("RollDiceAnimation", rollFrames, 16, true);
+    anim.add<DiceController2>().mainDice = &die;
+    anim.setActive(false);
+    die.diceAnim = &anim;
+    die.notInteractable = &kit::picture(d, "notInteractable" + s, &dieObj, at, {kDiePlate, kDiePlate}, art::kCircle,
+                                        Color::rgb(0x1a1240, 0.55f))
+                               .gameObject();
+    die.arrowObject =
+        &kit::picture(d, "arrowObject" + s, &dieObj, {at.x, at.y - 112, 0}, {64, 64}, art::kArrowDown).gameObject();
+    die.arrowObject->setActive(false);
+    gui.PlayersDices.push_back(&dieObj);
+    board.dice.push_back(&die);
+    // "No move" and "+1" pop up over the die (MatchFeedback).
+    platform::Text& note = kit::label(d, "ThrowNote" + s, &ui, at, {420, 70}, "", 50, palette::kTextLight);
+    note.outlineColor = palette::kPanelDark;
+    note.gameObject().setActive(false);
+}
+
+void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
+    const std::string s = std::to_string(seat);
+    const platform::Rect yard = board::yardRect(cornerOfSeat(seat));
+    const Vec3 mid{yard.x + yard.w / 2, yard.y + yard.h / 2, 0};
+    SceneObject& lock = kit::picture(d, "HomeLockObjects" + s, &ui, mid, {80, 80}, "icon_lock").gameObject();
+    lock.setActive(false);
+    gui.HomeLockObjects.push_back(&lock);
+
+    // The seat's chat bubble sits over its own yard, clear of names and turn arrows.
+    const Vec3 at{mid.x, seatOnTop(seat) ? yard.y + 95 : yard.y + yard.h - 95, 0};
+    platform::Image& bubbleImg = kit::picture(d, "PlayersChatBubbles" + s, &ui, at, kBubble, art::kRoundedWhite);
+    SceneObject& bubble = bubbleImg.gameObject();
+    bubble.add<platform::Animator>().addState("MessageBubbleAnimation", {d.pictures().get(art::kRoundedWhite)}, 1,
+                                              false);
+    platform::Text& text = kit::label(d, "PlayersChatBubblesText" + s, &bubble, at, {kBubble.x - 30, kBubble.y - 20},
+                                      "", kMinReadable + 2, palette::kText);
+    platform::Image& emoji = kit::picture(d, "PlayersChatBubblesImage" + s, &bubble, at, {120, 120}, "");
+    auto& fit = bubble.add<ChatBubbleFit>();
+    fit.text = &text.gameObject();
+    fit.image = &emoji.gameObject();
+    bubble.setActive(false);
+    gui.PlayersChatBubbles.push_back(&bubble);
+    gui.PlayersChatBubblesText.push_back(&text.gameObject());
+    gui.PlayersChatBubblesImage.push_back(&emoji.gameObject());
+}
+
+}  // namespace
+
+void buildSeat(platform::Device& d, int seat, LudoGameController& board, GameGUIController& gui) {
+    SceneObject& ui = gui.gameObject();
+    buildAvatarPanel(d, seat, ui, gui);
+    buildDie(d, seat, ui, board, gui);
+    buildYardParts(d, seat, ui, gui);
+}
+
+void buildTurnIndicators(platform::Device& d, GameGUIController& gui) {
+    const std::array<std::pair<const char*, SceneObject**>, 4> tris{
+        {{"triYel", &gui.triYel}, {"triGreen", &gui.triGreen}, {"triBlue", &gui.triBlue}, {"triRed", &gui.triRed}}};
+    for (int i = 0; i < 4; ++i) {
+        // Beside the seat's die, pointing at it from the middle of the screen.
+        const bool left = seatOnLeft(i);
+        SceneObject& t = kit::picture(d, tris[i].first, &gui.gameObject(), {kIndicatorX[left ? 0 : 1], seatY(i), 0},
+                                      {72, 72}, left ? art::kArrowLeft : art::kArrowRight, Color::rgb(0xffeb3b))
+                             .gameObject();
+        t.setActive(false);
+        *tris[i].second = &t;
+    }
+}
+
+void buildTopBar(platform::Device& d, GameGUIController& gui) {
+    SceneObject& ui = gui.gameObject();
+    gui.myTurnSource = &sound(d, ui, "turn", "myTurnSource");
+    gui.oppoTurnSource = &sound(d, ui, "turn", "oppoTurnSource");
+    gui.WinSound = &sound(d, ui, "win", "WinSound");
+    // A prize pill: its place, a coin and the amount (the match writes the amount).
+    auto pill = [&](const char* name, const char* textName, const char* place, float x) -> platform::Text& {
+        SceneObject& o = kit::picture(d, name, &ui, {x, kTopBarY, 0}, kPrizePill, art::kPanelDark).gameObject();
+        kit::label(d, std::string(name) + "Place", &o, {x - 92, kTopBarY, 0}, {80, 50}, place, kMinReadable,
+                   palette::kGold);
+        kit::picture(d, std::string(name) + "Coin", &o, {x - 30, kTopBarY, 0}, {56, 56}, "icon_coin");
+        return kit::label(d, textName, &o, {x + 62, kTopBarY, 0}, {140, 60}, "", 42, palette::kTextLight);
+    };
+    gui.firstPrizeText = &pill("firstPrizeObject", "firstPrizeText", "1st", kFirstPrizeX);
+    gui.firstPrizeObject = ui.findChild("firstPrizeObject");
+    gui.secondPrizeText = &pill("SecondPrizeObject", "secondPrizeText", "2nd", kSecondPrizeX);
+    gui.SecondPrizeObject = ui.findChild("SecondPrizeObject");
+
+    kit::iconButton(d, "LeaveGame", &ui, {90, kTopBarY, 0}, kRoundButton, "red", "icon_back", gui, "LeaveGame");
+    SceneObject& tip =
+        kit::iconButton(d, "TIPButton", &ui, {990, kTopBarY, 0}, kRoundButton, "orange", "icon_info", gui, "TIPButton")
+            .gameObject();
+    tip.setActive(false);
+    gui.TIPButtonObject = &tip;
+    SceneObject& tipPanel = kit::picture(d, "TIPObject", &ui, {540, 960, 0}, {820, 420}, art::kPanel).gameObject();
+    kit::label(d, "TIPText", &tipPanel, {540, 960, 0}, {740, 360}, "You finished! Keep watching or leave to the menu.",
+               44, palette::kText);
+    tipPanel.setActive(false);
+    gui.TIPObject = &tipPanel;
+}
+
+}  // namespace app::match

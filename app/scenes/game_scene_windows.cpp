@@ -1,0 +1,225 @@
+// The match screen's windows: the chat window, the player information window, the friend-request
+// dialog and the finish window. Each opens over a dimming layer that takes the touches meant for
+// the match underneath.
+#include <string>
+
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/game_scene_parts.h"
+#include "app/scenes/offline_scene_kit.h"
+#include "online/match/chat_window_controller.h"
+#include "online/match/game_finish_window_controller.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/photon_chat_listener2.h"
+#include "online/match/player_info_controller.h"
+#include "platform/animation.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace app::match {
+
+using platform::Color;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr Vec3 kMid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
+constexpr Vec2 kWindowButton{340, 144};
+constexpr float kCloseButton = 144;
+
+// A full-screen dimming layer that swallows touches, with a card and a title ribbon on it.
+SceneObject& windowFrame(platform::Device& d, const std::string& name, SceneObject& parent, Vec3 at, Vec2 card,
+                         const std::string& title) {
+    platform::Image& dim =
+        kit::picture(d, name, &parent, kMid, {platform::kCanvasWidth, platform::kCanvasHeight}, art::kOverlayDim);
+    dim.raycastTarget = true;
+    SceneObject& o = dim.gameObject();
+    kit::picture(d, name + "Card", &o, at, card, art::kPanel);
+    const float top = at.y - card.y / 2;
+    kit::picture(d, name + "TitleBar", &o, {at.x, top + 10, 0}, {card.x * 0.62f, 110}, art::kTitleBar);
+    kit::label(d, name + "Title", &o, {at.x, top + 8, 0}, {card.x * 0.58f, 80}, title, 52, palette::kTextLight)
+        .outlineColor = Color::rgb(0x000000, 0.3f);
+    return o;
+}
+
+// The round close button at a card's top-right corner.
+void closeButton(platform::Device& d, const std::string& name, SceneObject& parent, Vec3 at, Vec2 card,
+                 platform::Script& target, const char* op) {
+    kit::iconButton(d, name, &parent, {at.x + card.x / 2 - 50, at.y - card.y / 2 + 50, 0}, kCloseButton, "red",
+                    "icon_close", target, op);
+}
+
+}  // namespace
+
+void buildChatWindow(platform::Device& d, GameGUIController& gui) {
+    SceneObject& ui = gui.gameObject();
+    platform::Button& chatButton = kit::textButton(d, "ChatButton", &ui, {540, kChatButtonY, 0}, kChatButton, "blue",
+                                                   "CHAT", gui, "ShowHideChatWindow");
+    gui.chatButtonText = chatButton.gameObject().get<platform::Text>();
+    const Vec3 at{540, 960, 0};
+    const Vec2 card{1010, 1410};
+    SceneObject& chatWin = windowFrame(d, "chatWindow", ui, at, card, "Quick chat");
+    closeButton(d, "chatWindowClose", chatWin, at, card, gui, "ShowHideChatWindow");
+    // The controller sits beside the window, not on it, so that it builds its buttons when the
+    // scene starts rather than when the window first opens.
+    auto& chat = kit::object(d, "ChatWindowController", &ui, at, {0, 0}).add<ChatWindowController>();
+    chat.chatWindow = &chatWin;
+    chat.ChatButton = &chatButton.gameObject();
+    const float top = at.y - card.y / 2;
+    // Six rows of three phrases, then two rows of emoji: every button 144 units high.
+    chat.gridView = &kit::object(d, "gridView", &chatWin, {540, top + 90 + 480, 0}, {950, 960});
+    chat.horizontalEmojiView =
+        &kit::object(d, "horizontalEmojiView", &chatWin, {540, top + 90 + 960 + 160, 0}, {950, 320});
+    chat.phrasePicture = d.pictures().get(art::button("purple"));
+    chat.phraseSize = {300, 144};
+    chat.phraseColumns = 3;
+    chat.phraseFontSize = kMinReadable;
+    chat.phraseTextColor = palette::kTextLight;
+    chat.emojiSize = 144;
+    chat.gap = 14;
+    chat.myChatBubble = gui.PlayersChatBubbles[0];
+    chat.myChatBubbleText = gui.PlayersChatBubblesText[0];
+    chat.myChatBubbleImage = gui.PlayersChatBubblesImage[0];
+    gui.chatWindow = &chatWin;
+    chatWin.setActive(false);
+}
+
+void buildPlayerInfoWindow(platform::Device& d, GameGUIController& gui) {
+    const Vec3 at{540, 960, 0};
+    const Vec2 card{900, 1260};
+    SceneObject& infoWin = windowFrame(d, "PlayerInfoWindow", gui.gameObject(), at, card, "Player");
+    auto& info = infoWin.add<PlayerInfoController>();
+    info.window = &infoWin;
+    const float top = at.y - card.y / 2;
+    kit::picture(d, "PlayerInfoAvatarPlate", &infoWin, {540, top + 220, 0}, {232, 232}, art::kCircle,
+                 palette::kPanelDarkEdge);
+    info.avatar = &kit::picture(d, "PlayerInfoAvatar", &infoWin, {540, top + 220, 0}, {216, 216}, art::avatar(0));
+    info.defaultAvatar = info.avatar->picture;
+    info.playername =
+        &kit::label(d, "PlayerInfoName", &infoWin, {540, top + 375, 0}, {760, 70}, "", 52, palette::kText);
+    struct Stat {
+        const char* field;
+        const char* caption;
+        platform::Text* PlayerInfoController::*value;
+    };
+    const Stat stats[] = {{"TotalEarningsValue", "Total earnings", &PlayerInfoController::TotalEarningsValue},
+                          {"CurrentMoneyValue", "Coins", &PlayerInfoController::CurrentMoneyValue},
+                          {"GamesWonValue", "Games won", &PlayerInfoController::GamesWonValue},
+                          {"WinRateValue", "Win rate", &PlayerInfoController::WinRateValue},
+                          {"TwoPlayerWinsValue", "Two-player wins", &PlayerInfoController::TwoPlayerWinsValue},
+                          {"FourPlayerWinsValue", "Four-player wins", &PlayerInfoController::FourPlayerWinsValue},
+                          {"GamesPlayedValue", "Games played", &PlayerInfoController::GamesPlayedValue}};
+    for (int i = 0; i < 7; ++i) {
+        const float y = top + 470 + 80.0f * i;
+        const std::string field = stats[i].field;
+        // One striped row a figure: the caption on the left, the value on the right.
+        SceneObject& row = kit::picture(d, field + "Caption", &infoWin, {540, y, 0}, {780, 72}, art::kRoundedWhite,
+                                        i % 2 ? Color::rgb(0xffffff, 0) : Color::rgb(0xefe9f7))
+                               .gameObject();
+        platform::Text& caption = kit::label(d, field + "CaptionText", &row, {420, y, 0}, {500, 60}, stats[i].caption,
+                                             40, palette::kText, false);
+        caption.align = platform::TextAlign::Left;
+        if (i == 5) info.FourPlayerWinsText = &row;
+        // The four-player figure hides with its caption's row.
+        platform::Text& value =
+            kit::label(d, field, i == 5 ? &row : &infoWin, {790, y, 0}, {240, 60}, "", 40, palette::kText);
+        value.align = platform::TextAlign::Right;
+        info.*stats[i].value = &value;
+    }
+    info.addFriendButton = &kit::textButton(d, "AddFriendButtonClick", &infoWin, {540, top + 1130, 0}, kWindowButton,
+                                            "green", "Add friend", gui, "AddFriendButtonClick")
+                                .gameObject();
+    // The local player's own window offers editing the profile, which lives in the menu.
+    SceneObject& edit =
+        kit::picture(d, "editProfileButton", &infoWin, {540, top + 1130, 0}, kWindowButton, art::button("blue"))
+            .gameObject();
+    kit::label(d, "editProfileButtonText", &edit, {540, top + 1130, 0}, kWindowButton, "Edit in menu", 40,
+               palette::kTextLight);
+    info.editProfileButton = &edit;
+    closeButton(d, "CloseWindow", infoWin, at, card, info, "CloseWindow");
+    infoWin.setActive(false);
+
+    SceneObject& added =
+        kit::picture(d, "addedFriendWindow", &gui.gameObject(), {540, 700, 0}, {680, 170}, art::kPanel).gameObject();
+    kit::label(d, "addedFriendWindowText", &added, {540, 700, 0}, {620, 70}, "Friend request sent", 44, palette::kText);
+    added.setActive(false);
+    gui.addedFriendWindow = &added;
+}
+
+void buildFriendDialog(platform::Device& d, GameGUIController& gui) {
+    SceneObject& inv = kit::object(d, "invitiationDialog", &gui.gameObject(), {540, 800, 0}, {0, 0});
+    auto& listener = inv.add<PhotonChatListener2>();
+    auto& anim = inv.add<platform::Animator>();
+    anim.addState("AddFriendAnimation", {}, 1, false);
+    anim.addState("InvitationDialogHide", {}, 1, false);
+    SceneObject& dlg =
+        kit::picture(d, "FriendRequestDialog", &inv, {540, 800, 0}, {860, 400}, art::kPanel).gameObject();
+    listener.dialog = &dlg;
+    listener.text = &kit::label(d, "FriendRequestText", &dlg, {540, 730, 0}, {780, 130}, "", 42, palette::kText);
+    listener.acceptButton = &kit::textButton(d, "AcceptFriend", &dlg, {370, 880, 0}, kWindowButton, "green", "Accept",
+                                             listener, "AcceptFriend")
+                                 .gameObject();
+    listener.rejectButton = &kit::textButton(d, "RejectFriend", &dlg, {710, 880, 0}, kWindowButton, "red", "Reject",
+                                             listener, "RejectFriend")
+                                 .gameObject();
+    listener.addedFriendWindow = gui.addedFriendWindow;
+    dlg.setActive(false);
+    gui.invitiationDialog = &inv;
+}
+
+void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
+    SceneObject& finish = kit::object(d, "GameFinishWindow", &gui.gameObject(), kMid, {0, 0});
+    auto& fw = finish.add<GameFinishWindowController>();
+    const Vec3 at{540, 960, 0};
+    const Vec2 card{940, 1300};
+    SceneObject& win = windowFrame(d, "FinishWindow", finish, at, card, "Match over");
+    fw.Window = &win;
+    const float top = at.y - card.y / 2;
+    kit::picture(d, "FinishWindowTrophy", &win, {540, top + 200, 0}, {200, 200}, art::kTrophy);
+    for (int r = 0; r < 4; ++r) {
+        const float y = top + 400 + 160.0f * r;
+        const std::string rs = std::to_string(r);
+        SceneObject& row =
+            kit::picture(d, "FinishRow" + rs, &win, {540, y, 0}, {860, 140}, art::kRoundedWhite, Color::rgb(0xefe9f7))
+                .gameObject();
+        SceneObject& hl = kit::picture(d, "FinishRowHighlight" + rs, &row, {540, y, 0}, {860, 140}, art::kRoundedWhite,
+                                       palette::kGoldLight)
+                              .gameObject();
+        hl.setActive(false);
+        fw.AvatarsMain.push_back(&row);
+        fw.Backgrounds.push_back(&hl);
+        fw.placeIndicators.push_back(
+            &kit::picture(d, "FinishRowPlace" + rs, &row, {180, y, 0}, {104, 104}, "place_" + std::to_string(r + 1))
+                 .gameObject());
+        SceneObject& left =
+            kit::label(d, "FinishRowLeft" + rs, &row, {180, y, 0}, {130, 60}, "Left", 40, palette::kTextMuted)
+                .gameObject();
+        left.setActive(false);
+        fw.leftMarks.push_back(&left);
+        fw.AvatarsImage.push_back(
+            &kit::picture(d, "FinishRowAvatar" + rs, &row, {315, y, 0}, {116, 116}, art::avatar(0)));
+        platform::Text& name =
+            kit::label(d, "FinishRowName" + rs, &row, {545, y, 0}, {300, 64}, "", 44, palette::kText);
+        name.align = platform::TextAlign::Left;
+        fw.Names.push_back(&name);
+    }
+    // The first two places' prizes: a coin and the amount, at the end of their rows.
+    for (int p = 0; p < 2; ++p) {
+        const float y = top + 400 + 160.0f * p;
+        SceneObject& block = kit::object(d, "PrizeMainObjects" + std::to_string(p), &win, {840, y, 0}, {200, 80});
+        kit::picture(d, "PrizeCoin" + std::to_string(p), &block, {780, y, 0}, {60, 60}, "icon_coin");
+        fw.PrizeMainObjects.push_back(&block);
+        fw.prizeText.push_back(&kit::label(d, "PrizeText" + std::to_string(p), &block, {870, y, 0}, {130, 60}, "", 42,
+                                           palette::kGoldDark));
+    }
+    kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144}, "green", "Menu",
+                    gui, "LeaveGameFromFinishWindow");
+    win.setActive(false);
+    gui.GameFinishWindow = &finish;
+}
+
+}  // namespace app::match

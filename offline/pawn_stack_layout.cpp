@@ -1,0 +1,97 @@
+// PawnStackLayout: slots for the pawns resting on one square, applied every frame.
+#include "offline/pawn_stack_layout.h"
+
+#include <cmath>
+
+#include "offline/game_script.h"
+#include "offline/pawn_scripts.h"
+#include "platform/device.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+
+namespace offline {
+
+StackSlot stackSlot(int k, int n) {
+    if (n <= 1) return {};
+    if (n == 2) return {k == 0 ? -0.5f : 0.5f, 0, 0.8f, 1, 2};
+    if (n == 3) {
+        static constexpr float kX[3] = {-0.5f, 0.5f, 0}, kY[3] = {-0.5f, -0.5f, 0.5f};
+        return {kX[k], kY[k], 0.66f, 1, 1};
+    }
+    // Four and more: a grid of cols x cols cells, filled row by row.
+    const int cols = n <= 4 ? 2 : n <= 9 ? 3 : 4;
+    const float cell = 2.0f / static_cast<float>(cols);
+    const float origin = -1 + cell / 2;
+    return {origin + cell * static_cast<float>(k % cols), origin + cell * static_cast<float>(k / cols),
+            n <= 4 ? 0.62f : 1.25f / static_cast<float>(cols), cell, cell};
+}
+
+}  // namespace offline
+
+void PawnStackLayout::start() { table_ = device().scenes().findObjectOfType<GameScript>(); }
+
+void PawnStackLayout::update() {
+    if (!table_) return;
+    platform::Tweens& tweens = device().tweens();
+    for (int p = 0; p < offline::kPawns; ++p) {
+        Rest& r = rest_[p];
+        platform::SceneObject* pawn = table_->pawn(p);
+        if (!pawn || !pawn->activeInHierarchy()) {
+            r.resting = false;
+            continue;
+        }
+        if (tweens.isMoving(*pawn)) {
+            r.resting = false;
+            continue;
+        }
+        if (offline::pawnSquareName(p) == "none") {
+            // In the yard (or just captured): full size where the rules put it.
+            r.resting = false;
+            place(p, {0, 0, 1, yardTouch / shift, yardTouch / shift});
+            continue;
+        }
+        // Coming to rest, or put somewhere by the rules: that spot is the square's centre.
+        const platform::Vec3 now = pawn->localPosition();
+        if (!r.resting || now.x != r.placed.x || now.y != r.placed.y) {
+            r.resting = true;
+            r.anchor = now;
+            r.placed = now;
+            r.arrival = ++arrivals_;
+        }
+    }
+    for (int p = 0; p < offline::kPawns; ++p) {
+        const Rest& r = rest_[p];
+        if (!r.resting) continue;
+        int n = 0, k = 0;
+        for (int q = 0; q < offline::kPawns; ++q) {
+            const Rest& o = rest_[q];
+            if (!o.resting || std::fabs(o.anchor.x - r.anchor.x) > 0.5f || std::fabs(o.anchor.y - r.anchor.y) > 0.5f)
+                continue;
+            ++n;
+            if (o.arrival < r.arrival || (o.arrival == r.arrival && q < p)) ++k;
+        }
+        place(p, offline::stackSlot(k, n));
+    }
+}
+
+void PawnStackLayout::place(int p, const offline::StackSlot& slot) {
+    platform::SceneObject& pawn = *table_->pawn(p);
+    Rest& r = rest_[p];
+    if (r.resting) {
+        const platform::Vec3 at{r.anchor.x + slot.dx * shift, r.anchor.y + slot.dy * shift, r.anchor.z};
+        if (at.x != r.placed.x || at.y != r.placed.y) {
+            pawn.setLocalPosition(at);
+            r.placed = at;
+        }
+    }
+    if (pawn.localScale().x != slot.scale) pawn.setLocalScale({slot.scale, slot.scale, slot.scale});
+    // The touch box is sized in the pawn's own units, which its scale shrinks.
+    if (platform::Button* button = table_->button(p)) {
+        const platform::Vec2 size{slot.touchW * shift / slot.scale, slot.touchH * shift / slot.scale};
+        platform::SceneObject& touch = button->gameObject();
+        if (touch.size().x != size.x || touch.size().y != size.y) touch.setSize(size);
+    }
+}
+
+LUDO_REGISTER_SCRIPT(PawnStackLayout)

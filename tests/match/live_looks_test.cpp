@@ -1,0 +1,88 @@
+// What the match screen shows beyond the rules: stacks that keep every pawn visible and touchable,
+// the finish window's rows for players who left, and the player window's avatar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "online/match/game_gui_controller.h"
+#include "online/match/ludo_pawn_controller.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "tests/match/match_fixture.h"
+
+namespace match_test {
+namespace {
+
+bool shown(LiveMatch& m, const char* name) {
+    platform::SceneObject* o = m.local->scenes().find(name);
+    return o && o->activeInHierarchy();
+}
+
+// Faults targeted: pawns of a stack drawn on top of each other (the rule's row of 20/n hides the
+// middle ones of four), and touch areas of a stack that overlap, so that a touch meant for one
+// ringed pawn takes another.
+TEST(MatchLooks, EveryPawnOfAStackIsVisibleAndOwnsItsTouchArea) {
+    for (int n = 2; n <= 4; ++n) {
+        SCOPED_TRACE(::testing::Message() << n << " pawns");
+        LiveMatch m({.type = MyGameType::TwoPlayer, .bots = 1});
+        m.start();
+        const int me = m.me();
+        for (int k = 0; k < n; ++k) m.place(me, k, 10);
+        m.settle();
+        for (int k = 0; k < n; ++k) {
+            const platform::SceneObject& a = m.pawn(me, k).gameObject();
+            const platform::Rect ra = a.worldRect();
+            for (int j = 0; j < k; ++j) {
+                const platform::SceneObject& b = m.pawn(me, j).gameObject();
+                const platform::Rect rb = b.worldRect();
+                EXPECT_GE(std::hypot(a.position().x - b.position().x, a.position().y - b.position().y), 24)
+                    << k << " hides " << j;
+                const float w = std::min(ra.x + ra.w, rb.x + rb.w) - std::max(ra.x, rb.x);
+                const float h = std::min(ra.y + ra.h, rb.y + rb.h) - std::max(ra.y, rb.y);
+                EXPECT_TRUE(w <= 0.01f || h <= 0.01f) << k << " and " << j << " share a touch area";
+            }
+        }
+    }
+}
+
+// Fault targeted: a finish window that leaves out the player who left.
+TEST(MatchLooks, TheFinishWindowListsThePlayerWhoLeft) {
+    LiveMatch m({.type = MyGameType::TwoPlayer, .bots = 0, .remoteHuman = true, .stake = 500});
+    m.start();
+    {
+        platform::DeviceScope scope(*m.remote);
+        platform::onlineServices(*m.remote).rooms->leaveRoom();
+    }
+    m.runSeconds(0.5);
+    ASSERT_TRUE(m.gui().FinishWindowActive);
+    EXPECT_TRUE(shown(m, "FinishRowPlace0"));
+    EXPECT_TRUE(shown(m, "FinishRow1"));
+    EXPECT_FALSE(shown(m, "FinishRowPlace1")) << "a player who left has no place";
+    EXPECT_TRUE(shown(m, "FinishRowLeft1"));
+    EXPECT_EQ(m.local->scenes().find("FinishRowName1")->get<platform::Text>()->text,
+              m.gui().playerObjects[m.remoteIndex()]->name);
+    EXPECT_FALSE(shown(m, "FinishRow2"));
+}
+
+// Fault targeted: phrase or emoji buttons hanging over the chat window's border, or touching its title.
+TEST(MatchLooks, EveryChatButtonLiesInsideTheChatWindow) {
+    LiveMatch m({.type = MyGameType::TwoPlayer, .bots = 1});
+    m.start();
+    ASSERT_TRUE(m.touch("ChatButton"));
+    m.runSeconds(0.1);
+    const platform::Rect card = m.local->scenes().find("chatWindowCard")->worldRect();
+    const platform::Rect title = m.local->scenes().find("chatWindowTitleBar")->worldRect();
+    int buttons = 0;
+    for (const char* view : {"gridView", "horizontalEmojiView"})
+        for (platform::SceneObject* b : m.local->scenes().find(view)->children()) {
+            const platform::Rect r = b->worldRect();
+            EXPECT_TRUE(r.x >= card.x && r.y >= title.y + title.h && r.x + r.w <= card.x + card.w &&
+                        r.y + r.h <= card.y + card.h)
+                << b->name();
+            ++buttons;
+        }
+    EXPECT_GT(buttons, 20);
+}
+
+}  // namespace
+}  // namespace match_test
