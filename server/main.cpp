@@ -1,4 +1,8 @@
 // The ludo-server program: the backend, room and chat services for many devices over TCP.
+// asio picks its allocation calls when first included, from the standard library's configuration;
+// included before any standard header it would pick otherwise than the other files (and free with
+// the wrong call), so the choice is fixed here.
+#define ASIO_HAS_STD_ALIGNED_ALLOC 1
 #include <asio.hpp>
 #include <csignal>
 #include <functional>

@@ -1,4 +1,8 @@
 // The network clients of a ludo-server as a session's online source; "local" runs the server itself.
+// asio picks its allocation calls when first included, from the standard library's configuration;
+// included before any standard header it would pick otherwise than the other files (and free with
+// the wrong call), so the choice is fixed here.
+#define ASIO_HAS_STD_ALIGNED_ALLOC 1
 #include <asio.hpp>
 #include <filesystem>
 
