@@ -41,6 +41,7 @@ void FacebookFriendsMenu::describe(platform::ClassBuilder<FacebookFriendsMenu>& 
     b.field("list", &FacebookFriendsMenu::list)
         .field("friendsMenu", &FacebookFriendsMenu::friendsMenu)
         .field("mainMenu", &FacebookFriendsMenu::mainMenu)
+        .optional()
         .field("confirmDialog", &FacebookFriendsMenu::confirmDialog)
         .field("friendsObjects", &FacebookFriendsMenu::friendsObjects)
         .field("rowsPerFrame", &FacebookFriendsMenu::rowsPerFrame)

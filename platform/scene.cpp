@@ -142,8 +142,9 @@ bool findEmpty(const Value& v, std::string& where) {
 
 }  // namespace
 
-// Missing scene references are faults of the scene builder: a checked build names the first one a
-// starting script has, with its object and scene, and stops.
+// Missing scene references are faults of the scene builder: a checked build names each one a
+// starting script has, with its object and scene, and stops. LUDO_WIRING_SURVEY=1 in the
+// environment reports them all and carries on, to list every missing one of a suite in one run.
 void SceneManager::Impl::checkWiring(Script& s) {
 #ifndef NDEBUG
     const ClassInfo& cls = s.classInfo();
