@@ -108,7 +108,8 @@ TEST(MusicPlayer, SameClipNeverRestartsAndAnotherClipSwitches) {
     ASSERT_TRUE(first->clip);
     EXPECT_EQ(first->clip->name, "music_match");
     EXPECT_TRUE(first->isPlaying());
-    EXPECT_TRUE(o.destroyed() || t.find("OtherMusic") == nullptr);
+    // The copy removed itself (its object is gone, so it is not read here).
+    EXPECT_EQ(t.find("OtherMusic"), nullptr);
 }
 
 TEST(SettingsPanel, ClosingHidesInnerPanelsAt04AndShowsMainAt09) {
