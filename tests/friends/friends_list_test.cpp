@@ -45,9 +45,11 @@ protected:
         return nullptr;
     }
 
+    // Made before the device so that it outlives it: the account manager stays subscribed to the
+    // chat service for the whole run, as it does in the game.
+    friends_test::FakeChat chat;
     TestDevice t;
     friends_test::FriendsBackend backend{t.device()};
-    friends_test::FakeChat chat;
     FacebookFriendsMenu* menu = nullptr;
 };
 
