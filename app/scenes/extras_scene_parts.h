@@ -15,7 +15,7 @@ namespace app::extras {
 // vibration switches, and buttons for the board themes (when `themeWindow` is given) and the settings
 // scene. `mainPanel` is the screen's main panel that returns when the settings close (may be null).
 void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, platform::SceneObject* mainPanel,
-                          platform::SceneObject* themeWindow);
+                          platform::SceneObject* themeWindow, platform::SceneObject* keybackHolder = nullptr);
 // The exit-confirmation dialog that the back key opens (keyback). Returns the object carrying keyback.
 platform::SceneObject& addExitDialog(platform::Device& d);
 // Registers "Gpgs_scn": the settings screen with the online settings window's four toggles, the music
@@ -42,6 +42,21 @@ platform::SceneObject& addShopWindow(platform::Device& d);
 // The friends window (hidden); "FacebookFriendsMenu" carries its script, whose operation
 // "GetPlayfabFriends" fetches the friends and opens it. Returns "FacebookFriendsMenu".
 platform::SceneObject& addFriendsWindow(platform::Device& d);
+
+// --- themes and ads (theme_window.cpp, ads_scene_parts.cpp) ---
+
+// The board-theme window (hidden, "ThemeWindow", carrying ChangeTheme). keybackHolder: the object with
+// the screen's exit dialog, which the back key leaves alone while the window is open.
+platform::SceneObject& addThemeWindow(platform::Device& d, platform::SceneObject* keybackHolder);
+// The theme appliers of the two boards; each call goes at the end of its board's builder.
+void addOfflineThemeApplier(platform::Device& d);
+void addOnlineThemeApplier(platform::Device& d);
+// The app-wide ad manager (kept alive; a copy in a later scene removes itself).
+void addAdManager(platform::Device& d);
+// Shows the banner when the scene starts (the online main menu's).
+void addMenuBanner(platform::Device& d);
+// A scene's own ad component (AdDisplay on "AdDisplay"); its operations are bound by the caller.
+platform::SceneObject& addAdDisplay(platform::Device& d);
 
 // --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
 void addMenuSceneExtras(platform::Device& d);

@@ -6,6 +6,7 @@
 #include "friends/facebook_friends_menu.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#include "services/ad_network/local_ad_network.h"
 #include "services/share_sheet/local_share_sheet.h"
 
 namespace app {
@@ -22,13 +23,19 @@ void addMenuButtons(platform::Device& d) {
                     *friends.get<FacebookFriendsMenu>(), "GetPlayfabFriends");
 }
 
-void installExtrasStandIns(platform::Device& d) { services::installLocalShareSheet(d); }
+void installExtrasStandIns(platform::Device& d) {
+    services::installLocalShareSheet(d);
+    services::installLocalAdNetwork(d);
+}
 
 void addMenuSceneExtras(platform::Device& d) {
+    addAdManager(d);
+    addMenuBanner(d);
+    platform::SceneObject& exit = addExitDialog(d);
+    platform::SceneObject& themes = addThemeWindow(d, &exit);
     addShareButtons(d, nullptr, 1500, true);
     addMenuButtons(d);
-    addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
-    addExitDialog(d);
+    addMenuSettingsPanel(d, 990, 80, nullptr, &themes, &exit);
     raiseWindows(d);
 }
 
