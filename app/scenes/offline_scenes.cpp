@@ -1,5 +1,4 @@
-// Registration of the offline scenes: the table, the offline menu and, until the online menu
-// exists, a plain "MenuScene" whose one button opens the offline menu.
+// Registration of the offline scenes: the table and the offline menu.
 #include "app/scenes/offline_scenes.h"
 
 #include "app/art/art_names.h"
@@ -8,7 +7,6 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/back_key_scripts.h"
-#include "offline/local_manager.h"
 #include "offline/main_menu_script.h"
 #include "offline/rotateme.h"
 #include "platform/device.h"
@@ -44,32 +42,15 @@ void buildOfflineMenu(platform::Device& d) {
     extras::addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
 }
 
-void buildMenuSceneStandIn(platform::Device& d) {
-    kit::background(d);
-    kit::audioHolder(d);
-    kit::label(d, "Title", nullptr, {540, 560, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
-        palette::kGoldDark;
-    platform::SceneObject& button = kit::object(d, "LocalManagerHolder", nullptr, {0, 0, 0}, {0, 0});
-    LocalManager& manager = button.add<LocalManager>();
-    kit::textButton(d, "LocalManager", nullptr, {540, 1100, 0}, {640, 170}, "green", "Play Offline", manager,
-                    "LocalGame");
-    extras::addMenuSceneExtras(d);
-}
-
 }  // namespace
 
 void registerOfflineMenuScene(platform::Device& device) {
     device.scenes().registerScene("Main_Menu_local", buildOfflineMenu);
 }
 
-void registerMenuSceneStandIn(platform::Device& device) {
-    device.scenes().registerScene("MenuScene", buildMenuSceneStandIn);
-}
-
 void registerOfflineScenes(platform::Device& device) {
     registerLudoLocalScene(device);
     registerOfflineMenuScene(device);
-    if (!device.scenes().hasScene("MenuScene")) registerMenuSceneStandIn(device);
 }
 
 }  // namespace app

@@ -9,6 +9,5 @@ namespace app {
 
 void registerLudoLocalScene(platform::Device& device);    // "Ludo_local"
 void registerOfflineMenuScene(platform::Device& device);  // "Main_Menu_local"
-void registerMenuSceneStandIn(platform::Device& device);  // "MenuScene" until the online menu exists
 
 }  // namespace app

@@ -8,6 +8,7 @@ namespace app {
 void registerScenes(platform::Device& device) {
     registerArt(device);
     registerOfflineScenes(device);
+    registerMenuScenes(device);
     registerOnlineScenes(device);
     registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }

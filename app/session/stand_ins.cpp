@@ -4,12 +4,14 @@
 #include "app/scenes/extras_scene_parts.h"
 #include "services/analytics/local_analytics.h"
 #include "services/social/local_social_share.h"
+#include "services/video_ads/local_video_ads.h"
 
 namespace app {
 
 void installStandIns(platform::Device& device) {
     services::installLocalAnalytics(device);
     services::installLocalSocialShare(device);
+    services::installLocalVideoAds(device);
     extras::installExtrasStandIns(device);
 }
 

@@ -7,17 +7,29 @@
 #include "platform/scene.h"
 
 namespace lobby {
+namespace {
 
-platform::PictureRef builtInAvatar(int index) {
+const StaticGameVariablesController* container() {
     platform::SceneObject* holder =
         platform::Device::current().scenes().findIncludingInactive("StaticGameVariablesContainer");
-    const auto* container = holder ? holder->get<StaticGameVariablesController>() : nullptr;
-    if (!container || container->avatars.empty()) {
+    return holder ? holder->get<StaticGameVariablesController>() : nullptr;
+}
+
+}  // namespace
+
+platform::PictureRef builtInAvatar(int index) {
+    const auto* c = container();
+    if (!c || c->avatars.empty()) {
         platform::debugLog("No built-in avatars: the scene has no StaticGameVariablesContainer with avatars");
         return nullptr;
     }
-    const auto& avatars = container->avatars;
+    const auto& avatars = c->avatars;
     return index >= 0 && index < static_cast<int>(avatars.size()) ? avatars[index] : avatars[0];
+}
+
+int builtInAvatarCount() {
+    const auto* c = container();
+    return c ? static_cast<int>(c->avatars.size()) : 0;
 }
 
 }  // namespace lobby

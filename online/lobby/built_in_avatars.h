@@ -9,5 +9,7 @@ namespace lobby {
 // current device; avatar 0 for an index outside its list. Null, with a log line, when the container
 // or its list is missing (a scene fault).
 platform::PictureRef builtInAvatar(int index);
+// How many built-in avatars the container holds (0 without one).
+int builtInAvatarCount();
 
 }  // namespace lobby

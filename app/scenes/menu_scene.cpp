@@ -1,0 +1,438 @@
+// The scene "MenuScene": the online main menu with its popups, the game configuration, the code
+// dialog, the name change, the profile editor, the invitation dialog and the waiting room.
+#include <string>
+
+#include "analytics/static_game_variables_controller.h"
+#include "app/art/art_names.h"
+#include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/scenes.h"
+#include "offline/local_manager.h"
+#include "offline/rotateme.h"
+#include "online/lobby/control_avatars.h"
+#include "online/lobby/edit_profile_controller.h"
+#include "online/lobby/enter_private_code_dialog_controller.h"
+#include "online/lobby/game_configration_controller.h"
+#include "online/lobby/init_menu_script.h"
+#include "online/lobby/match_maker.h"
+#include "online/lobby/photon_chat_listener.h"
+#include "online/lobby/play_fab_manager.h"
+#include "online/lobby/set_my_data.h"
+#include "online/lobby/update_coins_frame_value.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace app {
+namespace {
+
+using platform::Device;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+// A full-screen dimmed layer that catches touches, with a light card on it; hidden until opened.
+SceneObject& popup(Device& d, const std::string& name, float cardY, Vec2 cardSize, const std::string& title) {
+    platform::Image& dim = kit::picture(d, name, nullptr, {540, 960, 0}, {1080, 1920}, art::kOverlayDim);
+    dim.raycastTarget = true;
+    SceneObject& root = dim.gameObject();
+    kit::picture(d, name + "Card", &root, {540, cardY, 0}, cardSize, art::kPanel);
+    const float top = cardY - cardSize.y / 2;
+    kit::picture(d, name + "Ribbon", &root, {540, top + 10, 0}, {cardSize.x * 0.8f, 130}, art::kTitleBar);
+    kit::label(d, name + "Title", &root, {540, top + 5, 0}, {cardSize.x * 0.75f, 80}, title, 56, palette::kTextLight)
+        .outlineColor = platform::Color::rgb(0x000000, 0.3f);
+    root.setActive(false);
+    return root;
+}
+
+platform::TextField& textField(Device& d, const std::string& name, SceneObject* parent, Vec3 at, Vec2 size,
+                               const std::string& placeholder, int limit) {
+    platform::Image& frame = kit::picture(d, name, parent, at, size, art::kInputField);
+    frame.raycastTarget = true;
+    auto& f = frame.gameObject().add<platform::TextField>();
+    f.placeholder = placeholder;
+    f.characterLimit = limit;
+    f.fontSize = 52;
+    f.color = palette::kText;
+    return f;
+}
+
+// A round button with a sign on it (the stake's minus and plus).
+platform::Button& signButton(Device& d, const std::string& name, SceneObject* parent, Vec3 at,
+                             const std::string& colour, const std::string& sign, platform::Script& target,
+                             const std::string& op) {
+    platform::Image& img = kit::picture(d, name, parent, at, {150, 150}, art::circleButton(colour));
+    img.raycastTarget = true;
+    auto& b = img.gameObject().add<platform::Button>();
+    b.addListener(target, op);
+    auto& t = img.gameObject().add<platform::Text>();
+    t.text = sign;
+    t.fontSize = 96;
+    t.bold = true;
+    t.color = palette::kTextLight;
+    return b;
+}
+
+// A round icon button with a caption under it.
+platform::Button& captionedIcon(Device& d, const std::string& name, Vec3 at, const std::string& colour,
+                                const std::string& icon, const std::string& caption, platform::Script& target,
+                                const std::string& op) {
+    platform::Button& b = kit::iconButton(d, name, nullptr, at, 150, colour, icon, target, op);
+    kit::label(d, name + "Caption", &b.gameObject(), {at.x, at.y + 115, 0}, {230, 50}, caption, 36,
+               palette::kTextLight);
+    return b;
+}
+
+void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, SetMyData& opener,
+                      StaticGameVariablesController& sgv) {
+    platform::Image& bg = kit::picture(d, "MatchPlayersCanvas", nullptr, {540, 960, 0}, {1080, 1920}, art::kBackground);
+    bg.raycastTarget = true;
+    SceneObject& canvas = bg.gameObject();
+    kit::label(d, "WaitingTitle", &canvas, {540, 200, 0}, {900, 90}, "Finding players", 72, palette::kGold)
+        .outlineColor = palette::kGoldDark;
+
+    // Opponent seats across the top, the local player at the bottom, a search strip between them.
+    for (int i = 0; i < 3; ++i) {
+        const std::string s = std::to_string(i);
+        const Vec3 at{220.0f + i * 320.0f, 640, 0};
+        seats.OppoSeat.push_back(
+            &kit::picture(d, "SeatCard" + s, &canvas, at, {270, 330}, art::kPanelDark).gameObject());
+        platform::Image& ring = kit::picture(d, "OppoProgressBar" + s, &canvas, {at.x, at.y - 30, 0}, {190, 190},
+                                             art::kCountdownRing, palette::kGold);
+        ring.fillMethod = platform::FillMethod::Radial360;
+        ring.fillAmount = 0.7f;
+        ring.gameObject().add<Rotateme>();
+        SceneObject& frame = kit::object(d, "OppoAvatar" + s, &canvas, {at.x, at.y - 30, 0}, {200, 200});
+        kit::picture(d, "OppoAvatarFrame" + s, &frame, {at.x, at.y - 30, 0}, {200, 200}, art::kCircle, palette::kGold);
+        platform::Image& img =
+            kit::picture(d, "OppoAvatarImage" + s, &frame, {at.x, at.y - 30, 0}, {180, 180}, art::avatar(0));
+        frame.setActive(false);
+        platform::Text& name =
+            kit::label(d, "OppoName" + s, &canvas, {at.x, at.y + 110, 0}, {260, 60}, "", 38, palette::kTextLight);
+        name.gameObject().setActive(false);
+        platform::Button& invite = kit::textButton(d, "InviteToJoinButton" + s, &canvas, {at.x, at.y + 110, 0},
+                                                   {230, 100}, "purple", "Invite", seats, "ShareCode");
+        invite.gameObject().setActive(false);
+        seats.OppoProgressBar.push_back(&ring.gameObject());
+        seats.OppoAvatar.push_back(&frame);
+        seats.OppoAvatarImage.push_back(&img);
+        seats.OppoName.push_back(&name.gameObject());
+        seats.InviteToJoinButtons.push_back(&invite.gameObject());
+    }
+
+    SceneObject& strip = kit::object(d, "MatchMaker", &canvas, {540, 1010, 0}, {900, 220});
+    auto& shuffle = strip.add<MatchMaker>();
+    for (int i = 0; i < 3; ++i) {
+        platform::Image& slot = kit::picture(d, "MatchMakerSlot" + std::to_string(i), &strip,
+                                             {340.0f + i * 200.0f, 1010, 0}, {170, 170}, art::avatar(i));
+        shuffle.slots.push_back(&slot);
+    }
+    for (int i = 0; i < 20; ++i) shuffle.pictures.push_back(sgv.avatars[i % sgv.avatars.size()]);
+
+    kit::picture(d, "MyCard", &canvas, {540, 1350, 0}, {320, 360}, art::kPanelDark);
+    kit::picture(d, "MyAvatarFrame", &canvas, {540, 1320, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
+    opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1320, 0}, {210, 210}, art::avatar(0));
+    opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1480, 0}, {300, 60}, "You", 40, palette::kTextLight);
+
+    SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {500, 340, 0}, {640, 120});
+    kit::picture(d, "RoomIDCard", &code, {500, 340, 0}, {640, 120}, art::kPanel);
+    kit::label(d, "RoomIDCaption", &code, {280, 340, 0}, {160, 60}, "Code", 40, palette::kTextMuted);
+    seats.RoomIDText = &kit::label(d, "RoomIDText", &code, {560, 340, 0}, {380, 80}, "Fetching...", 56, palette::kText);
+    kit::iconButton(d, "ShareCode", &code, {910, 340, 0}, 140, "blue", "icon_share", seats, "ShareCode");
+    code.setActive(false);
+    seats.RoomIDObject = &code;
+
+    platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1620, 0}, {560, 170},
+                                                     "green", "Start", seats, "StartGamePrivate");
+    seats.startButtonPrivate = &startPrivate;
+    platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1800, 0}, {480, 150}, "red",
+                                              "Leave room", seats, "CancelWaitingForPlayer");
+    leave.gameObject().setActive(false);
+    seats.CancelButton = &leave.gameObject();
+    platform::Button& cancel = kit::textButton(d, "cancelMatching", &canvas, {540, 1740, 0}, {480, 160}, "red",
+                                               "Cancel", seats, "cancelMatching");
+    seats.cancelGameButton = &cancel.gameObject();
+    platform::Button& back = kit::iconButton(d, "backButtonMatchPlayers", &canvas, {100, 100, 0}, 130, "red",
+                                             "icon_back", seats, "cancelMatching");
+    opener.backButton = &back.gameObject();
+
+    SceneObject& failed = popup(d, "FailedToJoinRoomWindow", 960, {860, 620}, "Room closed");
+    failed.setParent(&canvas);
+    failed.setPosition({540, 960, 0});
+    kit::label(d, "FailedText", &failed, {540, 920, 0}, {760, 160}, "The room could not be joined or was closed.", 44,
+               palette::kText, false);
+    kit::textButton(d, "closeFailedWindow", &failed, {540, 1120, 0}, {400, 150}, "green", "OK", seats,
+                    "closeFailedWindow");
+    seats.FailedToJoinRoomWindow = &failed;
+
+    auto& join = canvas.add<platform::AudioSource>();
+    join.clip = d.audio().clip("turn");
+    join.traceName = "playerJoin";
+    auto& left = kit::object(d, "playerLeftSound", &canvas, {0, 0, 0}, {0, 0}).add<platform::AudioSource>();
+    left.clip = d.audio().clip("dismissal");
+    left.traceName = "playerLeft";
+    seats.playerJoin = &join;
+    seats.playerLeft = &left;
+    seats.matchPlayersCanvas = &canvas;
+    canvas.setActive(false);
+    menu.MatchPlayersCanvas = &canvas;
+    menu.backButtonMatchPlayers = &back.gameObject();
+}
+
+void buildConfiguration(Device& d, InitMenuScript& menu, SceneObject*& configRoot,
+                        GameConfigrationController*& configOut) {
+    SceneObject& screen = popup(d, "GameConfigurationScreen", 960, {940, 1300}, "Two Players");
+    auto& config = screen.add<GameConfigrationController>();
+    config.TitleText = screen.findChild("GameConfigurationScreenTitle")->get<platform::Text>();
+    menu.TitleText = config.TitleText;
+
+    platform::Image& logo = kit::picture(d, "logo", &screen, {540, 520, 0}, {220, 220}, art::pawn("green"));
+    menu.logo = &logo.gameObject();
+    platform::Text& roomInfo = kit::label(d, "roompopup", &screen, {540, 520, 0}, {820, 140},
+                                          "Create a room and share its code with friends", 40, palette::kText, false);
+    roomInfo.gameObject().setActive(false);
+    menu.roompopup = &roomInfo.gameObject();
+
+    static const char* const kModeNames[] = {"Classic", "Quick", "Master"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 700.0f + i * 130.0f;
+        platform::Image& box =
+            kit::picture(d, std::string("Toggle") + kModeNames[i], &screen, {300, y, 0}, {130, 80}, art::kToggleOff);
+        box.raycastTarget = true;
+        auto& toggle = box.gameObject().add<platform::Toggle>();
+        toggle.graphic = &kit::picture(d, std::string("ToggleOn") + kModeNames[i], &box.gameObject(), {300, y, 0},
+                                       {130, 80}, art::kToggleOn)
+                              .gameObject();
+        toggle.graphic->setActive(false);
+        // Only one mode at a time: turning one on turns the others off.
+        config.Toggles.push_back(&toggle);
+        kit::label(d, std::string("ModeName") + kModeNames[i], &screen, {560, y, 0}, {360, 70}, kModeNames[i], 48,
+                   palette::kText)
+            .align = platform::TextAlign::Left;
+    }
+    for (std::size_t i = 0; i < config.Toggles.size(); ++i) {
+        platform::Toggle* self = config.Toggles[i];
+        auto others = config.Toggles;
+        self->onValueChanged.add([self, others](bool on) {
+            if (!on) return;
+            for (platform::Toggle* t : others)
+                if (t != self) t->setIsOn(false);
+        });
+        // A touch on the mode that is on keeps it on: one mode is always chosen.
+        self->onValueChanged.add([self, others](bool on) {
+            if (on) return;
+            for (platform::Toggle* t : others)
+                if (t->isOn()) return;
+            self->setIsOn(true);
+        });
+    }
+
+    kit::label(d, "StakeCaption", &screen, {540, 1080, 0}, {600, 60}, "Stake", 44, palette::kTextMuted);
+    kit::picture(d, "StakeCard", &screen, {540, 1180, 0}, {420, 130}, art::kPanelDark);
+    kit::picture(d, "StakeCoin", &screen, {400, 1180, 0}, {80, 80}, "icon_coin");
+    config.bidText = &kit::label(d, "bidText", &screen, {570, 1180, 0}, {260, 90}, "500", 60, palette::kGold);
+    config.MinusButton = &signButton(d, "DecreaseBid", &screen, {220, 1180, 0}, "red", "-", config, "DecreaseBid");
+    config.PlusButton = &signButton(d, "IncreaseBid", &screen, {860, 1180, 0}, "green", "+", config, "IncreaseBid");
+
+    platform::Button& start =
+        kit::textButton(d, "startGame", &screen, {540, 1390, 0}, {560, 170}, "green", "Play", config, "startGame");
+    config.btnTxt = start.gameObject().get<platform::Text>();
+    menu.BtnNameChangeText = config.btnTxt;
+    platform::Button& join = kit::textButton(d, "privateRoomJoin", &screen, {540, 1540, 0}, {480, 120}, "blue",
+                                             "Join by code", menu, "closePopup24");
+    join.gameObject().setActive(false);
+    config.privateRoomJoin = &join.gameObject();
+    menu.startBtn = &join.gameObject();
+    platform::Button& close = kit::iconButton(d, "backBtn1", &screen, {940, 370, 0}, 120, "red", "icon_close", menu,
+                                              "closeGameConfiguration");
+    menu.backBtn1 = &close.gameObject();
+    menu.GameConfigurationScreen = &screen;
+    configRoot = &screen;
+    configOut = &config;
+}
+
+void buildCodeDialog(Device& d, InitMenuScript& menu, SceneObject& configScreen) {
+    SceneObject& dialog = popup(d, "EnterRoom", 900, {900, 760}, "Join a room");
+    auto& c = dialog.add<EnterPrivateCodeDialogController>();
+    c.dialog = &dialog;
+    c.GameConfiguration = &configScreen;
+    c.inputField = &textField(d, "inputField", &dialog, {540, 820, 0}, {700, 130}, "8-digit code", 8);
+    c.confirmationText = &kit::label(d, "confirmationText", &dialog, {540, 930, 0}, {760, 60}, "The code has 8 digits",
+                                     38, palette::kButtonRed)
+                              .gameObject();
+    c.joinButton =
+        &kit::textButton(d, "JoinByRoomID", &dialog, {540, 1090, 0}, {440, 150}, "green", "Join", c, "JoinByRoomID");
+    kit::iconButton(d, "CloseEnterRoom", &dialog, {930, 560, 0}, 110, "red", "icon_close", c, "CloseDialog");
+    SceneObject& failed = popup(d, "failedDialog", 960, {820, 560}, "Not found");
+    kit::label(d, "failedDialogText", &failed, {540, 940, 0}, {700, 120}, "No open room has this code.", 44,
+               palette::kText, false);
+    kit::textButton(d, "closeFailedDialog", &failed, {540, 1110, 0}, {360, 140}, "green", "OK", c, "closeFailedDialog");
+    c.failedDialog = &failed;
+    menu.EnterRoom = &dialog;
+    // The join entry of the configuration screen opens this dialog.
+    if (auto* entry = configScreen.findChild("privateRoomJoin"))
+        entry->get<platform::Button>()->addListener(c, "OpenDialog");
+}
+
+void buildMenuScene(Device& d) {
+    kit::background(d);
+    kit::audioHolder(d);
+
+    // The cross-scene container: kept from the start scene, or made here when the menu runs alone.
+    SceneObject& container = kit::object(d, "StaticGameVariablesContainer", nullptr, {0, 0, 0}, {0, 0});
+    auto& sgv = container.add<StaticGameVariablesController>();
+    for (int i = 0; i < art::kAvatarCount; ++i) sgv.avatars.push_back(d.pictures().get(art::avatar(i)));
+    for (int i = 0; i < 72; ++i) sgv.emoji.push_back(d.pictures().get("emoji_" + std::to_string(i)));
+    // The account and room manager comes from the start scene; a copy made here removes itself then.
+    kit::object(d, "PlayFabManager", nullptr, {0, 0, 0}, {0, 0}).add<PlayFabManager>();
+
+    SceneObject& menuObject = kit::object(d, "InitMenuScript", nullptr, {540, 960, 0}, {0, 0});
+    auto& menu = menuObject.add<InitMenuScript>();
+    SceneObject& menuCanvas = kit::object(d, "menuCanvas", nullptr, {540, 960, 0}, {1080, 1920});
+    menu.menuCanvas = &menuCanvas;
+
+    // --- top bar: avatar (opens the profile editor), name (opens the name change), coins ---
+    kit::picture(d, "TopBar", &menuCanvas, {540, 130, 0}, {1040, 210}, art::kPanelDark);
+    kit::picture(d, "playerAvatarFrame", &menuCanvas, {130, 130, 0}, {176, 176}, art::kCircle, palette::kGold);
+    platform::Image& avatar = kit::picture(d, "playerAvatar", &menuCanvas, {130, 130, 0}, {160, 160}, art::avatar(0));
+    avatar.raycastTarget = true;
+    menu.playerAvatar = &avatar;
+    platform::Text& name =
+        kit::label(d, "playerName", &menuCanvas, {400, 95, 0}, {340, 64}, "", 44, palette::kTextLight);
+    name.align = platform::TextAlign::Left;
+    menu.playerName = &name;
+    kit::textButton(d, "showChangeDialog", &menuCanvas, {360, 172, 0}, {260, 72}, "purple", "Edit name", menu,
+                    "showChangeDialog");
+    kit::picture(d, "CoinsPill", &menuCanvas, {790, 130, 0}, {400, 110}, art::kRoundedWhite,
+                 platform::Color::rgb(0x140e33));
+    kit::picture(d, "CoinsIcon", &menuCanvas, {630, 130, 0}, {90, 90}, "icon_coin");
+    platform::Text& coins = kit::label(d, "coinsText", &menuCanvas, {800, 130, 0}, {260, 70}, "0", 54, palette::kGold);
+    coins.gameObject().add<UpdateCoinsFrameValue>().text = &coins;
+    menu.coinsText = &coins;
+    menu.coinsTab = nullptr;
+
+    // --- title ---
+    kit::picture(d, "TitleGlow", &menuCanvas, {540, 480, 0}, {640, 640}, art::kGlow, palette::kGoldLight);
+    kit::picture(d, "TitleStar", &menuCanvas, {540, 480, 0}, {500, 500}, art::kStar, platform::Color{1, 1, 1, 0.22f})
+        .gameObject()
+        .add<Rotateme>();
+    platform::Text& title =
+        kit::label(d, "gameTitle", &menuCanvas, {540, 450, 0}, {900, 200}, "LUDO", 190, palette::kGold);
+    title.outlineColor = palette::kGoldDark;
+    menu.gameTitle = &title.gameObject();
+    kit::label(d, "Subtitle", &menuCanvas, {540, 590, 0}, {900, 70}, "Online", 52, palette::kTextLight);
+
+    // --- the game choices ---
+    kit::textButton(d, "beforeShowGameConfirescreen", &menuCanvas, {540, 820, 0}, {720, 180}, "green", "Quick Game",
+                    menu, "beforeShowGameConfirescreen");
+    kit::textButton(d, "privateRoomOpen", &menuCanvas, {540, 1030, 0}, {720, 180}, "blue", "Private Room", menu,
+                    "privateRoomOpen");
+    SceneObject& local = kit::object(d, "LocalManagerHolder", &menuCanvas, {0, 0, 0}, {0, 0});
+    auto& localManager = local.add<LocalManager>();
+    kit::textButton(d, "LocalManager", &menuCanvas, {540, 1240, 0}, {720, 180}, "orange", "Play Offline", localManager,
+                    "LocalGame");
+
+    // --- rewards and account: video, link, settings, switch user (the shop and friends join this row) ---
+    extras::addShareButtons(d, &menuCanvas, 1420, true);
+    platform::Button& video =
+        captionedIcon(d, "ShowRewardedAd", {180, 1640, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
+    menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
+    platform::Button& link = captionedIcon(d, "FacebookLinkButton", {420, 1640, 0}, "blue", "icon_friends", "+ 15000",
+                                           menu, "LinkToFacebook");
+    menu.FacebookLinkButton = &link.gameObject();
+    menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
+    extras::addMenuSettingsPanel(d, 660, 1640, &menuCanvas, nullptr);
+    kit::label(d, "SettingsCaption", &menuCanvas, {660, 1755, 0}, {230, 50}, "Settings", 36, palette::kTextLight);
+    captionedIcon(d, "switchUser", {900, 1640, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    extras::addExitDialog(d);
+
+    // --- popups ---
+    SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
+    kit::textButton(d, "GamePlayerBtnselect0", &choose, {540, 900, 0}, {600, 170}, "green", "2 Players", menu,
+                    "GamePlayerBtnselect0");
+    menu.FourPlayerMenuButton = &kit::textButton(d, "GamePlayerBtnselect1", &choose, {540, 1100, 0}, {600, 170}, "blue",
+                                                 "4 Players", menu, "GamePlayerBtnselect1")
+                                     .gameObject();
+    kit::iconButton(d, "closePopup24", &choose, {900, 620, 0}, 110, "red", "icon_close", menu, "closePopup24");
+    menu.beforeGameConfigurepopup = &choose;
+
+    SceneObject* configScreen = nullptr;
+    GameConfigrationController* config = nullptr;
+    buildConfiguration(d, menu, configScreen, config);
+    buildCodeDialog(d, menu, *configScreen);
+
+    SceneObject& change = popup(d, "changeDialog", 900, {900, 760}, "Your name");
+    menu.inputNewName = &textField(d, "inputNewName", &change, {540, 830, 0}, {720, 130}, "Name", 20);
+    menu.tooShortText = &kit::label(d, "tooShortText", &change, {540, 940, 0}, {760, 60}, "The name is too short", 38,
+                                    palette::kButtonRed)
+                             .gameObject();
+    menu.tooShortText->setActive(false);
+    kit::textButton(d, "changeUserName", &change, {540, 1090, 0}, {440, 150}, "green", "Save", menu, "changeUserName");
+    kit::iconButton(d, "closeChangeDialog", &change, {930, 560, 0}, 110, "red", "icon_close", menu,
+                    "closeChangeDialog");
+    menu.changeDialog = &change;
+
+    SceneObject& poor = popup(d, "dialog", 960, {880, 760}, "Not enough coins");
+    kit::label(d, "dialogText", &poor, {540, 860, 0}, {760, 120}, "Your balance does not cover this stake.", 44,
+               palette::kText, false);
+    menu.rewardDialogText = &kit::label(d, "rewardDialogText", &poor, {540, 980, 0}, {760, 60}, "", 44, palette::kText);
+    kit::textButton(d, "dialogVideo", &poor, {540, 1140, 0}, {520, 150}, "yellow", "Watch a video", menu,
+                    "ShowRewardedAd");
+    kit::iconButton(d, "closeDialog", &poor, {930, 640, 0}, 110, "red", "icon_close", menu, "closeDialog");
+    menu.dialog = &poor;
+
+    SceneObject& rate = popup(d, "rateWindow", 960, {860, 700}, "Enjoying Ludo?");
+    kit::label(d, "rateText", &rate, {540, 900, 0}, {740, 120}, "Rate the game in the store.", 44, palette::kText,
+               false);
+    kit::textButton(d, "QuitApp", &rate, {540, 1080, 0}, {440, 150}, "green", "Rate", menu, "QuitApp");
+    kit::iconButton(d, "closeRateWindow", &rate, {920, 660, 0}, 110, "red", "icon_close", menu, "closeRateWindow");
+    menu.rateWindow = &rate;
+
+    // --- profile editor ---
+    SceneObject& profile = popup(d, "EditProfile", 860, {960, 1160}, "Profile");
+    auto& editor = profile.add<EditProfileController>();
+    editor.panel = &profile;
+    editor.changeName = &textField(d, "changeName", &profile, {540, 440, 0}, {760, 130}, "Name", 20);
+    editor.gridView = &kit::object(d, "gridView", &profile, {540, 640, 0}, {800, 600});
+    editor.PlayerNameMain = &name;
+    editor.PlayerAvatarMain = &avatar;
+    kit::textButton(d, "Save", &profile, {540, 1260, 0}, {440, 150}, "green", "Save", editor, "Save");
+    kit::iconButton(d, "CloseEditProfile", &profile, {970, 290, 0}, 110, "red", "icon_close", editor, "Close");
+    avatar.gameObject().add<platform::Button>().addListener(editor, "OpenEditor");
+
+    // --- waiting room and invitation dialog ---
+    SceneObject& seatsObject = kit::object(d, "ControlAvatars", nullptr, {0, 0, 0}, {0, 0});
+    auto& seats = seatsObject.add<ControlAvatars>();
+    SceneObject& openerObject = kit::object(d, "SetMyData", nullptr, {0, 0, 0}, {0, 0});
+    auto& opener = openerObject.add<SetMyData>();
+    opener.controlAvatars = &seats;
+    menu.matchPlayer = &openerObject;
+    buildWaitingRoom(d, menu, seats, opener, sgv);
+
+    SceneObject& invite = popup(d, "InvitationDialog", 960, {900, 800}, "Invitation");
+    auto& chat = kit::object(d, "PhotonChatListener", nullptr, {0, 0, 0}, {0, 0}).add<PhotonChatListener>();
+    chat.dialog = &invite;
+    chat.text = &kit::label(d, "InvitationText", &invite, {540, 860, 0}, {780, 140}, "", 44, palette::kText, false);
+    kit::label(d, "InvitationStakeCaption", &invite, {440, 990, 0}, {200, 60}, "Stake", 40, palette::kTextMuted);
+    chat.stakeText = &kit::label(d, "InvitationStake", &invite, {620, 990, 0}, {260, 70}, "", 52, palette::kGoldDark);
+    chat.acceptButton = &kit::textButton(d, "acceptInvitation", &invite, {370, 1160, 0}, {320, 150}, "green", "Accept",
+                                         chat, "acceptInvitation")
+                             .gameObject();
+    chat.rejectButton = &kit::textButton(d, "rejectInvitation", &invite, {710, 1160, 0}, {320, 150}, "red", "Reject",
+                                         chat, "rejectInvitation")
+                             .gameObject();
+    chat.okButton = &kit::textButton(d, "InvitationOk", &invite, {540, 1160, 0}, {320, 150}, "green", "OK", chat,
+                                     "rejectInvitation")
+                         .gameObject();
+    chat.okButton->setActive(false);
+    (void)config;
+}
+
+}  // namespace
+
+void registerMenuScenes(Device& device) { device.scenes().registerScene("MenuScene", buildMenuScene); }
+
+}  // namespace app

@@ -1,0 +1,288 @@
+// The online main menu.
+#include "online/lobby/init_menu_script.h"
+
+#include "analytics/static_game_variables_controller.h"
+#include "online/lobby/game_configration_controller.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/play_fab_manager.h"
+#include "online/lobby/static_strings.h"
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/chat.h"
+#include "platform/device.h"
+#include "platform/device_services.h"
+#include "platform/handle.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/rooms.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/video_ads.h"
+#include "platform/widgets.h"
+
+namespace {
+
+void show(platform::SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+}  // namespace
+
+bool& InitMenuScript::boolPrivate() {
+    struct Statics {
+        bool boolPrivate = false;
+    };
+    return platform::Device::current().global<Statics>().boolPrivate;
+}
+
+void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
+    b.field("poup2k4", &InitMenuScript::poup2k4)
+        .staticField("boolPrivate", &InitMenuScript::boolPrivate)
+        .op("beforeShowGameConfirescreen", &InitMenuScript::beforeShowGameConfirescreen)
+        .op("GamePlayerBtnselect0", &InitMenuScript::GamePlayerBtnselect0)
+        .op("GamePlayerBtnselect1", &InitMenuScript::GamePlayerBtnselect1)
+        .op("privateRoomOpen", &InitMenuScript::privateRoomOpen)
+        .op("closePrivate", &InitMenuScript::closePrivate)
+        .op("closePopup24", &InitMenuScript::closePopup24)
+        .op("closeGameConfiguration", &InitMenuScript::closeGameConfiguration)
+        .op("showChangeDialog", &InitMenuScript::showChangeDialog)
+        .op("changeUserName", &InitMenuScript::changeUserName)
+        .op("closeChangeDialog", &InitMenuScript::closeChangeDialog)
+        .op("ShowRewardedAd", &InitMenuScript::ShowRewardedAd)
+        .op("LinkToFacebook", &InitMenuScript::LinkToFacebook)
+        .op("startQuickGame", &InitMenuScript::startQuickGame)
+        .op("QuitApp", &InitMenuScript::QuitApp)
+        .op("closeRateWindow", &InitMenuScript::closeRateWindow)
+        .op("closeDialog", &InitMenuScript::closeDialog)
+        .op("TakeScreenshot", &InitMenuScript::TakeScreenshot)
+        .op("switchUser", &InitMenuScript::switchUser)
+        .op("openSettings", &InitMenuScript::openSettings);
+}
+
+GameConfigrationController* InitMenuScript::configuration() const {
+    return GameConfigurationScreen ? GameConfigurationScreen->get<GameConfigrationController>() : nullptr;
+}
+
+void InitMenuScript::start() {
+    platform::Device& d = device();
+    auto& gm = GameManager::of(d);
+    // The advertisement manager's banner joins here once the menu has one.
+    if (auto* c = d.scenes().findIncludingInactive("StaticGameVariablesContainer"))
+        if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMenuScene(0);
+    d.audio().setVolume(d.prefs().getInt(StaticStrings::SoundsKey(), 0) != 0 ? 0.0f : 1.0f);
+
+    if (FacebookLinkReward) FacebookLinkReward->text = "+ " + std::to_string(StaticStrings::CoinsForLinkToFacebook());
+    if (videoRewardText) videoRewardText->text = "+" + std::to_string(StaticStrings::rewardForVideoAd());
+    if (rewardDialogText)
+        rewardDialogText->text = "1 Video = " + std::to_string(StaticStrings::rewardForVideoAd()) + " Coins";
+
+    if (!StaticStrings::isFourPlayerModeEnabled()) show(FourPlayerMenuButton, false);
+    if (StaticStrings::hideCoinsTabInShop()) show(coinsTab, false);
+    if (d.prefs().getString("LoggedType") == "Facebook") show(FacebookLinkButton, false);
+
+    if (playerName) playerName->text = gm.nameMy;
+    if (playerAvatar && gm.avatarMy) playerAvatar->picture = gm.avatarMy;
+
+    gm.initMenuScript = this;
+    gm.FacebookLinkButton = FacebookLinkButton;
+    gm.dialog = dialog;
+    gm.tablesCanvas = tablesCanvas;
+    gm.facebookFriendsMenu = fbFriendsMenu;
+    gm.matchPlayerObject = matchPlayer;
+    gm.backButtonMatchPlayers = backButtonMatchPlayers;
+    gm.MatchPlayersCanvas = MatchPlayersCanvas;
+    gm.menuAvatarImage = playerAvatar;
+    gm.menuNameText = playerName;
+    gm.coinsTextMenu = coinsText;
+    gm.coinsTextShop = coinsTextShop;
+
+    // Once per eight matches, until the player has rated the game.
+    const int played = d.prefs().getInt("GamesPlayed", 1);
+    if ((played & 7) == 0 && d.prefs().getInt("GameRated", 0) == 0) {
+        show(rateWindow, true);
+        d.prefs().setInt("GamesPlayed", played + 1);
+    }
+}
+
+void InitMenuScript::onDestroy() {
+    auto& gm = GameManager::of(device());
+    if (gm.initMenuScript != this) return;
+    gm.initMenuScript = nullptr;
+    gm.FacebookLinkButton = gm.dialog = gm.tablesCanvas = gm.facebookFriendsMenu = nullptr;
+    gm.matchPlayerObject = gm.backButtonMatchPlayers = gm.MatchPlayersCanvas = nullptr;
+    gm.menuAvatarImage = nullptr;
+    gm.menuNameText = nullptr;
+    gm.coinsTextMenu = gm.coinsTextShop = nullptr;
+}
+
+void InitMenuScript::beforeShowGameConfirescreen() {
+    // The advertisement manager's interstitial joins here once the menu has one.
+    show(beforeGameConfigurepopup, true);
+}
+
+void InitMenuScript::GamePlayerBtnselect(int n) {
+    poup2k4 = n;
+    show(beforeGameConfigurepopup, false);
+    ShowGameConfiguration(n);
+}
+
+void InitMenuScript::ShowGameConfiguration(int n) {
+    auto& gm = GameManager::of(device());
+    if (n == 2) {
+        gm.type = MyGameType::Private;
+        show(logo, false);
+        show(backBtn1, true);
+        show(startBtn, true);
+        show(roompopup, true);
+    } else if (n == 0 || n == 1) {
+        gm.type = n == 0 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+        if (TitleText) TitleText->text = n == 0 ? "Two Players" : "Four Players";
+        show(logo, true);
+        show(backBtn1, true);
+        show(startBtn, false);
+        show(roompopup, false);
+        show(EnterRoom, false);
+        boolPrivate() = false;
+        if (BtnNameChangeText) BtnNameChangeText->text = "Play";
+    }
+    show(GameConfigurationScreen, true);
+    if (auto* c = configuration()) c->OnEnable();
+    show(beforeGameConfigurepopup, false);
+}
+
+void InitMenuScript::privateRoomOpen() {
+    if (auto* c = configuration()) c->setCreatedProvateRoom();
+    ShowGameConfiguration(2);
+    // The advertisement manager's interstitial joins here once the menu has one.
+}
+
+void InitMenuScript::closePrivate() {
+    show(logo, true);
+    show(backBtn1, true);
+    show(startBtn, false);
+    show(roompopup, false);
+    show(EnterRoom, false);
+}
+
+void InitMenuScript::closePopup24() { show(beforeGameConfigurepopup, false); }
+
+void InitMenuScript::closeGameConfiguration() {
+    if (GameConfigurationScreen && GameConfigurationScreen->activeSelf())
+        if (auto* c = configuration()) c->OnDisable();
+    show(GameConfigurationScreen, false);
+    closePrivate();
+}
+
+void InitMenuScript::showChangeDialog() {
+    if (inputNewName) inputNewName->setText(GameManager::of(device()).nameMy);
+    show(tooShortText, false);
+    show(changeDialog, true);
+}
+
+void InitMenuScript::closeChangeDialog() { show(changeDialog, false); }
+
+void InitMenuScript::changeUserName() {
+    const std::string name = inputNewName ? inputNewName->text() : "";
+    if (StaticStrings::isAddCoinsHackString(name)) {
+        PlayFabManager::addCoinsRequest(1000000);
+        show(changeDialog, false);
+        return;
+    }
+    if (name.empty()) {
+        show(tooShortText, true);
+        return;
+    }
+    show(changeDialog, false);
+    platform::Backend* backend = platform::onlineServices(device()).backend;
+    if (!backend) return;
+    platform::Device& d = device();
+    platform::Handle<InitMenuScript> self(*this);
+    backend->updateDisplayName(backend->playFabId(), [&d, backend, self, name](const platform::ServiceStatus& s) {
+        if (!s.ok()) {
+            d.log().info("Title Display name updated error: " + std::to_string(static_cast<int>(s.code)));
+            return;
+        }
+        backend->updateUserData({{MyPlayerData::PlayerName, name}}, platform::UserDataPermission::Public,
+                                [&d, self, name](const platform::ServiceStatus& s2) {
+                                    if (!s2.ok()) {
+                                        d.log().info("Data updated error " + s2.message);
+                                        return;
+                                    }
+                                    d.prefs().setString("GuestPlayerName", name);
+                                    auto& gm = GameManager::of(d);
+                                    gm.nameMy = name;
+                                    if (auto& data = gm.myPlayerData.data) (*data)[MyPlayerData::PlayerName] = name;
+                                    if (InitMenuScript* menu = self.get(); menu && menu->playerName)
+                                        menu->playerName->text = name;
+                                });
+    });
+}
+
+void InitMenuScript::ShowRewardedAd() {
+    platform::VideoAds* ads = platform::videoAds(device());
+    if (!ads || !ads->isReady("rewardedVideo")) return;
+    platform::Device& d = device();
+    ads->show("rewardedVideo", [&d](platform::VideoAdResult result) {
+        switch (result) {
+            case platform::VideoAdResult::Finished:
+                d.log().info("The ad was successfully shown.");
+                PlayFabManager::addCoinsRequest(StaticStrings::rewardForVideoAd());
+                break;
+            case platform::VideoAdResult::Skipped:
+                d.log().info("The ad was skipped before reaching the end.");
+                break;
+            case platform::VideoAdResult::Failed:
+                d.log().error("The ad failed to be shown.");
+                break;
+        }
+    });
+}
+
+void InitMenuScript::LinkToFacebook() {
+    // The social sign-in component links the account (it lives from the start scene on).
+    platform::SceneObject* fb = device().scenes().findIncludingInactive("FacebookManager");
+    platform::Script* linker = fb ? fb->get<platform::Script>() : nullptr;
+    if (!linker) {
+        device().log().info("Link: no social sign-in component");
+        return;
+    }
+    linker->call("FBLinkAccount");
+}
+
+void InitMenuScript::startQuickGame() {
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) m->startRandomGame();
+}
+
+void InitMenuScript::QuitApp() {
+    device().prefs().setInt("GameRated", 1);
+    device().services().openUrl("https://play.google.com/store/apps/details?id=" +
+                                device().services().packageIdentifier());
+    show(rateWindow, false);
+}
+
+void InitMenuScript::closeRateWindow() { show(rateWindow, false); }
+void InitMenuScript::closeDialog() { show(dialog, false); }
+
+void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("TestScreenshot.png"); }
+
+void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
+
+void InitMenuScript::switchUser() {
+    platform::Device& d = device();
+    auto& gm = GameManager::of(d);
+    for (const char* name : {"PlayFabManager", "FacebookManager"})
+        if (platform::SceneObject* o = d.scenes().findIncludingInactive(name)) d.scenes().destroy(*o);
+    if (gm.playfabManager) d.scenes().destroy(gm.playfabManager->gameObject());
+    if (platform::SceneObject* lost = d.scenes().findIncludingInactive("ConnectionLost")) d.scenes().destroy(*lost);
+    gm.avatarMy = nullptr;
+    auto& services = platform::onlineServices(d);
+    if (services.rooms) services.rooms->disconnect();
+    if (services.chat) services.chat->disconnect();
+    d.prefs().deleteAll();
+    gm.resetAllData();
+    // The player accepted the privacy terms already; the new user is not asked again.
+    d.prefs().setInt("Private", 2);
+    d.scenes().loadScene("LoginSplash");
+}
+
+LUDO_REGISTER_SCRIPT(InitMenuScript)

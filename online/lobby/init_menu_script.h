@@ -1,0 +1,82 @@
+// InitMenuScript: the online main menu — name, avatar and coins, the game choices, the name change,
+// the rewarded video, the link and switch-user buttons and the rate prompt.
+#pragma once
+
+#include <string>
+
+#include "platform/script.h"
+
+namespace platform {
+class Image;
+class Text;
+class TextField;
+}  // namespace platform
+class GameConfigrationController;
+
+class InitMenuScript : public platform::Script {
+    LUDO_SCRIPT(InitMenuScript)
+public:
+    static void describe(platform::ClassBuilder<InitMenuScript>& b);
+    void start() override;
+    void onDestroy() override;
+
+    platform::SceneObject* logo = nullptr;
+    platform::SceneObject* roompopup = nullptr;
+    platform::SceneObject* startBtn = nullptr;
+    platform::SceneObject* backBtn1 = nullptr;
+    platform::SceneObject* rateWindow = nullptr;
+    platform::Text* FacebookLinkReward = nullptr;
+    platform::Text* rewardDialogText = nullptr;
+    platform::SceneObject* FacebookLinkButton = nullptr;
+    platform::Text* playerName = nullptr;
+    platform::Text* videoRewardText = nullptr;
+    platform::Image* playerAvatar = nullptr;
+    platform::SceneObject* fbFriendsMenu = nullptr;  // the friends panel, when the scene has one
+    platform::SceneObject* matchPlayer = nullptr;    // the waiting-room panel's opener (SetMyData)
+    platform::SceneObject* backButtonMatchPlayers = nullptr;
+    platform::SceneObject* MatchPlayersCanvas = nullptr;
+    platform::SceneObject* menuCanvas = nullptr;
+    platform::SceneObject* tablesCanvas = nullptr;  // the tables panel, when the scene has one
+    platform::SceneObject* gameTitle = nullptr;
+    platform::SceneObject* changeDialog = nullptr;
+    platform::TextField* inputNewName = nullptr;
+    platform::SceneObject* tooShortText = nullptr;
+    platform::Text* coinsText = nullptr;
+    platform::Text* coinsTextShop = nullptr;  // the shop's balance, when the scene has a shop
+    platform::SceneObject* coinsTab = nullptr;
+    platform::SceneObject* TheMillButton = nullptr;
+    platform::SceneObject* dialog = nullptr;  // too few coins
+    platform::SceneObject* GameConfigurationScreen = nullptr;
+    platform::SceneObject* beforeGameConfigurepopup = nullptr;
+    platform::SceneObject* FourPlayerMenuButton = nullptr;
+    platform::SceneObject* EnterRoom = nullptr;
+    platform::Text* BtnNameChangeText = nullptr;
+    platform::Text* TitleText = nullptr;
+    int poup2k4 = 0;
+    static bool& boolPrivate();
+
+    void beforeShowGameConfirescreen();
+    void GamePlayerBtnselect(int n);
+    void GamePlayerBtnselect0() { GamePlayerBtnselect(0); }
+    void GamePlayerBtnselect1() { GamePlayerBtnselect(1); }
+    void ShowGameConfiguration(int n);
+    void privateRoomOpen();
+    void closePrivate();
+    void closePopup24();
+    void closeGameConfiguration();
+    void showChangeDialog();
+    void changeUserName();
+    void closeChangeDialog();
+    void ShowRewardedAd();
+    void LinkToFacebook();
+    void startQuickGame();
+    void QuitApp();
+    void closeRateWindow();
+    void closeDialog();
+    void TakeScreenshot();
+    void switchUser();
+    void openSettings();
+
+private:
+    GameConfigrationController* configuration() const;
+};

@@ -1,0 +1,502 @@
+// PlayFabManager's room part: connection progress, quick games, private rooms, arrivals and
+// departures while waiting, bots and the start of the match.
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "online/lobby/built_in_avatars.h"
+#include "online/lobby/control_avatars.h"
+#include "online/lobby/decimal_text.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/play_fab_manager.h"
+#include "online/lobby/room_keys.h"
+#include "online/lobby/set_my_data.h"
+#include "online/lobby/static_strings.h"
+#include "online/match/protocol/event_codes.h"
+#include "online/match/protocol/room_properties.h"
+#include "platform/chat.h"
+#include "platform/device.h"
+#include "platform/handle.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/widgets.h"
+
+struct PlayFabManager::RoomEvents : platform::RoomListener, platform::ChatListener {
+    explicit RoomEvents(PlayFabManager& m) : self(m) {}
+    PlayFabManager& self;
+    void onConnectedToMaster() override { self.OnConnectedToMaster(); }
+    void onJoinedLobby() override { self.OnJoinedLobby(); }
+    void onLeftLobby() override { self.OnLeftLobby(); }
+    void onCreatedRoom() override { self.OnCreatedRoom(); }
+    void onCreateRoomFailed(const platform::ServiceStatus& s) override { self.OnCreateRoomFailed(s); }
+    void onJoinedRoom() override { self.OnJoinedRoom(); }
+    void onJoinRoomFailed(const platform::ServiceStatus& s) override { self.OnJoinRoomFailed(s); }
+    void onJoinRandomFailed(const platform::ServiceStatus& s) override { self.OnJoinRandomFailed(s); }
+    void onLeftRoom() override { self.OnLeftRoom(); }
+    void onPlayerEnteredRoom(const platform::RoomPlayer& p) override { self.OnPlayerEnteredRoom(p); }
+    void onPlayerLeftRoom(const platform::RoomPlayer& p) override { self.OnPlayerLeftRoom(p); }
+    void onMasterClientSwitched(const platform::RoomPlayer& p) override { self.OnMasterClientSwitched(p); }
+    void onEvent(const platform::RoomEvent& e) override { self.OnEvent(e); }
+    void onDisconnected(platform::DisconnectCause) override {
+        self.isInMaster = false;
+        self.isInLobby = false;
+    }
+    // Chat: subscribe once connected, go online once subscribed, reconnect when dropped.
+    void onConnected() override {
+        if (auto* chat = platform::onlineServices(self.device()).chat) chat->subscribe({"invitationsChannel"});
+    }
+    void onSubscribed(const std::vector<std::string>&) override {
+        if (auto* chat = platform::onlineServices(self.device()).chat)
+            chat->setOnlineStatus(platform::ChatUserStatus::Online);
+    }
+    void onDisconnected(const platform::ServiceStatus& status) override {
+        auto* chat = platform::onlineServices(self.device()).chat;
+        // A refused token would be refused again at once, every frame: that case waits for a new sign-in.
+        if (!chat || status.code == platform::ServiceErrorCode::InvalidToken ||
+            status.code == platform::ServiceErrorCode::NotSignedIn) {
+            self.device().log().info("Chat disconnected: " + status.message);
+            return;
+        }
+        self.device().log().info("Chat disconnected - Reconnect");
+        chat->reconnect();
+    }
+    void onPrivateMessage(const std::string& sender, const std::string& message) override {
+        self.OnPrivateMessage(sender, message);
+    }
+};
+
+namespace {
+
+platform::RoomClient* roomsOf(platform::Script& s) { return platform::onlineServices(s.device()).rooms; }
+
+SetMyData* waitingRoomOpener(GameManager& gm) {
+    return gm.matchPlayerObject ? gm.matchPlayerObject->get<SetMyData>() : nullptr;
+}
+
+}  // namespace
+
+PlayFabManager::PlayFabManager() = default;
+PlayFabManager::~PlayFabManager() = default;
+
+bool& PlayFabManager::stopMatch() {
+    struct Statics {
+        bool stopMatch = false;
+    };
+    return platform::Device::current().global<Statics>().stopMatch;
+}
+
+void PlayFabManager::awake() {
+    auto& gm = GameManager::of(device());
+    // The first manager lives for the run; a copy brought by a later scene removes itself.
+    if (gm.playfabManager && gm.playfabManager != this) {
+        device().scenes().destroy(gameObject());
+        return;
+    }
+    gm.playfabManager = this;
+    device().scenes().keepAlive(gameObject());
+    subscribeRoomEvents();
+}
+
+void PlayFabManager::subscribeRoomEvents() {
+    auto& gm = GameManager::of(device());
+    roomEvents_ = std::make_unique<RoomEvents>(*this);
+    auto& services = platform::onlineServices(device());
+    if (services.rooms) {
+        services.rooms->addListener(roomEvents_.get());
+        isInLobby = services.rooms->inLobby();
+        isInMaster = isInLobby || services.rooms->isConnectedAndReady();
+    }
+    if (services.chat) {
+        services.chat->addListener(roomEvents_.get());
+        gm.chatClient = services.chat;
+    }
+}
+
+void PlayFabManager::update() {
+    if (auto* chat = platform::onlineServices(device()).chat) chat->service();
+}
+
+void PlayFabManager::onDestroy() {
+    auto& gm = GameManager::of(device());
+    if (gm.playfabManager == this) gm.playfabManager = nullptr;
+    unsubscribeRoomEvents();
+}
+
+void PlayFabManager::unsubscribeRoomEvents() {
+    if (!roomEvents_) return;
+    auto& services = platform::onlineServices(device());
+    if (services.rooms) services.rooms->removeListener(roomEvents_.get());
+    if (services.chat) services.chat->removeListener(roomEvents_.get());
+    roomEvents_.reset();
+}
+
+// --- connection progress ---
+
+void PlayFabManager::OnConnectedToMaster() {
+    isInMaster = true;
+    auto* rooms = roomsOf(*this);
+    if (rooms && rooms->state() == platform::RoomClientState::ConnectedToMaster) rooms->joinLobby();
+    if (joinInvitationAfterLeave_) {
+        joinInvitationAfterLeave_ = false;
+        auto& gm = GameManager::of(device());
+        if (gm.invitationDialog)
+            if (auto* dialog = gm.invitationDialog->get<platform::Script>()) dialog->call("JoinAcceptedInvitation");
+    }
+}
+
+void PlayFabManager::OnJoinedLobby() { isInLobby = true; }
+
+void PlayFabManager::OnLeftLobby() {
+    isInLobby = false;
+    isInMaster = false;
+}
+
+platform::Routine PlayFabManager::waitForMasterAndLobby() {
+    while (!(isInMaster && isInLobby)) co_await platform::WaitSeconds{0.05f};
+}
+
+// --- quick game ---
+
+void PlayFabManager::startRandomGame() {
+    auto& gm = GameManager::of(device());
+    if (SetMyData* opener = waitingRoomOpener(gm)) {
+        opener->MatchPlayer();
+        opener->setBackButton(true);
+    }
+    JoinRoomAndStartGame();
+}
+
+void PlayFabManager::JoinRoomAndStartGame() {
+    auto& gm = GameManager::of(device());
+    platform::RoomProperties filter{
+        {protocol::kMatchKeyProperty, protocol::matchingKey(gm.mode, gm.type, gm.payoutCoins)}};
+    startRoutine(TryToJoinRandomRoom(std::move(filter)));
+}
+
+platform::Routine PlayFabManager::TryToJoinRandomRoom(platform::RoomProperties filter) {
+    co_await waitForMasterAndLobby();
+    if (auto* rooms = roomsOf(*this)) rooms->joinRandomRoom(filter);
+}
+
+void PlayFabManager::OnJoinRandomFailed(const platform::ServiceStatus& status) {
+    device().log().info("Join random failed: " + status.message);
+    auto& gm = GameManager::of(device());
+    platform::RoomOptions options;
+    options.maxPlayers = gm.requiredPlayers;
+    options.lobbyProperties = protocol::quickGameLobbyProperties();
+    options.customProperties = protocol::quickGameRoomProperties(gm.mode, gm.type, gm.payoutCoins, gm.requiredPlayers,
+                                                                 gm.playerTime, device().random());
+    startRoutine(TryToCreateGameAfterFailedToJoinRandom(std::move(options)));
+}
+
+platform::Routine PlayFabManager::TryToCreateGameAfterFailedToJoinRandom(platform::RoomOptions options) {
+    co_await waitForMasterAndLobby();
+    if (auto* rooms = roomsOf(*this)) rooms->createRoom("", options);
+}
+
+void PlayFabManager::OnCreateRoomFailed(const platform::ServiceStatus& status) {
+    device().log().info("Create room failed: " + status.message);
+    CreatePrivateRoom();
+}
+
+void PlayFabManager::OnJoinRoomFailed(const platform::ServiceStatus& status) {
+    device().log().info("Join room failed: " + status.message);
+    auto& gm = GameManager::of(device());
+    if (gm.type == MyGameType::Private) {
+        if (gm.controlAvatars) gm.controlAvatars->ShowJoinFailed(status.message);
+    } else {
+        startRandomGame();
+    }
+}
+
+// --- private rooms ---
+
+void PlayFabManager::CreatePrivateRoom() {
+    auto& gm = GameManager::of(device());
+    gm.JoinedByID = false;
+    const std::string code = lobby::drawPrivateRoomCode(device().random());
+    platform::RoomOptions options;
+    options.maxPlayers = 4;
+    options.customProperties = {{"pc", gm.payoutCoins}};
+    options.lobbyProperties = {"pc"};
+    startRoutine([](PlayFabManager& self, std::string name, platform::RoomOptions o) -> platform::Routine {
+        co_await self.waitForMasterAndLobby();
+        if (auto* rooms = roomsOf(self)) rooms->createRoom(name, o);
+    }(*this, code, std::move(options)));
+}
+
+bool PlayFabManager::JoinPrivateRoomByCode(const std::string& code, platform::SceneObject* failedDialog) {
+    auto& gm = GameManager::of(device());
+    gm.JoinedByID = true;
+    auto* rooms = roomsOf(*this);
+    const platform::RoomInfo* found = nullptr;
+    if (rooms)
+        for (const auto& r : rooms->roomList())
+            if (r.name == code) found = &r;
+    if (!found) {
+        if (failedDialog) failedDialog->setActive(true);
+        return false;
+    }
+    int stake = INT32_MAX;  // a room without "pc": a stake no balance reaches
+    if (auto it = found->customProperties.find("pc"); it != found->customProperties.end())
+        if (const int32_t* pc = std::get_if<int32_t>(&it->second)) stake = *pc;
+    gm.payoutCoins = stake;
+    if (gm.myPlayerData.GetCoins() >= stake) JoinRoomByName(code);
+    return true;
+}
+
+void PlayFabManager::JoinRoomByName(const std::string& code) {
+    startRoutine([](PlayFabManager& self, std::string name) -> platform::Routine {
+        co_await self.waitForMasterAndLobby();
+        if (auto* rooms = roomsOf(self)) rooms->joinRoom(name);
+    }(*this, code));
+}
+
+// --- entering a room ---
+
+void PlayFabManager::OnCreatedRoom() {
+    auto& gm = GameManager::of(device());
+    createdThisRoom_ = true;
+    roomOwner = true;
+    gm.roomOwner = true;
+    gm.currentPlayersCount = 1;
+    const platform::RoomState* room = roomsOf(*this) ? roomsOf(*this)->currentRoom() : nullptr;
+    if (!room) return;
+    gm.privateRoomID = room->name;
+    if (gm.controlAvatars) gm.controlAvatars->updateRoomID(room->name);
+}
+
+void PlayFabManager::OnJoinedRoom() {
+    auto& gm = GameManager::of(device());
+    auto* rooms = roomsOf(*this);
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    if (!room) return;
+    const protocol::RoomStart start = protocol::readRoomStart(room->customProperties, std::max(gm.requiredPlayers, 1));
+    for (const auto& e : start.errors) device().log().info("Room property not used: " + e);
+    gm.botDiceValues = start.botScript.diceValues;
+    gm.botDelays = start.botScript.delays;
+    gm.firstPlayerInGame = start.firstPlayerInGame;
+    gm.avatarOpponent = nullptr;
+    gm.currentPlayersCount = 1;
+    if (gm.controlAvatars) gm.controlAvatars->setCancelButton();
+
+    if (room->playerCount() == 1) {
+        roomOwner = true;
+        gm.roomOwner = true;
+        WaitForNewPlayer();
+    } else if (room->playerCount() >= gm.requiredPlayers) {
+        closeAndHideRoom();
+    }
+    if (!createdThisRoom_) {
+        if (SetMyData* opener = waitingRoomOpener(gm)) opener->setBackButton(false);
+        for (const auto& p : room->players) {
+            if (p.actorNumber == rooms->localActorNumber()) continue;
+            const int slot = GetFirstFreeSlot();
+            gm.opponentsIDs[slot] = p.name;
+            readOpponentRecord(slot, p.name);
+        }
+    }
+}
+
+int PlayFabManager::GetFirstFreeSlot() const {
+    const auto& ids = GameManager::of(device()).opponentsIDs;
+    for (int i = 0; i < static_cast<int>(ids.size()); ++i)
+        if (ids[i].empty()) return i;
+    return 0;
+}
+
+void PlayFabManager::readOpponentRecord(int slot, const std::string& playerId) {
+    auto* backend = platform::onlineServices(device()).backend;
+    if (!backend) return;
+    platform::Device& d = device();
+    platform::Handle<PlayFabManager> self(*this);
+    backend->getUserData(playerId, [&d, self, slot, playerId](const platform::UserDataResult& r) {
+        PlayFabManager* m = self;
+        if (!m) return;
+        if (!r.status.ok()) {
+            d.log().info("Get opponent data error: " + r.status.message);
+            return;
+        }
+        // The seat may have emptied (or refilled) while the record travelled.
+        if (GameManager::of(d).opponentsIDs[slot] != playerId) return;
+        const platform::UserData& rec = r.data;
+        auto logged = rec.find("LoggedType");
+        if (logged == rec.end() || (logged->second != "Facebook" && !rec.contains(MyPlayerData::PlayerName))) {
+            d.log().info("ERROR");
+            return;
+        }
+        auto avatar = rec.find(MyPlayerData::AvatarIndexKey);
+        const bool isSocial = avatar != rec.end() && avatar->second == "fb";
+        int avatarIndex = 0;
+        if (!isSocial && avatar != rec.end()) avatarIndex = lobby::parseInt32(avatar->second).value_or(0);
+        m->getOpponentData(rec, slot, isSocial, avatarIndex, playerId);
+    });
+}
+
+void PlayFabManager::getOpponentData(const platform::UserData& record, int slot, bool isSocial, int avatarIndex,
+                                     const std::string& playerId) {
+    auto& gm = GameManager::of(device());
+    auto name = record.find(MyPlayerData::PlayerName);
+    gm.opponentsNames[slot] = name != record.end() ? name->second : "Guest857643";
+    auto url = record.find("PlayerAvatarUrl");
+    if (url != record.end() && isSocial) {
+        // The social picture is fetched by the picture download; until it arrives the seat shows
+        // the first built-in avatar.
+        device().log().info("Opponent picture: " + url->second);
+        gm.opponentsAvatars[slot] = lobby::builtInAvatar(0);
+    } else {
+        gm.opponentsAvatars[slot] = lobby::builtInAvatar(avatarIndex);
+    }
+    if (gm.controlAvatars) gm.controlAvatars->PlayerJoined(slot, playerId);
+}
+
+// --- arrivals and departures ---
+
+void PlayFabManager::WaitForNewPlayer() {
+    auto& gm = GameManager::of(device());
+    auto* rooms = roomsOf(*this);
+    // Once the match runs, a seat that empties is the match's business, never a reason for bots.
+    if (!rooms || !rooms->isMasterClient() || gm.type == MyGameType::Private || gm.gameSceneStarted) return;
+    cancelInvoke("StartGameWithBots");
+    invoke("StartGameWithBots", StaticStrings::WaitTimeUntilStartWithBots());
+}
+
+void PlayFabManager::OnPlayerEnteredRoom(const platform::RoomPlayer& player) {
+    auto& gm = GameManager::of(device());
+    cancelInvoke("StartGameWithBots");
+    const platform::RoomState* room = roomsOf(*this)->currentRoom();
+    if (room && room->playerCount() >= gm.requiredPlayers) closeAndHideRoom();
+    if (gm.controlAvatars && gm.controlAvatars->startButtonPrivate)
+        gm.controlAvatars->startButtonPrivate->interactable = true;
+    const int slot = GetFirstFreeSlot();
+    gm.opponentsIDs[slot] = player.name;
+    readOpponentRecord(slot, player.name);
+}
+
+void PlayFabManager::OnPlayerLeftRoom(const platform::RoomPlayer& player) {
+    auto& gm = GameManager::of(device());
+    gm.opponentDisconnected = true;
+    gm.invitationID = "";
+    if (!gm.controlAvatars) return;
+    const platform::RoomState* room = roomsOf(*this)->currentRoom();
+    if (gm.controlAvatars->startButtonPrivate)
+        gm.controlAvatars->startButtonPrivate->interactable = room && room->playerCount() > 1;
+    auto it = std::find(gm.opponentsIDs.begin(), gm.opponentsIDs.end(), player.name);
+    if (it != gm.opponentsIDs.end())
+        gm.controlAvatars->PlayerDisconnected(static_cast<int>(it - gm.opponentsIDs.begin()));
+}
+
+void PlayFabManager::OnMasterClientSwitched(const platform::RoomPlayer&) {
+    auto& gm = GameManager::of(device());
+    auto* rooms = roomsOf(*this);
+    if (gm.controlAvatars && gm.type == MyGameType::Private) {
+        if (rooms && rooms->inRoom()) rooms->leaveRoom();
+        gm.controlAvatars->ShowJoinFailed("The room's owner left");
+    } else if (rooms && rooms->isMasterClient() && gm.type != MyGameType::Private) {
+        device().log().info("Im new master client");
+        WaitForNewPlayer();
+    }
+}
+
+void PlayFabManager::OnLeftRoom() {
+    auto& gm = GameManager::of(device());
+    roomOwner = false;
+    gm.roomOwner = false;
+    createdThisRoom_ = false;
+    // Timers and bot arrivals of the room just left must not reach the next one.
+    cancelInvoke("StartGameWithBots");
+    cancelInvoke("AddBots");
+    cancelInvoke("startGameScene");
+    stopAllRoutines();
+    gm.resetAllData();
+}
+
+// --- bots and start ---
+
+void PlayFabManager::closeAndHideRoom() {
+    if (auto* rooms = roomsOf(*this); rooms && rooms->inRoom()) {
+        rooms->setRoomOpen(false);
+        rooms->setRoomVisible(false);
+    }
+}
+
+void PlayFabManager::StartGame() {
+    closeAndHideRoom();
+    cancelInvoke("StartGameWithBots");
+    invoke("startGameScene", 3);
+}
+
+void PlayFabManager::StartGameWithBots() {
+    auto* rooms = roomsOf(*this);
+    if (!rooms || !rooms->isMasterClient()) {
+        device().log().info("Not Master client");
+        return;
+    }
+    const platform::RoomState* room = rooms->currentRoom();
+    if (room && room->playerCount() < GameManager::of(device()).requiredPlayers) LoadBots();
+}
+
+void PlayFabManager::LoadBots() {
+    closeAndHideRoom();
+    auto* rooms = roomsOf(*this);
+    if (rooms && rooms->isMasterClient())
+        invoke("AddBots", 3);
+    else
+        AddBots();
+}
+
+void PlayFabManager::AddBots() {
+    auto& gm = GameManager::of(device());
+    auto* rooms = roomsOf(*this);
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    if (!room || room->playerCount() >= gm.requiredPlayers) return;
+    if (rooms->isMasterClient()) rooms->raiseEvent(protocol::codeOf(EnumPhoton::StartWithBots), {});
+    for (int slot = 0; slot <= gm.requiredPlayers - 2 && slot < GameManager::opponentSlots; ++slot)
+        if (gm.opponentsIDs[slot].empty()) startRoutine(AddBot(slot));
+}
+
+platform::Routine PlayFabManager::AddBot(int slot) {
+    co_await platform::WaitSeconds{static_cast<float>(slot) + device().random().range(0.0f, 0.9f)};
+    auto& gm = GameManager::of(device());
+    const int n = lobby::builtInAvatarCount();
+    gm.opponentsAvatars[slot] = lobby::builtInAvatar(n > 1 ? device().random().range(0, n - 1) : 0);
+    gm.opponentsIDs[slot] = "_BOT" + std::to_string(slot);
+    gm.opponentsNames[slot] = "Guest" + std::to_string(device().random().range(100000, 999999));
+    stopMatch() = true;
+    if (gm.controlAvatars) gm.controlAvatars->PlayerJoined(slot, gm.opponentsIDs[slot]);
+}
+
+void PlayFabManager::startGameScene() {
+    auto& gm = GameManager::of(device());
+    auto* rooms = roomsOf(*this);
+    if (gm.currentPlayersCount < gm.requiredPlayers && gm.type != MyGameType::Private) {
+        if (rooms && rooms->isMasterClient()) WaitForNewPlayer();
+        return;
+    }
+    LoadGameScene();
+    if (rooms)
+        rooms->raiseEvent(
+            protocol::codeOf(gm.type == MyGameType::Private ? EnumPhoton::BeginPrivateGame : EnumPhoton::StartGame),
+            {});
+}
+
+void PlayFabManager::LoadGameScene() {
+    auto& gm = GameManager::of(device());
+    gm.GameScene = "GameScene";
+    imReady = false;
+    opponentReady = false;
+    if (gm.gameSceneStarted) return;
+    device().scenes().loadScene("GameScene");
+    gm.gameSceneStarted = true;
+}
+
+void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
+    if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
+        LoadGameScene();
+    else if (e.code == protocol::codeOf(EnumPhoton::StartWithBots))
+        LoadBots();
+    else if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay))
+        ++GameManager::of(device()).readyPlayersCount;
+}
