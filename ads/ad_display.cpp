@@ -66,7 +66,8 @@ void AdDisplay::start() {
         log.info("HandleRewardBasedVideoRewarded event received for " + ads::formatAmount(amount) + " " + type);
     });
     listeners_->closed = e.closed.add([&log] { log.info("HandleRewardBasedVideoClosed event received"); });
-    listeners_->left = e.leftApplication.add([&log] { log.info("HandleRewardBasedVideoLeftApplication event received"); });
+    listeners_->left =
+        e.leftApplication.add([&log] { log.info("HandleRewardBasedVideoLeftApplication event received"); });
 }
 
 void AdDisplay::onDestroy() {
@@ -80,7 +81,6 @@ void AdDisplay::onDestroy() {
         e.closed.remove(listeners_->closed);
         e.leftApplication.remove(listeners_->left);
     }
-    if (interstitial) interstitial->destroy();
     if (instance() == this) instance() = nullptr;
 }
 
@@ -94,9 +94,8 @@ void AdDisplay::RequestInterstitial() {
     platform::AdEvents& e = interstitial->events;
     platform::Log& log = device().log();
     e.loaded.add([&log] { log.info("HandleInterstitialLoaded event received"); });
-    e.failedToLoad.add([&log](const std::string& m) {
-        log.info("HandleInterstitialFailedToLoad event received with message: " + m);
-    });
+    e.failedToLoad.add(
+        [&log](const std::string& m) { log.info("HandleInterstitialFailedToLoad event received with message: " + m); });
     e.opening.add([&log] { log.info("HandleInterstitialOpened event received"); });
     e.closed.add([&log] { log.info("HandleInterstitialClosed event received"); });
     e.leftApplication.add([&log] { log.info("HandleInterstitialLeftApplication event received"); });

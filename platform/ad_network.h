@@ -15,7 +15,7 @@ namespace platform {
 // What an ad request asks for. A plain request has no properties besides its test devices.
 struct AdRequest {
     std::vector<std::string> keywords;
-    int gender = 0;  // the network's code: 0 unknown, 1 male, 2 female
+    int gender = 0;                                   // the network's code: 0 unknown, 1 male, 2 female
     int birthYear = 0, birthMonth = 0, birthDay = 0;  // 0: not given
     bool childDirected = false;
     bool childDirectedSet = false;
@@ -64,8 +64,8 @@ struct AdEvents {
     Event<> loaded;
     Event<const std::string&> failedToLoad;  // the network's message
     Event<> opening;
-    Event<> started;                                      // rewarded video only
-    Event<double, const std::string&> rewarded;           // amount, reward type; rewarded video only
+    Event<> started;                             // rewarded video only
+    Event<double, const std::string&> rewarded;  // amount, reward type; rewarded video only
     Event<> closed;
     Event<> leftApplication;
 };

@@ -16,8 +16,8 @@ class ThemeApplier : public platform::Script {
 public:
     // Pictures by theme index (0 default, 1, 2); each list holds at least three.
     std::vector<platform::PictureRef> back_ground, ludo_board, red, yellow, green, blue;
-    std::vector<platform::Image*> backgroung_change;  // only the first is repainted
-    std::vector<platform::Image*> board_change;       // only the first is repainted
+    std::vector<platform::Image*> backgroung_change;                                     // only the first is repainted
+    std::vector<platform::Image*> board_change;                                          // only the first is repainted
     std::vector<platform::Image*> red_change, yellow_change, green_change, blue_change;  // all repainted
 
     void start() override;

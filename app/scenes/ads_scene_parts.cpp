@@ -1,22 +1,15 @@
-// The ad pieces of the scenes: the app-wide ad manager, the menu's banner and the offline menu's
-// own ad component.
+// The ad pieces of the scenes: the app-wide ad manager and a scene's own ad component.
 #include "ads/ad_display.h"
 #include "ads/ad_mob_manager.h"
 #include "ads/ad_settings.h"
+#include "ads/hidebanner_liveplay.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace app::extras {
-
-// Shows the menu's banner when its scene starts (the online main menu's first step).
-class MenuBanner : public platform::Script {
-    LUDO_SCRIPT(MenuBanner)
-public:
-    static void describe(platform::ClassBuilder<MenuBanner>&) {}
-    void start() override { ads::showMenuBanner(device()); }
-};
 
 void addAdManager(platform::Device& d) {
     platform::SceneObject& o = kit::object(d, "AdMobManager", nullptr, {0, 0, 0}, {0, 0});
@@ -27,14 +20,15 @@ void addAdManager(platform::Device& d) {
     m.rewardVideoAdId = s.rewardVideoAdId;
 }
 
-void addMenuBanner(platform::Device& d) { kit::object(d, "MenuBanner", nullptr, {0, 0, 0}, {0, 0}).add<MenuBanner>(); }
-
-platform::SceneObject& addAdDisplay(platform::Device& d) {
-    platform::SceneObject& o = kit::object(d, "AdDisplay", nullptr, {0, 0, 0}, {0, 0});
-    o.add<AdDisplay>();
-    return o;
+void addMatchBannerRemoval(platform::Device& d) {
+    kit::object(d, "HidebannerLiveplay", nullptr, {0, 0, 0}, {0, 0}).add<HidebannerLiveplay>();
 }
 
-LUDO_REGISTER_SCRIPT(MenuBanner)
+void addOfflineMenuAds(platform::Device& d) {
+    auto& display = kit::object(d, "AdDisplay", nullptr, {0, 0, 0}, {0, 0}).add<AdDisplay>();
+    for (const char* button : {"two_player", "three_player", "four_player"})
+        if (platform::SceneObject* o = d.scenes().findIncludingInactive(button))
+            if (auto* b = o->get<platform::Button>()) b->addListener(display, "ShowFullAds");
+}
 
 }  // namespace app::extras

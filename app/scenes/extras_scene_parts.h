@@ -2,6 +2,8 @@
 // scene's builder: settings, the exit dialog, themes, sharing, ads, shops and friends.
 #pragma once
 
+#include "platform/math.h"
+
 namespace platform {
 class Device;
 class SceneObject;
@@ -53,15 +55,15 @@ void addOfflineThemeApplier(platform::Device& d);
 void addOnlineThemeApplier(platform::Device& d);
 // The app-wide ad manager (kept alive; a copy in a later scene removes itself).
 void addAdManager(platform::Device& d);
-// Shows the banner when the scene starts (the online main menu's).
-void addMenuBanner(platform::Device& d);
-// A scene's own ad component (AdDisplay on "AdDisplay"); its operations are bound by the caller.
-platform::SceneObject& addAdDisplay(platform::Device& d);
+// The match's banner removal (HidebannerLiveplay); at the end of the match scene's builder.
+void addMatchBannerRemoval(platform::Device& d);
+// The offline menu's ad component: an interstitial before a table game (on the player-count buttons).
+void addOfflineMenuAds(platform::Device& d);
 
-// --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
-void addMenuSceneExtras(platform::Device& d);
-// Only the round buttons (shop, friends) and their windows.
-void addMenuButtons(platform::Device& d);
+// --- the online menu ("MenuScene") ---
+// The round shop and friends buttons (under `parent`, at those canvas positions) and their windows.
+void addMenuButtons(platform::Device& d, platform::SceneObject* parent, platform::Vec3 shopAt,
+                    platform::Vec3 friendsAt);
 // Puts the extras' windows above everything else of the scene (call after the scene's last object).
 void raiseWindows(platform::Device& d);
 

@@ -6,6 +6,7 @@
 #include "analytics/static_game_variables_controller.h"
 #include "app/art/art_names.h"
 #include "app/scenes/board_layout.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "online/match/chat_window_controller.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_finish_window_controller.h"
@@ -425,6 +426,8 @@ void buildGameScene(Device& d) {
     k.button("LeaveGameFromFinishWindow", &win, {540, 1460, 0}, {300, 100}, "Menu", gui, "LeaveGameFromFinishWindow");
     win.setActive(false);
     gui.GameFinishWindow = &finish;
+    extras::addOnlineThemeApplier(d);
+    extras::addMatchBannerRemoval(d);
 }
 
 }  // namespace

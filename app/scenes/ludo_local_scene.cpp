@@ -341,6 +341,7 @@ void buildLudoLocal(platform::Device& d) {
     buildPanels(d, table);
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
+    extras::addOfflineThemeApplier(d);
 }
 
 }  // namespace

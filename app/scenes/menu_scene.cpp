@@ -280,6 +280,7 @@ void buildCodeDialog(Device& d, InitMenuScript& menu, SceneObject& configScreen)
 void buildMenuScene(Device& d) {
     kit::background(d);
     kit::audioHolder(d);
+    extras::addAdManager(d);
 
     // The cross-scene container: kept from the start scene, or made here when the menu runs alone.
     SceneObject& container = kit::object(d, "StaticGameVariablesContainer", nullptr, {0, 0, 0}, {0, 0});
@@ -344,10 +345,11 @@ void buildMenuScene(Device& d) {
                                            menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
-    extras::addMenuSettingsPanel(d, 660, 1640, &menuCanvas, nullptr);
+    SceneObject& exitDialog = extras::addExitDialog(d);
+    extras::addMenuSettingsPanel(d, 660, 1640, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
     kit::label(d, "SettingsCaption", &menuCanvas, {660, 1755, 0}, {230, 50}, "Settings", 36, palette::kTextLight);
     captionedIcon(d, "switchUser", {900, 1640, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
-    extras::addExitDialog(d);
+    extras::addMenuButtons(d, &menuCanvas, {140, 1420, 0}, {940, 1420, 0});
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
@@ -429,6 +431,7 @@ void buildMenuScene(Device& d) {
                          .gameObject();
     chat.okButton->setActive(false);
     (void)config;
+    extras::raiseWindows(d);
 }
 
 }  // namespace

@@ -51,10 +51,10 @@ settings::ThemeCard themeCard(platform::Device& d, ChangeTheme& window, SceneObj
     c.applyButton = &kit::textButton(d, theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme),
                                      &plate.gameObject(), {740, y + 130, 0}, {300, 144}, "green", "Apply", window,
                                      theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme))
-                          .gameObject();
+                         .gameObject();
     if (theme != 0) {
-        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 60, 0}, {360, 60}, "Watch a video",
-                              36, palette::kTextMuted, false);
+        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 60, 0}, {360, 60}, "Watch a video", 36,
+                              palette::kTextMuted, false);
         SceneObject& badge = kit::picture(d, tag + "VideoBadge", &plate.gameObject(), {740, y + 140, 0}, {300, 110},
                                           art::kRoundedWhite, palette::kButtonOrange)
                                  .gameObject();
@@ -112,12 +112,13 @@ void addOfflineThemeApplier(platform::Device& d) {
         const char* lower;
         std::vector<platform::Image*> settings::ThemeApplier::*list;
     };
-    for (const Colour c : {Colour{"red", &settings::ThemeApplier::red_change},
-                           Colour{"green", &settings::ThemeApplier::green_change},
-                           Colour{"blue", &settings::ThemeApplier::blue_change},
-                           Colour{"yellow", &settings::ThemeApplier::yellow_change}})
+    for (const Colour c :
+         {Colour{"red", &settings::ThemeApplier::red_change}, Colour{"green", &settings::ThemeApplier::green_change},
+          Colour{"blue", &settings::ThemeApplier::blue_change},
+          Colour{"yellow", &settings::ThemeApplier::yellow_change}})
         for (const char* n : kRoman)
-            if (platform::Image* img = imageOf(d, std::string(c.lower) + "Player" + n + "Body")) (a.*c.list).push_back(img);
+            if (platform::Image* img = imageOf(d, std::string(c.lower) + "Player" + n + "Body"))
+                (a.*c.list).push_back(img);
 }
 
 void addOnlineThemeApplier(platform::Device& d) {

@@ -12,6 +12,7 @@
 #include "platform/script.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "services/video_ads/video_panel.h"
 
 namespace services {
 
@@ -113,17 +114,18 @@ private:
         removeView();
         constexpr float kH = 168;
         const float y = pos_ == platform::AdPosition::Top ? kH / 2 : platform::kCanvasHeight - kH / 2;
-        platform::SceneObject& strip = make(device_, "AdBanner", nullptr, {540, y, 0}, {1080, kH}, "white",
-                                            platform::Color::rgb(0xffffff));
+        platform::SceneObject& strip =
+            make(device_, "AdBanner", nullptr, {540, y, 0}, {1080, kH}, "white", platform::Color::rgb(0xffffff));
         strip.get<platform::Image>()->raycastTarget = true;
-        make(device_, "AdBannerTag", &strip, {60, y - 52, 0}, {84, 40}, "rounded_white", platform::Color::rgb(0xf9c22e));
+        make(device_, "AdBannerTag", &strip, {60, y - 52, 0}, {84, 40}, "rounded_white",
+             platform::Color::rgb(0xf9c22e));
         text(make(device_, "AdBannerTagText", &strip, {60, y - 52, 0}, {84, 40}, nullptr), "Ad", 26,
              platform::Color::rgb(0x2a2340));
         make(device_, "AdBannerIcon", &strip, {170, y, 0}, {120, 120}, "icon_play", platform::Color::rgb(0x2f86eb));
         text(make(device_, "AdBannerTitle", &strip, {560, y - 26, 0}, {700, 60}, nullptr), "Test ad: Sky Puzzle Quest",
              40, platform::Color::rgb(0x2a2340));
-        text(make(device_, "AdBannerLine", &strip, {560, y + 30, 0}, {700, 50}, nullptr), "Free to play. Tap to learn more.",
-             32, platform::Color::rgb(0x6a6480), false);
+        text(make(device_, "AdBannerLine", &strip, {560, y + 30, 0}, {700, 50}, nullptr),
+             "Free to play. Tap to learn more.", 32, platform::Color::rgb(0x6a6480), false);
         device_.scenes().keepAlive(strip);
         strip.setActive(!hidden_);
         view_ = strip.id();
@@ -177,12 +179,14 @@ private:
             if (platform::SceneObject* o = device_.scenes().findById(view_)) device_.scenes().destroy(*o);
         const bool wasOpen = view_ != platform::kNoObject;
         view_ = platform::kNoObject;
+        // Whoever held the interstitial may have let go while it was on screen.
+        std::shared_ptr<LocalInterstitial> keep = std::move(self_);
         if (notify && wasOpen) events.closed.notify();
     }
     void makeView() {
         platform::Device& d = device_;
-        platform::SceneObject& root = make(d, "AdInterstitial", nullptr, {540, 960, 0}, {1080, 1920}, "white",
-                                           platform::Color::rgb(0x10202e));
+        platform::SceneObject& root =
+            make(d, "AdInterstitial", nullptr, {540, 960, 0}, {1080, 1920}, "white", platform::Color::rgb(0x10202e));
         root.get<platform::Image>()->raycastTarget = true;
         make(d, "AdInterstitialGlow", &root, {540, 820, 0}, {900, 900}, "glow", platform::Color::rgb(0x2f86eb, 0.6f));
         make(d, "AdInterstitialIcon", &root, {540, 780, 0}, {360, 360}, "icon_play", platform::Color::rgb(0xf9c22e));
@@ -193,7 +197,8 @@ private:
         make(d, "AdInterstitialTag", &root, {120, 80, 0}, {140, 60}, "rounded_white", platform::Color::rgb(0xf9c22e));
         text(make(d, "AdInterstitialTagText", &root, {120, 80, 0}, {140, 60}, nullptr), "Ad", 36,
              platform::Color::rgb(0x2a2340));
-        platform::SceneObject& close = make(d, "AdInterstitialClose", &root, {980, 90, 0}, {144, 144}, "button_circle_grey");
+        platform::SceneObject& close =
+            make(d, "AdInterstitialClose", &root, {980, 90, 0}, {144, 144}, "button_circle_grey");
         make(d, "AdInterstitialCloseIcon", &close, {980, 90, 0}, {86, 86}, "icon_close");
         std::weak_ptr<LocalInterstitial> self = shared_from_this();
         close.add<platform::Button>().addListener([self] {
@@ -201,11 +206,13 @@ private:
         });
         device_.scenes().keepAlive(root);
         view_ = root.id();
+        self_ = shared_from_this();
     }
 
     LocalAdNetwork& net_;
     platform::Device& device_;
     std::string unit_;
+    std::shared_ptr<LocalInterstitial> self_;  // held while on screen
     bool loaded_ = false, destroyed_ = false;
     unsigned load_ = 0;
     platform::ObjectId view_ = platform::kNoObject;
@@ -269,11 +276,37 @@ struct LocalAdNetwork::Detail {
     std::vector<Pending> pending;
     std::vector<std::weak_ptr<LocalBanner>> banners;
     std::unique_ptr<LocalRewardedVideo> rewarded;
+    std::unique_ptr<VideoPanel> panel;  // the video panel every video service of the device shows on
     platform::ObjectId clock = platform::kNoObject;
+    platform::ObjectId toast = platform::kNoObject;
 };
 
 LocalAdNetwork::LocalAdNetwork(platform::Device& device) : device_(device), d_(std::make_unique<Detail>()) {
     d_->rewarded = std::make_unique<LocalRewardedVideo>(*this, device);
+    d_->panel = std::make_unique<VideoPanel>(device);
+    playVideo = [this](float seconds, std::function<void()> finished, std::function<void()> skipped,
+                       std::function<void()> failed) {
+        auto earned = [this, finished = std::move(finished)] {
+            showRewardToast();
+            finished();
+        };
+        return d_->panel->show(seconds, "Rewarded video",
+                               VideoPanelHooks{std::move(earned), std::move(skipped), std::move(failed)});
+    };
+}
+
+void LocalAdNetwork::showRewardToast() {
+    if (platform::SceneObject* old = device_.scenes().findById(d_->toast)) device_.scenes().destroy(*old);
+    platform::SceneObject& toast = make(device_, "AdRewardToast", nullptr, {540, 1500, 0}, {820, 170}, "rounded_white",
+                                        platform::Color::rgb(0x2eaa4a));
+    make(device_, "AdRewardToastIcon", &toast, {220, 1500, 0}, {110, 110}, "icon_gift");
+    text(make(device_, "AdRewardToastText", &toast, {590, 1500, 0}, {600, 80}, nullptr), "Reward earned!", 56,
+         platform::Color::white());
+    device_.scenes().keepAlive(toast);
+    d_->toast = toast.id();
+    after(2.0f, [this, id = toast.id()] {
+        if (platform::SceneObject* o = device_.scenes().findById(id)) device_.scenes().destroy(*o);
+    });
 }
 
 LocalAdNetwork::~LocalAdNetwork() = default;

@@ -38,6 +38,7 @@ public:
     float videoSeconds = 10;
     double rewardAmount = 1;
     std::string rewardType = "coins";
+    // Plays the rewarded video: on the device's shared video panel unless a test sets another player.
     VideoPlayer playVideo;
 
     // True for the network's unit identifier form: "ca-app-pub-", 16 digits, "/", 10 digits.
@@ -54,6 +55,8 @@ public:
     struct Detail;
 
 private:
+    // "Reward earned!" over the screen for two seconds after a finished video.
+    void showRewardToast();
     void ensureClock();
 
     platform::Device& device_;
