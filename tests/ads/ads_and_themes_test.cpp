@@ -77,7 +77,6 @@ protected:
     ChangeTheme* window = nullptr;
 };
 
-
 TEST_F(ThemeTest, FreshInstallLocksBothAndTicksTheDefault) {
     open();
     EXPECT_TRUE(shown("DefaultMark"));
