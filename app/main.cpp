@@ -28,6 +28,7 @@ int runWindowed(const app::Options& options) {
     config.seed = options.seed.value_or(0);
     config.server = options.server;
     config.repeatableAccountIds = false;
+    config.repeatableDownloads = false;
     app::Session session(config);
     platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);

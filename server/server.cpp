@@ -251,11 +251,11 @@ bool Server::Impl::handleFrame(Connection& c, const wire::FrameView& f) {
         case Kind::Ping:
         case Kind::Pong: {
             const auto ack = wire::readHeartbeat(f.payload);
-            if (!ack || *ack > c.session->sent()) {
+            if (!ack || *ack > c.session->stream().sent()) {
                 refuse(c, wire::ErrorCode::Malformed, "a heartbeat acknowledging frames never sent");
                 return false;
             }
-            c.session->acknowledge(*ack);
+            c.session->stream().acknowledge(*ack);
             // A Pong without a Ping is a plain acknowledgement.
             if (f.kind == Kind::Ping) {
                 std::vector<uint8_t> pong;
@@ -313,7 +313,7 @@ bool Server::Impl::handleHello(Connection& c, std::span<const uint8_t> payload) 
     } else {
         const auto it = sessions.find(hello->sessionId);
         if (it == sessions.end() || !sameSecret(it->second->secret(), hello->secret) || it->second->closing ||
-            !it->second->rewind(hello->lastReceived)) {
+            !it->second->stream().rewind(hello->lastReceived)) {
             // Unknown (expired, or from before a restart), or not this client's: it starts again.
             welcome.sessionId = hello->sessionId;
             welcome.resumed = false;
@@ -345,7 +345,7 @@ bool Server::Impl::handleHello(Connection& c, std::span<const uint8_t> payload) 
     std::vector<uint8_t> frame;
     wire::appendWelcome(frame, welcome);
     sendControl(c, std::move(frame));
-    if (s->hasUnwritten()) markDirty(c);
+    if (s->stream().hasUnwritten()) markDirty(c);
     return true;
 }
 
@@ -573,9 +573,9 @@ void Server::Impl::sendControl(Connection& c, std::vector<uint8_t> frame) {
 void Server::Impl::flush(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->waitingToWrite) return;
     Session* s = c->session;
-    if (s && (s->ringBytes() > config.outgoingByteCap || s->ringFrames() > config.outgoingFrameCap)) {
-        log(name(*c) + " is a slow consumer: " + std::to_string(s->ringFrames()) + " frames (" +
-            std::to_string(s->ringBytes()) + " bytes) not taken; disconnected");
+    if (s && (s->stream().bytes() > config.outgoingByteCap || s->stream().frames() > config.outgoingFrameCap)) {
+        log(name(*c) + " is a slow consumer: " + std::to_string(s->stream().frames()) + " frames (" +
+            std::to_string(s->stream().bytes()) + " bytes) not taken; disconnected");
         refuse(*c, wire::ErrorCode::SlowConsumer, "the client did not keep up with its frames");
         return;
     }
@@ -589,7 +589,7 @@ void Server::Impl::flush(const std::shared_ptr<Connection>& c) {
         c->control.clear();
         c->control.shrink_to_fit();
     }
-    if (s && !c->closing) s->takeUnwritten(c->writing);
+    if (s && !c->closing) s->stream().takeUnwritten(c->writing);
     writeSome(c);
 }
 
@@ -700,8 +700,8 @@ void Server::Impl::onTick() {
     for (auto& [id, s] : sessions) {
         if (attachedTo.count(s.get())) continue;
         s->detachedFor += dt;
-        if (s->detachedFor > s->backgroundTimeout || s->ringBytes() > config.outgoingByteCap ||
-            s->ringFrames() > config.outgoingFrameCap)
+        if (s->detachedFor > s->backgroundTimeout || s->stream().bytes() > config.outgoingByteCap ||
+            s->stream().frames() > config.outgoingFrameCap)
             expired.push_back(s.get());
     }
     for (Session* s : expired) endSession(*s, "no resume within the time-out");
@@ -776,7 +776,7 @@ void Server::stop(const std::string& reason) {
     for (auto& [id, c] : std::unordered_map(m.connections)) {
         std::vector<uint8_t> bye;
         wire::appendBye(bye, reason);
-        if (c->session) c->session->takeUnwritten(c->writing);
+        if (c->session) c->session->stream().takeUnwritten(c->writing);
         c->control.insert(c->control.end(), bye.begin(), bye.end());
         c->closing = true;
         m.markDirty(*c);

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "services/chat/chat_service.h"
 #include "services/rooms/room_notice.h"
 #include "services/rooms/room_service.h"
+#include "services/wire/replay_ring.h"
 
 namespace server {
 
@@ -26,18 +26,9 @@ public:
 
     // Appends one sequenced frame (already encoded) to the stream.
     void push(std::vector<uint8_t> frame);
-    // The client has every frame up to `seq`: they leave the ring.
-    void acknowledge(uint64_t seq);
-    // Appends the frames not yet handed to the socket, in order, and marks them handed.
-    void takeUnwritten(std::vector<uint8_t>& out);
-    bool hasUnwritten() const { return written_ < sent_; }
-    // A new socket: everything after `peerHas` goes out again. False when the peer claims frames
-    // never sent, or wants frames the ring no longer holds.
-    bool rewind(uint64_t peerHas);
-
-    uint64_t sent() const { return sent_; }
-    std::size_t ringBytes() const { return ringBytes_; }
-    std::size_t ringFrames() const { return ring_.size(); }
+    // The replay ring of the stream to the client.
+    wire::ReplayRing& stream() { return stream_; }
+    const wire::ReplayRing& stream() const { return stream_; }
 
     void deliver(services::RoomNotice notice) override;
     void deliver(services::ChatNotice notice) override;
@@ -52,17 +43,10 @@ public:
     uint64_t undeliverable = 0;
 
 private:
-    struct Entry {
-        uint64_t seq;
-        std::vector<uint8_t> bytes;
-    };
     std::string id_;
     std::string secret_;
     std::function<void(Session&)> queued_;
-    std::deque<Entry> ring_;
-    std::size_t ringBytes_ = 0;
-    uint64_t sent_ = 0;
-    uint64_t written_ = 0;
+    wire::ReplayRing stream_;
 };
 
 }  // namespace server

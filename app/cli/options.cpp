@@ -16,6 +16,7 @@ bool parseSeed(const std::string& text, uint64_t& out) {
 
 // HOST:PORT with a non-empty host and a port in 1..65535.
 bool validServer(const std::string& text) {
+    if (text == "local") return true;
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
     unsigned port = 0;
@@ -70,7 +71,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--server") {
             if (!value(out.server)) return false;
             if (!validServer(out.server)) {
-                error = "--server needs HOST:PORT, not \"" + out.server + "\"";
+                error = "--server needs HOST:PORT (or local), not \"" + out.server + "\"";
                 return false;
             }
         } else {
@@ -106,6 +107,7 @@ std::string usage() {
            "                      temporary folder, so that runs repeat)\n"
            "  --seed N            seed of the random numbers (headless default: 1)\n"
            "  --server HOST:PORT  play online through a ludo-server instead of the embedded services\n"
+           "                      (local: a ludo-server of the run's own, in this process)\n"
            "  --capture FILE      draw the window for --frames N frames (default 60), save the last as PNG, exit\n"
            "  --help              show this text\n"
            "\n"

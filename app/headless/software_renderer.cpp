@@ -203,9 +203,9 @@ void drawQuad(Target& t, const Quad& q) {
     }
 }
 
-// Shown text of an item: password fields draw one dot per character.
+// Shown text of an item: password fields draw one dot per character (their placeholder as it is).
 std::string displayText(const DrawItem& item) {
-    if (item.kind == DrawItem::Kind::TextField && item.password) {
+    if (item.kind == DrawItem::Kind::TextField && item.password && !item.placeholder) {
         std::string dots;
         for (size_t i = 0, n = decodeUtf8(item.text).size(); i < n; ++i) dots += "\u2022";
         return dots;

@@ -1,4 +1,4 @@
-// Seating devices in an online match through the embedded hub, as sign-in and matchmaking would.
+// Seating devices in an online match through their online services, as sign-in and matchmaking would.
 #include "app/scenario/match_setup.h"
 
 #include <cstdint>
@@ -72,7 +72,7 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     if (!drawScript && !protocol::readBotScript(setup.botScript, &why)) return "the bot script is malformed: " + why;
     std::vector<platform::Device*> devs;
     for (const auto& n : setup.players) devs.push_back(&cluster.device(n));
-    if (!cluster.session().hub()) return "match setup needs the embedded services";
+    if (!platform::onlineServices(*devs.front()).backend) return "match setup needs online services";
 
     // A device still connected from an earlier match leaves it first: it comes back as a new guest.
     for (platform::Device* d : devs) {

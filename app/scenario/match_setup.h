@@ -26,7 +26,7 @@ struct MatchSetup {
     std::string botScript;  // "" or "random": drawn; otherwise the script text
 };
 
-// Sets the match up on the devices of the cluster's session, served by its embedded hub; returns ""
+// Sets the match up on the devices of the cluster's session, served by its online services; returns ""
 // or the reason it could not.
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup);
 

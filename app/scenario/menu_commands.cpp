@@ -1,6 +1,5 @@
-// Scenario commands of the menu: `lobby` (a signed-in guest on the menu, private messages between
-// devices, a friend's challenge, the local seat played to the finish) and, until the start scene's
-// commands land, `type` (a text field's text, with its change notification).
+// The scenario command `lobby` of the menu's checks: a signed-in guest on the menu without the start
+// scene, private messages between devices, a friend's challenge, the local seat played to the finish.
 #include <functional>
 #include <string>
 
@@ -29,15 +28,6 @@ bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int max
         cluster.step();
     }
     return done();
-}
-
-void typeCommand(Context& ctx, const Args& args) {
-    args.expectCount(2, 2);
-    platform::SceneObject& o = ctx.object(args.text(0));
-    auto* field = o.get<platform::TextField>();
-    if (!field) ctx.fail("object \"" + args.text(0) + "\" has no text field");
-    if (!field->interactable || !o.activeInHierarchy()) ctx.fail("text field \"" + args.text(0) + "\" is not editable");
-    field->setText(args.text(1));
 }
 
 // Signs the current device in as a new guest named NAME, with the record a guest sign-in writes,
@@ -157,7 +147,6 @@ void lobbyCommand(Context& ctx, const Args& args) {
     gm.playfabManager->challengeFriend(backend->playFabId(), std::to_string(gm.payoutCoins) + ";" + gm.privateRoomID);
 }
 
-const CommandRegistrar typeRegistrar{"type", "type OBJECT TEXT", typeCommand};
 const CommandRegistrar lobbyRegistrar{
     "lobby", "lobby guest NAME | lobby message DEVICE TEXT | lobby challenge DEVICE | lobby play-own-turns MAX",
     lobbyCommand};

@@ -10,6 +10,7 @@ void registerScenes(platform::Device& device) {
     registerOfflineScenes(device);
     registerMenuScenes(device);
     registerOnlineScenes(device);
+    registerLoginSplashScene(device);
     registerExtrasScenes(device);  // last: its "Gpgs_scn" is the settings screen
 }
 
@@ -18,6 +19,6 @@ void registerTestOnlyScenes(platform::Device& device) {
     registerArtGalleryScene(device);
 }
 
-std::string firstScene() { return "Main_Menu_local"; }
+std::string firstScene() { return "LoginSplash"; }
 
 }  // namespace app

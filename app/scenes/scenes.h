@@ -20,11 +20,12 @@ void registerTestOnlyScenes(platform::Device& device);
 std::string firstScene();
 
 // One per group of scenes, each defined beside its builders.
-void registerOfflineScenes(platform::Device& device);    // "Main_Menu_local", "Ludo_local"
-void registerMenuScenes(platform::Device& device);       // "MenuScene"
-void registerTestScenes(platform::Device& device);       // "EngineTest": exercises the engine layer
-void registerOnlineScenes(platform::Device& device);     // "GameScene"
-void registerArtGalleryScene(platform::Device& device);  // "ArtGallery": every shared picture with its name
-void registerExtrasScenes(platform::Device& device);     // "Gpgs_scn" (settings) and the extras' test scenes
+void registerOfflineScenes(platform::Device& device);     // "Main_Menu_local", "Ludo_local"
+void registerMenuScenes(platform::Device& device);        // "MenuScene"
+void registerTestScenes(platform::Device& device);        // "EngineTest": exercises the engine layer
+void registerOnlineScenes(platform::Device& device);      // "GameScene"
+void registerArtGalleryScene(platform::Device& device);   // "ArtGallery": every shared picture with its name
+void registerExtrasScenes(platform::Device& device);      // "Gpgs_scn" (settings) and the extras' test scenes
+void registerLoginSplashScene(platform::Device& device);  // "LoginSplash": consent gate and sign-in
 
 }  // namespace app

@@ -8,11 +8,10 @@
 #include "services/hub/embedded_hub.h"
 
 namespace app {
-namespace {
 
 // Account ids decide the player order and show in the trace: a fixed sequence (splitmix64) keeps
 // headless runs and their failures repeatable.
-std::function<std::string()> repeatableIds() {
+std::function<std::string()> repeatableAccountIds() {
     return [n = uint64_t{0}]() mutable {
         uint64_t z = (n += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -24,6 +23,8 @@ std::function<std::string()> repeatableIds() {
         return id;
     };
 }
+
+namespace {
 
 class EmbeddedSource : public OnlineSource {
 public:
@@ -45,7 +46,7 @@ private:
         config.dataFolder = folder_;
         platform::DeviceScope scope(first);
         config.titleId = StaticStrings::PlayFabTitleID();
-        if (repeatable_) config.newAccountId = repeatableIds();
+        if (repeatable_) config.newAccountId = repeatableAccountIds();
         std::string error;
         hub_ = services::EmbeddedHub::create(config, error);
         if (!hub_) throw std::runtime_error("the embedded services could not start: " + error);

@@ -2,6 +2,7 @@
 // network clients of a ludo-server.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,10 +30,14 @@ public:
 };
 
 // The embedded hub, made when the first device connects; its records live in `dataFolder`.
+// New account ids from a fixed sequence, so that player order and traces repeat from run to run.
+std::function<std::string()> repeatableAccountIds();
+
 std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds);
 
 // The network clients of the ludo-server at `address` ("HOST:PORT"), or null with `error` naming
-// why they cannot serve this run.
+// why they cannot serve this run. The address "local" starts a ludo-server of the run's own inside
+// this process, on a free loopback port, stepped with the frames (its records under DATA/server).
 std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const SessionConfig& config,
                                                std::string& error);
 

@@ -1,14 +1,74 @@
-// The network clients of a ludo-server as a session's online source.
+// The network clients of a ludo-server as a session's online source; "local" runs the server itself.
+#include <asio.hpp>
+#include <filesystem>
+
 #include "app/session/online_source.h"
+#include "app/session/session.h"
+#include "server/server.h"
+#include "services/net/net_services.h"
 
 namespace app {
+namespace {
 
-// This build has no network client yet: refuse the address rather than quietly serve the run from
-// the embedded hub instead of the named server.
-std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const SessionConfig&, std::string& error) {
-    error = "--server " + address +
-            ": this build has no network client yet; run without --server to use the embedded services";
-    return nullptr;
+class ServerSource : public OnlineSource {
+public:
+    explicit ServerSource(services::net::LinkConfig link) : link_(std::move(link)) {}
+
+    // Starts the run's own server on a free loopback port.
+    bool startLocal(const SessionConfig& config, std::string& error) {
+        io_ = std::make_unique<asio::io_context>(1);
+        server::ServerConfig sc;
+        sc.port = 0;
+        if (!config.dataRoot.empty()) sc.dataFolder = (std::filesystem::path(config.dataRoot) / "server").string();
+        if (config.repeatableAccountIds) sc.newAccountId = repeatableAccountIds();
+        sc.log = [](std::string_view) {};  // its connection lines would interleave with the trace
+        server_ = server::Server::create(*io_, sc, error);
+        if (!server_) {
+            error = "the run's own ludo-server could not start: " + error;
+            return false;
+        }
+        link_.host = "127.0.0.1";
+        link_.port = server_->port();
+        link_.afterWrite = [this] { advance(0); };
+        link_.retrySeconds = 0;  // the server is right here: a cut socket comes back at the next frame
+        return true;
+    }
+
+    ~ServerSource() override {
+        if (server_) {
+            server_->stop("the run is over");
+            advance(0);
+        }
+    }
+
+    void connect(platform::Device& device) override { services::net::connectToServer(device, link_); }
+    void advance(double) override {
+        if (!io_) return;
+        io_->poll();
+        io_->restart();
+    }
+
+private:
+    services::net::LinkConfig link_;
+    std::unique_ptr<asio::io_context> io_;
+    std::unique_ptr<server::Server> server_;
+};
+
+}  // namespace
+
+std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const SessionConfig& config,
+                                               std::string& error) {
+    services::net::LinkConfig link;
+    if (address == "local") {
+        auto source = std::make_unique<ServerSource>(link);
+        if (!source->startLocal(config, error)) return nullptr;
+        return source;
+    }
+    if (!services::net::parseServerAddress(address, link, error)) {
+        error = "--server " + address + ": " + error;
+        return nullptr;
+    }
+    return std::make_unique<ServerSource>(link);
 }
 
 }  // namespace app

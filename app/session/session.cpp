@@ -8,6 +8,7 @@
 #include "app/headless/temp_folder.h"
 #include "app/scenes/scenes.h"
 #include "app/session/online_source.h"
+#include "app/session/sign_in_stand_ins.h"
 #include "app/session/stand_ins.h"
 #include "platform/device.h"
 
@@ -75,6 +76,7 @@ platform::Device& Session::device(std::string_view name) {
     if (config_.testScenes) registerTestOnlyScenes(d);
     if (online_) online_->connect(d);
     if (config_.standIns) installStandIns(d);
+    if (config_.standIns) installSignInStandIns(d, hub(), config_.repeatableDownloads);
     for (std::size_t i = 0; i < deviceHooks_.size(); ++i) deviceHooks_[i](d);
     return d;
 }

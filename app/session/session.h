@@ -64,6 +64,9 @@ struct SessionConfig {
     // New accounts of the embedded hub get ids from a fixed sequence, so that player order and traces
     // repeat from run to run (headless runs). Off: secure random ids (the window).
     bool repeatableAccountIds = true;
+    // Picture downloads answer exactly at the next frame (the main thread waits for the transfer),
+    // so that headless traces repeat. Off: the main thread never waits (the window).
+    bool repeatableDownloads = true;
     // The front end's part of making a device (its frame grabber, ...); runs first, with the device
     // current and its trace sink in place.
     std::function<void(platform::Device&)> prepareDevice;

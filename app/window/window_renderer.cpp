@@ -266,7 +266,7 @@ const WindowRenderer::TextTexture* WindowRenderer::textTexture(const std::string
 void WindowRenderer::drawText(const DrawItem& item) {
     if (!ttfReady_ || item.text.empty() || item.fontSize <= 0) return;
     std::string text(item.text);
-    if (item.kind == DrawItem::Kind::TextField && item.password) {
+    if (item.kind == DrawItem::Kind::TextField && item.password && !item.placeholder) {
         text.clear();
         for (size_t i = 0, n = decodeUtf8(item.text).size(); i < n; ++i) text += "\u2022";
     }

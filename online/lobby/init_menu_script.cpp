@@ -3,6 +3,7 @@
 
 #include "ads/ad_mob_manager.h"
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/facebook_manager.h"
 #include "online/lobby/game_configration_controller.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
@@ -241,13 +242,10 @@ void InitMenuScript::ShowRewardedAd() {
 
 void InitMenuScript::LinkToFacebook() {
     // The social sign-in component links the account (it lives from the start scene on).
-    platform::SceneObject* fb = device().scenes().findIncludingInactive("FacebookManager");
-    platform::Script* linker = fb ? fb->get<platform::Script>() : nullptr;
-    if (!linker) {
+    if (FacebookManager* fb = GameManager::of(device()).facebookManager)
+        fb->FBLinkAccount();
+    else
         device().log().info("Link: no social sign-in component");
-        return;
-    }
-    linker->call("FBLinkAccount");
 }
 
 void InitMenuScript::startQuickGame() {
@@ -269,21 +267,14 @@ void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("T
 void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
 
 void InitMenuScript::switchUser() {
-    platform::Device& d = device();
-    auto& gm = GameManager::of(d);
-    for (const char* name : {"PlayFabManager", "FacebookManager"})
-        if (platform::SceneObject* o = d.scenes().findIncludingInactive(name)) d.scenes().destroy(*o);
-    if (gm.playfabManager) d.scenes().destroy(gm.playfabManager->gameObject());
-    if (platform::SceneObject* lost = d.scenes().findIncludingInactive("ConnectionLost")) d.scenes().destroy(*lost);
-    gm.avatarMy = nullptr;
-    auto& services = platform::onlineServices(d);
-    if (services.rooms) services.rooms->disconnect();
-    if (services.chat) services.chat->disconnect();
-    d.prefs().deleteAll();
-    gm.resetAllData();
-    // The player accepted the privacy terms already; the new user is not asked again.
-    d.prefs().setInt("Private", 2);
-    d.scenes().loadScene("LoginSplash");
+    // The account manager ends the session and returns to the start scene; the consent given stays.
+    if (PlayFabManager* m = GameManager::of(device()).playfabManager) {
+        m->switchUserKeepingConsent();
+        return;
+    }
+    device().prefs().deleteAll();
+    device().prefs().setInt("Private", 2);
+    device().scenes().loadScene("LoginSplash");
 }
 
 LUDO_REGISTER_SCRIPT(InitMenuScript)

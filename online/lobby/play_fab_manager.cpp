@@ -2,10 +2,9 @@
 #include "online/lobby/play_fab_manager.h"
 
 void PlayFabManager::describe(platform::ClassBuilder<PlayFabManager>& b) {
+    describeSignIn(b);
     // Rooms and matchmaking: the state and the timed calls "StartGameWithBots", "AddBots", "startGameScene".
-    b.field("isInMaster", &PlayFabManager::isInMaster)
-        .field("isInLobby", &PlayFabManager::isInLobby)
-        .field("roomOwner", &PlayFabManager::roomOwner)
+    b.field("roomOwner", &PlayFabManager::roomOwner)
         .field("imReady", &PlayFabManager::imReady)
         .field("opponentReady", &PlayFabManager::opponentReady)
         .staticField("stopMatch", &PlayFabManager::stopMatch)

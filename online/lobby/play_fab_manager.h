@@ -29,19 +29,67 @@ public:
     // Stores "Coins" = the current balance + amount (negative for purchases) through UpdateUserData.
     static void addCoinsRequest(int amount);
 
+    // --- sign-in (play_fab_manager_login.cpp): guest, social and e-mail accounts, the room-service
+    // token, loading the own record and the way to "MenuScene", switching user ---
+
+    std::string PlayFabId;
+    std::string authToken;  // the last room-service token; never logged
+    bool isInMaster = false;
+    bool isInLobby = false;
+    // The start scene's e-mail dialogs are found by name when needed (the manager outlives them):
+    // "loginEmailDialog" with the fields "loginEmail", "loginPassword" and the text
+    // "loginInvalidCredentials"; "registerDialog" with "registerEmail", "registerPassword",
+    // "registerNickname" and "registerErrorText"; "forgetPasswordDialog" with "forgetPasswordEmail"
+    // and "forgetPasswordInfoText".
+
+    // The first manager keeps itself alive and registers with GameManager; a copy brought by a
+    // later scene removes itself.
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void Login();
+    void LoginWithFacebook();
+    void LinkFacebookAccount();
+    void LoginWithEmailAccount();
+    void RegisterNewAccountWithID();
+    void resetPassword();
+    void GetPhotonToken();
+    void getPlayerDataRequest();
+    platform::Routine loadSceneMenu();
+    void switchUser();
+    // The menu's switch user: deletes every preference but the privacy consent, then switchUser().
+    void switchUserKeepingConsent();
+
+    // "Guest" and six digits, each drawn from 0 to 8.
+    static std::string newGuestName();
+    // The sign-in fields and operations of the class description.
+    static void describeSignIn(platform::ClassBuilder<PlayFabManager>& b);
+
+private:
+    struct RoomWatch;
+    void signedIn(const std::string& id);
+    void showConnectionLost();
+    void hideLoginPanel();
+    // Reads the record: its "PlayerName" becomes nameMy, or nameMy is written there (with
+    // `alsoWhenNoName`); then the login panel goes and the room-service token is requested.
+    void nameFromRecordThenToken(const std::string& id, platform::UserData alsoWhenNoName);
+    bool duplicate_ = false;
+    std::shared_ptr<RoomWatch> roomWatch_;
+    // --- end of sign-in ---
+
+public:
     // ===== rooms, matchmaking and invitations (play_fab_manager_rooms.cpp, _invitations.cpp) =====
     // The manager hears the room and chat services from its creation step to its destruction.
+    // awake() and onDestroy() of the sign-in part subscribe and unsubscribe; every room attempt
+    // waits for isInMaster and isInLobby.
     PlayFabManager();
     ~PlayFabManager() override;
-    void awake() override;
     void update() override;  // services the chat connection
-    void onDestroy() override;
     void subscribeRoomEvents();
     void unsubscribeRoomEvents();
 
-    bool isInMaster = false;  // the room service reached its master server
-    bool isInLobby = false;   // ... and its lobby; every room attempt waits for both
-    bool roomOwner = false;   // this device created the room it is in
+    bool roomOwner = false;  // this device created the room it is in
     bool imReady = false;
     bool opponentReady = false;
     // Set when a bot takes a seat (the waiting room's picture strip stops on it).
@@ -80,8 +128,6 @@ private:
     struct RoomEvents;
     friend struct RoomEvents;
     void OnConnectedToMaster();
-    void OnJoinedLobby();
-    void OnLeftLobby();
     void OnCreatedRoom();
     void OnCreateRoomFailed(const platform::ServiceStatus& status);
     void OnJoinedRoom();

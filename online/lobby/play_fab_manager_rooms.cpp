@@ -18,6 +18,7 @@
 #include "platform/device.h"
 #include "platform/handle.h"
 #include "platform/log.h"
+#include "platform/picture_download.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -27,8 +28,6 @@ struct PlayFabManager::RoomEvents : platform::RoomListener, platform::ChatListen
     explicit RoomEvents(PlayFabManager& m) : self(m) {}
     PlayFabManager& self;
     void onConnectedToMaster() override { self.OnConnectedToMaster(); }
-    void onJoinedLobby() override { self.OnJoinedLobby(); }
-    void onLeftLobby() override { self.OnLeftLobby(); }
     void onCreatedRoom() override { self.OnCreatedRoom(); }
     void onCreateRoomFailed(const platform::ServiceStatus& s) override { self.OnCreateRoomFailed(s); }
     void onJoinedRoom() override { self.OnJoinedRoom(); }
@@ -39,10 +38,6 @@ struct PlayFabManager::RoomEvents : platform::RoomListener, platform::ChatListen
     void onPlayerLeftRoom(const platform::RoomPlayer& p) override { self.OnPlayerLeftRoom(p); }
     void onMasterClientSwitched(const platform::RoomPlayer& p) override { self.OnMasterClientSwitched(p); }
     void onEvent(const platform::RoomEvent& e) override { self.OnEvent(e); }
-    void onDisconnected(platform::DisconnectCause) override {
-        self.isInMaster = false;
-        self.isInLobby = false;
-    }
     // Chat: subscribe once connected, go online once subscribed, reconnect when dropped.
     void onConnected() override {
         if (auto* chat = platform::onlineServices(self.device()).chat) chat->subscribe({"invitationsChannel"});
@@ -54,7 +49,8 @@ struct PlayFabManager::RoomEvents : platform::RoomListener, platform::ChatListen
     void onDisconnected(const platform::ServiceStatus& status) override {
         auto* chat = platform::onlineServices(self.device()).chat;
         // A refused token would be refused again at once, every frame: that case waits for a new sign-in.
-        if (!chat || status.code == platform::ServiceErrorCode::InvalidToken ||
+        // A disconnect this device asked for (switching user) is not answered either.
+        if (!chat || status.ok() || status.code == platform::ServiceErrorCode::InvalidToken ||
             status.code == platform::ServiceErrorCode::NotSignedIn) {
             self.device().log().info("Chat disconnected: " + status.message);
             return;
@@ -87,27 +83,11 @@ bool& PlayFabManager::stopMatch() {
     return platform::Device::current().global<Statics>().stopMatch;
 }
 
-void PlayFabManager::awake() {
-    auto& gm = GameManager::of(device());
-    // The first manager lives for the run; a copy brought by a later scene removes itself.
-    if (gm.playfabManager && gm.playfabManager != this) {
-        device().scenes().destroy(gameObject());
-        return;
-    }
-    gm.playfabManager = this;
-    device().scenes().keepAlive(gameObject());
-    subscribeRoomEvents();
-}
-
 void PlayFabManager::subscribeRoomEvents() {
     auto& gm = GameManager::of(device());
     roomEvents_ = std::make_unique<RoomEvents>(*this);
     auto& services = platform::onlineServices(device());
-    if (services.rooms) {
-        services.rooms->addListener(roomEvents_.get());
-        isInLobby = services.rooms->inLobby();
-        isInMaster = isInLobby || services.rooms->isConnectedAndReady();
-    }
+    if (services.rooms) services.rooms->addListener(roomEvents_.get());
     if (services.chat) {
         services.chat->addListener(roomEvents_.get());
         gm.chatClient = services.chat;
@@ -116,12 +96,6 @@ void PlayFabManager::subscribeRoomEvents() {
 
 void PlayFabManager::update() {
     if (auto* chat = platform::onlineServices(device()).chat) chat->service();
-}
-
-void PlayFabManager::onDestroy() {
-    auto& gm = GameManager::of(device());
-    if (gm.playfabManager == this) gm.playfabManager = nullptr;
-    unsubscribeRoomEvents();
 }
 
 void PlayFabManager::unsubscribeRoomEvents() {
@@ -135,22 +109,13 @@ void PlayFabManager::unsubscribeRoomEvents() {
 // --- connection progress ---
 
 void PlayFabManager::OnConnectedToMaster() {
-    isInMaster = true;
-    auto* rooms = roomsOf(*this);
-    if (rooms && rooms->state() == platform::RoomClientState::ConnectedToMaster) rooms->joinLobby();
-    if (joinInvitationAfterLeave_) {
-        joinInvitationAfterLeave_ = false;
-        auto& gm = GameManager::of(device());
-        if (gm.invitationDialog)
-            if (auto* dialog = gm.invitationDialog->get<platform::Script>()) dialog->call("JoinAcceptedInvitation");
-    }
-}
-
-void PlayFabManager::OnJoinedLobby() { isInLobby = true; }
-
-void PlayFabManager::OnLeftLobby() {
-    isInLobby = false;
-    isInMaster = false;
+    // Back on the master server after leaving a room for an accepted invitation: join it now (the
+    // join waits for the lobby like every room attempt).
+    if (!joinInvitationAfterLeave_) return;
+    joinInvitationAfterLeave_ = false;
+    auto& gm = GameManager::of(device());
+    if (gm.invitationDialog)
+        if (auto* dialog = gm.invitationDialog->get<platform::Script>()) dialog->call("JoinAcceptedInvitation");
 }
 
 platform::Routine PlayFabManager::waitForMasterAndLobby() {
@@ -341,15 +306,27 @@ void PlayFabManager::getOpponentData(const platform::UserData& record, int slot,
     auto name = record.find(MyPlayerData::PlayerName);
     gm.opponentsNames[slot] = name != record.end() ? name->second : "Guest857643";
     auto url = record.find("PlayerAvatarUrl");
-    if (url != record.end() && isSocial) {
-        // The social picture is fetched by the picture download; until it arrives the seat shows
-        // the first built-in avatar.
-        device().log().info("Opponent picture: " + url->second);
-        gm.opponentsAvatars[slot] = lobby::builtInAvatar(0);
-    } else {
+    platform::PictureDownload* download = platform::pictureDownload(device());
+    if (url == record.end() || !isSocial || !download) {
         gm.opponentsAvatars[slot] = lobby::builtInAvatar(avatarIndex);
+        if (gm.controlAvatars) gm.controlAvatars->PlayerJoined(slot, playerId);
+        return;
     }
-    if (gm.controlAvatars) gm.controlAvatars->PlayerJoined(slot, playerId);
+    // The seat is shown once its picture is in; a failed download keeps the built-in one.
+    platform::Device& d = device();
+    platform::Handle<PlayFabManager> self(*this);
+    download->download(url->second, [&d, self, slot, playerId](const platform::PictureDownloadResult& r) {
+        if (!self) return;
+        auto& g = GameManager::of(d);
+        if (g.opponentsIDs[slot] != playerId) return;
+        if (r.ok()) {
+            g.opponentsAvatars[slot] = r.picture;
+        } else {
+            d.log().info("Opponent picture download failed: " + r.error);
+            g.opponentsAvatars[slot] = lobby::builtInAvatar(0);
+        }
+        if (g.controlAvatars) g.controlAvatars->PlayerJoined(slot, playerId);
+    });
 }
 
 // --- arrivals and departures ---

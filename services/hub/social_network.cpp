@@ -3,7 +3,13 @@
 
 #include <sodium.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "platform/device_services.h"
 
 namespace services {
 namespace {
@@ -35,6 +41,48 @@ bool validId(const std::string& id) {
     return true;
 }
 
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > 40) return false;
+    for (const char ch : name)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+constexpr const char* kUsersFile = "social_users.json";
+constexpr int kPictureSide = 200;
+
+// A round portrait in a colour of the id: a head and shoulders over a darker ring.
+std::vector<unsigned char> portraitPng(const std::string& socialId) {
+    uint32_t h = 2166136261u;
+    for (const char ch : socialId) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    const int r = 60 + static_cast<int>(h & 0x7f), g = 60 + static_cast<int>((h >> 8) & 0x7f),
+              b = 60 + static_cast<int>((h >> 16) & 0x7f);
+    std::vector<unsigned char> px(static_cast<std::size_t>(kPictureSide) * kPictureSide * 4, 0);
+    const float c = kPictureSide / 2.0f;
+    for (int y = 0; y < kPictureSide; ++y)
+        for (int x = 0; x < kPictureSide; ++x) {
+            unsigned char* p = &px[(static_cast<std::size_t>(y) * kPictureSide + x) * 4];
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > c) continue;
+            const bool ring = d > c - 10;
+            const float hx = dx, hy = dy + 22;  // head
+            const bool head = hx * hx + hy * hy < 40 * 40;
+            const float sx = dx, sy = dy - 70;  // shoulders
+            const bool body = sx * sx / (70.0f * 70.0f) + sy * sy / (55.0f * 55.0f) < 1;
+            int cr = r, cg = g, cb = b;
+            if (ring)
+                cr /= 2, cg /= 2, cb /= 2;
+            else if (head || body)
+                cr = 250, cg = 244, cb = 236;
+            p[0] = static_cast<unsigned char>(cr);
+            p[1] = static_cast<unsigned char>(cg);
+            p[2] = static_cast<unsigned char>(cb);
+            p[3] = 255;
+        }
+    return platform::encodePng(px.data(), kPictureSide, kPictureSide);
+}
+
 }  // namespace
 
 EmbeddedSocialNetwork::EmbeddedSocialNetwork() {
@@ -51,7 +99,86 @@ bool EmbeddedSocialNetwork::addUser(const std::string& socialId, const std::stri
     User& u = users_[socialId];
     u.identity = {socialId, name};
     u.pictureUrl = pictureUrl;
+    save();
     return true;
+}
+
+std::vector<SocialIdentity> EmbeddedSocialNetwork::users() const {
+    std::vector<SocialIdentity> out;
+    for (const auto& [id, u] : users_) out.push_back(u.identity);
+    return out;
+}
+
+std::optional<SocialIdentity> EmbeddedSocialNetwork::findByName(const std::string& name) const {
+    for (const auto& [id, u] : users_)
+        if (u.identity.name == name) return u.identity;
+    return std::nullopt;
+}
+
+bool EmbeddedSocialNetwork::useFolder(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / "social_pictures", ec);
+    if (ec) {
+        error = "cannot make " + folder + "/social_pictures: " + ec.message();
+        return false;
+    }
+    folder_ = folder;
+    const fs::path file = fs::path(folder) / kUsersFile;
+    if (!fs::exists(file, ec)) return true;
+    std::ifstream in(file);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        error = file.string() + " is damaged; its users are not loaded";
+        return false;
+    }
+    for (const auto& entry : doc) {
+        if (!entry.is_object()) continue;
+        const std::string id = entry.value("id", ""), name = entry.value("name", ""),
+                          picture = entry.value("picture", "");
+        if (!validId(id) || !validName(name)) continue;
+        users_[id].identity = {id, name};
+        users_[id].pictureUrl = picture;
+    }
+    return true;
+}
+
+void EmbeddedSocialNetwork::save() const {
+    if (folder_.empty()) return;
+    nlohmann::json doc = nlohmann::json::array();
+    for (const auto& [id, u] : users_)
+        doc.push_back({{"id", id}, {"name", u.identity.name}, {"picture", u.pictureUrl}});
+    const std::string path = folder_ + "/" + kUsersFile, temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << doc.dump(1) << '\n';
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+}
+
+std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::string& error) {
+    if (!validName(name)) {
+        error = "a name has 1 to 40 characters and no control characters";
+        return {};
+    }
+    std::string id;
+    for (int n = static_cast<int>(users_.size()) + 1;; ++n) {
+        id = "local-" + std::to_string(n);
+        if (!users_.count(id)) break;
+    }
+    std::string picture;
+    if (!folder_.empty()) {
+        const std::filesystem::path file =
+            std::filesystem::absolute(std::filesystem::path(folder_) / "social_pictures" / (id + ".png"));
+        const std::vector<unsigned char> png = portraitPng(id);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (out) picture = "file://" + file.string();
+    }
+    addUser(id, name, picture);
+    return id;
 }
 
 bool EmbeddedSocialNetwork::hasUser(const std::string& socialId) const { return users_.count(socialId) != 0; }

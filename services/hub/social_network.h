@@ -1,5 +1,5 @@
-// The embedded stand-in for the social network's server side: its users, their friendships, and the
-// access tokens it issues and checks (MAC-signed with a key of its own).
+// The embedded stand-in for the social network's server side: its users (with generated pictures),
+// their friendships, and the access tokens it issues and checks (MAC-signed with a key of its own).
 #pragma once
 
 #include <array>
@@ -24,6 +24,19 @@ public:
     std::optional<SocialIdentity> user(const std::string& socialId) const;
     std::string pictureUrl(const std::string& socialId) const;
     void makeFriends(const std::string& a, const std::string& b);
+    // Every user, in id order.
+    std::vector<SocialIdentity> users() const;
+    // The first user of that exact name (none when nobody has it).
+    std::optional<SocialIdentity> findByName(const std::string& name) const;
+
+    // Keeps the users in "social_users.json" of `folder` (loaded now, rewritten on every change) and
+    // their pictures in "social_pictures/ID.png" there. Without a folder everything stays in memory
+    // and new users have no picture.
+    bool useFolder(const std::string& folder, std::string& error);
+    const std::string& folder() const { return folder_; }
+    // A new user named `name` (1 to 40 characters, no control characters) with a generated picture
+    // served as a file:// address; returns its id, or "" with `error` set.
+    std::string createUser(const std::string& name, std::string& error);
 
     // An access token for a signed-in user (what the social login dialog hands the app); empty for
     // an unknown user.
@@ -35,6 +48,7 @@ public:
     std::vector<std::string> friendsOf(const std::string& socialId) const override;
 
 private:
+    void save() const;
     struct User {
         SocialIdentity identity;
         std::string pictureUrl;
@@ -43,6 +57,7 @@ private:
     };
     std::array<unsigned char, 32> key_{};
     std::map<std::string, User> users_;
+    std::string folder_;
 };
 
 }  // namespace services

@@ -92,15 +92,20 @@ TEST(Session, DeviceHooksRunForEarlierAndLaterDevicesAfterTheSetUp) {
 }
 
 // Refused rather than quietly served by the embedded hub instead of the named server.
-TEST(Session, AServerAddressWithoutANetworkClientIsRefused) {
+TEST(Session, AServerAddressGivesEveryDeviceNetworkClientsAndABadOneIsRefused) {
     app::SessionConfig config;
-    config.server = "localhost:7777";
+    config.server = "localhost:0";
     try {
         app::Session session(config);
-        FAIL() << "a session started for a server it cannot reach";
+        FAIL() << "a session started for a server address without a port";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("no network client"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("HOST:PORT"), std::string::npos) << e.what();
     }
+    config.server = "localhost:7777";
+    app::Session session(config);
+    platform::Device& d = session.device("device");
+    EXPECT_NE(platform::onlineServices(d).backend, nullptr);
+    EXPECT_EQ(session.hub(), nullptr);  // not the embedded services
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "tests/match_multi/match_cluster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
@@ -40,9 +42,10 @@ void seatSecondPlayerBeside(platform::Device& device) {
             };
 }
 
-app::headless::ClusterConfig configFor(uint64_t seed) {
+app::headless::ClusterConfig configFor(const MatchOptions& options) {
     app::headless::ClusterConfig c;
-    c.seed = seed;
+    c.seed = options.seed;
+    c.server = options.server;
     return c;
 }
 
@@ -168,7 +171,7 @@ void RandomPlayer::act() {
     d.input().press(*target);
 }
 
-MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options.seed)) {
+MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(options)) {
     cluster.setOutput([this](std::string_view line) {
         std::string name = devices.size() == 1 ? devices.front()->name() : "";
         if (line.size() > 2 && line[0] == '[') {
@@ -180,6 +183,10 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         }
         traces_[name].emplace_back(line);
     });
+    if (options.realSecondsPerFrame > 0)
+        cluster.onFrame([pause = options.realSecondsPerFrame](float) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        });
     for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
     if (!options.secondPlayerOnDiagonal)
         for (platform::Device* d : devices) seatSecondPlayerBeside(*d);

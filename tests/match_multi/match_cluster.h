@@ -78,6 +78,11 @@ struct MatchOptions {
     int firstPlayer = -1;
     std::string botScript;  // "" : drawn
     uint64_t seed = 1;
+    // "" : the embedded hub; "local": a ludo-server of the cluster's own, over real sockets;
+    // "HOST:PORT": a ludo-server in another process.
+    std::string server;
+    // Real time each frame lasts at least (a server in another process answers in real time).
+    double realSecondsPerFrame = 0;
     // false: the match scene seats a two-player match's opponent beside the local player.
     bool secondPlayerOnDiagonal = true;
 };

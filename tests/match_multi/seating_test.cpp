@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace match_multi {
 namespace {
 
 struct SeatingCase {
-    const char* name;
+    std::string name;
     std::vector<std::string> humans;
     int bots;
     MyGameMode mode;
@@ -163,7 +164,32 @@ INSTANTIATE_TEST_SUITE_P(
         SeatingCase{"TwoHumansAcrossQuick", {"A", "B"}, 0, M::Quick, T::TwoPlayer, true, 34},
         SeatingCase{"TwoHumansTwoBotsClassic", {"A", "B"}, 2, M::Classic, T::FourPlayer, true, 41},
         SeatingCase{"FourHumansQuickIdle", {"A", "B", "C", "D"}, 0, M::Quick, T::FourPlayer, true, 42, -1, 3, 1}),
-    [](const testing::TestParamInfo<SeatingCase>& i) { return std::string(i.param.name); });
+    [](const testing::TestParamInfo<SeatingCase>& i) { return i.param.name; });
+
+// A sweep as the fault was found: three seats mostly, two beside each other now and then, the mode,
+// the humans, a leaver and an idle player drawn from the seed.
+std::vector<SeatingCase> sweep() {
+    std::vector<SeatingCase> out;
+    for (uint64_t seed = 101; seed <= 112; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const bool twoSeats = seed % 4 == 0;
+        const int humans = twoSeats ? 2 : 2 + static_cast<int>(rng() % 2);
+        SeatingCase c;
+        c.name = "Seed" + std::to_string(seed);
+        for (int h = 0; h < humans; ++h) c.humans.push_back(std::string(1, static_cast<char>('A' + h)));
+        c.bots = (twoSeats ? 2 : 3) - humans;
+        c.mode = static_cast<MyGameMode>(rng() % 3);
+        c.type = twoSeats ? T::TwoPlayer : humans == 3 && rng() % 2 ? T::Private : T::FourPlayer;
+        c.diagonal = !twoSeats;
+        c.seed = seed;
+        if (!twoSeats && rng() % 3 == 0) c.leaver = humans - 1;
+        if (rng() % 3 == 0) c.idle = 0, c.idleTurns = 1;
+        out.push_back(c);
+    }
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Sweep, Seating, testing::ValuesIn(sweep()),
+                         [](const testing::TestParamInfo<SeatingCase>& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace match_multi

@@ -1,0 +1,509 @@
+// Load program for ludo-server: R rooms of 4 players, each player sending M small events that the
+// server relays to the other three, in flood mode (as fast as the server takes them) or paced mode
+// (N events per second per player, phases spread). Checks that every delivery arrives exactly once
+// and in order, and prints one JSON line with the figures.
+//
+//   bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T]
+//                     [--server HOST:PORT --pid PID]   (default: starts ../ludo-server of its own)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <asio.hpp>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/wire/backend_messages.h"
+#include "services/wire/frame.h"
+#include "services/wire/room_messages.h"
+#include "services/wire/session_messages.h"
+
+namespace {
+
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int rooms = 250;
+    int events = 200;
+    std::string mode = "flood";
+    int rate = 20;
+    int threads = 4;
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    pid_t pid = 0;
+};
+
+int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Server figures from /proc.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoul(field);
+        if (i == 15) stime = std::stoul(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long statusKb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+    return 0;
+}
+
+struct Shared {
+    Options options;
+    std::atomic<int> joined{0};
+    std::atomic<int> failed{0};
+    std::atomic<bool> go{false};
+    std::atomic<long long> delivered{0};
+    std::atomic<long long> lost{0}, repeated{0}, reordered{0};
+    int64_t startNs = 0;
+};
+
+// One simulated player: speaks the wire protocol directly, so that a thousand of them cost the
+// load program little.
+class Player {
+public:
+    Player(asio::io_context& io, Shared& shared, int room, int seat)
+        : io_(io), shared_(shared), room_(room), seat_(seat), socket_(io), timer_(io), last_(4, -1) {}
+
+    std::vector<uint32_t> latenciesUs;
+
+    void start() {
+        socket_.async_connect(
+            {asio::ip::make_address(shared_.options.host), shared_.options.port}, [this](std::error_code ec) {
+                if (ec) return fail("connect: " + ec.message());
+                socket_.set_option(tcp::no_delay(true));
+                std::vector<uint8_t> f;
+                wire::appendHello(f, {});
+                wire::BackendCall login;
+                login.id = 1;
+                login.op = wire::BackendOp::LoginWithCustomId;
+                login.titleId = "LOAD";
+                login.text1 =
+                    "load-" + std::to_string(room_) + "-" + std::to_string(seat_) + "-" + std::to_string(::getpid());
+                login.flag = true;
+                wire::appendBackendCall(f, login);
+                send(f);
+                read();
+            });
+    }
+
+    // Every player starts sending once all rooms are full: a burst (flood) or on its own clock (paced).
+    void onStart() {
+        if (shared_.options.mode == "flood") {
+            floodSome();
+        } else {
+            std::mt19937 rng(static_cast<unsigned>(room_ * 4 + seat_));
+            const double period = 1.0 / shared_.options.rate;
+            next_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                       std::uniform_real_distribution<double>(0, period)(rng)));
+            pace();
+        }
+    }
+
+private:
+    void fail(const std::string& why) {
+        if (!dead_) {
+            dead_ = true;
+            ++shared_.failed;
+            std::cerr << "player " << room_ << "." << seat_ << ": " << why << '\n';
+        }
+    }
+
+    void send(const std::vector<uint8_t>& frame) {
+        out_.insert(out_.end(), frame.begin(), frame.end());
+        if (!writing_) write();
+    }
+
+    void write() {
+        if (out_.empty()) return;
+        writing_ = true;
+        flight_.swap(out_);
+        out_.clear();
+        asio::async_write(socket_, asio::buffer(flight_), [this](std::error_code ec, std::size_t) {
+            writing_ = false;
+            if (ec) return fail("write: " + ec.message());
+            write();
+        });
+    }
+
+    void request(wire::Kind kind, const std::function<void(wire::RoomRequest&)>& fill) {
+        wire::RoomRequest q;
+        q.kind = kind;
+        if (fill) fill(q);
+        std::vector<uint8_t> f;
+        wire::appendRoomRequest(f, q);
+        send(f);
+    }
+
+    std::string roomName() const { return "load-" + std::to_string(room_); }
+
+    void read() {
+        socket_.async_read_some(asio::buffer(buf_), [this](std::error_code ec, std::size_t n) {
+            if (ec) {
+                if (!finished_) fail("read: " + ec.message());
+                return;
+            }
+            in_.insert(in_.end(), buf_.begin(), buf_.begin() + n);
+            std::size_t used = 0;
+            for (;;) {
+                const auto r = wire::decodeFrame(std::span<const uint8_t>(in_).subspan(used));
+                if (r.status == wire::DecodeStatus::NeedMore) break;
+                if (r.status != wire::DecodeStatus::Frame) return fail("bad frame from the server");
+                handle(r.frame);
+                used += r.consumed;
+            }
+            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+            read();
+        });
+    }
+
+    void handle(const wire::FrameView& f) {
+        using wire::Kind;
+        if (!wire::isSequenced(f.kind)) {
+            if (f.kind == Kind::Ping) {
+                std::vector<uint8_t> pong;
+                wire::appendHeartbeat(pong, Kind::Pong, received_);
+                send(pong);
+            } else if (f.kind == Kind::Error || f.kind == Kind::Bye) {
+                fail(std::string("server sent ") + wire::kindName(f.kind));
+            }
+            return;
+        }
+        ++received_;
+        if (received_ % 256 == 0) {
+            std::vector<uint8_t> ack;
+            wire::appendHeartbeat(ack, Kind::Pong, received_);
+            send(ack);
+        }
+        if (f.kind == Kind::BackendReply) {
+            const auto r = wire::readBackendReply(f.payload);
+            if (!r || !r->status.ok()) return fail("backend: " + (r ? r->status.message : std::string("malformed")));
+            if (r->op == wire::BackendOp::LoginWithCustomId) {
+                id_ = r->playFabId;
+                wire::BackendCall c;
+                c.id = 2;
+                c.op = wire::BackendOp::GetRoomServiceToken;
+                c.ticket = r->ticket;
+                c.text1 = "load-app";
+                std::vector<uint8_t> fr;
+                wire::appendBackendCall(fr, c);
+                send(fr);
+            } else {
+                platform::RoomConnectSettings s;
+                s.appId = "load-app";
+                s.userId = id_;
+                s.authParameters = {{"username", id_}, {"Token", r->token}};
+                request(Kind::RoomConnect, [&](auto& q) { q.settings = s; });
+            }
+            return;
+        }
+        if (f.kind == Kind::RoomEventNotice) return onEvent(f.payload);
+        if (f.kind != Kind::RoomNotice) return;
+        const auto n = wire::readRoomNotice(f.kind, f.payload);
+        if (!n) return fail("malformed notice");
+        using K = services::RoomNoticeKind;
+        switch (n->kind) {
+            case K::ConnectedToMaster:
+                if (seat_ == 0) {
+                    request(Kind::RoomCreate, [&](auto& q) {
+                        q.name = roomName();
+                        q.options.maxPlayers = 4;
+                    });
+                } else {
+                    joinSoon();
+                }
+                break;
+            case K::JoinRoomFailed:
+                joinSoon();
+                break;
+            case K::CreatedRoom:
+            case K::JoinedRoom:
+            case K::PlayerEntered:
+                if (n->room && n->room->playerCount() == 4 && !inFull_) {
+                    inFull_ = true;
+                    ++shared_.joined;
+                }
+                break;
+            case K::PlayerLeft:
+                fail("a player left the room");
+                break;
+            default:
+                break;
+        }
+    }
+
+    void joinSoon() {
+        timer_.expires_after(std::chrono::milliseconds(20));
+        timer_.async_wait([this](std::error_code ec) {
+            if (!ec) request(wire::Kind::RoomJoin, [&](auto& q) { q.name = roomName(); });
+        });
+    }
+
+    void sendEvent() {
+        const std::string text = std::to_string(seat_) + ";" + std::to_string(sent_) + ";" + std::to_string(nowNs());
+        ++sent_;
+        request(wire::Kind::RoomRaiseEvent, [&](auto& q) {
+            q.code = 50;
+            q.content = text;
+        });
+    }
+
+    void floodSome() {
+        // In slices, so that this thread's reads keep up with its writes.
+        for (int i = 0; i < 16 && sent_ < shared_.options.events; ++i) sendEvent();
+        if (sent_ < shared_.options.events) asio::post(io_, [this] { floodSome(); });
+    }
+
+    void pace() {
+        if (sent_ >= shared_.options.events) return;
+        timer_.expires_at(next_);
+        timer_.async_wait([this](std::error_code ec) {
+            if (ec) return;
+            sendEvent();
+            next_ +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / shared_.options.rate));
+            pace();
+        });
+    }
+
+    void onEvent(std::span<const uint8_t> payload) {
+        const auto n = wire::readRoomNotice(wire::Kind::RoomEventNotice, payload);
+        if (!n) return fail("malformed event");
+        const auto* text = std::get_if<std::string>(&n->event.content);
+        if (!text) return fail("event without text");
+        int seat = 0, seq = 0;
+        long long t = 0;
+        const char* p = text->data();
+        const char* end = p + text->size();
+        auto r1 = std::from_chars(p, end, seat);
+        auto r2 = std::from_chars(r1.ptr + 1, end, seq);
+        std::from_chars(r2.ptr + 1, end, t);
+        if (seat < 0 || seat > 3 || seat == seat_) return fail("event from a wrong seat");
+        const int want = last_[seat] + 1;
+        if (seq == want) {
+        } else if (seq < want) {
+            ++shared_.repeated;
+        } else {
+            ++shared_.reordered;
+            shared_.lost += seq - want;
+        }
+        last_[seat] = std::max(last_[seat], seq);
+        latenciesUs.push_back(static_cast<uint32_t>(std::max<long long>(0, nowNs() - t) / 1000));
+        ++shared_.delivered;
+    }
+
+public:
+    void finish() {
+        finished_ = true;
+        std::error_code ec;
+        socket_.close(ec);
+        timer_.cancel();
+    }
+
+private:
+    asio::io_context& io_;
+    Shared& shared_;
+    int room_, seat_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    std::vector<int> last_;
+    std::array<uint8_t, 16384> buf_{};
+    std::vector<uint8_t> in_, out_, flight_;
+    bool writing_ = false, dead_ = false, inFull_ = false, finished_ = false;
+    uint64_t received_ = 0;
+    int sent_ = 0;
+    std::string id_;
+    Clock::time_point next_;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--rooms")
+            o.rooms = std::atoi(next().c_str());
+        else if (a == "--events")
+            o.events = std::atoi(next().c_str());
+        else if (a == "--mode")
+            o.mode = next();
+        else if (a == "--rate")
+            o.rate = std::atoi(next().c_str());
+        else if (a == "--threads")
+            o.threads = std::atoi(next().c_str());
+        else if (a == "--pid")
+            o.pid = std::atoi(next().c_str());
+        else if (a == "--server") {
+            const std::string s = next();
+            const auto c = s.rfind(':');
+            if (c == std::string::npos) return false;
+            o.host = s.substr(0, c);
+            o.port = static_cast<uint16_t>(std::atoi(s.c_str() + c + 1));
+        } else {
+            return false;
+        }
+    }
+    return o.rooms > 0 && o.events > 0 && o.rate > 0 && o.threads > 0 && (o.mode == "flood" || o.mode == "paced") &&
+           (o.port == 0) == (o.pid == 0);
+}
+
+uint16_t freePort() {
+    asio::io_context io;
+    tcp::acceptor a(io, {asio::ip::make_address("127.0.0.1"), 0});
+    return a.local_endpoint().port();
+}
+
+bool reachable(const Options& o) {
+    asio::io_context io;
+    tcp::socket s(io);
+    std::error_code ec;
+    s.connect({asio::ip::make_address(o.host), o.port}, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Shared shared;
+    Options& o = shared.options;
+    if (!parse(argc, argv, o)) {
+        std::cerr << "usage: bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] "
+                     "[--server HOST:PORT --pid PID]\n";
+        return 2;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string dataDir;
+    bool own = false;
+    if (o.port == 0) {
+        own = true;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+        const auto server = exe.parent_path().parent_path() / "ludo-server";
+        dataDir = (std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(::getpid()))).string();
+        o.port = freePort();
+        const std::string listen = "127.0.0.1:" + std::to_string(o.port);
+        o.pid = ::fork();
+        if (o.pid == 0) {
+            std::FILE* devnull = std::freopen("/dev/null", "w", stderr);
+            (void)devnull;
+            ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
+                    "--peer-timeout", "30", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        for (int i = 0; i < 200 && !reachable(o); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (!reachable(o)) {
+        std::cerr << "bench_server_load: no server at " << o.host << ":" << o.port << '\n';
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rssIdle = statusKb(o.pid, "VmRSS");
+
+    const int players = o.rooms * 4;
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    for (int t = 0; t < o.threads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
+    std::vector<std::unique_ptr<Player>> all;
+    for (int r = 0; r < o.rooms; ++r)
+        for (int s = 0; s < 4; ++s) all.push_back(std::make_unique<Player>(*ios[r % o.threads], shared, r, s));
+    std::vector<std::thread> threads;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (auto& io : ios) guards.push_back(asio::make_work_guard(*io));
+    for (auto& io : ios) threads.emplace_back([&io] { io->run(); });
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Player* p = all[i].get();
+        asio::post(*ios[(i / 4) % o.threads], [p] { p->start(); });
+        // In waves, as a crowd arriving over a few seconds would.
+        if (i % 40 == 39) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto joinDeadline = Clock::now() + std::chrono::seconds(120);
+    while (shared.joined < players && shared.failed == 0 && Clock::now() < joinDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (shared.joined < players) {
+        std::cerr << "bench_server_load: only " << shared.joined << " of " << players << " players joined\n";
+        if (own) ::kill(o.pid, SIGTERM);
+        for (auto& g : guards) g.reset();
+        for (auto& io : ios) io->stop();
+        for (auto& t : threads) t.join();
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rssJoined = statusKb(o.pid, "VmRSS");
+    const double cpu0 = cpuSeconds(o.pid);
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Player* p = all[i].get();
+        asio::post(*ios[(i / 4) % o.threads], [p] { p->onStart(); });
+    }
+    const long long expected = static_cast<long long>(players) * 3 * o.events;
+    const double budget = o.mode == "paced" ? static_cast<double>(o.events) / o.rate + 30 : 300;
+    while (shared.delivered < expected && shared.failed == 0 &&
+           Clock::now() - t0 < std::chrono::duration<double>(budget))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = cpuSeconds(o.pid) - cpu0;
+    const long rssPeak = statusKb(o.pid, "VmHWM");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Player* p = all[i].get();
+        asio::post(*ios[(i / 4) % o.threads], [p] { p->finish(); });
+    }
+    for (auto& g : guards) g.reset();
+    for (auto& t : threads) t.join();
+    if (own) {
+        ::kill(o.pid, SIGTERM);
+        int status = 0;
+        ::waitpid(o.pid, &status, 0);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    std::vector<uint32_t> lat;
+    for (auto& p : all) lat.insert(lat.end(), p->latenciesUs.begin(), p->latenciesUs.end());
+    std::sort(lat.begin(), lat.end());
+    auto pct = [&](double q) {
+        return lat.empty() ? 0.0 : lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))] / 1000.0;
+    };
+    const long long delivered = shared.delivered;
+    const long long missing = expected - delivered;
+    std::printf(
+        "{\"mode\":\"%s\",\"rooms\":%d,\"players\":%d,\"events_per_player\":%d,\"rate\":%d,\"client_threads\":%d,"
+        "\"deliveries\":%lld,\"expected\":%lld,\"lost\":%lld,\"repeated\":%lld,\"reordered\":%lld,\"failed_players\":%"
+        "d,"
+        "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,"
+        "\"deliveries_per_server_cpu_second\":%.0f,\"latency_ms\":{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}"
+        ","
+        "\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld},\"server_kb_per_player\":%.2f,\"exactly_once_in_"
+        "order\":%s}\n",
+        o.mode.c_str(), o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
+        shared.lost.load() + missing, shared.repeated.load(), shared.reordered.load(), shared.failed.load(), seconds,
+        delivered / seconds, cpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
+        lat.empty() ? 0.0 : lat.back() / 1000.0, rssIdle, rssJoined, rssPeak,
+        static_cast<double>(rssJoined - rssIdle) / players,
+        (missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0) ? "true" : "false");
+    return missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,202 @@
+// Picture download: libcurl transfer with a protocol list, size cap and time-out; stb_image decode.
+#include "services/download/curl_picture_download.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace services {
+namespace {
+
+struct Transfer {
+    std::vector<unsigned char> body;
+    std::size_t cap = 0;
+    bool tooLarge = false;
+    const bool* stopping = nullptr;
+    std::mutex* mutex = nullptr;
+};
+
+std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->body.size() + n > t->cap) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    std::lock_guard lock(*t->mutex);
+    return *t->stopping ? 1 : 0;
+}
+
+void initCurlOnce() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ready;
+}
+
+}  // namespace
+
+std::optional<platform::Picture> decodePicture(const std::vector<unsigned char>& bytes, const std::string& name,
+                                               int maxSide, std::string& error) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        error = "empty answer";
+        return std::nullopt;
+    }
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+        error = "not a PNG or JPEG picture";
+        return std::nullopt;
+    }
+    if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+        error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
+                std::to_string(maxSide) + " on a side";
+        return std::nullopt;
+    }
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+    if (!px) {
+        error = std::string("damaged picture: ") + stbi_failure_reason();
+        return std::nullopt;
+    }
+    platform::Picture p;
+    p.name = name;
+    p.width = w;
+    p.height = h;
+    p.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return p;
+}
+
+CurlPictureDownload::CurlPictureDownload(platform::Device& device, PictureDownloadLimits limits)
+    : device_(device), limits_(limits) {
+    initCurlOnce();
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlPictureDownload::~CurlPictureDownload() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void CurlPictureDownload::download(const std::string& address,
+                                   std::function<void(const platform::PictureDownloadResult&)> done) {
+    std::future<void> posted;
+    {
+        std::lock_guard lock(mutex_);
+        Job job{address, std::move(done), nullptr};
+        if (limits_.answerNextFrame) {
+            job.posted = std::make_shared<std::promise<void>>();
+            posted = job.posted->get_future();
+        }
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    if (posted.valid()) posted.wait();
+}
+
+void CurlPictureDownload::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        platform::PictureDownloadResult result = fetch(job.address);
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        // Posted under the lock: the destructor cannot finish (and the device go) in between.
+        device_.post([done = std::move(job.done), result = std::move(result)] {
+            if (done) done(result);
+        });
+        if (job.posted) job.posted->set_value();
+    }
+}
+
+platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& address) {
+    platform::PictureDownloadResult result;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        result.error = "the download could not start";
+        return result;
+    }
+    Transfer t;
+    t.cap = limits_.maxBytes;
+    t.stopping = &stopping_;
+    t.mutex = &mutex_;
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+    // Only these schemes, and a redirect never leads to a local file.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "file,http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits_.timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits_.timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode rc = curl_easy_perform(c);
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "the picture is larger than " + std::to_string(limits_.maxBytes) + " bytes";
+        return result;
+    }
+    if (rc != CURLE_OK) {
+        result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+        return result;
+    }
+    std::string why;
+    if (auto p = decodePicture(t.body, address, limits_.maxSide, why))
+        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
+    else
+        result.error = why;
+    return result;
+}
+
+platform::PictureDownload& installPictureDownload(platform::Device& device, PictureDownloadLimits limits) {
+    struct Holder {
+        std::unique_ptr<CurlPictureDownload> download;
+    };
+    Holder& h = device.global<Holder>();
+    if (!h.download) h.download = std::make_unique<CurlPictureDownload>(device, limits);
+    platform::pictureDownload(device) = h.download.get();
+    return *h.download;
+}
+
+}  // namespace services

@@ -1,0 +1,122 @@
+// The local social-account stand-in: dialog-driven log-in, session kept in secret storage, graph queries.
+#include "services/social/local_social_account.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/secrets.h"
+#include "services/hub/social_network.h"
+
+namespace services {
+namespace {
+
+constexpr const char* kSessionKey = "social_session";
+
+struct Holder {
+    std::unique_ptr<LocalSocialAccount> account;
+};
+
+}  // namespace
+
+LocalSocialAccount::LocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network)
+    : device_(device), network_(network) {}
+
+void LocalSocialAccount::init(std::function<void()> done) {
+    initialized_ = true;
+    if (userId_.empty())
+        if (auto id = device_.secrets().get(kSessionKey); id && network_.hasUser(*id)) {
+            userId_ = *id;
+            token_ = network_.issueAccessToken(userId_);
+        }
+    device_.post([done = std::move(done)] {
+        if (done) done();
+    });
+}
+
+void LocalSocialAccount::logInWithReadPermissions(const std::vector<std::string>&,
+                                                  std::function<void(const platform::SocialLoginResult&)> done) {
+    if (pending_) {
+        // One dialog at a time: the earlier request is answered as cancelled.
+        platform::SocialLoginResult cancelled;
+        cancelled.cancelled = true;
+        device_.post([old = std::move(pending_), cancelled] { old(cancelled); });
+    }
+    pending_ = done ? std::move(done) : [](const platform::SocialLoginResult&) {};
+    if (presentLogin) presentLogin(*this);
+}
+
+std::vector<SocialIdentity> LocalSocialAccount::identities() const { return network_.users(); }
+
+bool LocalSocialAccount::answerLogin(const std::string& name, std::string& error) {
+    if (!pending_) {
+        error = "no social log-in is waiting for an answer";
+        return false;
+    }
+    std::string id;
+    if (auto found = network_.findByName(name))
+        id = found->socialId;
+    else
+        id = network_.createUser(name, error);
+    if (id.empty()) return false;
+    userId_ = id;
+    token_ = network_.issueAccessToken(id);
+    device_.secrets().put(kSessionKey, id);
+    platform::SocialLoginResult r;
+    r.loggedIn = true;
+    r.accessToken = token_;
+    r.userId = id;
+    finish(std::move(r));
+    return true;
+}
+
+bool LocalSocialAccount::cancelLogin() {
+    if (!pending_) return false;
+    platform::SocialLoginResult r;
+    r.cancelled = true;
+    finish(std::move(r));
+    return true;
+}
+
+void LocalSocialAccount::finish(platform::SocialLoginResult result) {
+    device_.post([done = std::move(pending_), result = std::move(result)] { done(result); });
+    pending_ = nullptr;
+}
+
+void LocalSocialAccount::graphQuery(const std::string& query,
+                                    std::function<void(const platform::SocialGraphResult&)> done) {
+    platform::SocialGraphResult r;
+    const auto who = network_.user(userId_);
+    if (!who) {
+        r.error = "not signed in to the social network";
+    } else if (query == "me?fields=name" || query == "/me?fields=name") {
+        r.json = nlohmann::json{{"name", who->name}, {"id", who->socialId}}.dump();
+    } else if (query.rfind("/me?fields=picture", 0) == 0 || query.rfind("me?fields=picture", 0) == 0) {
+        const std::string url = network_.pictureUrl(userId_);
+        if (url.empty())
+            r.error = "the user has no picture";
+        else
+            r.json = nlohmann::json{{"picture", {{"data", {{"url", url}}}}}}.dump();
+    } else {
+        r.error = "unsupported graph query: " + query;
+    }
+    device_.post([done = std::move(done), r = std::move(r)] {
+        if (done) done(r);
+    });
+}
+
+void LocalSocialAccount::logOut() {
+    userId_.clear();
+    token_.clear();
+    device_.secrets().erase(kSessionKey);
+}
+
+LocalSocialAccount& installLocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network) {
+    Holder& h = device.global<Holder>();
+    if (!h.account) h.account = std::make_unique<LocalSocialAccount>(device, network);
+    platform::socialAccount(device) = h.account.get();
+    return *h.account;
+}
+
+LocalSocialAccount* localSocialAccount(platform::Device& device) { return device.global<Holder>().account.get(); }
+
+}  // namespace services

@@ -1,0 +1,282 @@
+// Sign-in through the start screen's real buttons and fields: the consent gate, guest, e-mail and
+// social accounts, the next start, linking, switching user and the start scene's keys.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "online/lobby/email_credentials.h"
+#include "online/lobby/facebook_manager.h"
+#include "online/lobby/play_fab_manager.h"
+#include "platform/backend.h"
+#include "platform/device_services.h"
+#include "platform/secrets.h"
+#include "platform/services.h"
+#include "services/social/local_social_account.h"
+#include "tests/signin/start_fixture.h"
+
+namespace {
+
+using signin_test::Start;
+
+// The signed-in account's own record, as the backend holds it.
+platform::UserData backendRecord(Start& s) {
+    platform::UserData out;
+    bool done = false;
+    platform::onlineServices(s.device()).backend->getUserData("", [&](const platform::UserDataResult& r) {
+        done = true;
+        out = r.data;
+    });
+    for (int i = 0; i < 30 && !done; ++i) s.run(1.0 / 30);
+    return out;
+}
+
+// Opens the register dialog from the start screen and fills it in (the register button not pressed).
+void fillRegisterDialog(Start& s, const std::string& email, const std::string& password, const std::string& nick) {
+    if (s.shown("PressToPlay")) s.press("PressToPlay");
+    if (!s.shown("loginEmailDialog")) s.press("IDLoginButtonPressed");
+    s.press("showRegisterDialog");
+    s.type("registerEmail", email);
+    s.type("registerPassword", password);
+    s.type("registerNickname", nick);
+}
+
+TEST(ConsentGate, HoldsTheSceneBackUntilAcceptedAndNotOnTheNextStart) {
+    Start s;
+    EXPECT_TRUE(s.shown("privacypolicy"));
+    EXPECT_FALSE(s.shown("maincon"));
+    EXPECT_FALSE(s.shown("loginCanvas"));
+    EXPECT_EQ(s.gm().playfabManager, nullptr) << "no sign-in manager may run before consent";
+    s.press("PressToPlay");
+    EXPECT_EQ(s.prefs().getInt("Private"), 2);
+    EXPECT_FALSE(s.shown("privacypolicy"));
+    EXPECT_TRUE(s.shown("loginCanvas"));
+    EXPECT_NE(s.gm().playfabManager, nullptr);
+
+    s.restart();
+    EXPECT_FALSE(s.shown("privacypolicy"));
+    EXPECT_TRUE(s.shown("loginCanvas"));
+}
+
+TEST(ConsentGate, BackKeyQuitsWithoutStoringAndDeleteBringsTheGateBack) {
+    Start s;
+    s.device().input().keyEvent(platform::Key::Escape, true);
+    s.run(0.1);
+    EXPECT_TRUE(s.device().services().quitRequested());
+    EXPECT_FALSE(s.prefs().hasKey("Private"));
+
+    Start t;
+    t.press("PressToPlay");
+    t.device().input().keyEvent(platform::Key::Delete, true);
+    t.run(0.1);
+    EXPECT_TRUE(t.traced("log: Deleted"));
+    EXPECT_FALSE(t.prefs().hasKey("Private"));
+    t.restart();
+    EXPECT_TRUE(t.shown("privacypolicy"));
+}
+
+TEST(GuestSignIn, NamesHaveSixDigitsWithoutNine) {
+    platform::Device d(platform::DeviceConfig{});
+    platform::DeviceScope scope(d);
+    bool seen[10] = {};
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = PlayFabManager::newGuestName();
+        ASSERT_EQ(name.size(), 11u);
+        ASSERT_EQ(name.substr(0, 5), "Guest");
+        for (char c : name.substr(5)) {
+            ASSERT_TRUE(c >= '0' && c <= '8') << name;
+            seen[c - '0'] = true;
+        }
+    }
+    for (int digit = 0; digit < 9; ++digit) EXPECT_TRUE(seen[digit]) << digit;
+}
+
+TEST(GuestSignIn, ReachesTheMenuAndTheNextStartReusesTheAccount) {
+    Start s;
+    s.guestToMenu();
+    ASSERT_EQ(s.scene(), "MenuScene");
+    const std::string id = s.gm().playfabManager->PlayFabId;
+    const std::string customId = s.prefs().getString("unique_identifier");
+    EXPECT_EQ(customId.size(), 36u);
+    EXPECT_EQ(s.prefs().getString("LoggedType"), "Guest");
+    EXPECT_EQ(s.gm().myPlayerData.GetCoins(), 5000);
+    EXPECT_TRUE(s.gm().nameMy.rfind("Guest", 0) == 0);
+    const std::string name = s.gm().nameMy;
+
+    s.restart();
+    EXPECT_TRUE(s.shown("splashCanvas"));
+    EXPECT_FALSE(s.shown("loginCanvas"));
+    s.run(1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    EXPECT_EQ(s.gm().playfabManager->PlayFabId, id);
+    EXPECT_EQ(s.gm().nameMy, name);
+    EXPECT_EQ(s.prefs().getString("unique_identifier"), customId);
+}
+
+TEST(GuestSignIn, WithoutServicesTheConnectionLostPanelComesUpAndClosesTheApp) {
+    Start s(false);
+    s.guestToMenu();
+    EXPECT_EQ(s.scene(), "LoginSplash");
+    EXPECT_TRUE(s.shown("connectionLostPanel"));
+    s.press("closeApp");
+    EXPECT_TRUE(s.device().services().quitRequested());
+}
+
+TEST(GuestSignIn, WithoutInternetThePanelComesUpWithTheScene) {
+    Start s(true,
+            [](platform::Device& d) { d.services().setInternetReachability(platform::Reachability::NotReachable); });
+    EXPECT_TRUE(s.shown("connectionLostPanel"));
+}
+
+TEST(StartKeys, DeleteAndRightAltWipePreferencesOnlyInTheStartScene) {
+    for (platform::Key key : {platform::Key::Delete, platform::Key::RightAlt}) {
+        Start s;
+        s.press("PressToPlay");
+        s.prefs().setInt("Mute", 1);
+        s.device().input().keyEvent(key, true);
+        s.run(0.1);
+        EXPECT_FALSE(s.prefs().hasKey("Mute"));
+
+        Start m;
+        m.guestToMenu();
+        ASSERT_EQ(m.scene(), "MenuScene");
+        m.device().input().keyEvent(key, true);
+        m.run(0.1);
+        EXPECT_EQ(m.prefs().getString("LoggedType"), "Guest") << "the menu keeps the preferences";
+        EXPECT_EQ(m.prefs().getInt("Private"), 2);
+    }
+}
+
+TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
+    Start s;
+    s.guestToMenu();
+    ASSERT_EQ(s.scene(), "MenuScene");
+    s.gm().playfabManager->switchUserKeepingConsent();
+    s.run(0.3);
+    EXPECT_EQ(s.scene(), "LoginSplash");
+    EXPECT_FALSE(s.shown("privacypolicy"));
+    EXPECT_TRUE(s.shown("loginCanvas"));
+    EXPECT_EQ(s.prefs().getInt("Private"), 2);
+    EXPECT_FALSE(s.prefs().hasKey("LoggedType"));
+    EXPECT_FALSE(s.gm().myPlayerData.hasData() && s.gm().avatarMy) << "the old player's avatar is cleared";
+    s.press("guestLoginButton", 1.5);
+    EXPECT_EQ(s.scene(), "MenuScene") << "a new sign-in works after the switch";
+}
+
+TEST(EmailAccount, RegistersRefusesShortPasswordsAndSignsInByItselfNextTime) {
+    Start s;
+    fillRegisterDialog(s, "mia@example.com", "12345", "Mia");
+    s.press("RegisterNewAccountWithID");
+    EXPECT_TRUE(s.shown("registerErrorText"));
+    EXPECT_EQ(s.text("registerErrorText"), "Invalid input specified");
+    s.type("registerPassword", "123456");
+    s.press("RegisterNewAccountWithID", 1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    EXPECT_EQ(s.gm().nameMy, "Mia");
+    EXPECT_EQ(s.prefs().getString("email_account"), "mia@example.com");
+    EXPECT_EQ(s.prefs().getString("LoggedType"), "EmailAccount");
+    EXPECT_FALSE(s.prefs().hasKey("password")) << "the password never goes to the plain store";
+    EXPECT_EQ(s.device().secrets().get(lobby::kPasswordSecret).value_or(""), "123456");
+    const std::string id = s.gm().playfabManager->PlayFabId;
+
+    s.restart();
+    s.run(1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    EXPECT_EQ(s.gm().playfabManager->PlayFabId, id);
+    EXPECT_EQ(s.gm().nameMy, "Mia");
+}
+
+TEST(EmailAccount, APlainPasswordOfAnEarlierInstallationMovesToProtectedStorageOnce) {
+    Start s;
+    fillRegisterDialog(s, "old@example.com", "oldsecret", "Old");
+    s.press("RegisterNewAccountWithID", 1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    // What an earlier installation left: the password in the plain store, nothing protected.
+    s.device().secrets().erase(lobby::kPasswordSecret);
+    s.prefs().setString("password", "oldsecret");
+
+    s.restart();
+    s.run(1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    EXPECT_FALSE(s.prefs().hasKey("password"));
+    EXPECT_EQ(s.device().secrets().get(lobby::kPasswordSecret).value_or(""), "oldsecret");
+    EXPECT_TRUE(s.traced("log: Moved the remembered password to protected storage"));
+}
+
+TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
+    Start s;
+    s.press("PressToPlay");
+    s.press("IDLoginButtonPressed");
+    s.type("loginEmail", "nobody@example.com");
+    s.type("loginPassword", "whatever");
+    s.press("LoginWithEmailAccount", 0.5);
+    EXPECT_TRUE(s.shown("loginInvalidCredentials"));
+    EXPECT_EQ(s.scene(), "LoginSplash");
+    s.press("showForgetPasswordDialog");
+    s.type("forgetPasswordEmail", "nobody@example.com");
+    s.press("resetPassword", 0.3);
+    EXPECT_EQ(s.text("forgetPasswordInfoText"), "Account with specified email doesn't exist");
+    s.press("CloseForgetPasswordDialog");
+    fillRegisterDialog(s, "zed@example.com", "zedsecret", "Zed");
+    s.press("RegisterNewAccountWithID", 1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    s.gm().playfabManager->switchUserKeepingConsent();
+    s.run(0.3);
+    s.press("IDLoginButtonPressed");
+    s.press("showForgetPasswordDialog");
+    s.type("forgetPasswordEmail", "zed@example.com");
+    s.press("resetPassword", 0.3);
+    EXPECT_EQ(s.text("forgetPasswordInfoText"), "Email sent to your address. Check your inbox");
+}
+
+TEST(SocialAccount, CancelMakesTheButtonsUsableAndALoginReachesTheMenuWithThePicture) {
+    Start s;
+    s.press("PressToPlay");
+    s.press("facebookLoginButton");
+    auto* social = services::localSocialAccount(s.device());
+    ASSERT_TRUE(social && social->loginPending());
+    EXPECT_TRUE(s.shown("SocialLoginDialog"));
+    social->cancelLogin();
+    s.run(0.2);
+    EXPECT_FALSE(s.shown("SocialLoginDialog"));
+    EXPECT_TRUE(s.find("facebookLoginButton")->get<platform::Button>()->touchable());
+    EXPECT_TRUE(s.find("guestLoginButton")->get<platform::Button>()->touchable());
+
+    s.press("facebookLoginButton");
+    s.type("SocialNewName", "Noor");
+    s.press("SocialCreate", 1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    EXPECT_EQ(s.gm().nameMy, "Noor");
+    ASSERT_TRUE(s.gm().facebookAvatar);
+    EXPECT_EQ(s.gm().facebookAvatar->width, 200);
+    EXPECT_EQ(s.gm().avatarMy, s.gm().facebookAvatar);
+    EXPECT_EQ(s.gm().avatarMyUrl.rfind("file://", 0), 0u);
+    EXPECT_EQ(s.gm().myPlayerData.GetCoins(), 20000);
+    EXPECT_EQ(s.prefs().getString("LoggedType"), "Facebook");
+
+    s.restart();
+    s.run(1.5);
+    EXPECT_EQ(s.scene(), "MenuScene") << "the social session signs in by itself on the next start";
+    EXPECT_EQ(s.gm().nameMy, "Noor");
+}
+
+TEST(SocialAccount, LinkingAGuestPays15000AndTakesTheSocialNameAndPicture) {
+    Start s;
+    s.guestToMenu();
+    ASSERT_EQ(s.scene(), "MenuScene");
+    ASSERT_EQ(s.gm().myPlayerData.GetCoins(), 5000);
+    const std::string id = s.gm().playfabManager->PlayFabId;
+    s.gm().facebookManager->FBLinkAccount();
+    std::string error;
+    ASSERT_TRUE(services::localSocialAccount(s.device())->answerLogin("Lia", error)) << error;
+    s.run(1);
+    EXPECT_EQ(s.gm().myPlayerData.GetCoins(), 20000);
+    EXPECT_EQ(s.gm().playfabManager->PlayFabId, id) << "the same account, now linked";
+    const platform::UserData record = backendRecord(s);
+    EXPECT_EQ(record.at("Coins"), "20000");
+    EXPECT_EQ(record.at("AvatarIndex"), "fb");
+    EXPECT_EQ(record.at("PlayerName"), "Lia");
+    EXPECT_EQ(record.at("LoggedType"), "Facebook");
+    EXPECT_TRUE(s.traced("log: Social account linked"));
+}
+
+}  // namespace
