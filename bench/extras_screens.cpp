@@ -49,9 +49,9 @@ BENCHMARK(BM_ShopFrame)->Unit(benchmark::kMicrosecond);
 
 // The friends window with 200 friends: the frames while the rows arrive, then an idle one.
 void BM_FriendsListFrame(benchmark::State& state) {
+    friends_test::FakeChat chat;  // outlives the device, whose room manager lets go of it last
     app::headless::TestDevice t;
     friends_test::FriendsBackend backend{t.device()};
-    friends_test::FakeChat chat;
     for (int i = 0; i < 200; ++i) backend.addFriend("F" + std::to_string(i), "Friend number " + std::to_string(i));
     platform::onlineServices(t.device()).backend = &backend;
     platform::onlineServices(t.device()).chat = &chat;
@@ -81,9 +81,9 @@ BENCHMARK(BM_FriendsListFrame)->Arg(1)->Arg(0)->ArgNames({"arriving"})->Unit(ben
 // The two frames of an opening that the arriving frames above leave out: the one in which the friends
 // list arrives (200 record reads start) and the one in which the 200 records arrive.
 void BM_FriendsListOpeningFrames(benchmark::State& state) {
+    friends_test::FakeChat chat;  // outlives the device, whose room manager lets go of it last
     app::headless::TestDevice t;
     friends_test::FriendsBackend backend{t.device()};
-    friends_test::FakeChat chat;
     for (int i = 0; i < 200; ++i) backend.addFriend("F" + std::to_string(i), "Friend number " + std::to_string(i));
     platform::onlineServices(t.device()).backend = &backend;
     platform::onlineServices(t.device()).chat = &chat;

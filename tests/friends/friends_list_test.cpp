@@ -46,9 +46,10 @@ protected:
         return nullptr;
     }
 
+    // Made before the device and ended after it: the room manager lets go of the chat at its end.
+    friends_test::FakeChat chat;
     TestDevice t;
     friends_test::FriendsBackend backend{t.device()};
-    friends_test::FakeChat chat;
     FacebookFriendsMenu* menu = nullptr;
 };
 
