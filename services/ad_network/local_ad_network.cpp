@@ -180,7 +180,7 @@ private:
         const bool wasOpen = view_ != platform::kNoObject;
         view_ = platform::kNoObject;
         // Whoever held the interstitial may have let go while it was on screen.
-        std::shared_ptr<LocalInterstitial> keep = std::move(self_);
+        std::shared_ptr<void> keep = net_.releaseShown(this);
         if (notify && wasOpen) events.closed.notify();
     }
     void makeView() {
@@ -206,13 +206,12 @@ private:
         });
         device_.scenes().keepAlive(root);
         view_ = root.id();
-        self_ = shared_from_this();
+        net_.keepShown(shared_from_this());
     }
 
     LocalAdNetwork& net_;
     platform::Device& device_;
     std::string unit_;
-    std::shared_ptr<LocalInterstitial> self_;  // held while on screen
     bool loaded_ = false, destroyed_ = false;
     unsigned load_ = 0;
     platform::ObjectId view_ = platform::kNoObject;
@@ -279,7 +278,20 @@ struct LocalAdNetwork::Detail {
     std::unique_ptr<VideoPanel> panel;  // the video panel every video service of the device shows on
     platform::ObjectId clock = platform::kNoObject;
     platform::ObjectId toast = platform::kNoObject;
+    std::vector<std::shared_ptr<void>> shown;  // interstitials on screen, held until closed
 };
+
+void LocalAdNetwork::keepShown(std::shared_ptr<void> ad) { d_->shown.push_back(std::move(ad)); }
+
+std::shared_ptr<void> LocalAdNetwork::releaseShown(const void* ad) {
+    for (auto it = d_->shown.begin(); it != d_->shown.end(); ++it)
+        if (it->get() == ad) {
+            std::shared_ptr<void> out = std::move(*it);
+            d_->shown.erase(it);
+            return out;
+        }
+    return nullptr;
+}
 
 LocalAdNetwork::LocalAdNetwork(platform::Device& device) : device_(device), d_(std::make_unique<Detail>()) {
     d_->rewarded = std::make_unique<LocalRewardedVideo>(*this, device);
@@ -309,7 +321,11 @@ void LocalAdNetwork::showRewardToast() {
     });
 }
 
-LocalAdNetwork::~LocalAdNetwork() = default;
+LocalAdNetwork::~LocalAdNetwork() {
+    // The interstitials still on screen end first, while the network they report to still stands.
+    std::vector<std::shared_ptr<void>> shown = std::move(d_->shown);
+    shown.clear();
+}
 
 bool LocalAdNetwork::isAdUnitId(const std::string& id) {
     static const std::string prefix = "ca-app-pub-";

@@ -52,6 +52,10 @@ public:
     // Runs `fn` after `seconds` of frames (the formats' loads use it).
     void after(float seconds, std::function<void()> fn);
 
+    // An interstitial on screen is held here until it closes (its owner may let go meanwhile).
+    void keepShown(std::shared_ptr<void> ad);
+    std::shared_ptr<void> releaseShown(const void* ad);
+
     struct Detail;
 
 private:
