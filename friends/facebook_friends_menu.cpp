@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "analytics/static_game_variables_controller.h"
 #include "friends/play_fab_friend_script.h"
@@ -13,9 +14,11 @@
 #include "platform/backend.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/picture_download.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/social_account.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -135,9 +138,45 @@ void FacebookFriendsMenu::GetPlayfabFriends() {
         gm.friendsIDForStatus = watched;
         addPlayFabFriends(ids, names, {});
         if (device().prefs().getString("LoggedType") == "Facebook")
-            device().log().info("Something went wrong. The social network's invitable friends are not available");
-        showFriends({}, {}, {});
+            askInvitableFriends(fetch);
+        else
+            showFriends({}, {}, {});
     });
+}
+
+void FacebookFriendsMenu::askInvitableFriends(unsigned fetch) {
+    if (friendsMenu) friendsMenu->setActive(true);
+    platform::SocialAccount* social = platform::socialAccount(device());
+    if (!social) {
+        device().log().info("Something went wrong. no social-network service on this device");
+        return;
+    }
+    social->graphQuery("/me/invitable_friends?limit=5000&fields=id,name,picture.width(100).height(100)",
+                       [this, fetch](const platform::SocialGraphResult& r) {
+                           if (fetch != fetch_) return;
+                           if (!r.error.empty()) {
+                               device().log().info("Something went wrong. " + r.error);
+                               return;
+                           }
+                           const auto json = nlohmann::json::parse(r.json, nullptr, false);
+                           if (json.is_discarded() || !json.contains("data") || !json["data"].is_array()) {
+                               device().log().info("Something went wrong. the answer is not a friends list");
+                               return;
+                           }
+                           // Fields of the wrong kind read as empty: the answer comes from outside.
+                           auto text = [](const nlohmann::json& o, const char* key) {
+                               const auto it = o.find(key);
+                               return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+                           };
+                           for (const auto& f : json["data"]) {
+                               if (!f.is_object()) continue;
+                               std::string picture;
+                               if (auto p = f.find("picture"); p != f.end() && p->is_object())
+                                   if (auto data = p->find("data"); data != p->end() && data->is_object())
+                                       picture = text(*data, "url");
+                               if (!text(f, "id").empty()) AddFacebookFriend(text(f, "name"), text(f, "id"), picture);
+                           }
+                       });
 }
 
 void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
@@ -196,8 +235,23 @@ void FacebookFriendsMenu::fillAvatar(platform::SceneObject& row, const PendingRo
         const int index = lobby::parseInt32(p.avatarIndex).value_or(0);
         if (!playersAvatars.empty())
             img->picture = playersAvatars[index >= 0 && index < static_cast<int>(playersAvatars.size()) ? index : 0];
+    } else if (!p.avatarUrl.empty()) {
+        download(o->id(), p.avatarUrl);
     }
-    // A social avatar ("fb") keeps the row's picture: this build has no picture download.
+}
+
+void FacebookFriendsMenu::download(platform::ObjectId imageObject, const std::string& address) {
+    platform::PictureDownload* pictures = platform::pictureDownload(device());
+    if (!pictures) return;
+    // The picture is only shown: a download that comes back after its row has gone is dropped.
+    pictures->download(address, [this, imageObject](const platform::PictureDownloadResult& r) {
+        if (!r.ok()) {
+            device().log().error("Picture download failed: " + r.error);
+            return;
+        }
+        if (platform::SceneObject* o = device().scenes().findById(imageObject))
+            if (auto* img = o->get<platform::Image>()) img->picture = r.picture;
+    });
 }
 
 void FacebookFriendsMenu::showFriends(const std::vector<std::string>& names, const std::vector<std::string>& ids,
@@ -213,7 +267,7 @@ void FacebookFriendsMenu::showFriends(const std::vector<std::string>& names, con
 }
 
 void FacebookFriendsMenu::AddFacebookFriend(const std::string& name, const std::string& id,
-                                            const std::string& /*pictureAddress*/) {
+                                            const std::string& pictureAddress) {
     if (!list || !friendPrefab) return;
     platform::SceneObject& row = friendPrefab(*list);
     row.setLocalScale({1, 1, 1});
@@ -222,6 +276,8 @@ void FacebookFriendsMenu::AddFacebookFriend(const std::string& name, const std::
         invite->removeAllListeners();
         invite->addListener([this, id] { InviteFriend(id); });
     }
+    if (platform::SceneObject* avatar = row.findChild("FriendAvatar"); avatar && !pictureAddress.empty())
+        download(avatar->id(), pictureAddress);
     friendsObjects.push_back(&row);
 }
 

@@ -85,6 +85,8 @@ private:
     void makeBackendRow(const PendingRow& p);
     void fillAvatar(platform::SceneObject& row, const PendingRow& p);
     void applyFilter(platform::SceneObject& row, const std::string& filter) const;
+    void download(platform::ObjectId imageObject, const std::string& address);
+    void askInvitableFriends(unsigned fetch);
     platform::ChatClient* chat_ = nullptr;
     std::vector<std::string> ids_;
     std::vector<std::string> names_;

@@ -2,6 +2,7 @@
 #include "settings/clickcontrol.h"
 
 #include "platform/audio.h"
+#include "settings/change_theme.h"
 #include "settings/exit_dialog.h"
 #include "settings/main_control.h"
 #include "settings/menu_audio.h"
@@ -27,7 +28,10 @@ void Clickcontrol::PlayonClick() {
 }
 
 void Clickcontrol::Theme_window() {
-    if (theme_window) theme_window->setActive(true);
+    if (theme_window) {
+        theme_window->setActive(true);
+        if (auto* window = theme_window->get<ChangeTheme>()) window->OnEnable();
+    }
     if (script)
         if (auto* k = script->get<keyback>()) k->setEnabled(false);
 }

@@ -75,16 +75,11 @@ void gift(Canvas& c) {
 
 // --- themes ---
 
-// Hue rotation (degrees) with a saturation and brightness factor, for the themed backgrounds.
-Color hueTurn(Color c, float degrees, float sat, float bright) {
+// The background in two tones of the theme, by the brightness of each pixel (its rays stay).
+Color duotone(Color c, Color dark, Color light) {
     const float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-    float i = 0.596f * c.r - 0.274f * c.g - 0.322f * c.b;
-    float q = 0.211f * c.r - 0.523f * c.g + 0.312f * c.b;
-    const float a = degrees * 3.14159265f / 180;
-    const float i2 = (i * std::cos(a) - q * std::sin(a)) * sat, q2 = (i * std::sin(a) + q * std::cos(a)) * sat;
-    auto clamp = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
-    return {clamp((y + 0.956f * i2 + 0.621f * q2) * bright), clamp((y - 0.272f * i2 - 0.647f * q2) * bright),
-            clamp((y - 1.106f * i2 + 1.703f * q2) * bright), c.a};
+    const Color m = mix(dark, light, std::clamp((y - 0.03f) / 0.32f, 0.0f, 1.0f));
+    return {m.r, m.g, m.b, c.a};
 }
 
 Picture mapPixels(const Picture& base, const std::string& name, const std::function<Color(Color)>& f) {
@@ -110,13 +105,13 @@ Color tintNeutrals(Color c, Color tint, Color lines) {
 }
 
 struct ThemeLook {
-    float hue, sat, bright;  // background
-    Color track, lines;      // board
+    Color dark, light;   // background
+    Color track, lines;  // board
 };
 constexpr ThemeLook kThemes[3] = {
     {},
-    {-150, 1.1f, 0.95f, Color::rgb(0xe6fbf4), Color::rgb(0x2f6f68)},  // 1: lagoon
-    {160, 0.9f, 1.05f, Color::rgb(0xf6e2bf), Color::rgb(0x7a4a22)},   // 2: timber
+    {Color::rgb(0x062a33), Color::rgb(0x2aa39b), Color::rgb(0xe6fbf4), Color::rgb(0x2f6f68)},  // 1: lagoon
+    {Color::rgb(0x2a160a), Color::rgb(0xb07a3e), Color::rgb(0xf6e2bf), Color::rgb(0x7a4a22)},  // 2: timber
 };
 
 // Theme 1's token: a checker disc with a star; theme 2's: a cut gem. `t` gives the colour.
@@ -164,7 +159,7 @@ void registerExtrasArt(platform::Device& device) {
             });
         };
         recolour(art::kBackground, themedPicture(art::kBackground, theme),
-                 [look](Color c) { return hueTurn(c, look.hue, look.sat, look.bright); });
+                 [look](Color c) { return duotone(c, look.dark, look.light); });
         for (const char* board : {"board_offline", art::kOnlineBoard})
             recolour(board, themedPicture(board, theme),
                      [look](Color c) { return tintNeutrals(c, look.track, look.lines); });

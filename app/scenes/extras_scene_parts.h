@@ -2,6 +2,8 @@
 // scene's builder: settings, the exit dialog, themes, sharing, ads, shops and friends.
 #pragma once
 
+#include "platform/math.h"
+
 namespace platform {
 class Device;
 class SceneObject;
@@ -15,7 +17,7 @@ namespace app::extras {
 // vibration switches, and buttons for the board themes (when `themeWindow` is given) and the settings
 // scene. `mainPanel` is the screen's main panel that returns when the settings close (may be null).
 void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, platform::SceneObject* mainPanel,
-                          platform::SceneObject* themeWindow);
+                          platform::SceneObject* themeWindow, platform::SceneObject* keybackHolder = nullptr);
 // The exit-confirmation dialog that the back key opens (keyback). Returns the object carrying keyback.
 platform::SceneObject& addExitDialog(platform::Device& d);
 // Registers "Gpgs_scn": the settings screen with the online settings window's four toggles, the music
@@ -43,10 +45,25 @@ platform::SceneObject& addShopWindow(platform::Device& d);
 // "GetPlayfabFriends" fetches the friends and opens it. Returns "FacebookFriendsMenu".
 platform::SceneObject& addFriendsWindow(platform::Device& d);
 
-// --- the online menu ("MenuScene"): everything of the above that it carries, in one call ---
-void addMenuSceneExtras(platform::Device& d);
-// Only the round buttons (shop, friends) and their windows.
-void addMenuButtons(platform::Device& d);
+// --- themes and ads (theme_window.cpp, ads_scene_parts.cpp) ---
+
+// The board-theme window (hidden, "ThemeWindow", carrying ChangeTheme). keybackHolder: the object with
+// the screen's exit dialog, which the back key leaves alone while the window is open.
+platform::SceneObject& addThemeWindow(platform::Device& d, platform::SceneObject* keybackHolder);
+// The theme appliers of the two boards; each call goes at the end of its board's builder.
+void addOfflineThemeApplier(platform::Device& d);
+void addOnlineThemeApplier(platform::Device& d);
+// The app-wide ad manager (kept alive; a copy in a later scene removes itself).
+void addAdManager(platform::Device& d);
+// The match's banner removal (HidebannerLiveplay); at the end of the match scene's builder.
+void addMatchBannerRemoval(platform::Device& d);
+// The offline menu's ad component: an interstitial before a table game (on the player-count buttons).
+void addOfflineMenuAds(platform::Device& d);
+
+// --- the online menu ("MenuScene") ---
+// The round shop and friends buttons (under `parent`, at those canvas positions) and their windows.
+void addMenuButtons(platform::Device& d, platform::SceneObject* parent, platform::Vec3 shopAt,
+                    platform::Vec3 friendsAt);
 // Puts the extras' windows above everything else of the scene (call after the scene's last object).
 void raiseWindows(platform::Device& d);
 

@@ -1,11 +1,15 @@
 // The extras' scenes and the online menu's share of the extras' panels.
+#include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/panel_kit.h"
 #include "app/scenes/scenes.h"
 #include "friends/facebook_friends_menu.h"
+#include "online/lobby/game_manager.h"
+#include "online/lobby/play_fab_manager.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#include "services/ad_network/local_ad_network.h"
 #include "services/share_sheet/local_share_sheet.h"
 
 namespace app {
@@ -13,23 +17,26 @@ namespace app {
 namespace extras {
 
 // The round buttons that open the extras' windows, in one row of the menu.
-void addMenuButtons(platform::Device& d) {
+void addMenuButtons(platform::Device& d, platform::SceneObject* parent, platform::Vec3 shopAt,
+                    platform::Vec3 friendsAt) {
     platform::SceneObject& shop = addShopWindow(d);
-    kit::iconButton(d, "ShopButton", nullptr, {300, 1740, 0}, 150, "orange", "icon_shop",
-                    *shop.get<panels::PanelSwitch>(), "Open");
+    kit::iconButton(d, "ShopButton", parent, shopAt, 150, "orange", "icon_shop", *shop.get<panels::PanelSwitch>(),
+                    "Open");
+    kit::label(d, "ShopCaption", parent, {shopAt.x, shopAt.y + 110, 0}, {230, 50}, "Shop", 36, palette::kTextLight);
     platform::SceneObject& friends = addFriendsWindow(d);
-    kit::iconButton(d, "FriendsButton", nullptr, {540, 1740, 0}, 150, "blue", "icon_friends",
-                    *friends.get<FacebookFriendsMenu>(), "GetPlayfabFriends");
+    auto& menu = *friends.get<FacebookFriendsMenu>();
+    kit::iconButton(d, "FriendsButton", parent, friendsAt, 150, "blue", "icon_friends", menu, "GetPlayfabFriends");
+    kit::label(d, "FriendsCaption", parent, {friendsAt.x, friendsAt.y + 110, 0}, {230, 50}, "Friends", 36,
+               palette::kTextLight);
+    // The challenge goes out as the room manager's private-game invitation.
+    menu.sendChallenge = [&d](const std::string& id, const std::string& stakeAndCode) {
+        if (PlayFabManager* m = GameManager::of(d).playfabManager) m->challengeFriend(id, stakeAndCode);
+    };
 }
 
-void installExtrasStandIns(platform::Device& d) { services::installLocalShareSheet(d); }
-
-void addMenuSceneExtras(platform::Device& d) {
-    addShareButtons(d, nullptr, 1500, true);
-    addMenuButtons(d);
-    addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
-    addExitDialog(d);
-    raiseWindows(d);
+void installExtrasStandIns(platform::Device& d) {
+    services::installLocalShareSheet(d);
+    services::installLocalAdNetwork(d);
 }
 
 void raiseWindows(platform::Device& d) {

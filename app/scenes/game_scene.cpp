@@ -5,6 +5,7 @@
 #include "analytics/static_game_variables_controller.h"
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
@@ -170,6 +171,8 @@ void buildGameScene(platform::Device& d) {
     buildFriendDialog(d, gui);
     buildFinishWindow(d, gui);
     buildFeedback(d, gs, board, gui);
+    extras::addOnlineThemeApplier(d);
+    extras::addMatchBannerRemoval(d);
 }
 
 }  // namespace

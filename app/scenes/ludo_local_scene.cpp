@@ -473,6 +473,7 @@ void buildLudoLocal(platform::Device& d) {
     buildFeedback(d, table, feedback, corners);
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
+    extras::addOfflineThemeApplier(d);
 }
 
 }  // namespace

@@ -281,6 +281,7 @@ void buildCodeDialog(Device& d, InitMenuScript& menu, SceneObject& configScreen)
 void buildMenuScene(Device& d) {
     kit::background(d);
     kit::audioHolder(d);
+    extras::addAdManager(d);
 
     // The cross-scene container: kept from the start scene, or made here when the menu runs alone.
     SceneObject& container = kit::object(d, "StaticGameVariablesContainer", nullptr, {0, 0, 0}, {0, 0});
@@ -345,18 +346,12 @@ void buildMenuScene(Device& d) {
         captionedIcon(d, "FacebookLinkButton", {420, 1530, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
-    extras::addMenuSettingsPanel(d, 660, 1530, &menuCanvas, nullptr);
+    SceneObject& exitDialog = extras::addExitDialog(d);
+    extras::addMenuSettingsPanel(d, 660, 1530, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
     kit::label(d, "SettingsCaption", &menuCanvas, {660, 1632, 0}, {280, 50}, "Settings", 36, palette::kTextLight);
     captionedIcon(d, "switchUser", {900, 1530, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
-    extras::addExitDialog(d);
     // The shop and the friends list, in the row below.
-    extras::addMenuButtons(d);
-    for (auto [button, caption] : {std::pair{"ShopButton", "Shop"}, std::pair{"FriendsButton", "Friends"}})
-        if (SceneObject* o = d.scenes().findIncludingInactive(button)) {
-            const Vec3 at = o->position();
-            kit::label(d, std::string(button) + "Caption", o, {at.x, at.y + 102, 0}, {280, 50}, caption, 36,
-                       palette::kTextLight);
-        }
+    extras::addMenuButtons(d, &menuCanvas, {300, 1740, 0}, {540, 1740, 0});
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");

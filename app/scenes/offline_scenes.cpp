@@ -40,6 +40,7 @@ void buildOfflineMenu(platform::Device& d) {
     kit::textButton(d, "four_player", nullptr, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
     kit::iconButton(d, "quit", nullptr, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
     extras::addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
+    extras::addOfflineMenuAds(d);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ platform::Button& switchRow(platform::Device& d, SceneObject& row, const std::st
 }  // namespace
 
 void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, SceneObject* mainPanel,
-                          SceneObject* themeWindow) {
+                          SceneObject* themeWindow, SceneObject* keybackHolder) {
     SceneObject& control = kit::object(d, "ControlManager", nullptr, {0, 0, 0}, {0, 0});
     auto& manager = control.add<ControlManager>();
     auto& vib = control.add<Vibmus>();
@@ -90,6 +90,7 @@ void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, SceneOb
 
     const float my = moreRow.position().y;
     click.theme_window = themeWindow;
+    click.script = keybackHolder;
     if (themeWindow)
         kit::textButton(d, "Theme_window", &moreRow, {325, my, 0}, {370, 144}, "orange", "Themes", click,
                         "Theme_window");

@@ -1,6 +1,7 @@
 // The online main menu.
 #include "online/lobby/init_menu_script.h"
 
+#include "ads/ad_mob_manager.h"
 #include "analytics/static_game_variables_controller.h"
 #include "online/lobby/facebook_manager.h"
 #include "online/lobby/game_configration_controller.h"
@@ -67,7 +68,7 @@ GameConfigrationController* InitMenuScript::configuration() const {
 void InitMenuScript::start() {
     platform::Device& d = device();
     auto& gm = GameManager::of(d);
-    // The advertisement manager's banner joins here once the menu has one.
+    ads::showMenuBanner(d);
     if (auto* c = d.scenes().findIncludingInactive("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMenuScene(0);
     d.audio().setVolume(d.prefs().getInt(StaticStrings::SoundsKey(), 0) != 0 ? 0.0f : 1.0f);
@@ -117,7 +118,7 @@ void InitMenuScript::onDestroy() {
 }
 
 void InitMenuScript::beforeShowGameConfirescreen() {
-    // The advertisement manager's interstitial joins here once the menu has one.
+    ads::showMenuInterstitial(device());
     show(beforeGameConfigurepopup, true);
 }
 
@@ -154,7 +155,7 @@ void InitMenuScript::ShowGameConfiguration(int n) {
 void InitMenuScript::privateRoomOpen() {
     if (auto* c = configuration()) c->setCreatedProvateRoom();
     ShowGameConfiguration(2);
-    // The advertisement manager's interstitial joins here once the menu has one.
+    ads::showMenuInterstitial(device());
 }
 
 void InitMenuScript::closePrivate() {

@@ -134,7 +134,12 @@ void VideoPanelScript::update() {
     // that was loaded while it plays.
     gameObject().setAsLastSibling();
     remaining -= device().time().deltaTime();
-    if (countdownText) countdownText->text = countdownLabel(remaining);
+    // Rewritten only when the whole second changes: a shown video allocates nothing per frame.
+    const int seconds = static_cast<int>(std::ceil(std::max(0.0f, remaining)));
+    if (countdownText && seconds != shownSeconds_) {
+        shownSeconds_ = seconds;
+        countdownText->text = countdownLabel(remaining);
+    }
     if (ring) ring->fillAmount = std::clamp(remaining / length, 0.0f, 1.0f);
     if (remaining <= 0) panel->finish();
 }

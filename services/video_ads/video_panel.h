@@ -88,6 +88,9 @@ public:
     platform::Text* countdownText = nullptr;
     platform::Image* ring = nullptr;
     VideoPanel* panel = nullptr;  // cleared when the panel ends or goes
+
+private:
+    int shownSeconds_ = -1;
 };
 
 }  // namespace services

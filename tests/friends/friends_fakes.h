@@ -8,6 +8,7 @@
 
 #include "platform/chat.h"
 #include "platform/device.h"
+#include "platform/social_account.h"
 #include "tests/lobby/fake_backend.h"
 
 namespace friends_test {
@@ -72,6 +73,31 @@ public:
 
 private:
     std::string id_ = "OWN";
+};
+
+// A social account that answers graph queries with a fixed answer.
+class FakeSocial : public platform::SocialAccount {
+public:
+    explicit FakeSocial(platform::Device& device) : device_(device) {}
+    platform::SocialGraphResult answer;
+    std::vector<std::string> queries;
+    bool isInitialized() const override { return true; }
+    void init(std::function<void()> done) override { done(); }
+    void activateApp() override {}
+    bool isLoggedIn() const override { return true; }
+    void logInWithReadPermissions(const std::vector<std::string>&,
+                                  std::function<void(const platform::SocialLoginResult&)>) override {}
+    void graphQuery(const std::string& query, std::function<void(const platform::SocialGraphResult&)> done) override {
+        queries.push_back(query);
+        const platform::SocialGraphResult r = answer;
+        device_.post([done, r] { done(r); });
+    }
+    std::string accessToken() const override { return "token"; }
+    std::string userId() const override { return "me"; }
+    void logOut() override {}
+
+private:
+    platform::Device& device_;
 };
 
 }  // namespace friends_test

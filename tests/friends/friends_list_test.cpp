@@ -9,6 +9,7 @@
 #include "friends/play_fab_friend_script.h"
 #include "online/lobby/game_manager.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/widgets.h"
@@ -45,8 +46,7 @@ protected:
         return nullptr;
     }
 
-    // Made before the device so that it outlives it: the account manager stays subscribed to the
-    // chat service for the whole run, as it does in the game.
+    // Made before the device and ended after it: the room manager lets go of the chat at its end.
     friends_test::FakeChat chat;
     TestDevice t;
     friends_test::FriendsBackend backend{t.device()};
@@ -139,6 +139,26 @@ TEST_F(FriendsTest, RemovalAsksFirstAndAFailureKeepsTheRow) {
     EXPECT_EQ(backend.removed, std::vector<std::string>{"A1"});
     menu->FilterFriends();  // a removed friend does not come back
     EXPECT_EQ(shownNames(), std::vector<std::string>{"Ben"});
+}
+
+TEST_F(FriendsTest, SocialPlayersSeeTheirInvitableFriendsAndABadAnswerIsOnlyLogged) {
+    friends_test::FakeSocial social(t.device());
+    platform::socialAccount(t.device()) = &social;
+    t->prefs().setString("LoggedType", "Facebook");
+    social.answer.json = R"({"data": [{"id": "s1", "name": "Sam", "picture": {"data": {"url": "https://pics/s1"}}},
+                                     {"id": 7, "name": "bad id"}, "not an object", {"id": "s2", "name": ["x"]}]})";
+    open();
+    ASSERT_EQ(social.queries.size(), 1u);
+    EXPECT_EQ(social.queries[0], "/me/invitable_friends?limit=5000&fields=id,name,picture.width(100).height(100)");
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Sam", ""}));
+    EXPECT_EQ(menu->friendsObjects[0]->findChild("InviteFriendButton")->get<platform::Text>()->text, "Invite");
+
+    menu->hideFriends();
+    social.answer = {"the network is down", ""};
+    t.press("FriendsButton");
+    t.runFrames(5);
+    EXPECT_TRUE(t.traced("log: Something went wrong. the network is down"));
+    platform::socialAccount(t.device()) = nullptr;
 }
 
 TEST_F(FriendsTest, TwoHundredFriendsArriveOverSeveralFramesAPageAtATime) {

@@ -1,0 +1,30 @@
+// The ad configuration of a release: the ad unit identifiers and the test-device identifiers, from
+// release_settings.cfg ("BannerAdId", "InterstitialAdId", "RewardVideoAdId", "AdTestDevices",
+// "RewardVideoTestDevices"; a device list is comma-separated). The defaults are the ad network's
+// published test units and no test devices: a release names its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class Device;
+}
+
+namespace ads {
+
+struct AdSettings {
+    std::string bannerAdId = "ca-app-pub-3940256099942544/6300978111";
+    std::string interstitialAdId = "ca-app-pub-3940256099942544/1033173712";
+    std::string rewardVideoAdId = "ca-app-pub-3940256099942544/5224354917";
+    std::vector<std::string> adTestDevices;           // interstitial and banner requests
+    std::vector<std::string> rewardVideoTestDevices;  // rewarded-video requests
+};
+
+// The settings of the device (its release settings file read first).
+const AdSettings& adSettings(platform::Device& device);
+
+// 32 upper-case hexadecimal characters.
+bool isTestDeviceId(const std::string& id);
+
+}  // namespace ads
