@@ -350,8 +350,8 @@ void buildMenuScene(Device& d) {
     extras::addMenuSettingsPanel(d, 660, 1530, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
     kit::label(d, "SettingsCaption", &menuCanvas, {660, 1632, 0}, {280, 50}, "Settings", 36, palette::kTextLight);
     captionedIcon(d, "switchUser", {900, 1530, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
-    // The shop and the friends list, in the row below.
-    extras::addMenuButtons(d, &menuCanvas, {300, 1740, 0}, {540, 1740, 0});
+    // The shop and the friends list flank the title: the bottom strip belongs to the banner.
+    extras::addMenuButtons(d, &menuCanvas, {130, 545, 0}, {950, 545, 0});
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
