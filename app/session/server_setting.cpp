@@ -47,7 +47,7 @@ std::string serverAddressProblem(const std::string& address) {
     return {};
 }
 
-ServerSettings readServerSettings(const std::string& dataRoot) {
+ServerSettings readServerSettings(const std::string& dataRoot, bool wantServer, bool wantCaFile) {
     ServerSettings out;
     if (dataRoot.empty()) return out;
     const std::filesystem::path path = std::filesystem::path(dataRoot) / StaticStrings::releaseSettingsFile;
@@ -65,7 +65,7 @@ ServerSettings readServerSettings(const std::string& dataRoot) {
         if (eq == std::string::npos) continue;  // the file's own reader reports it
         const std::string key = trim(std::string_view(content).substr(0, eq));
         const std::string value = trim(std::string_view(content).substr(eq + 1));
-        if (key != kServerKey && key != kCaFileKey) continue;
+        if (!(key == kServerKey && wantServer) && !(key == kCaFileKey && wantCaFile)) continue;
         const std::string problem = key == kServerKey ? serverAddressProblem(value) : caFileProblem(value);
         if (!problem.empty())
             throw std::runtime_error(path.string() + " line " + std::to_string(lineNo) + ": " + key + " " + problem);

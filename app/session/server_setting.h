@@ -12,9 +12,9 @@ struct ServerSettings {
     std::string caFile;  // TLS against this CA file (PEM) instead of the system's trusted certificates
 };
 
-// The settings of DATA/release_settings.cfg (none set when there is no such file). Throws
-// std::runtime_error naming the file, the line and the fix when a value cannot be used.
-ServerSettings readServerSettings(const std::string& dataRoot);
+// The settings of DATA/release_settings.cfg that are wanted (none set when there is no such file).
+// Throws std::runtime_error naming the file, the line and the fix when a wanted value cannot be used.
+ServerSettings readServerSettings(const std::string& dataRoot, bool wantServer = true, bool wantCaFile = true);
 
 // "" when `address` is a usable server address, else why not.
 std::string serverAddressProblem(const std::string& address);

@@ -39,7 +39,8 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {
     if (!config_.onlineServices) return;
     if (config_.server.empty() || config_.serverCaFile.empty()) {
         // The command line wins over the settings.
-        const ServerSettings settings = readServerSettings(dataRoot_);
+        const ServerSettings settings =
+            readServerSettings(dataRoot_, config_.server.empty(), config_.serverCaFile.empty());
         if (config_.server.empty()) config_.server = settings.server;
         if (config_.serverCaFile.empty()) config_.serverCaFile = settings.caFile;
     }
