@@ -39,6 +39,8 @@ std::unique_ptr<asio::ssl::context> makeServerTlsContext(const std::string& cert
         error = "the private key " + keyFile + " cannot be used: " + why(ec);
         return nullptr;
     }
+    // An idle connection gives its record buffers back (about 34 KiB each): most players are idle most of the time.
+    SSL_CTX_set_mode(ctx->native_handle(), SSL_MODE_RELEASE_BUFFERS);
     if (SSL_CTX_check_private_key(ctx->native_handle()) != 1) {
         ERR_clear_error();
         error = "the private key " + keyFile + " does not belong to the certificate " + certFile;
