@@ -156,19 +156,24 @@ private:
     PGconn* conn_;
     std::string described_;
     mutable std::unordered_map<std::string, std::string> prepared_;  // SQL text -> statement name
+    mutable bool inTransaction_ = false;
 };
 
 class Transaction {
 public:
     explicit Transaction(const PostgresBackendStore& store)
-        : store_(store), open_(store.connected() && store.exec("BEGIN").ok()) {}
+        : store_(store), open_(store.connected() && store.exec("BEGIN").ok()) {
+        store_.inTransaction_ = open_;
+    }
     ~Transaction() {
         if (open_) store_.exec("ROLLBACK");
+        store_.inTransaction_ = false;
     }
     bool open() const { return open_; }
     bool commit() {
         if (!open_) return false;
         open_ = false;
+        store_.inTransaction_ = false;
         // A transaction that failed inside answers COMMIT with ROLLBACK: only "COMMIT" is success.
         const Result r = store_.exec("COMMIT");
         return r.ok() && r.commandTag() == "COMMIT";
@@ -194,7 +199,8 @@ Result PostgresBackendStore::run(const std::string& sql, const std::vector<Param
         if (p && p->find('\0') != std::string::npos) return Result();
         values.push_back(p ? p->c_str() : nullptr);
     }
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !connected()) return Result();
+    // Inside a transaction a lost connection is the transaction's failure, not a reason to reconnect.
+    if (!inTransaction_ && !connected()) return Result();
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         const std::string name = "s" + std::to_string(prepared_.size());

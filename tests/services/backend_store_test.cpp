@@ -179,16 +179,22 @@ TEST(PostgresStore, ALostConnectionFailsTheCallAndTheNextOneReconnects) {
     a.id = "ANN";
     a.displayName = "Ann";
     ASSERT_EQ(store->insertAccount(a), StoreResult::Ok);
-    // Ends the store's session (the server stays up), as a server restart would.
-    ASSERT_EQ(postgresExec(server,
-                           "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE "
-                           "application_name = '" +
-                               schema.name() + "'"),
-              "");
-    const auto first = store->writeRecord("ANN", {{"Coins", "1"}}, true);
-    EXPECT_EQ(first, StoreResult::Failed);
-    EXPECT_EQ(store->writeRecord("ANN", {{"Coins", "2"}}, true), StoreResult::Ok);
-    EXPECT_EQ(store->record("ANN")->at("Coins").value, "2");
+    // Ends the store's session (the server stays up), as a server restart would; the first call
+    // after it fails, the next reconnects, whether the first was a read or a write.
+    auto cut = [&] {
+        ASSERT_EQ(postgresExec(server,
+                               "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE "
+                               "application_name = '" +
+                                   schema.name() + "'"),
+                  "");
+    };
+    cut();
+    EXPECT_FALSE(store->record("ANN"));
+    EXPECT_EQ(store->writeRecord("ANN", {{"Coins", "1"}}, true), StoreResult::Ok);
+    cut();
+    EXPECT_EQ(store->writeRecord("ANN", {{"Coins", "2"}}, true), StoreResult::Failed);
+    EXPECT_EQ(store->writeRecord("ANN", {{"Coins", "3"}}, true), StoreResult::Ok);
+    EXPECT_EQ(store->record("ANN")->at("Coins").value, "3");
 }
 
 }  // namespace
