@@ -26,6 +26,9 @@ struct ServerConfig {
     // Where the records live when not in the data folder's SQLite file: a postgresql:// URL.
     std::string store;
     std::string titleId;  // empty: any title
+    // PEM files of the certificate chain and its private key: both set, every connection speaks TLS.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
     services::PasswordHashStrength passwordStrength = services::PasswordHashStrength::Interactive;
     // A peer silent for this long is dropped; heartbeats go out at a quarter of it.
     double peerTimeoutSeconds = 8.0;
