@@ -113,6 +113,40 @@ TEST(MusicPlayer, SameClipNeverRestartsAndAnotherClipSwitches) {
     EXPECT_TRUE(left == nullptr || left->destroyed());
 }
 
+TEST(MusicPlayer, TheMatchPlaysItsClipNeverRestartsItAndStaysSilentWhenSwitchedOff) {
+    for (const int silent : {0, 1}) {
+        SCOPED_TRACE(silent);
+        TestDevice t;
+        t->prefs().setInt("Silent", silent);
+        t.loadScene("Main_Menu_local");
+        platform::AudioSource* player = music();
+        ASSERT_TRUE(player);
+        t.loadScene("GameScene");
+        EXPECT_EQ(music(), player) << "the surviving player takes the match clip";
+        ASSERT_TRUE(player->clip);
+        EXPECT_EQ(player->clip->name, "music_match");
+        EXPECT_EQ(player->isPlaying(), silent == 0);
+        EXPECT_EQ(player->isPaused(), silent != 0) << "switched off: paused at once";
+        std::vector<float> out(44100);
+        t->audio().mix(out.data(), static_cast<int>(out.size()));
+        const float before = player->time();
+        t.loadScene("GameScene");
+        EXPECT_GE(player->time(), before) << "a second match goes on with the same clip";
+        t.loadScene("Main_Menu_local");
+        EXPECT_EQ(player->clip->name, "music");
+    }
+    // A match entered first: its player survives, and a menu after it drives that one.
+    TestDevice t;
+    t.loadScene("GameScene");
+    platform::AudioSource* player = music();
+    ASSERT_TRUE(player);
+    t.loadScene("Main_Menu_local");
+    EXPECT_EQ(MainControl::instsnce()->mad, player);
+    t.press("Settings_Open");
+    t.press("Musicbtn");
+    EXPECT_TRUE(player->isPaused());
+}
+
 TEST(SettingsPanel, ClosingHidesInnerPanelsAt04AndShowsMainAt09) {
     TestDevice t("Main_Menu_local");
     t.press("Settings_Open");
