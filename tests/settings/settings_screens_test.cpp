@@ -151,14 +151,19 @@ TEST(SettingsPanel, ClosingHidesInnerPanelsAt04AndShowsMainAt09) {
     TestDevice t("Main_Menu_local");
     t.press("Settings_Open");
     EXPECT_TRUE(t.find("soundbg")->activeInHierarchy());
+    platform::SceneObject* mainPanel = t->scenes().findIncludingInactive("mainmenupopup");
+    ASSERT_TRUE(mainPanel);
+    mainPanel->setActive(false);  // the menu's content returns with the last closing step
     t.press("settingbgClose");
     t.runSeconds(0.3);
     EXPECT_TRUE(t.find("soundbg")->activeSelf());
     t.runSeconds(0.2);
     EXPECT_FALSE(t.find("soundbg")->activeSelf());
     EXPECT_TRUE(t.find("settingbg")->activeSelf());
+    EXPECT_FALSE(mainPanel->activeSelf());
     t.runSeconds(0.45);
     EXPECT_FALSE(t.find("settingbg")->activeSelf());
+    EXPECT_TRUE(mainPanel->activeSelf());
 }
 
 TEST(SettingsWindow, TogglesKeepTheirOwnFamilyAndSetTheVolume) {
