@@ -49,17 +49,17 @@ settings::ThemeCard themeCard(platform::Device& d, ChangeTheme& window, SceneObj
     c.mark = &mark;
     c.markPicture = mark.picture;
     c.applyButton = &kit::textButton(d, theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme),
-                                     &plate.gameObject(), {740, y + 115, 0}, {300, 144}, "green", "Apply", window,
+                                     &plate.gameObject(), {740, y + 128, 0}, {300, 136}, "green", "Apply", window,
                                      theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme))
                          .gameObject();
     if (theme != 0) {
-        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 50, 0}, {360, 60}, "Watch a video", 36,
+        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 28, 0}, {360, 56}, "Watch a video", 36,
                               palette::kTextMuted, false);
-        SceneObject& badge = kit::picture(d, tag + "VideoBadge", &plate.gameObject(), {740, y + 125, 0}, {300, 110},
+        SceneObject& badge = kit::picture(d, tag + "VideoBadge", &plate.gameObject(), {740, y + 128, 0}, {300, 110},
                                           art::kRoundedWhite, palette::kButtonOrange)
                                  .gameObject();
-        kit::picture(d, tag + "VideoBadgeIcon", &badge, {660, y + 125, 0}, {80, 80}, "icon_video");
-        kit::label(d, tag + "VideoBadgeText", &badge, {770, y + 125, 0}, {160, 60}, "Free", 44, palette::kTextLight);
+        kit::picture(d, tag + "VideoBadgeIcon", &badge, {660, y + 128, 0}, {80, 80}, "icon_video");
+        kit::label(d, tag + "VideoBadgeText", &badge, {770, y + 128, 0}, {160, 60}, "Free", 44, palette::kTextLight);
         c.videoBadge = &badge;
     }
     return c;
