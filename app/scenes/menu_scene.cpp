@@ -342,6 +342,8 @@ void buildMenuScene(Device& d) {
     platform::Button& video =
         captionedIcon(d, "ShowRewardedAd", {180, 1530, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
+    menu.videoRewardNotice =
+        &kit::label(d, "videoRewardNotice", &menuCanvas, {540, 1700, 0}, {1000, 56}, "", 38, palette::kGoldLight);
     platform::Button& link =
         captionedIcon(d, "FacebookLinkButton", {420, 1530, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
