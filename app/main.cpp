@@ -19,6 +19,7 @@ int runHeadless(const app::Options& options) {
     run.dataFolder = options.dataFolder;  // empty: a fresh temporary folder, so that runs repeat
     run.seed = options.seed.value_or(1);
     run.server = options.server;
+    run.serverCaFile = options.serverCaFile;
     return app::scenario::runScenarioFile(options.script, run, std::cout, std::cerr);
 }
 
@@ -27,6 +28,7 @@ int runWindowed(const app::Options& options) {
     config.dataRoot = app::defaultDataFolder(options);
     config.seed = options.seed.value_or(0);
     config.server = options.server;
+    config.serverCaFile = options.serverCaFile;
     config.repeatableAccountIds = false;
     config.repeatableDownloads = false;
     app::Session session(config);
