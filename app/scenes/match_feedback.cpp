@@ -47,6 +47,7 @@ void MatchFeedback::start() {
 void MatchFeedback::showNote(int seat, const char* text, bool gold) {
     if (seat < 0 || seat >= 4 || !note[seat]) return;
     app::setThrowNote(*note[seat], text, gold ? app::palette::kGold : app::palette::kTextLight);
+    noteAge_.fill(kNoteSeconds);  // one note at a time, as on the table
     noteAge_[seat] = 0;
 }
 

@@ -132,6 +132,8 @@ void TableFeedback::watchThrows(float dt) {
 void TableFeedback::showNote(int colour, const char* text, platform::Color color) {
     if (colour < 0 || !note[colour]) return;
     app::setThrowNote(*note[colour], text, color);
+    // One note at a time: the notes of neighbouring corners would overlap between them.
+    noteAge_.fill(kNoteSeconds);
     noteAge_[colour] = 0;
     noteColour_ = colour;
 }
