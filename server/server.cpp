@@ -162,12 +162,12 @@ struct Server::Impl {
 
 void Server::Impl::accept() {
     acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
+        // An accept aborted by the server's destruction runs after `this` is gone: touch nothing.
+        if (ec == asio::error::operation_aborted) return;
         if (stopping) return;
         if (ec) {
-            if (ec != asio::error::operation_aborted) {
-                log("accept failed: " + ec.message());
-                accept();
-            }
+            log("accept failed: " + ec.message());
+            accept();
             return;
         }
         auto c = std::make_shared<Connection>(std::move(socket));
