@@ -8,6 +8,7 @@
 //
 // --tls: every player speaks TLS (the server started here gets a certificate made for the run).
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// The kernel stamps received data with the wall clock; this turns such a stamp into nowNs() time.
+int64_t steadyFromWallNs(const timespec& wall) {
+    static const int64_t offset = [] {
+        timespec w{};
+        ::clock_gettime(CLOCK_REALTIME, &w);
+        return w.tv_sec * 1'000'000'000LL + w.tv_nsec - nowNs();
+    }();
+    return wall.tv_sec * 1'000'000'000LL + wall.tv_nsec - offset;
+}
+
 // Server figures from /proc.
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -101,12 +112,18 @@ public:
         : io_(io), shared_(shared), room_(room), seat_(seat), socket_(io), timer_(io), last_(4, -1) {}
 
     std::vector<uint32_t> latenciesUs;
+    // Plain TCP only: from the send to the moment the kernel queued the delivery on this player's
+    // socket (the server's part and the network's, without this program's own delay in reading).
+    std::vector<uint32_t> toSocketUs;
 
     void start() {
         socket_.async_connect({asio::ip::make_address(shared_.options.host), shared_.options.port},
                               [this](std::error_code ec) {
                                   if (ec) return fail("connect: " + ec.message());
                                   socket_.set_option(tcp::no_delay(true));
+                                  const int on = 1;
+                                  if (!shared_.tls)
+                                      ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
                                   if (!shared_.tls) return signIn();
                                   tls_ = std::make_unique<asio::ssl::stream<tcp::socket&>>(socket_, *shared_.tls);
                                   tls_->async_handshake(asio::ssl::stream_base::client, [this](std::error_code e) {
@@ -202,10 +219,26 @@ private:
             in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
             read();
         };
-        if (tls_)
-            tls_->async_read_some(asio::buffer(buf_), got);
-        else
-            socket_.async_read_some(asio::buffer(buf_), got);
+        if (tls_) return tls_->async_read_some(asio::buffer(buf_), got);
+        // Plain: read with the kernel's receive stamp (of the newest data read).
+        socket_.async_wait(tcp::socket::wait_read, [this, got](std::error_code ec) {
+            if (ec) return got(ec, 0);
+            iovec iov{buf_.data(), buf_.size()};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr m{};
+            m.msg_iov = &iov;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(socket_.native_handle(), &m, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return read();
+            if (n <= 0) return got(n == 0 ? asio::error::eof : std::error_code(errno, std::generic_category()), 0);
+            arrivalNs_ = 0;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+                    arrivalNs_ = steadyFromWallNs(*reinterpret_cast<const timespec*>(CMSG_DATA(c)));
+            got({}, static_cast<std::size_t>(n));
+        });
     }
 
     void handle(const wire::FrameView& f) {
@@ -341,6 +374,7 @@ private:
         }
         last_[seat] = std::max(last_[seat], seq);
         latenciesUs.push_back(static_cast<uint32_t>(std::max<long long>(0, nowNs() - t) / 1000));
+        if (arrivalNs_ > 0) toSocketUs.push_back(static_cast<uint32_t>(std::max<long long>(0, arrivalNs_ - t) / 1000));
         ++shared_.delivered;
     }
 
@@ -367,6 +401,7 @@ private:
     int sent_ = 0;
     std::string id_;
     Clock::time_point next_;
+    int64_t arrivalNs_ = 0;  // the kernel's stamp of the data being handled (0: none)
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -528,12 +563,22 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dataDir, ec);
     }
 
-    std::vector<uint32_t> lat;
-    for (auto& p : all) lat.insert(lat.end(), p->latenciesUs.begin(), p->latenciesUs.end());
+    std::vector<uint32_t> lat, sock;
+    for (auto& p : all) {
+        lat.insert(lat.end(), p->latenciesUs.begin(), p->latenciesUs.end());
+        sock.insert(sock.end(), p->toSocketUs.begin(), p->toSocketUs.end());
+    }
     std::sort(lat.begin(), lat.end());
-    auto pct = [&](double q) {
-        return lat.empty() ? 0.0 : lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))] / 1000.0;
+    std::sort(sock.begin(), sock.end());
+    auto pctOf = [](const std::vector<uint32_t>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))] / 1000.0;
     };
+    auto pct = [&](double q) { return pctOf(lat, q); };
+    // The same deliveries up to the receiving socket: what the server (and the sender) account for.
+    char toSocket[160] = "null";
+    if (!sock.empty())
+        std::snprintf(toSocket, sizeof toSocket, "{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}",
+                      pctOf(sock, 0.5), pctOf(sock, 0.9), pctOf(sock, 0.99), sock.back() / 1000.0);
     const long long delivered = shared.delivered;
     const long long missing = expected - delivered;
     std::printf(
@@ -543,13 +588,13 @@ int main(int argc, char** argv) {
         "d,"
         "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,"
         "\"deliveries_per_server_cpu_second\":%.0f,\"latency_ms\":{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}"
-        ","
+        ",\"to_receiver_socket_ms\":%s,"
         "\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld},\"server_kb_per_player\":%.2f,\"exactly_once_in_"
         "order\":%s}\n",
         o.mode.c_str(), o.tls ? "true" : "false", o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
         shared.lost.load() + missing, shared.repeated.load(), shared.reordered.load(), shared.failed.load(), seconds,
         delivered / seconds, cpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
-        lat.empty() ? 0.0 : lat.back() / 1000.0, rssIdle, rssJoined, rssPeak,
+        lat.empty() ? 0.0 : lat.back() / 1000.0, toSocket, rssIdle, rssJoined, rssPeak,
         static_cast<double>(rssJoined - rssIdle) / players,
         (missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0) ? "true" : "false");
     return missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0 ? 0 : 1;

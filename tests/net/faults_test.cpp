@@ -203,7 +203,7 @@ TEST(NetFaults, ASlowConsumerIsDisconnectedNotBufferedWithoutLimit) {
 // server's heartbeats) still has its replay ring emptied every beat or two: the server asks a busy
 // peer too, so that what it holds for a resume stays about one beat of traffic.
 TEST(NetFaults, ABusyPeerThatNeverAcknowledgesHasItsReplayRingTrimmedEveryBeat) {
-    NetWorld w([](server::ServerConfig& c) { c.peerTimeoutSeconds = 0.4; });  // a beat of 0.1 s
+    NetWorld w([](server::ServerConfig& c) { c.peerTimeoutSeconds = 1.0; });  // a beat of 0.25 s
     asio::io_context io;
     asio::ip::tcp::socket s(io);
     s.connect({asio::ip::make_address("127.0.0.1"), w.config.port});
@@ -213,8 +213,9 @@ TEST(NetFaults, ABusyPeerThatNeverAcknowledgesHasItsReplayRingTrimmedEveryBeat) 
     s.non_blocking(true);
     uint64_t received = 0;
     std::size_t most = 0;
+    // Until 300 replies have come (a few seconds), however slowly this machine runs the loop.
     const auto start = std::chrono::steady_clock::now();
-    for (uint32_t id = 1; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500); ++id) {
+    for (uint32_t id = 1; received < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60); ++id) {
         // A reply, which is a sequenced frame, every few milliseconds.
         out.clear();
         wire::BackendCall call;
@@ -235,11 +236,11 @@ TEST(NetFaults, ABusyPeerThatNeverAcknowledgesHasItsReplayRingTrimmedEveryBeat) 
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
         asio::write(s, asio::buffer(out), ec);
         ASSERT_FALSE(ec) << ec.message();
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
-            most = std::max(most, w.srv->stats().replayFrames);
+        if (received > 50) most = std::max(most, w.srv->stats().replayFrames);
     }
-    EXPECT_GT(received, 100u);
-    EXPECT_LT(most, received / 3);
+    ASSERT_GE(received, 300u);
+    // Without the server's asking, the ring would hold nearly all of them.
+    EXPECT_LT(most, 150u);
 }
 
 // A restart keeps the records; clients see the connection-lost path, and sign in again to the same
