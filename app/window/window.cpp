@@ -163,6 +163,8 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
     int status = 0;
+    bool fingerActive = false;
+    SDL_FingerID activeFinger = 0;
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         platform::Input& input = device.input();
@@ -181,9 +183,37 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
                 case SDL_TEXTINPUT:
                     if (input.focusedField()) input.textTyped(e.text.text);
                     break;
+                case SDL_MOUSEMOTION:
+                    // Touches come as finger events below; SDL's mouse copies of them would double them.
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        input.pointerMove(
+                            renderer.toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    // The first finger down is the pointer until it lifts; other fingers are ignored.
+                    if (e.type == SDL_FINGERDOWN && !fingerActive) {
+                        fingerActive = true;
+                        activeFinger = e.tfinger.fingerId;
+                    }
+                    if (fingerActive && e.tfinger.fingerId == activeFinger) {
+                        if (e.type == SDL_FINGERUP) fingerActive = false;
+                        int ww = 0, wh = 0;
+                        SDL_GetWindowSize(sdl.window, &ww, &wh);
+                        const platform::Vec2 at = renderer.toCanvas(e.tfinger.x * static_cast<float>(ww),
+                                                                    e.tfinger.y * static_cast<float>(wh));
+                        if (e.type == SDL_FINGERDOWN)
+                            input.pointerDown(at);
+                        else if (e.type == SDL_FINGERUP)
+                            input.pointerUp(at);
+                        else
+                            input.pointerMove(at);
+                    }
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                         const platform::Vec2 at =
                             renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                         if (e.type == SDL_MOUSEBUTTONDOWN)
