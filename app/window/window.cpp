@@ -24,6 +24,7 @@
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/input.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 extern char** environ;
@@ -119,6 +120,13 @@ struct SdlSession {
 
 }  // namespace
 
+void reportStartupTime(const char* what, std::chrono::steady_clock::time_point started) {
+    static const bool enabled = std::getenv("LUDO_TIMINGS") != nullptr;
+    if (!enabled) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "ludo: %s %lld ms after start\n", what, static_cast<long long>(ms.count()));
+}
+
 int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
@@ -146,6 +154,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
     SDL_StopTextInput();
 
+    reportStartupTime("window open", options.started);
     WindowRenderer renderer(sdl.renderer);
     std::unique_ptr<WindowAudio> audio;
     if (options.audio) audio = std::make_unique<WindowAudio>();
@@ -163,6 +172,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
     int status = 0;
+    std::string drawnScene;
     bool fingerActive = false;
     SDL_FingerID activeFinger = 0;
     while (running) {
@@ -282,6 +292,10 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
             break;
         }
         if (present) SDL_RenderPresent(sdl.renderer);
+        if (present && device.scenes().activeSceneName() != drawnScene) {
+            drawnScene = device.scenes().activeSceneName();
+            reportStartupTime((drawnScene + " first drawn").c_str(), options.started);
+        }
         if (!capturing) {
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
             if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
