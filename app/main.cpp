@@ -23,6 +23,7 @@ int runHeadless(const app::Options& options) {
     run.dataFolder = options.dataFolder;  // empty: a fresh temporary folder, so that runs repeat
     run.seed = options.seed.value_or(1);
     run.server = options.server;
+    run.serverCaFile = options.serverCaFile;
     return app::scenario::runScenarioFile(options.script, run, std::cout, std::cerr);
 }
 
@@ -31,6 +32,7 @@ int runWindowed(const app::Options& options, std::chrono::steady_clock::time_poi
     config.dataRoot = app::defaultDataFolder(options);
     config.seed = options.seed.value_or(0);
     config.server = options.server;
+    config.serverCaFile = options.serverCaFile;
     config.repeatableAccountIds = false;
     config.repeatableDownloads = false;
     app::Session session(config);

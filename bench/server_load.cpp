@@ -3,14 +3,17 @@
 // (N events per second per player, phases spread). Checks that every delivery arrives exactly once
 // and in order, and prints one JSON line with the figures.
 //
-//   bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T]
+//   bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] [--tls]
 //                     [--server HOST:PORT --pid PID]   (default: starts ../ludo-server of its own)
+//
+// --tls: every player speaks TLS (the server started here gets a certificate made for the run).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -31,6 +34,7 @@
 #include "services/wire/frame.h"
 #include "services/wire/room_messages.h"
 #include "services/wire/session_messages.h"
+#include "tests/net/test_certificates.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ struct Options {
     std::string mode = "flood";
     int rate = 20;
     int threads = 4;
+    bool tls = false;
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     pid_t pid = 0;
@@ -84,6 +89,8 @@ struct Shared {
     std::atomic<long long> delivered{0};
     std::atomic<long long> lost{0}, repeated{0}, reordered{0};
     int64_t startNs = 0;
+    // TLS: the players' context (they trust any certificate: this measures the cost, not the trust).
+    std::unique_ptr<asio::ssl::context> tls;
 };
 
 // One simulated player: speaks the wire protocol directly, so that a thousand of them cost the
@@ -96,23 +103,31 @@ public:
     std::vector<uint32_t> latenciesUs;
 
     void start() {
-        socket_.async_connect(
-            {asio::ip::make_address(shared_.options.host), shared_.options.port}, [this](std::error_code ec) {
-                if (ec) return fail("connect: " + ec.message());
-                socket_.set_option(tcp::no_delay(true));
-                std::vector<uint8_t> f;
-                wire::appendHello(f, {});
-                wire::BackendCall login;
-                login.id = 1;
-                login.op = wire::BackendOp::LoginWithCustomId;
-                login.titleId = "LOAD";
-                login.text1 =
-                    "load-" + std::to_string(room_) + "-" + std::to_string(seat_) + "-" + std::to_string(::getpid());
-                login.flag = true;
-                wire::appendBackendCall(f, login);
-                send(f);
-                read();
-            });
+        socket_.async_connect({asio::ip::make_address(shared_.options.host), shared_.options.port},
+                              [this](std::error_code ec) {
+                                  if (ec) return fail("connect: " + ec.message());
+                                  socket_.set_option(tcp::no_delay(true));
+                                  if (!shared_.tls) return signIn();
+                                  tls_ = std::make_unique<asio::ssl::stream<tcp::socket&>>(socket_, *shared_.tls);
+                                  tls_->async_handshake(asio::ssl::stream_base::client, [this](std::error_code e) {
+                                      if (e) return fail("TLS handshake: " + e.message());
+                                      signIn();
+                                  });
+                              });
+    }
+
+    void signIn() {
+        std::vector<uint8_t> f;
+        wire::appendHello(f, {});
+        wire::BackendCall login;
+        login.id = 1;
+        login.op = wire::BackendOp::LoginWithCustomId;
+        login.titleId = "LOAD";
+        login.text1 = "load-" + std::to_string(room_) + "-" + std::to_string(seat_) + "-" + std::to_string(::getpid());
+        login.flag = true;
+        wire::appendBackendCall(f, login);
+        send(f);
+        read();
     }
 
     // Every player starts sending once all rooms are full: a burst (flood) or on its own clock (paced).
@@ -147,11 +162,15 @@ private:
         writing_ = true;
         flight_.swap(out_);
         out_.clear();
-        asio::async_write(socket_, asio::buffer(flight_), [this](std::error_code ec, std::size_t) {
+        auto done = [this](std::error_code ec, std::size_t) {
             writing_ = false;
             if (ec) return fail("write: " + ec.message());
             write();
-        });
+        };
+        if (tls_)
+            asio::async_write(*tls_, asio::buffer(flight_), done);
+        else
+            asio::async_write(socket_, asio::buffer(flight_), done);
     }
 
     void request(wire::Kind kind, const std::function<void(wire::RoomRequest&)>& fill) {
@@ -166,7 +185,7 @@ private:
     std::string roomName() const { return "load-" + std::to_string(room_); }
 
     void read() {
-        socket_.async_read_some(asio::buffer(buf_), [this](std::error_code ec, std::size_t n) {
+        auto got = [this](std::error_code ec, std::size_t n) {
             if (ec) {
                 if (!finished_) fail("read: " + ec.message());
                 return;
@@ -182,7 +201,11 @@ private:
             }
             in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
             read();
-        });
+        };
+        if (tls_)
+            tls_->async_read_some(asio::buffer(buf_), got);
+        else
+            socket_.async_read_some(asio::buffer(buf_), got);
     }
 
     void handle(const wire::FrameView& f) {
@@ -333,6 +356,7 @@ private:
     Shared& shared_;
     int room_, seat_;
     tcp::socket socket_;
+    std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls_;  // over socket_, when speaking TLS
     asio::steady_timer timer_;
     std::vector<int> last_;
     std::array<uint8_t, 16384> buf_{};
@@ -358,6 +382,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.rate = std::atoi(next().c_str());
         else if (a == "--threads")
             o.threads = std::atoi(next().c_str());
+        else if (a == "--tls")
+            o.tls = true;
         else if (a == "--pid")
             o.pid = std::atoi(next().c_str());
         else if (a == "--server") {
@@ -395,7 +421,7 @@ int main(int argc, char** argv) {
     Options& o = shared.options;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] "
-                     "[--server HOST:PORT --pid PID]\n";
+                     "[--tls] [--server HOST:PORT --pid PID]\n";
         return 2;
     }
     ::signal(SIGPIPE, SIG_IGN);
@@ -408,12 +434,25 @@ int main(int argc, char** argv) {
         dataDir = (std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(::getpid()))).string();
         o.port = freePort();
         const std::string listen = "127.0.0.1:" + std::to_string(o.port);
+        std::string cert, key;
+        if (o.tls) {
+            std::filesystem::create_directories(dataDir);
+            nettest::TestCa ca(dataDir, "load-ca");
+            const auto issued = ca.issue("load-server", "IP:127.0.0.1");
+            cert = issued.certFile;
+            key = issued.keyFile;
+        }
         o.pid = ::fork();
         if (o.pid == 0) {
             std::FILE* devnull = std::freopen("/dev/null", "w", stderr);
             (void)devnull;
-            ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                    "--peer-timeout", "30", static_cast<char*>(nullptr));
+            if (o.tls)
+                ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
+                        "--peer-timeout", "30", "--tls-cert", cert.c_str(), "--tls-key", key.c_str(),
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
+                        "--peer-timeout", "30", static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         for (int i = 0; i < 200 && !reachable(o); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -425,6 +464,10 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long rssIdle = statusKb(o.pid, "VmRSS");
 
+    if (o.tls) {
+        shared.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+        shared.tls->set_verify_mode(asio::ssl::verify_none);
+    }
     const int players = o.rooms * 4;
     std::vector<std::unique_ptr<asio::io_context>> ios;
     for (int t = 0; t < o.threads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
@@ -491,7 +534,8 @@ int main(int argc, char** argv) {
     const long long delivered = shared.delivered;
     const long long missing = expected - delivered;
     std::printf(
-        "{\"mode\":\"%s\",\"rooms\":%d,\"players\":%d,\"events_per_player\":%d,\"rate\":%d,\"client_threads\":%d,"
+        "{\"mode\":\"%s\",\"tls\":%s,\"rooms\":%d,\"players\":%d,\"events_per_player\":%d,\"rate\":%d,\"client_"
+        "threads\":%d,"
         "\"deliveries\":%lld,\"expected\":%lld,\"lost\":%lld,\"repeated\":%lld,\"reordered\":%lld,\"failed_players\":%"
         "d,"
         "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,"
@@ -499,7 +543,7 @@ int main(int argc, char** argv) {
         ","
         "\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld},\"server_kb_per_player\":%.2f,\"exactly_once_in_"
         "order\":%s}\n",
-        o.mode.c_str(), o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
+        o.mode.c_str(), o.tls ? "true" : "false", o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
         shared.lost.load() + missing, shared.repeated.load(), shared.reordered.load(), shared.failed.load(), seconds,
         delivered / seconds, cpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
         lat.empty() ? 0.0 : lat.back() / 1000.0, rssIdle, rssJoined, rssPeak,

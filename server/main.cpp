@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         std::cerr << "ludo-server: " << error << '\n';
         return 1;
     }
-    std::cerr << "ludo-server: listening on " << options.config.host << ":" << srv->port() << ", data in "
+    std::cerr << "ludo-server: listening on " << options.config.host << ":" << srv->port()
+              << (options.config.tlsCertFile.empty() ? " (plain TCP)" : " (TLS)") << ", data in "
               << options.config.dataFolder << std::endl;
     asio::signal_set signals(io, SIGINT, SIGTERM);
     asio::steady_timer check(io);

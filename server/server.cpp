@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
 #include "services/hub/embedded_hub.h"
+#include "services/net/tls.h"
 #include "services/rooms/room_service.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
@@ -58,6 +60,8 @@ int64_t wallClockMs() {
 // Read in chunks into one buffer shared by every connection: a connection keeps only the bytes of a
 // frame that has not arrived whole.
 constexpr std::size_t kReadChunk = 64 * 1024;
+// A TLS connection reads a record at a time into a buffer of its own (asio reads it while others run).
+constexpr std::size_t kTlsReadChunk = 16 * 1024;
 
 }  // namespace
 
@@ -76,6 +80,11 @@ struct Connection {
     Session* session = nullptr;
     Clock::time_point lastHeard;
     Clock::time_point lastSent;
+    // TLS: the stream over `socket` (destroyed before it), its read buffer, and whether the
+    // handshake is done (nothing may be written before).
+    std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
+    std::vector<uint8_t> tlsIn;
+    bool tlsReady = false;
 
     explicit Connection(tcp::socket s) : socket(std::move(s)) {}
 };
@@ -84,6 +93,7 @@ struct Server::Impl {
     asio::io_context& io;
     ServerConfig config;
     std::unique_ptr<services::EmbeddedHub> hub;
+    std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
     tcp::acceptor acceptor;
     asio::steady_timer tick;
     Clock::time_point lastTick;
@@ -111,6 +121,7 @@ struct Server::Impl {
     // --- accepting and reading ---
     void accept();
     void read(const std::shared_ptr<Connection>& c);
+    void readTls(const std::shared_ptr<Connection>& c);
     void onReadable(const std::shared_ptr<Connection>& c);
     // False when the connection must stop reading (it is closing).
     bool handleBytes(const std::shared_ptr<Connection>& c, std::span<const uint8_t> bytes);
@@ -126,6 +137,9 @@ struct Server::Impl {
     void flushAll();
     void flush(const std::shared_ptr<Connection>& c);
     void writeSome(const std::shared_ptr<Connection>& c);
+    void writeTls(const std::shared_ptr<Connection>& c);
+    // Everything handed to the socket is out: closes a closing connection.
+    void written(const std::shared_ptr<Connection>& c);
     void sendControl(Connection& c, std::vector<uint8_t> frame);
 
     // --- ending ---
@@ -165,13 +179,31 @@ void Server::Impl::accept() {
         c->lastHeard = c->lastSent = Clock::now();
         connections[c->id] = c;
         log(name(*c) + " opened");
-        read(c);
+        if (tls) {
+            c->tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(c->socket, *tls);
+            c->tls->async_handshake(asio::ssl::stream_base::server, [this, c](std::error_code e) {
+                if (c->closed) return;
+                if (e) {
+                    close(*c, "TLS handshake failed: " + e.message());
+                    return;
+                }
+                c->tlsReady = true;
+                read(c);
+                flush(c);  // a stop that came during the handshake
+            });
+        } else {
+            read(c);
+        }
         accept();
     });
 }
 
 void Server::Impl::read(const std::shared_ptr<Connection>& c) {
     if (c->reading || c->closed || c->closing) return;
+    if (c->tls) {
+        readTls(c);
+        return;
+    }
     c->reading = true;
     c->socket.async_wait(tcp::socket::wait_read, [this, c](std::error_code ec) {
         c->reading = false;
@@ -199,6 +231,23 @@ void Server::Impl::onReadable(const std::shared_ptr<Connection>& c) {
         if (n < scratch.size()) break;
     }
     read(c);
+}
+
+void Server::Impl::readTls(const std::shared_ptr<Connection>& c) {
+    c->reading = true;
+    c->tlsIn.resize(kTlsReadChunk);
+    c->tls->async_read_some(asio::buffer(c->tlsIn), [this, c](std::error_code ec, std::size_t n) {
+        c->reading = false;
+        if (c->closed) return;
+        if (ec) {
+            const bool ended = ec == asio::error::eof || ec == asio::ssl::error::stream_truncated;
+            close(*c, ended ? "closed by the peer" : "read failed: " + ec.message());
+            return;
+        }
+        c->lastHeard = Clock::now();
+        if (!handleBytes(c, std::span<const uint8_t>(c->tlsIn.data(), n))) return;
+        read(c);
+    });
 }
 
 bool Server::Impl::handleBytes(const std::shared_ptr<Connection>& c, std::span<const uint8_t> bytes) {
@@ -573,6 +622,11 @@ void Server::Impl::sendControl(Connection& c, std::vector<uint8_t> frame) {
 
 void Server::Impl::flush(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->waitingToWrite) return;
+    if (c->tls && !c->tlsReady) {
+        // Nothing can go out before the handshake: a connection told to close just closes.
+        if (c->closing) close(*c, "closed before its TLS handshake finished");
+        return;
+    }
     Session* s = c->session;
     if (s && (s->stream().bytes() > config.outgoingByteCap || s->stream().frames() > config.outgoingFrameCap)) {
         log(name(*c) + " is a slow consumer: " + std::to_string(s->stream().frames()) + " frames (" +
@@ -595,6 +649,10 @@ void Server::Impl::flush(const std::shared_ptr<Connection>& c) {
 }
 
 void Server::Impl::writeSome(const std::shared_ptr<Connection>& c) {
+    if (c->tls) {
+        writeTls(c);
+        return;
+    }
     while (c->writeOffset < c->writing.size()) {
         std::error_code ec;
         const std::size_t n = c->socket.write_some(
@@ -620,6 +678,32 @@ void Server::Impl::writeSome(const std::shared_ptr<Connection>& c) {
         c->writeOffset += n;
         c->lastSent = Clock::now();
     }
+    written(c);
+}
+
+void Server::Impl::writeTls(const std::shared_ptr<Connection>& c) {
+    if (c->writeOffset >= c->writing.size()) {
+        written(c);
+        return;
+    }
+    // One write in flight: what is queued meanwhile waits in `control` and the session's stream.
+    c->waitingToWrite = true;
+    asio::async_write(*c->tls, asio::buffer(c->writing.data() + c->writeOffset, c->writing.size() - c->writeOffset),
+                      [this, c](std::error_code e, std::size_t n) {
+                          c->waitingToWrite = false;
+                          if (c->closed) return;
+                          if (e) {
+                              close(*c, "write failed: " + e.message());
+                              return;
+                          }
+                          c->writeOffset += n;
+                          c->lastSent = Clock::now();
+                          written(c);
+                          flush(c);
+                      });
+}
+
+void Server::Impl::written(const std::shared_ptr<Connection>& c) {
     ++counters.writes;
     if (c->closing && c->control.empty()) {
         std::error_code ec;
@@ -723,6 +807,14 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(io, std::move(config));
+    if (!impl->config.tlsCertFile.empty() || !impl->config.tlsKeyFile.empty()) {
+        if (impl->config.tlsCertFile.empty() || impl->config.tlsKeyFile.empty()) {
+            error = "TLS needs both a certificate and its private key";
+            return nullptr;
+        }
+        impl->tls = services::net::makeServerTlsContext(impl->config.tlsCertFile, impl->config.tlsKeyFile, error);
+        if (!impl->tls) return nullptr;
+    }
     services::HubConfig hub;
     hub.dataFolder = impl->config.dataFolder;
     hub.titleId = impl->config.titleId;
@@ -779,7 +871,8 @@ void Server::stop(const std::string& reason) {
     for (auto& [id, c] : std::unordered_map(m.connections)) {
         std::vector<uint8_t> bye;
         wire::appendBye(bye, reason);
-        if (c->session) c->session->stream().takeUnwritten(c->writing);
+        // Into `control`, not `writing`: a TLS write may be reading `writing` now.
+        if (c->session) c->session->stream().takeUnwritten(c->control);
         c->control.insert(c->control.end(), bye.begin(), bye.end());
         c->closing = true;
         m.markDirty(*c);

@@ -24,6 +24,9 @@ struct ServerConfig {
     // Records, signing key and mail outbox live here. Empty: in memory, gone with the server.
     std::string dataFolder;
     std::string titleId;  // empty: any title
+    // PEM files of the certificate chain and its private key: both set, every connection speaks TLS.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
     services::PasswordHashStrength passwordStrength = services::PasswordHashStrength::Interactive;
     // A peer silent for this long is dropped; heartbeats go out at a quarter of it.
     double peerTimeoutSeconds = 8.0;

@@ -1,4 +1,4 @@
-// ludo-server's command line: listening address, data folder, store, time-outs.
+// ludo-server's command line: listening address, data folder, store, time-outs, TLS.
 #include "server/server_options.h"
 
 #include <asio/ip/address.hpp>
@@ -45,6 +45,8 @@ std::string serverUsage() {
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
+           "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
+           "  --tls-key FILE            the certificate's private key (PEM)\n"
            "  --insecure-listen         allow a non-loopback address without TLS (passwords and tokens would\n"
            "                            cross the network in the clear)\n"
            "  --help                    this text\n";
@@ -113,6 +115,13 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             o.config.defaultBackgroundTimeout = static_cast<float>(s);
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
+        } else if (a == "--tls-cert" || a == "--tls-key") {
+            std::string& file = a == "--tls-cert" ? o.config.tlsCertFile : o.config.tlsKeyFile;
+            if (!value(file)) return false;
+            if (file.empty()) {
+                error = a + " needs a file";
+                return false;
+            }
         } else if (a == "--insecure-listen") {
             o.insecureListen = true;
         } else {
@@ -121,10 +130,16 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         }
     }
     if (!dataGiven) o.config.dataFolder = defaultServerDataFolder();
-    if (!o.help && !o.insecureListen && !isLoopbackHost(o.config.host)) {
+    if (o.config.tlsCertFile.empty() != o.config.tlsKeyFile.empty()) {
+        error = o.config.tlsCertFile.empty() ? "--tls-key needs --tls-cert (the certificate it belongs to)"
+                                             : "--tls-cert needs --tls-key (the certificate's private key)";
+        return false;
+    }
+    const bool tls = !o.config.tlsCertFile.empty();
+    if (!o.help && !tls && !o.insecureListen && !isLoopbackHost(o.config.host)) {
         error = "--listen " + o.config.host +
                 " is not a loopback address: without TLS, passwords and tokens would cross the network in the clear "
-                "(add --insecure-listen to do it anyway)";
+                "(give --tls-cert and --tls-key, or add --insecure-listen to do it anyway)";
         return false;
     }
     return true;

@@ -71,9 +71,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--server") {
             if (!value(out.server)) return false;
             if (!validServer(out.server)) {
-                error = "--server needs HOST:PORT (or local), not \"" + out.server + "\"";
+                error = "--server needs HOST:PORT, tls://HOST:PORT or local, not \"" + out.server + "\"";
                 return false;
             }
+        } else if (a == "--server-ca") {
+            if (!value(out.serverCaFile)) return false;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -96,8 +98,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 }
 
 std::string usage() {
-    return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT] [--capture FILE [--frames N]]\n"
-           "       ludo --headless --script FILE [--data DIR] [--seed N]\n"
+    return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT [--server-ca FILE]] [--capture FILE [--frames N]]\n"
+           "       ludo --headless --script FILE [--data DIR] [--seed N] [--server HOST:PORT [--server-ca FILE]]\n"
            "\n"
            "  (no options)        open the game window\n"
            "  --headless          run a scenario file without a window and print its trace\n"
@@ -107,7 +109,10 @@ std::string usage() {
            "                      temporary folder, so that runs repeat)\n"
            "  --seed N            seed of the random numbers (headless default: 1)\n"
            "  --server HOST:PORT  play online through a ludo-server instead of the embedded services\n"
-           "                      (local: a ludo-server of the run's own, in this process)\n"
+           "                      (tls://HOST:PORT: over TLS; local: a ludo-server of the run's own, in this\n"
+           "                      process; default: the data folder's \"server\" setting)\n"
+           "  --server-ca FILE    TLS to the server, trusting the CA certificates of FILE (PEM) instead of the\n"
+           "                      system's (default: the \"serverCaFile\" setting)\n"
            "  --capture FILE      draw the window for --frames N frames (default 60), save the last as PNG, exit\n"
            "  --help              show this text\n"
            "\n"

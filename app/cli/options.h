@@ -14,7 +14,8 @@ struct Options {
     std::string script;      // --script FILE (headless runs)
     std::string dataFolder;  // --data DIR; empty: the default for the mode
     std::optional<uint64_t> seed;
-    std::string server;  // --server HOST:PORT; empty: the embedded services
+    std::string server;        // --server HOST:PORT; empty: the embedded services
+    std::string serverCaFile;  // --server-ca FILE: TLS, trusting this CA file
     // --capture FILE [--frames N]: the window draws N frames (default 60), writes the last one to
     // FILE as a PNG and exits. For looking at the real window from scripts.
     std::string capture;

@@ -15,6 +15,7 @@ SessionConfig headlessSession(ClusterConfig config) {
     s.dataRoot = std::move(config.dataRoot);
     s.seed = config.seed;
     s.server = std::move(config.server);
+    s.serverCaFile = std::move(config.serverCaFile);
     s.registerScenes = config.registerScenes;
     s.testScenes = config.testScenes;
     s.onlineServices = config.onlineServices;

@@ -45,6 +45,7 @@ struct ClusterConfig {
     bool onlineServices = true;
     bool standIns = true;
     std::string server = {};
+    std::string serverCaFile = {};
     std::function<void(platform::Device&)> prepareDevice = {};
 };
 

@@ -10,6 +10,7 @@
 #include "app/headless/cluster.h"
 #include "app/scenario/commands.h"
 #include "app/scenario/lexer.h"
+#include "app/scenario/pace.h"
 #include "platform/device.h"
 
 namespace app::scenario {
@@ -19,6 +20,7 @@ int runScenario(std::string_view text, const std::string& fileLabel, const RunOp
     config.dataRoot = options.dataFolder;
     config.seed = options.seed;
     config.server = options.server;
+    config.serverCaFile = options.serverCaFile;
     std::optional<headless::Cluster> made;
     try {
         made.emplace(config);
@@ -27,6 +29,8 @@ int runScenario(std::string_view text, const std::string& fileLabel, const RunOp
         return kScenarioFailed;
     }
     headless::Cluster& cluster = *made;
+    // Another process's server keeps real time: so do the frames, unless the scenario says otherwise.
+    if (!options.server.empty() && options.server != "local") setPace(cluster, 1);
     int lineNo = 0;
     try {
         cluster.setOutput([&out](std::string_view line) { out << line << '\n' << std::flush; });

@@ -24,6 +24,7 @@ struct RunOptions {
     // "HOST:PORT" of a ludo-server serving the devices (see app::SessionConfig::server); empty: the
     // embedded services.
     std::string server;
+    std::string serverCaFile;  // see app::SessionConfig::serverCaFile
     // Relative screenshot paths are taken from here (empty: the working directory).
     std::string baseFolder;
 };

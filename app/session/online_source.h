@@ -35,7 +35,8 @@ std::function<std::string()> repeatableAccountIds();
 
 std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds);
 
-// The network clients of the ludo-server at `address` ("HOST:PORT"), or null with `error` naming
+// The network clients of the ludo-server at `address` ("HOST:PORT", or "tls://HOST:PORT"; a CA file
+// in the config means TLS too), or null with `error` naming
 // why they cannot serve this run. The address "local" starts a ludo-server of the run's own inside
 // this process, on a free loopback port, stepped with the frames (its records under DATA/server).
 std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const SessionConfig& config,

@@ -6,6 +6,7 @@
 #include "server/server.h"
 #include "services/net/asio.h"
 #include "services/net/net_services.h"
+#include "services/net/tls.h"
 
 namespace app {
 namespace {
@@ -65,6 +66,14 @@ std::unique_ptr<OnlineSource> makeServerSource(const std::string& address, const
         return source;
     }
     if (!services::net::parseServerAddress(address, link, error)) {
+        error = "--server " + address + ": " + error;
+        return nullptr;
+    }
+    if (!config.serverCaFile.empty()) {
+        link.tls = true;
+        link.caFile = config.serverCaFile;
+    }
+    if (link.tls && !services::net::clientTlsUsable(link.caFile, error)) {
         error = "--server " + address + ": " + error;
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "app/headless/temp_folder.h"
 #include "app/scenes/scenes.h"
 #include "app/session/online_source.h"
+#include "app/session/server_setting.h"
 #include "app/session/sign_in_stand_ins.h"
 #include "app/session/stand_ins.h"
 #include "platform/device.h"
@@ -36,6 +37,13 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {
         if (ec) throw std::runtime_error("cannot make the data folder " + dataRoot_ + ": " + ec.message());
     }
     if (!config_.onlineServices) return;
+    if (config_.server.empty() || config_.serverCaFile.empty()) {
+        // The command line wins over the settings.
+        const ServerSettings settings =
+            readServerSettings(dataRoot_, config_.server.empty(), config_.serverCaFile.empty());
+        if (config_.server.empty()) config_.server = settings.server;
+        if (config_.serverCaFile.empty()) config_.serverCaFile = settings.caFile;
+    }
     if (config_.server.empty()) {
         online_ = makeEmbeddedSource((std::filesystem::path(dataRoot_) / "hub").string(), config_.repeatableAccountIds);
     } else {

@@ -52,6 +52,9 @@ struct SessionConfig {
     // "HOST:PORT" of a ludo-server whose network clients serve the devices. Empty: the embedded hub
     // (backend on SQLite in the data folder, rooms and chat in-process).
     std::string server;
+    // TLS against this CA file (PEM) instead of the system's trusted certificates (tls://HOST:PORT).
+    // Empty server or CA file: the data folder's "server" / "serverCaFile" setting, when there is one.
+    std::string serverCaFile;
     // Register the game's scenes, pictures and clips on every device (app::registerScenes).
     bool registerScenes = true;
     // Also register the scenes that only tests and scenarios use (app::registerTestOnlyScenes).

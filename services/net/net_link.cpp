@@ -1,12 +1,16 @@
 // The device's link to ludo-server: non-blocking socket work polled once a frame on the main thread.
 #include "services/net/net_link.h"
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <chrono>
 
 #include "platform/log.h"
+#include "services/net/tls.h"
 #include "services/wire/replay_ring.h"
 #include "services/wire/session_messages.h"
 
@@ -26,6 +30,11 @@ struct NetLink::Io {
     asio::io_context context{1};
     tcp::resolver resolver{context};
     tcp::socket socket{context};
+    // TLS: the context (made once), and the stream that took over `socket` once connected. Handlers
+    // of a stream hold it, so that a reset can let it go while they are still pending.
+    std::unique_ptr<asio::ssl::context> tlsContext;
+    std::shared_ptr<asio::ssl::stream<tcp::socket>> tls;
+    std::vector<uint8_t> sending;  // TLS: the bytes of the write in flight
     wire::ReplayRing ring;
     std::vector<uint8_t> in;
     std::vector<uint8_t> out;
@@ -87,6 +96,15 @@ void NetLink::send(std::vector<uint8_t> frame) {
 
 void NetLink::begin() {
     Io& io = *io_;
+    if (config_.tls && !io.tlsContext) {
+        std::string error;
+        io.tlsContext = makeClientTlsContext(config_.caFile, error);
+        if (!io.tlsContext) {
+            lose(LinkLoss::Unreachable, "Cannot reach the server at " + config_.host + ":" +
+                                            std::to_string(config_.port) + " over TLS (" + error + ")");
+            return;
+        }
+    }
     const uint64_t gen = ++io.generation;
     std::error_code ec;
     io.socket.close(ec);
@@ -133,8 +151,35 @@ void NetLink::begin() {
 void NetLink::onConnected() {
     Io& io = *io_;
     std::error_code ec;
-    io.socket.non_blocking(true, ec);
     io.socket.set_option(tcp::no_delay(true), ec);
+    if (!config_.tls) {
+        io.socket.non_blocking(true, ec);
+        startSession();
+        return;
+    }
+    // The socket passes to the TLS stream; asio's own operations keep it from blocking.
+    io.tls = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(io.socket), *io.tlsContext);
+    io.socket = tcp::socket(io.context);
+    std::error_code bad;
+    asio::ip::make_address(config_.host, bad);
+    if (bad) SSL_set_tlsext_host_name(io.tls->native_handle(), config_.host.c_str());  // a name, not an address
+    io.tls->set_verify_mode(asio::ssl::verify_peer, ec);
+    io.tls->set_verify_callback(asio::ssl::host_name_verification(config_.host), ec);
+    const uint64_t gen = io.generation;
+    io.tls->async_handshake(asio::ssl::stream_base::client,
+                            [self = weak_from_this(), gen, keep = io.tls](std::error_code e) {
+                                auto l = self.lock();
+                                if (!l || l->io_->generation != gen) return;
+                                if (e) {
+                                    l->dropped("TLS handshake failed: " + e.message());
+                                    return;
+                                }
+                                l->startSession();
+                            });
+}
+
+void NetLink::startSession() {
+    Io& io = *io_;
     state_ = State::Handshaking;
     lastHeard_ = now();
     std::vector<uint8_t> hello;
@@ -148,7 +193,10 @@ void NetLink::onConnected() {
 
 void NetLink::readable() {
     Io& io = *io_;
-    const uint64_t gen = io.generation;
+    if (io.tls) {
+        readTls();
+        return;
+    }
     for (;;) {
         std::error_code ec;
         const std::size_t n = io.socket.read_some(asio::buffer(io.scratch), ec);
@@ -157,22 +205,48 @@ void NetLink::readable() {
             dropped(ec == asio::error::eof ? "the server closed the connection" : "read failed: " + ec.message());
             return;
         }
-        lastHeard_ = now();
-        io.in.insert(io.in.end(), io.scratch.begin(), io.scratch.begin() + n);
-        std::size_t used = 0;
-        for (;;) {
-            const auto r = wire::decodeFrame(std::span<const uint8_t>(io.in).subspan(used));
-            if (r.status == wire::DecodeStatus::NeedMore) break;
-            if (r.status != wire::DecodeStatus::Frame) {
-                lose(LinkLoss::Refused, std::string("the server sent ") + wire::decodeStatusText(r.status));
-                return;
-            }
-            if (!handleFrame(r.frame) || io.generation != gen) return;
-            used += r.consumed;
-        }
-        io.in.erase(io.in.begin(), io.in.begin() + static_cast<std::ptrdiff_t>(used));
+        if (!received(n)) return;
     }
     if (!io.reading) await(false);
+}
+
+void NetLink::readTls() {
+    Io& io = *io_;
+    if (io.reading) return;
+    io.reading = true;
+    const uint64_t gen = io.generation;
+    io.tls->async_read_some(
+        asio::buffer(io.scratch), [self = weak_from_this(), gen, keep = io.tls](std::error_code e, std::size_t n) {
+            auto l = self.lock();
+            if (!l || l->io_->generation != gen) return;
+            l->io_->reading = false;
+            if (e) {
+                const bool ended = e == asio::error::eof || e == asio::ssl::error::stream_truncated;
+                l->dropped(ended ? "the server closed the connection" : "read failed: " + e.message());
+                return;
+            }
+            if (l->received(n)) l->readTls();
+        });
+}
+
+bool NetLink::received(std::size_t n) {
+    Io& io = *io_;
+    const uint64_t gen = io.generation;
+    lastHeard_ = now();
+    io.in.insert(io.in.end(), io.scratch.begin(), io.scratch.begin() + static_cast<std::ptrdiff_t>(n));
+    std::size_t used = 0;
+    for (;;) {
+        const auto r = wire::decodeFrame(std::span<const uint8_t>(io.in).subspan(used));
+        if (r.status == wire::DecodeStatus::NeedMore) break;
+        if (r.status != wire::DecodeStatus::Frame) {
+            lose(LinkLoss::Refused, std::string("the server sent ") + wire::decodeStatusText(r.status));
+            return false;
+        }
+        if (!handleFrame(r.frame) || io.generation != gen) return false;
+        used += r.consumed;
+    }
+    io.in.erase(io.in.begin(), io.in.begin() + static_cast<std::ptrdiff_t>(used));
+    return true;
 }
 
 void NetLink::await(bool forWrite) {
@@ -271,6 +345,9 @@ void NetLink::resetSocket() {
     ++io.generation;
     std::error_code ec;
     io.socket.close(ec);
+    if (io.tls) io.tls->lowest_layer().close(ec);
+    io.tls.reset();
+    io.sending.clear();
     io.in.clear();
     io.out.clear();
     io.outOffset = 0;
@@ -317,6 +394,10 @@ void NetLink::writeOut() {
     if (state_ != State::Up && state_ != State::Handshaking) return;
     if (state_ == State::Up) io.ring.takeUnwritten(io.out);
     if (io.writing) return;
+    if (io.tls) {
+        writeTls();
+        return;
+    }
     bool wrote = false;
     while (io.outOffset < io.out.size()) {
         std::error_code ec;
@@ -338,6 +419,30 @@ void NetLink::writeOut() {
     io.outOffset = 0;
     if (io.out.capacity() > 256 * 1024) io.out.shrink_to_fit();
     if (wrote && config_.afterWrite) config_.afterWrite();
+}
+
+void NetLink::writeTls() {
+    Io& io = *io_;
+    if (io.out.empty()) return;
+    // `out` keeps taking frames while this write is in flight.
+    io.sending.swap(io.out);
+    io.out.clear();
+    io.writing = true;
+    const uint64_t gen = io.generation;
+    asio::async_write(*io.tls, asio::buffer(io.sending),
+                      [self = weak_from_this(), gen, keep = io.tls](std::error_code e, std::size_t) {
+                          auto l = self.lock();
+                          if (!l || l->io_->generation != gen) return;
+                          l->io_->writing = false;
+                          if (e) {
+                              l->dropped("write failed: " + e.message());
+                              return;
+                          }
+                          l->io_->sending.clear();
+                          l->lastSent_ = l->now();
+                          if (l->config_.afterWrite) l->config_.afterWrite();
+                          l->writeOut();
+                      });
 }
 
 void NetLink::flush() {
@@ -398,11 +503,19 @@ void NetLink::close() {
         wire::appendBye(bye, "the client is leaving");
         io_->ring.takeUnwritten(io_->out);
         control(std::move(bye));
-        writeOut();  // best effort: a full socket loses the goodbye, and the server's time-out ends the session
+        if (io_->tls && !io_->writing) {
+            // The stream's socket blocks (asio keeps it so): a goodbye this small goes at once.
+            std::error_code e;
+            asio::write(*io_->tls, asio::buffer(io_->out), e);
+        } else {
+            writeOut();  // best effort: a full socket loses the goodbye, and the server's time-out ends the session
+        }
     }
     ++io_->generation;
     std::error_code ec;
     io_->socket.close(ec);
+    if (io_->tls) io_->tls->lowest_layer().close(ec);
+    io_->tls.reset();
     io_->ring.clear();
     state_ = State::Idle;
     sessionId_.clear();

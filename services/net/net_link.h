@@ -18,6 +18,10 @@ namespace services::net {
 struct LinkConfig {
     std::string host = "127.0.0.1";
     uint16_t port = 7450;
+    // Speak TLS; the server's certificate must chain to `caFile` (PEM) or, when empty, to the
+    // system's trusted certificates, and name `host`.
+    bool tls = false;
+    std::string caFile;
     // Until the server's welcome names its own: silence this long is a drop.
     double peerTimeoutSeconds = 8.0;
     // Pause between attempts to reach the server again after a drop.
@@ -89,7 +93,12 @@ private:
 
     void begin();
     void onConnected();
+    // The TCP (and TLS) connection is up: the session handshake starts.
+    void startSession();
     void readable();
+    void readTls();
+    // Takes `n` bytes just read from io_->scratch; false when the link was reset meanwhile.
+    bool received(std::size_t n);
     bool handleFrame(const wire::FrameView& f);
     // Waits (without blocking) until the socket can be written or read, then carries on.
     void await(bool forWrite);
@@ -98,6 +107,7 @@ private:
     void dropped(const std::string& why);
     void lose(LinkLoss why, const std::string& message);
     void writeOut();
+    void writeTls();
     void control(std::vector<uint8_t> frame);
     double now() const;
 

@@ -2,6 +2,7 @@
 #include "services/net/net_services.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "services/net/net_backend_client.h"
 #include "services/net/net_chat_client.h"
@@ -26,7 +27,10 @@ struct NetClients {
 
 }  // namespace
 
-bool parseServerAddress(const std::string& text, LinkConfig& config, std::string& error) {
+bool parseServerAddress(const std::string& address, LinkConfig& config, std::string& error) {
+    constexpr std::string_view kTls = "tls://";
+    const bool tls = address.starts_with(kTls);
+    const std::string text = tls ? address.substr(kTls.size()) : address;
     const auto colon = text.rfind(':');
     std::string host = colon == std::string::npos ? std::string() : text.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
@@ -35,9 +39,10 @@ bool parseServerAddress(const std::string& text, LinkConfig& config, std::string
     const auto [ptr, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (host.empty() || port.empty() || ec != std::errc() || ptr != port.data() + port.size() || value == 0 ||
         value > 65535) {
-        error = "the server address must be HOST:PORT (a port from 1 to 65535), not \"" + text + "\"";
+        error = "must be HOST:PORT or tls://HOST:PORT (a port from 1 to 65535), not \"" + address + "\"";
         return false;
     }
+    config.tls = tls;
     config.host = host;
     config.port = static_cast<uint16_t>(value);
     return true;

@@ -10,7 +10,8 @@
 
 namespace services::net {
 
-// Parses "HOST:PORT" (a name or an IP address; IPv6 in brackets). False with `error` naming the fix.
+// Parses "HOST:PORT" (a name or an IP address; IPv6 in brackets), or "tls://HOST:PORT" for a server
+// that speaks TLS. False with `error` naming the fix.
 bool parseServerAddress(const std::string& text, LinkConfig& config, std::string& error);
 
 // Makes the device's clients and puts them into onlineServices(device); they live as long as the

@@ -60,7 +60,9 @@ public:
         pollServer();
     }
 
-    platform::Device& addDevice(const std::string& name) {
+    // `tune` adjusts the device's link (TLS, its CA file, ...).
+    platform::Device& addDevice(const std::string& name,
+                                const std::function<void(services::net::LinkConfig&)>& tune = {}) {
         platform::DeviceConfig dc;
         dc.name = name;
         dc.seed = 1 + devices_.size();
@@ -69,6 +71,7 @@ public:
         d.setTraceSink([this, &d](std::string_view line) { traces[d.name()].emplace_back(line); });
         services::net::LinkConfig link;
         link.port = config.port;
+        if (tune) tune(link);
         services::net::connectToServer(d, link);
         return d;
     }

@@ -1,0 +1,78 @@
+// The "server" and "serverCaFile" settings of release_settings.cfg: used when the command line says
+// nothing, overruled by it, and a bad value stops the start with the file, line and fix.
+#include "app/session/server_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/headless/temp_folder.h"
+#include "app/session/session.h"
+#include "platform/device.h"
+#include "services/net/net_services.h"
+
+namespace {
+
+struct Folder {
+    app::headless::TempFolder folder{"ludo-server-setting-"};
+    explicit Folder(const std::string& settings) { std::ofstream(folder.path() + "/release_settings.cfg") << settings; }
+};
+
+// The error the session's start gives, or "" when it starts.
+std::string startError(const std::string& dataRoot, const std::string& server, const std::string& caFile = "") {
+    app::SessionConfig c;
+    c.dataRoot = dataRoot;
+    c.server = server;
+    c.serverCaFile = caFile;
+    c.registerScenes = false;
+    try {
+        app::Session s(c);
+        s.device("device");
+        return "";
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+TEST(ServerSetting, TheSettingChoosesTheServerWhenTheCommandLineDoesNot) {
+    Folder f("PlayFabTitleID = 5E7D1\nserver = 127.0.0.1:7451   # the club's server\n");
+    app::SessionConfig c;
+    c.dataRoot = f.folder.path();
+    c.registerScenes = false;
+    app::Session s(c);
+    platform::Device& d = s.device("device");
+    EXPECT_EQ(s.config().server, "127.0.0.1:7451");
+    EXPECT_EQ(s.hub(), nullptr);
+    EXPECT_NE(services::net::linkOf(d), nullptr);  // the network clients, not the embedded hub's
+}
+
+TEST(ServerSetting, TheCommandLineWinsAndBadValuesAreNamed) {
+    struct Case {
+        const char* what;
+        std::string settings, server, caFile, error;
+    };
+    const Case cases[] = {
+        {"a bad setting overruled by --server", "server = nowhere\n", "local", "", ""},
+        {"a bad server setting", "# comment\nserver = nowhere\n", "", "",
+         "release_settings.cfg line 2: server must be"},
+        {"a port out of range", "server = tls://example.org:70000\n", "", "", "server must be HOST:PORT"},
+        {"a CA file that is not there", "server = tls://127.0.0.1:7451\nserverCaFile = /no/such.pem\n", "", "",
+         "line 2: serverCaFile names no readable file"},
+        {"a bad CA setting overruled by --server-ca", "serverCaFile = /no/such.pem\n", "local", "/etc/hostname", ""},
+        {"a CA file on the command line that is not a certificate", "", "127.0.0.1:7451", "/etc/hostname",
+         "cannot be used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f(c.settings);
+        const std::string error = startError(f.folder.path(), c.server, c.caFile);
+        if (c.error.empty())
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
