@@ -339,20 +339,20 @@ void buildMenuScene(Device& d) {
     // --- rewards and account: video, link, tell a friend, settings, switch user ---
     constexpr float kRowY = 1618;
     platform::Button& video =
-        captionedIcon(d, "ShowRewardedAd", {120, kRowY, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
+        captionedIcon(d, "ShowRewardedAd", {130, kRowY, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
     platform::Button& link =
-        captionedIcon(d, "FacebookLinkButton", {330, kRowY, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
+        captionedIcon(d, "FacebookLinkButton", {335, kRowY, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
     SceneObject& shareHolder = kit::object(d, "Test", nullptr, {0, 0, 0}, {0, 0});
     captionedIcon(d, "ShareText", {540, kRowY, 0}, "purple", "icon_share", "Share", shareHolder.add<Test>(),
                   "ShareText");
     SceneObject& exitDialog = extras::addExitDialog(d);
-    extras::addMenuSettingsPanel(d, 750, kRowY, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
-    kit::label(d, "SettingsCaption", &menuCanvas, {750, kRowY + 102, 0}, {280, 50}, "Settings", 36,
+    extras::addMenuSettingsPanel(d, 745, kRowY, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
+    kit::label(d, "SettingsCaption", &menuCanvas, {745, kRowY + 102, 0}, {280, 50}, "Settings", 36,
                palette::kTextLight);
-    captionedIcon(d, "switchUser", {960, kRowY, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
     kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)
