@@ -196,6 +196,12 @@ std::string ControlAvatars::shareCodeText() const {
 }
 
 void ControlAvatars::ShareCode() {
+    // Until the room service has given the room its code the label says "Fetching...": nothing to share.
+    const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
+    if (code.size() != 8 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        device().log().info("Share skipped: the room has no code yet");
+        return;
+    }
     platform::ShareRequest request;
     request.text = shareCodeText();
     if (platform::ShareSheet* sheet = platform::shareSheet(device()))
