@@ -47,6 +47,12 @@ lobby::ReleaseSettingReader devicesReader(std::vector<std::string> AdSettings::*
     };
 }
 
+const lobby::ReleaseSettingRegistrar videoServiceSetting{
+    "VideoAdServiceId", [](platform::Device& d, const std::string& value) -> std::string {
+        if (!isVideoAdServiceId(value)) return "must be the video-ad service's app id: 5 to 10 digits";
+        settingsOf(d).videoAdServiceId = value;
+        return "";
+    }};
 const lobby::ReleaseSettingRegistrar bannerSetting{"BannerAdId", unitReader(&AdSettings::bannerAdId)};
 const lobby::ReleaseSettingRegistrar interstitialSetting{"InterstitialAdId", unitReader(&AdSettings::interstitialAdId)};
 const lobby::ReleaseSettingRegistrar rewardSetting{"RewardVideoAdId", unitReader(&AdSettings::rewardVideoAdId)};
@@ -55,6 +61,13 @@ const lobby::ReleaseSettingRegistrar rewardDevicesSetting{"RewardVideoTestDevice
                                                           devicesReader(&AdSettings::rewardVideoTestDevices)};
 
 }  // namespace
+
+bool isVideoAdServiceId(const std::string& id) {
+    if (id.size() < 5 || id.size() > 10) return false;
+    for (char c : id)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 bool isTestDeviceId(const std::string& id) {
     if (id.size() != 32) return false;

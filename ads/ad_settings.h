@@ -1,7 +1,8 @@
-// The ad configuration of a release: the ad unit identifiers and the test-device identifiers, from
-// release_settings.cfg ("BannerAdId", "InterstitialAdId", "RewardVideoAdId", "AdTestDevices",
-// "RewardVideoTestDevices"; a device list is comma-separated). The defaults are the ad network's
-// published test units and no test devices: a release names its own.
+// The ad configuration of a release: the ad unit identifiers, the test-device identifiers and the
+// video-ad service identifier, from release_settings.cfg ("BannerAdId", "InterstitialAdId",
+// "RewardVideoAdId", "AdTestDevices", "RewardVideoTestDevices", "VideoAdServiceId"; a device list is
+// comma-separated). The defaults are the ad network's published test units, no test devices and no
+// video-ad service identifier: a release names its own.
 #pragma once
 
 #include <string>
@@ -19,10 +20,14 @@ struct AdSettings {
     std::string rewardVideoAdId = "ca-app-pub-3940256099942544/5224354917";
     std::vector<std::string> adTestDevices;           // interstitial and banner requests
     std::vector<std::string> rewardVideoTestDevices;  // rewarded-video requests
+    std::string videoAdServiceId;                     // the app's id at the video-ad service (5 to 10 digits)
 };
 
 // The settings of the device (its release settings file read first).
 const AdSettings& adSettings(platform::Device& device);
+
+// 5 to 10 decimal digits.
+bool isVideoAdServiceId(const std::string& id);
 
 // 32 upper-case hexadecimal characters.
 bool isTestDeviceId(const std::string& id);

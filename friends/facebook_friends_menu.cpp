@@ -44,7 +44,6 @@ void FacebookFriendsMenu::describe(platform::ClassBuilder<FacebookFriendsMenu>& 
     b.field("list", &FacebookFriendsMenu::list)
         .field("friendsMenu", &FacebookFriendsMenu::friendsMenu)
         .field("mainMenu", &FacebookFriendsMenu::mainMenu)
-        .optional()
         .field("confirmDialog", &FacebookFriendsMenu::confirmDialog)
         .field("friendsObjects", &FacebookFriendsMenu::friendsObjects)
         .field("rowsPerFrame", &FacebookFriendsMenu::rowsPerFrame)
@@ -313,12 +312,16 @@ void FacebookFriendsMenu::ChallengeFriend(const std::string& id) {
 
 void FacebookFriendsMenu::InviteFriend(const std::string& id) {
     device().log().info(id);
-    if (!sendAppInvitation) {
+    platform::SocialAccount* social = platform::socialAccount(device());
+    if (!social) {
         device().log().warning("App invitation not sent: no social-network service on this device");
         return;
     }
-    sendAppInvitation(id, StaticStrings::facebookInviteMessage(), [this](bool cancelled) {
-        device().log().info(std::string("RESULT: Cancelled - ") + (cancelled ? "True" : "False"));
+    // The dialog may be answered after this panel has gone with its scene.
+    platform::Device& d = device();
+    social->appRequest(StaticStrings::facebookInviteMessage(), {id}, [&d](const platform::AppRequestResult& r) {
+        if (!r.error.empty()) d.log().error("App invitation failed: " + r.error);
+        d.log().info(std::string("RESULT: Cancelled - ") + (r.cancelled ? "True" : "False"));
     });
 }
 

@@ -46,9 +46,6 @@ public:
     int rowsPerFrame = 6;
     // Sends the private-game invitation (the room manager's challengeFriend) with "stake;code".
     std::function<void(const std::string& friendId, const std::string& stakeAndCode)> sendChallenge;
-    // Sends the social network's app invitation; `done` gets whether the player cancelled it.
-    std::function<void(const std::string& id, const std::string& message, std::function<void(bool cancelled)> done)>
-        sendAppInvitation;
 
     // A name longer than 13 characters: its first 12 and "...".
     static std::string displayName(const std::string& name);

@@ -25,6 +25,15 @@ struct SocialGraphResult {
     std::string json;
 };
 
+// How an app invitation ended: sent (with the network's request id and the users it went to),
+// cancelled by the player, or failed with an error text.
+struct AppRequestResult {
+    bool cancelled = false;
+    std::string error;
+    std::string requestId;
+    std::vector<std::string> to;
+};
+
 // Every answer runs later on the device's main thread, exactly once.
 class SocialAccount {
 public:
@@ -39,8 +48,13 @@ public:
     virtual void logInWithReadPermissions(const std::vector<std::string>& permissions,
                                           std::function<void(const SocialLoginResult&)> done) = 0;
     // "me?fields=name" answers {"name": ...}; "/me?fields=picture.width(W).height(H)" answers
-    // {"picture": {"data": {"url": ...}}}. Without a signed-in user: an error.
+    // {"picture": {"data": {"url": ...}}}; "/me/invitable_friends?..." answers {"data": [{"id", "name",
+    // "picture": {"data": {"url"}}}, ...]}. Without a signed-in user: an error.
     virtual void graphQuery(const std::string& query, std::function<void(const SocialGraphResult&)> done) = 0;
+    // Shows the network's app-invitation dialog for the users `to` with `message`; the player sends or
+    // cancels it. Without a signed-in user, or with no known recipient: an error.
+    virtual void appRequest(const std::string& message, const std::vector<std::string>& to,
+                            std::function<void(const AppRequestResult&)> done) = 0;
     // The signed-in user's current token and id (empty when none).
     virtual std::string accessToken() const = 0;
     virtual std::string userId() const = 0;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "ludo-server: listening on " << options.config.host << ":" << srv->port()
               << (options.config.tlsCertFile.empty() ? " (plain TCP)" : " (TLS)") << ", data in "
-              << options.config.dataFolder << std::endl;
+              << options.config.dataFolder << ", records in " << srv->storeDescription() << std::endl;
     asio::signal_set signals(io, SIGINT, SIGTERM);
     asio::steady_timer check(io);
     int checks = 0;

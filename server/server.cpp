@@ -821,6 +821,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     }
     services::HubConfig hub;
     hub.dataFolder = impl->config.dataFolder;
+    hub.storeLocation = impl->config.store;
     hub.titleId = impl->config.titleId;
     hub.passwordStrength = impl->config.passwordStrength;
     hub.defaultBackgroundTimeout = impl->config.defaultBackgroundTimeout;
@@ -857,6 +858,8 @@ Server::~Server() {
     for (auto& [id, c] : std::unordered_map(impl_->connections)) impl_->close(*c, "server gone");
     while (!impl_->sessions.empty()) impl_->endSession(*impl_->sessions.begin()->second, "server gone");
 }
+
+std::string Server::storeDescription() const { return impl_->hub->storeDescription(); }
 
 uint16_t Server::port() const {
     std::error_code ec;

@@ -23,6 +23,8 @@ struct ServerConfig {
     uint16_t port = 7450;  // 0: any free port (see Server::port())
     // Records, signing key and mail outbox live here. Empty: in memory, gone with the server.
     std::string dataFolder;
+    // Where the records live when not in the data folder's SQLite file: a postgresql:// URL.
+    std::string store;
     std::string titleId;  // empty: any title
     // PEM files of the certificate chain and its private key: both set, every connection speaks TLS.
     std::string tlsCertFile;
@@ -59,6 +61,8 @@ public:
     Server& operator=(const Server&) = delete;
 
     uint16_t port() const;
+    // Where the records live, fit for a log line (no password).
+    std::string storeDescription() const;
     // Tells every client (Bye), stops accepting, sends what is pending and closes every
     // connection; the io_context then runs out of work. Safe to call twice.
     void stop(const std::string& reason);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "services/backend/backend_store.h"
+
 namespace server {
 namespace {
 
@@ -40,7 +42,9 @@ std::string serverUsage() {
            "  --listen HOST:PORT        address to listen on (default 127.0.0.1:7450; port 0 picks a free one)\n"
            "  --data DIR                records, signing key and mail outbox (default: ludo-server under the\n"
            "                            XDG data home)\n"
-           "  --store URL               where records live: sqlite (default, in the data folder)\n"
+           "  --store URL               where records live: sqlite (default, in the data folder) or a\n"
+           "                            PostgreSQL database, postgresql://USER@HOST:PORT/DATABASE (keep its\n"
+           "                            password in ~/.pgpass or PGPASSWORD rather than in the URL)\n"
            "  --peer-timeout SECONDS    a silent peer is dropped after this long (default 8, 1 to 60)\n"
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
@@ -95,8 +99,13 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             dataGiven = true;
         } else if (a == "--store") {
             if (!value(v)) return false;
-            if (v != "sqlite") {
-                error = "--store " + v + ": this build keeps records in SQLite only (--store sqlite)";
+            if (services::isPostgresLocation(v)) {
+                o.config.store = v;
+            } else if (v == "sqlite") {
+                o.config.store.clear();
+            } else {
+                // The value is not echoed: it may be a mistyped URL with a password in it.
+                error = "--store wants sqlite or a postgresql://USER@HOST:PORT/DATABASE URL";
                 return false;
             }
         } else if (a == "--peer-timeout") {

@@ -112,6 +112,7 @@ void ChangeTheme::unlock(settings::ThemeCard& c, const char* unlockKey) {
     tint(c, 255);
     if (c.button) c.button->interactable = false;
     show(c.videoBadge, false);
+    if (c.label) c.label->text.clear();  // as when the window opens on an unlocked card
 }
 
 void ChangeTheme::ChangeTheme1() { unlock(card1, "UnlockTheme1"); }

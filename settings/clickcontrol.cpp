@@ -10,9 +10,7 @@
 void Clickcontrol::describe(platform::ClassBuilder<Clickcontrol>& b) {
     b.field("mc", &Clickcontrol::mc)
         .field("theme_window", &Clickcontrol::theme_window)
-        .optional()
         .field("script", &Clickcontrol::script)
-        .optional()
         .op("PlayonClick", &Clickcontrol::PlayonClick)
         .op("Theme_window", &Clickcontrol::Theme_window);
 }

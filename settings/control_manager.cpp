@@ -7,12 +7,9 @@
 
 void ControlManager::describe(platform::ClassBuilder<ControlManager>& b) {
     b.field("settings_bg", &ControlManager::settings_bg)
-        .optional()
         .field("settings_element", &ControlManager::settings_element)
         .field("mainmenupopup", &ControlManager::mainmenupopup)
-        .optional()
         .field("settingspopup", &ControlManager::settingspopup)
-        .optional()
         .field("settingbg", &ControlManager::settingbg)
         .field("soundbg", &ControlManager::soundbg)
         .field("musicbg", &ControlManager::musicbg)

@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "settings/menu_audio.h"
+#include "settings/music_singleton.h"
 
 namespace {
 struct MainControlStatics {
@@ -36,6 +37,8 @@ void MainControl::start() {
     platform::Prefs& prefs = device().prefs();
     soundcheck = prefs.getInt("Mute", 0) == 0;
     check = prefs.getInt("Vibrate", 0) == 0;
+    // The music is the one surviving player's, even when a scene before this holder's brought it.
+    if (MusicSingleton* player = MusicSingleton::Instance(); player && player->source()) mad = player->source();
     if (mad) {
         if (prefs.getInt("Silent", 0) != 0) {
             mad->setEnabled(true);

@@ -3,6 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "settings/menu_audio.h"
 
@@ -18,6 +19,8 @@ void MusicSingleton::describe(platform::ClassBuilder<MusicSingleton>& b) {
     b.staticField("instance", &MusicSingleton::instance);
 }
 
+bool MusicSingleton::musicSwitchedOff() const { return device().prefs().getInt("Silent", 0) != 0; }
+
 platform::AudioSource* MusicSingleton::source() const { return gameObject().get<platform::AudioSource>(); }
 
 void MusicSingleton::awake() {
@@ -26,18 +29,20 @@ void MusicSingleton::awake() {
         platform::AudioSource* mine = source();
         platform::AudioSource* theirs = stored->source();
         if (mine && theirs && theirs->clip != mine->clip) {
-            // A player who paused the music keeps it paused under the new clip.
+            // A player who paused or switched off the music keeps it silent under the new clip.
             const bool paused = theirs->isPaused();
             theirs->clip = mine->clip;
             theirs->volume = mine->volume;
             theirs->play();
-            if (paused) theirs->pause();
+            if (paused || musicSwitchedOff()) theirs->pause();
         }
         device().scenes().destroy(gameObject());
         return;
     }
     stored = this;
     settings::resumeMusic(source());
+    // Paused, not stopped: switching the music on goes on from here.
+    if (musicSwitchedOff() && source()) source()->pause();
     device().scenes().keepAlive(gameObject());
 }
 

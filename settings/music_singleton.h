@@ -1,5 +1,5 @@
 // MusicSingleton: the background-music player that outlives scenes and switches clip only when a
-// scene brings a different one.
+// scene brings a different one; with the music switched off it starts, or switches, paused.
 #pragma once
 
 #include "platform/script.h"
@@ -22,4 +22,8 @@ public:
 
     void awake() override;
     void onDestroy() override;
+
+private:
+    // The menu's music switch ("Silent" non-zero): music starts paused.
+    bool musicSwitchedOff() const;
 };

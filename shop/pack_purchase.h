@@ -18,17 +18,12 @@ std::string formatPrice(int price);
 std::string packMark(int k);  // "'k'"
 bool owns(const std::string& recordText, int k);
 
-enum class PurchaseResult { Bought, TooFewCoins, Busy, Failed };
+enum class PurchaseResult { Bought, TooFewCoins, Failed };
 
 // Charges `price` and appends card `k` to the record text under `key` ("Chats" or "Emoji") in one
-// write of the record, so the pack never comes without its charge nor the charge without the pack.
-// The local copy of the record changes only once the backend has stored both. One purchase at a
-// time per device: a second one while the first is stored answers Busy. `done` runs once, on the
-// main thread (at once for TooFewCoins and Busy); `why` says what failed.
+// balance change (shop/balance_change.h), so the pack never comes without its charge nor the charge
+// without the pack. `done` runs once, on the main thread; `why` says what failed.
 void purchasePack(platform::Device& device, const std::string& key, int k, int price,
                   std::function<void(PurchaseResult result, const std::string& why)> done);
-
-// Whether a purchase of this device is waiting for the backend.
-bool purchasePending(platform::Device& device);
 
 }  // namespace shop

@@ -38,8 +38,6 @@ void PackCard::buy(const char* key) {
                 if (dialog) dialog->setActive(true);
                 break;
             }
-            case PurchaseResult::Busy:
-                break;
             case PurchaseResult::Failed:
                 device().log().error("Purchase failed: " + why);
                 if (messageText) messageText->text = "Purchase failed, nothing was charged. Please try again.";

@@ -1,11 +1,13 @@
 // Scenario commands of the start screen: `type OBJECT TEXT` fills a text field (with its change
 // notification, as typing would), `social login NAME` and `social cancel` answer the social
-// stand-in's log-in dialog.
+// stand-in's log-in dialog, `social invite send|cancel` its invitation dialog, and `social add NAME`
+// makes a user of the social network.
 #include <string>
 
 #include "app/scenario/commands.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
+#include "services/hub/social_network.h"
 #include "services/social/local_social_account.h"
 
 namespace app::scenario {
@@ -33,13 +35,28 @@ void socialCommand(Context& ctx, const Args& args) {
     } else if (args.text(0) == "cancel") {
         args.expectCount(1, 1);
         if (!account->cancelLogin()) ctx.fail("no social log-in is waiting for an answer");
+    } else if (args.text(0) == "invite") {
+        args.expectCount(2, 2);
+        std::string error;
+        if (args.text(1) == "send") {
+            if (!account->sendAppRequest(error)) ctx.fail(error);
+        } else if (args.text(1) == "cancel") {
+            if (!account->cancelAppRequest()) ctx.fail("no social invitation is waiting for an answer");
+        } else {
+            ctx.failUsage();
+        }
+    } else if (args.text(0) == "add") {
+        args.expectCount(2, 2);
+        std::string error;
+        if (account->network().createUser(args.text(1), error).empty()) ctx.fail(error);
     } else {
         ctx.failUsage();
     }
 }
 
 const CommandRegistrar typeRegistrar{"type", "type OBJECT TEXT", typeCommand};
-const CommandRegistrar socialRegistrar{"social", "social login NAME | social cancel", socialCommand};
+const CommandRegistrar socialRegistrar{
+    "social", "social login NAME | social cancel | social invite send|cancel | social add NAME", socialCommand};
 
 }  // namespace
 }  // namespace app::scenario

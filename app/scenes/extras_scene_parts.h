@@ -20,6 +20,9 @@ void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, platfor
                           platform::SceneObject* themeWindow, platform::SceneObject* keybackHolder = nullptr);
 // The exit-confirmation dialog that the back key opens (keyback). Returns the object carrying keyback.
 platform::SceneObject& addExitDialog(platform::Device& d);
+// The match's music (at the end of the match scene's builder): the surviving music player switches to
+// the match clip, paused when the music is switched off.
+void addMatchMusic(platform::Device& d);
 // Registers "Gpgs_scn": the settings screen with the online settings window's four toggles, the music
 // and sound buttons and the clear-settings button.
 void registerSettingsScene(platform::Device& d);

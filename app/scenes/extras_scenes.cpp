@@ -25,6 +25,7 @@ void addMenuButtons(platform::Device& d, platform::SceneObject* parent, platform
     kit::label(d, "ShopCaption", parent, {shopAt.x, shopAt.y + 110, 0}, {230, 50}, "Shop", 36, palette::kTextLight);
     platform::SceneObject& friends = addFriendsWindow(d);
     auto& menu = *friends.get<FacebookFriendsMenu>();
+    menu.mainMenu = parent;
     kit::iconButton(d, "FriendsButton", parent, friendsAt, 150, "blue", "icon_friends", menu, "GetPlayfabFriends");
     kit::label(d, "FriendsCaption", parent, {friendsAt.x, friendsAt.y + 110, 0}, {230, 50}, "Friends", 36,
                palette::kTextLight);

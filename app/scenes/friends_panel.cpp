@@ -19,8 +19,8 @@ namespace {
 using platform::SceneObject;
 using platform::Vec3;
 
-constexpr float kListTop = 500;
-constexpr float kRowHeight = 150;
+constexpr float kListTop = 480;
+constexpr float kRowHeight = 136;
 constexpr int kRowsPerPage = 8;
 
 }  // namespace
@@ -106,10 +106,11 @@ SceneObject& friendRow(platform::Device& d, SceneObject& list, bool backend) {
 SceneObject& addFriendsWindow(platform::Device& d) {
     SceneObject& holder = kit::object(d, "FacebookFriendsMenu", nullptr, {0, 0, 0}, {0, 0});
     auto& menu = holder.add<FacebookFriendsMenu>();
-    panels::Window w = panels::window(d, "FriendsWindow", "Friends", 1800, menu, "hideFriends");
+    // Short enough to stay clear of the banner strip at the bottom of the menu.
+    panels::Window w = panels::window(d, "FriendsWindow", "Friends", 1540, menu, "hideFriends");
     menu.friendsMenu = w.root;
 
-    platform::Image& field = kit::picture(d, "filterInputField", w.card, {540, 300, 0}, {860, 130}, art::kInputField);
+    platform::Image& field = kit::picture(d, "filterInputField", w.card, {540, 330, 0}, {860, 120}, art::kInputField);
     field.raycastTarget = true;
     auto& text = field.gameObject().add<platform::TextField>();
     text.placeholder = "Search by name";
@@ -124,9 +125,9 @@ SceneObject& addFriendsWindow(platform::Device& d) {
 
     auto& pager = list.add<FriendsListPager>();
     pager.list = &list;
-    kit::iconButton(d, "PreviousPage", w.card, {300, 1740, 0}, 130, "blue", art::kArrowLeft, pager, "PreviousPage");
-    kit::iconButton(d, "NextPage", w.card, {780, 1740, 0}, 130, "blue", art::kArrowRight, pager, "NextPage");
-    pager.pageText = &kit::label(d, "PageText", w.card, {540, 1740, 0}, {260, 70}, "1 / 1", 44, palette::kText);
+    kit::iconButton(d, "PreviousPage", w.card, {300, 1610, 0}, 130, "blue", art::kArrowLeft, pager, "PreviousPage");
+    kit::iconButton(d, "NextPage", w.card, {780, 1610, 0}, 130, "blue", art::kArrowRight, pager, "NextPage");
+    pager.pageText = &kit::label(d, "PageText", w.card, {540, 1610, 0}, {260, 70}, "1 / 1", 44, palette::kText);
 
     // The removal confirmation.
     panels::Window c = panels::window(d, "confirmDialog", "Remove friend", 560, menu, "", w.root);

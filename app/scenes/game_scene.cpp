@@ -173,6 +173,7 @@ void buildGameScene(platform::Device& d) {
     buildFeedback(d, gs, board, gui);
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);
+    extras::addMatchMusic(d);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/scenes/chat_bubble_fit.h"
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/throw_note.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -118,9 +119,7 @@ void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController
     gui.PlayersDices.push_back(&dieObj);
     board.dice.push_back(&die);
     // "No move" and "+1" pop up over the die (MatchFeedback).
-    platform::Text& note = kit::label(d, "ThrowNote" + s, &ui, at, {420, 70}, "", 50, palette::kTextLight);
-    note.outlineColor = palette::kPanelDark;
-    note.gameObject().setActive(false);
+    makeThrowNote(d, "ThrowNote" + s, &ui, at, 50);
 }
 
 void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {

@@ -12,6 +12,7 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/table_feedback.h"
+#include "app/scenes/throw_note.h"
 #include "offline/back_key_scripts.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
@@ -402,11 +403,7 @@ void buildFeedback(platform::Device& d, GameScript& table, TableFeedback& feedba
         feedback.names[c] = seatName(c);
         feedback.slot[c] = corners[c].slot;
         // "No move" and "+1" pop up over the corner's die, drawn above it.
-        platform::Text& note = kit::label(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].die,
-                                          {420, 70}, "", 52, palette::kTextLight);
-        note.outlineColor = palette::kPanelDark;
-        note.gameObject().setActive(false);
-        feedback.note[c] = &note;
+        feedback.note[c] = &makeThrowNote(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].die, 52);
     }
     for (int p = 0; p < offline::kPawns; ++p)
         feedback.looks[p] = table.pawn(p)->findChild(table.pawn(p)->name() + "Look");

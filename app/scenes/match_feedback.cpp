@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/art/palette.h"
+#include "app/scenes/throw_note.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -45,8 +46,8 @@ void MatchFeedback::start() {
 
 void MatchFeedback::showNote(int seat, const char* text, bool gold) {
     if (seat < 0 || seat >= 4 || !note[seat]) return;
-    note[seat]->text = text;
-    note[seat]->color = gold ? app::palette::kGold : app::palette::kTextLight;
+    app::setThrowNote(*note[seat], text, gold ? app::palette::kGold : app::palette::kTextLight);
+    noteAge_.fill(kNoteSeconds);  // one note at a time, as on the table
     noteAge_[seat] = 0;
 }
 
@@ -103,7 +104,7 @@ void MatchFeedback::update() {
         if (t->gameObject().activeSelf() != on) t->gameObject().setActive(on);
         if (on) {
             const float a = noteAge_[s];
-            t->color.a = std::clamp((kNoteSeconds - a) / (kNoteSeconds / 3), 0.0f, 1.0f);
+            app::fadeThrowNote(*t, std::clamp((kNoteSeconds - a) / (kNoteSeconds / 3), 0.0f, 1.0f));
             const float pop = a < 0.15f ? 0.6f + 0.4f * a / 0.15f : 1.0f;
             t->gameObject().setLocalScale({pop, pop, 1});
         }

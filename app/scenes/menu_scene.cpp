@@ -128,19 +128,19 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
         seats.InviteToJoinButtons.push_back(&invite.gameObject());
     }
 
-    SceneObject& strip = kit::object(d, "MatchMaker", &canvas, {540, 1010, 0}, {900, 220});
+    SceneObject& strip = kit::object(d, "MatchMaker", &canvas, {540, 960, 0}, {900, 220});
     auto& shuffle = strip.add<MatchMaker>();
     for (int i = 0; i < 3; ++i) {
         platform::Image& slot = kit::picture(d, "MatchMakerSlot" + std::to_string(i), &strip,
-                                             {340.0f + i * 200.0f, 1010, 0}, {170, 170}, art::avatar(i));
+                                             {340.0f + i * 200.0f, 960, 0}, {170, 170}, art::avatar(i));
         shuffle.slots.push_back(&slot);
     }
     for (int i = 0; i < 20; ++i) shuffle.pictures.push_back(sgv.avatars[i % sgv.avatars.size()]);
 
-    kit::picture(d, "MyCard", &canvas, {540, 1350, 0}, {320, 360}, art::kPanelDark);
-    kit::picture(d, "MyAvatarFrame", &canvas, {540, 1320, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
-    opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1320, 0}, {210, 210}, art::avatar(0));
-    opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1480, 0}, {300, 60}, "You", 40, palette::kTextLight);
+    kit::picture(d, "MyCard", &canvas, {540, 1240, 0}, {320, 360}, art::kPanelDark);
+    kit::picture(d, "MyAvatarFrame", &canvas, {540, 1210, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
+    opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1210, 0}, {210, 210}, art::avatar(0));
+    opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1370, 0}, {300, 60}, "You", 40, palette::kTextLight);
 
     SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {500, 340, 0}, {640, 120});
     kit::picture(d, "RoomIDCard", &code, {500, 340, 0}, {640, 120}, art::kPanel);
@@ -150,14 +150,15 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     code.setActive(false);
     seats.RoomIDObject = &code;
 
-    platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1620, 0}, {560, 170},
+    // The buttons stay above the banner strip at the bottom of the screen (168 units high).
+    platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1515, 0}, {560, 170},
                                                      "green", "Start", seats, "StartGamePrivate");
     seats.startButtonPrivate = &startPrivate;
-    platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1800, 0}, {480, 150}, "red",
+    platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1680, 0}, {480, 144}, "red",
                                               "Leave room", seats, "CancelWaitingForPlayer");
     leave.gameObject().setActive(false);
     seats.CancelButton = &leave.gameObject();
-    platform::Button& cancel = kit::textButton(d, "cancelMatching", &canvas, {540, 1740, 0}, {480, 160}, "red",
+    platform::Button& cancel = kit::textButton(d, "cancelMatching", &canvas, {540, 1600, 0}, {480, 160}, "red",
                                                "Cancel", seats, "cancelMatching");
     seats.cancelGameButton = &cancel.gameObject();
     platform::Button& back = kit::iconButton(d, "backButtonMatchPlayers", &canvas, {100, 100, 0}, 130, "red",
@@ -341,6 +342,8 @@ void buildMenuScene(Device& d) {
     platform::Button& video =
         captionedIcon(d, "ShowRewardedAd", {130, kRowY, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
+    menu.videoRewardNotice =
+        &kit::label(d, "videoRewardNotice", &menuCanvas, {540, 1700, 0}, {1000, 56}, "", 38, palette::kGoldLight);
     platform::Button& link =
         captionedIcon(d, "FacebookLinkButton", {335, kRowY, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();

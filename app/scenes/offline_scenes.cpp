@@ -22,24 +22,25 @@ void buildOfflineMenu(platform::Device& d) {
     MainMenuScript& menu = menuObject.add<MainMenuScript>();
     kit::object(d, "Goingback", nullptr, {0, 0, 0}, {0, 0}).add<Goingback>();
 
-    kit::picture(d, "TitleGlow", nullptr, {540, 470, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
-    kit::picture(d, "TitleStar", nullptr, {540, 470, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
+    // The menu's own content, which returns when the settings panel closes.
+    platform::SceneObject& panel = kit::object(d, "mainmenupopup", nullptr, {540, 960, 0}, {1080, 1920});
+    kit::picture(d, "TitleGlow", &panel, {540, 470, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
+    kit::picture(d, "TitleStar", &panel, {540, 470, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
         .add<Rotateme>();
-    kit::label(d, "Title", nullptr, {540, 430, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
+    kit::label(d, "Title", &panel, {540, 430, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
         palette::kGoldDark;
-    kit::label(d, "Subtitle", nullptr, {540, 570, 0}, {900, 70}, "Pass and play", 52, palette::kTextLight);
+    kit::label(d, "Subtitle", &panel, {540, 570, 0}, {900, 70}, "Pass and play", 52, palette::kTextLight);
     for (int c = 0; c < 4; ++c)
-        kit::picture(d, std::string("MenuPawn") + art::kPlayerColours[c], nullptr, {300 + c * 160.0f, 740, 0},
+        kit::picture(d, std::string("MenuPawn") + art::kPlayerColours[c], &panel, {300 + c * 160.0f, 740, 0},
                      {110, 110}, art::pawn(art::kPlayerColours[c]));
 
-    kit::label(d, "HowMany", nullptr, {540, 930, 0}, {900, 70}, "How many players?", 48, palette::kTextLight, false);
-    kit::textButton(d, "two_player", nullptr, {540, 1080, 0}, {620, 160}, "green", "2 Players", menu, "two_player");
-    kit::textButton(d, "three_player", nullptr, {540, 1270, 0}, {620, 160}, "orange", "3 Players", menu,
-                    "three_player");
-    kit::textButton(d, "four_player", nullptr, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
-    kit::iconButton(d, "quit", nullptr, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
-    extras::addMenuSettingsPanel(d, 990, 80, nullptr, nullptr);
+    kit::label(d, "HowMany", &panel, {540, 930, 0}, {900, 70}, "How many players?", 48, palette::kTextLight, false);
+    kit::textButton(d, "two_player", &panel, {540, 1080, 0}, {620, 160}, "green", "2 Players", menu, "two_player");
+    kit::textButton(d, "three_player", &panel, {540, 1270, 0}, {620, 160}, "orange", "3 Players", menu, "three_player");
+    kit::textButton(d, "four_player", &panel, {540, 1460, 0}, {620, 160}, "blue", "4 Players", menu, "four_player");
+    kit::iconButton(d, "quit", &panel, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
+    extras::addMenuSettingsPanel(d, 990, 80, &panel, nullptr);
     extras::addOfflineMenuAds(d);
 }
 

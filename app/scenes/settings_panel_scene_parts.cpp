@@ -8,6 +8,7 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/panel_kit.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -17,6 +18,7 @@
 #include "settings/exit_dialog.h"
 #include "settings/menu_switches.h"
 #include "settings/music_script.h"
+#include "settings/music_singleton.h"
 #include "settings/settings_window_controller.h"
 
 namespace app::extras {
@@ -42,13 +44,18 @@ void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, SceneOb
     auto& manager = control.add<ControlManager>();
     auto& vib = control.add<Vibmus>();
     auto& sub = control.add<SubControl>();
-    auto& click = control.add<Clickcontrol>();
     kit::iconButton(d, "Settings_Open", nullptr, {gearX, gearY, 0}, 120, "purple", art::kIconNames[1], manager,
                     "Settings_Open");
 
     panels::Window w = panels::window(d, "settingbg", "Settings", 1000, manager, "Settings_Close");
     manager.settingbg = w.root;
     manager.mainmenupopup = mainPanel;
+    manager.settingspopup = w.card;
+    // The backdrop's controller: open and closed like the card's, never driven by the panel.
+    auto& backdrop = w.root->add<platform::Animator>();
+    backdrop.addState("Shown", {w.root->get<platform::Image>()->picture}, 1, false);
+    backdrop.setDefaultState("Shown");
+    manager.settings_bg = &backdrop;
     auto& anim = w.card->add<platform::Animator>();
     anim.addState("Closed", {w.card->get<platform::Image>()->picture}, 1, false);
     anim.addState("Open", {w.card->get<platform::Image>()->picture}, 1, false);
@@ -89,11 +96,14 @@ void addMenuSettingsPanel(platform::Device& d, float gearX, float gearY, SceneOb
     for (platform::Button* b : {&snd, &mus, &vibe}) b->addListener(vib, "PlayonClick");
 
     const float my = moreRow.position().y;
-    click.theme_window = themeWindow;
-    click.script = keybackHolder;
-    if (themeWindow)
+    // The theme button, where the screen has the theme window (and the exit dialog it silences).
+    if (themeWindow) {
+        auto& click = control.add<Clickcontrol>();
+        click.theme_window = themeWindow;
+        click.script = keybackHolder;
         kit::textButton(d, "Theme_window", &moreRow, {325, my, 0}, {370, 144}, "orange", "Themes", click,
                         "Theme_window");
+    }
     kit::textButton(d, "GPGsGo", &moreRow, {themeWindow ? 755.0f : 540.0f, my, 0}, {370, 144}, "blue", "More", manager,
                     "GPGsGo");
     w.root->setActive(false);
@@ -173,6 +183,17 @@ void buildSettingsScene(platform::Device& d) {
 }
 
 }  // namespace
+
+void addMatchMusic(platform::Device& d) {
+    // Named like the audio holder's music: whichever object survives is the one music player.
+    SceneObject& player = kit::object(d, "mad", nullptr, {0, 0, 0}, {0, 0});
+    auto& music = player.add<platform::AudioSource>();
+    music.clip = d.audio().clip("music_match");
+    music.loop = true;
+    music.volume = 0.5f;
+    // Hands its clip to the surviving music player, which goes on without a restart while it plays it.
+    player.add<MusicSingleton>();
+}
 
 void registerSettingsScene(platform::Device& d) { d.scenes().registerScene("Gpgs_scn", buildSettingsScene); }
 

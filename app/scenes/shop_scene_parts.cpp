@@ -20,19 +20,22 @@ namespace {
 using platform::SceneObject;
 using platform::Vec3;
 
-constexpr float kPagesTop = 420;
-constexpr platform::Vec2 kCard{450, 460};
+// The window and its cards end above the banner strip at the bottom of the menu.
+constexpr float kPagesTop = 515;
+constexpr platform::Vec2 kCard{450, 390};
 
-Vec3 cardCentre(int k) { return {315.0f + (k % 2) * 450 + (k % 2) * 20, kPagesTop + 240 + (k / 2) * 470.0f, 0}; }
+Vec3 cardCentre(int k) {
+    return {315.0f + (k % 2) * 450 + (k % 2) * 20, kPagesTop + kCard.y / 2 + (k / 2) * (kCard.y + 10), 0};
+}
 
 // The price row and buy button every card has.
 void priceAndButton(platform::Device& d, SceneObject& card, shop::PackCard& c, const std::string& name, Vec3 at,
                     const char* op) {
-    kit::picture(d, name + "Coin", &card, {at.x - 150, at.y + 62, 0}, {56, 56}, "icon_coin");
-    c.priceText = &kit::label(d, name + "Price", &card, {at.x + 10, at.y + 62, 0}, {260, 60}, "", 44, palette::kText);
+    kit::picture(d, name + "Coin", &card, {at.x - 150, at.y + 75, 0}, {56, 56}, "icon_coin");
+    c.priceText = &kit::label(d, name + "Price", &card, {at.x + 10, at.y + 75, 0}, {260, 60}, "", 44, palette::kText);
     c.priceText->align = platform::TextAlign::Left;
     platform::Button& b =
-        kit::textButton(d, name + "Buy", &card, {at.x, at.y + 160, 0}, {360, 130}, "green", "Buy", c, op);
+        kit::textButton(d, name + "Buy", &card, {at.x, at.y + 145, 0}, {360, 96}, "green", "Buy", c, op);
     c.button = &b;
     c.buttonText = b.gameObject().get<platform::Text>();
 }
@@ -46,17 +49,17 @@ SceneObject& cardPlate(platform::Device& d, SceneObject& page, const std::string
 SceneObject& addShopWindow(platform::Device& d) {
     SceneObject& holder = kit::object(d, "ShopMenu", nullptr, {0, 0, 0}, {0, 0});
     auto& sw = holder.add<panels::PanelSwitch>();
-    panels::Window w = panels::window(d, "ShopWindow", "Shop", 1800, sw, "Close");
+    panels::Window w = panels::window(d, "ShopWindow", "Shop", 1560, sw, "Close");
     sw.panel = w.root;
     SceneObject& card = *w.card;
 
     // The balance.
-    kit::picture(d, "ShopCoinsIcon", &card, {430, 210, 0}, {70, 70}, "icon_coin");
-    platform::Text& coins = kit::label(d, "coinsTextShop", &card, {560, 210, 0}, {220, 70}, "0", 52, palette::kText);
+    kit::picture(d, "ShopCoinsIcon", &card, {430, 290, 0}, {70, 70}, "icon_coin");
+    platform::Text& coins = kit::label(d, "coinsTextShop", &card, {560, 290, 0}, {220, 70}, "0", 52, palette::kText);
     coins.align = platform::TextAlign::Left;
 
     platform::Text& message =
-        kit::label(d, "ShopMessage", &card, {540, 1810, 0}, {900, 60}, "", 36, platform::Color::rgb(0xc62828), false);
+        kit::label(d, "ShopMessage", &card, {540, 478, 0}, {900, 50}, "", 36, platform::Color::rgb(0xc62828), false);
 
     // Too few coins.
     panels::Window dlg = panels::window(d, "notEnoughCoins", "Not enough coins", 520, sw, "", w.root);
@@ -69,16 +72,16 @@ SceneObject& addShopWindow(platform::Device& d) {
     dlg.root->setActive(false);
 
     // Tabs: coins, emoji, chats (the chats tab is selected first).
-    SceneObject& tabsObject = kit::object(d, "ChangeStoreTabsColor", &card, {540, 320, 0}, {0, 0});
+    SceneObject& tabsObject = kit::object(d, "ChangeStoreTabsColor", &card, {540, 390, 0}, {0, 0});
     auto& tabs = tabsObject.add<ChangeStoreTabsColor>();
     const char* tabNames[3] = {"Coins", "Emoji", "Chats"};
     for (int t = 0; t < 3; ++t) {
-        platform::Image& tab = kit::picture(d, std::string("Tab") + tabNames[t], &card, {230.0f + t * 310, 320, 0},
-                                            {290, 120}, art::kRoundedWhite, platform::Color::rgb(0x8a5cf0));
+        platform::Image& tab = kit::picture(d, std::string("Tab") + tabNames[t], &card, {230.0f + t * 310, 390, 0},
+                                            {290, 110}, art::kRoundedWhite, platform::Color::rgb(0x8a5cf0));
         tab.raycastTarget = true;
         tab.gameObject().add<platform::Button>().addListener([&tabs, t] { tabs.SetSelectectedTab(t); });
-        kit::label(d, std::string("Tab") + tabNames[t] + "Label", &tab.gameObject(), {230.0f + t * 310, 320, 0},
-                   {270, 100}, tabNames[t], 46, palette::kTextLight);
+        kit::label(d, std::string("Tab") + tabNames[t] + "Label", &tab.gameObject(), {230.0f + t * 310, 390, 0},
+                   {270, 96}, tabNames[t], 46, palette::kTextLight);
         tabs.tabs.push_back(&tab);
         tabs.pages.push_back(&kit::object(d, std::string(tabNames[t]) + "Page", &card, {540, 1100, 0}, {960, 1400}));
     }
@@ -101,10 +104,10 @@ SceneObject& addShopWindow(platform::Device& d) {
         auto& c = plate.add<ChatShopController>();
         c.messageText = &message;
         c.tooFewCoinsDialog = dialog;
-        c.chatName = &kit::label(d, name + "Name", &plate, {at.x, at.y - 185, 0}, {420, 60}, "", 44, palette::kText);
+        c.chatName = &kit::label(d, name + "Name", &plate, {at.x, at.y - 158, 0}, {420, 56}, "", 44, palette::kText);
         for (int i = 0; i < 6; ++i) {
-            const Vec3 b{at.x - 105 + (i % 2) * 210, at.y - 118 + (i / 2) * 62.0f, 0};
-            SceneObject& bubble = kit::picture(d, name + "Bubble" + std::to_string(i), &plate, b, {200, 54},
+            const Vec3 b{at.x - 105 + (i % 2) * 210, at.y - 100 + (i / 2) * 58.0f, 0};
+            SceneObject& bubble = kit::picture(d, name + "Bubble" + std::to_string(i), &plate, b, {200, 52},
                                                art::kRoundedWhite, platform::Color::rgb(0xe9e1ff))
                                       .gameObject();
             kit::label(d, name + "Phrase" + std::to_string(i), &bubble, b, {192, 50}, "", 24, palette::kText, false);
@@ -125,10 +128,10 @@ SceneObject& addShopWindow(platform::Device& d) {
         auto& c = plate.add<EmojiShopController>();
         c.messageText = &message;
         c.tooFewCoinsDialog = dialog;
-        c.parent = &kit::object(d, name + "Grid", &plate, {at.x, at.y - 90, 0}, {420, 240});
+        c.parent = &kit::object(d, name + "Grid", &plate, {at.x, at.y - 72, 0}, {420, 240});
         c.pictureTemplate = [&d, at, name](SceneObject& grid, int i) -> platform::Image& {
             return kit::picture(d, name + "Emoji" + std::to_string(i), &grid,
-                                {at.x - 150 + (i % 4) * 100.0f, at.y - 170 + (i / 4) * 80.0f, 0}, {74, 74}, "");
+                                {at.x - 150 + (i % 4) * 100.0f, at.y - 150 + (i / 4) * 76.0f, 0}, {70, 70}, "");
         };
         priceAndButton(d, plate, c, name, at, "buyEmoji");
         return c;

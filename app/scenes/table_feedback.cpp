@@ -8,6 +8,7 @@
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/throw_note.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "platform/device.h"
@@ -123,15 +124,16 @@ void TableFeedback::watchThrows(float dt) {
             const float a = noteAge_[c], fade = std::clamp((kNoteSeconds - a) / (kNoteSeconds / 3), 0.0f, 1.0f);
             const float pop = a < 0.15f ? 0.6f + 0.4f * a / 0.15f : 1.0f;
             t->gameObject().setLocalScale({pop, pop, 1});
-            t->color.a = fade;
+            app::fadeThrowNote(*t, fade);
         }
     }
 }
 
 void TableFeedback::showNote(int colour, const char* text, platform::Color color) {
     if (colour < 0 || !note[colour]) return;
-    note[colour]->text = text;
-    note[colour]->color = color;
+    app::setThrowNote(*note[colour], text, color);
+    // One note at a time: the notes of neighbouring corners would overlap between them.
+    noteAge_.fill(kNoteSeconds);
     noteAge_[colour] = 0;
     noteColour_ = colour;
 }

@@ -27,7 +27,7 @@ settings::ThemeCard themeCard(platform::Device& d, ChangeTheme& window, SceneObj
     static const char* const kNames[] = {"Classic", "Lagoon", "Timber"};
     const std::string tag = theme == 0 ? "Default" : "Theme" + std::to_string(theme);
     settings::ThemeCard c;
-    platform::Image& plate = kit::picture(d, tag + "Card", &parent, {540, y, 0}, {900, 440}, art::kCard);
+    platform::Image& plate = kit::picture(d, tag + "Card", &parent, {540, y, 0}, {900, 400}, art::kCard);
     plate.raycastTarget = true;
     c.tint = &plate;
     if (theme != 0) {
@@ -38,28 +38,28 @@ settings::ThemeCard themeCard(platform::Device& d, ChangeTheme& window, SceneObj
         c.button = &b;
         plate.gameObject().setName(theme == 1 ? "Theme1" : "Theme2");
     }
-    kit::picture(d, tag + "Preview", &plate.gameObject(), {300, y, 0}, {380, 380},
+    kit::picture(d, tag + "Preview", &plate.gameObject(), {300, y, 0}, {360, 360},
                  themedPicture("board_offline", theme));
     for (int k = 0; k < 2; ++k)
-        kit::picture(d, tag + "PreviewPawn" + std::to_string(k), &plate.gameObject(), {250.0f + k * 100, y + 120, 0},
+        kit::picture(d, tag + "PreviewPawn" + std::to_string(k), &plate.gameObject(), {250.0f + k * 100, y + 110, 0},
                      {80, 80}, themedPicture(art::pawn(art::kPlayerColours[k * 2]), theme));
-    kit::label(d, tag + "Name", &plate.gameObject(), {740, y - 150, 0}, {360, 70}, kNames[theme], 52, palette::kText);
+    kit::label(d, tag + "Name", &plate.gameObject(), {740, y - 140, 0}, {360, 70}, kNames[theme], 52, palette::kText);
     platform::Image& mark = kit::picture(d, tag + "Mark", &plate.gameObject(), {740, y - 40, 0}, {120, 120},
                                          theme == 0 ? "icon_check" : "icon_lock", palette::kButtonPurple);
     c.mark = &mark;
     c.markPicture = mark.picture;
     c.applyButton = &kit::textButton(d, theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme),
-                                     &plate.gameObject(), {740, y + 130, 0}, {300, 144}, "green", "Apply", window,
+                                     &plate.gameObject(), {740, y + 128, 0}, {300, 136}, "green", "Apply", window,
                                      theme == 0 ? "Apply_Default" : "Apply_theme" + std::to_string(theme))
                          .gameObject();
     if (theme != 0) {
-        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 60, 0}, {360, 60}, "Watch a video", 36,
+        c.label = &kit::label(d, tag + "Label", &plate.gameObject(), {740, y + 28, 0}, {360, 56}, "Watch a video", 36,
                               palette::kTextMuted, false);
-        SceneObject& badge = kit::picture(d, tag + "VideoBadge", &plate.gameObject(), {740, y + 140, 0}, {300, 110},
+        SceneObject& badge = kit::picture(d, tag + "VideoBadge", &plate.gameObject(), {740, y + 128, 0}, {300, 110},
                                           art::kRoundedWhite, palette::kButtonOrange)
                                  .gameObject();
-        kit::picture(d, tag + "VideoBadgeIcon", &badge, {660, y + 140, 0}, {80, 80}, "icon_video");
-        kit::label(d, tag + "VideoBadgeText", &badge, {770, y + 140, 0}, {160, 60}, "Free", 44, palette::kTextLight);
+        kit::picture(d, tag + "VideoBadgeIcon", &badge, {660, y + 128, 0}, {80, 80}, "icon_video");
+        kit::label(d, tag + "VideoBadgeText", &badge, {770, y + 128, 0}, {160, 60}, "Free", 44, palette::kTextLight);
         c.videoBadge = &badge;
     }
     return c;
@@ -83,12 +83,13 @@ platform::Image* imageOf(platform::Device& d, const std::string& name) {
 SceneObject& addThemeWindow(platform::Device& d, SceneObject* keybackHolder) {
     SceneObject& root = kit::object(d, "ThemeWindow", nullptr, {540, 960, 0}, {1080, 1920});
     auto& window = root.add<ChangeTheme>();
-    panels::Window w = panels::window(d, "ThemeWindowPanel", "Board themes", 1700, window, "Closing_btn", &root);
+    // Short enough to stay clear of the banner strip at the bottom of the menu.
+    panels::Window w = panels::window(d, "ThemeWindowPanel", "Board themes", 1460, window, "Closing_btn", &root);
     window.tick = d.pictures().get("icon_check");
     window.scripts = keybackHolder;
-    window.cardDefault = themeCard(d, window, *w.card, 0, w.contentTop + 260);
-    window.card1 = themeCard(d, window, *w.card, 1, w.contentTop + 780);
-    window.card2 = themeCard(d, window, *w.card, 2, w.contentTop + 1300);
+    window.cardDefault = themeCard(d, window, *w.card, 0, w.contentTop + 230);
+    window.card1 = themeCard(d, window, *w.card, 1, w.contentTop + 670);
+    window.card2 = themeCard(d, window, *w.card, 2, w.contentTop + 1110);
     window.default_theme = &window.cardDefault.tint->gameObject();
     window.theme1 = &window.card1.tint->gameObject();
     window.theme2 = &window.card2.tint->gameObject();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/scenes/social_invite_dialog.h"
 #include "app/scenes/social_login_dialog.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -25,9 +26,9 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
         const auto folder = std::filesystem::path(hub->databasePath()).parent_path() / "social";
         if (!network.useFolder(folder.string(), error)) device.log().warning(error);
     }
-    services::installLocalSocialAccount(device, network).presentLogin = [](services::LocalSocialAccount& a) {
-        presentSocialLogin(a);
-    };
+    services::LocalSocialAccount& account = services::installLocalSocialAccount(device, network);
+    account.presentLogin = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
+    account.presentAppRequest = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The list of local stand-ins every device of a session gets.
 #include "app/session/stand_ins.h"
 
+#include "ads/ad_settings.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "services/analytics/local_analytics.h"
 #include "services/social/local_social_share.h"
@@ -11,7 +12,7 @@ namespace app {
 void installStandIns(platform::Device& device) {
     services::installLocalAnalytics(device);
     services::installLocalSocialShare(device);
-    services::installLocalVideoAds(device);
+    services::installLocalVideoAds(device).serviceId = [&device] { return ads::adSettings(device).videoAdServiceId; };
     extras::installExtrasStandIns(device);
 }
 

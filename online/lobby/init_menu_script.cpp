@@ -21,6 +21,7 @@
 #include "platform/services.h"
 #include "platform/video_ads.h"
 #include "platform/widgets.h"
+#include "shop/balance_change.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ bool& InitMenuScript::boolPrivate() {
 
 void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
     b.field("poup2k4", &InitMenuScript::poup2k4)
+        .field("videoRewardNotice", &InitMenuScript::videoRewardNotice)
         .staticField("boolPrivate", &InitMenuScript::boolPrivate)
         .op("beforeShowGameConfirescreen", &InitMenuScript::beforeShowGameConfirescreen)
         .op("GamePlayerBtnselect0", &InitMenuScript::GamePlayerBtnselect0)
@@ -223,12 +225,22 @@ void InitMenuScript::changeUserName() {
 void InitMenuScript::ShowRewardedAd() {
     platform::VideoAds* ads = platform::videoAds(device());
     if (!ads || !ads->isReady("rewardedVideo")) return;
+    if (videoRewardNotice) videoRewardNotice->text.clear();
     platform::Device& d = device();
-    ads->show("rewardedVideo", [&d](platform::VideoAdResult result) {
+    platform::Handle<InitMenuScript> self(*this);
+    ads->show("rewardedVideo", [&d, self](platform::VideoAdResult result) {
         switch (result) {
             case platform::VideoAdResult::Finished:
                 d.log().info("The ad was successfully shown.");
-                PlayFabManager::addCoinsRequest(StaticStrings::rewardForVideoAd());
+                // One read-modify-write of the balance, as the shops make theirs.
+                shop::changeBalance(d, StaticStrings::rewardForVideoAd(), nullptr,
+                                    [&d, self](shop::BalanceResult r, const std::string& why) {
+                                        if (r == shop::BalanceResult::Changed) return;
+                                        d.log().error("Video reward not stored: " + why);
+                                        if (InitMenuScript* menu = self.get(); menu && menu->videoRewardNotice)
+                                            menu->videoRewardNotice->text =
+                                                "Your reward could not be saved. Please try again.";
+                                    });
                 break;
             case platform::VideoAdResult::Skipped:
                 d.log().info("The ad was skipped before reaching the end.");

@@ -30,6 +30,7 @@ public:
     platform::SceneObject* FacebookLinkButton = nullptr;
     platform::Text* playerName = nullptr;
     platform::Text* videoRewardText = nullptr;
+    platform::Text* videoRewardNotice = nullptr;  // tells the player when a reward could not be stored
     platform::Image* playerAvatar = nullptr;
     platform::SceneObject* fbFriendsMenu = nullptr;  // the friends panel, when the scene has one
     platform::SceneObject* matchPlayer = nullptr;    // the waiting-room panel's opener (SetMyData)

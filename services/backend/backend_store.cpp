@@ -1,267 +1,40 @@
-// SQLite storage of the backend. All SQL text is constant; values only travel as bound parameters.
+// Chooses the record store a location names, and keeps passwords of store URLs out of messages.
 #include "services/backend/backend_store.h"
 
-#include <sqlite3.h>
-
-#include <string_view>
-
-#include "services/backend/sqlite_statement.h"
+#include "services/backend/postgres_backend_store.h"
+#include "services/backend/sqlite_backend_store.h"
 
 namespace services {
-namespace {
 
-// Migrations by target version; migration i turns version i-1 into version i.
-const char* const migrations[] = {
-    nullptr,
-    R"sql(
-CREATE TABLE accounts (
-  id TEXT PRIMARY KEY NOT NULL,
-  custom_id TEXT UNIQUE,
-  email TEXT UNIQUE,
-  password_hash TEXT,
-  social_id TEXT UNIQUE,
-  display_name TEXT NOT NULL
-);
-CREATE TABLE user_data (
-  account_id TEXT NOT NULL REFERENCES accounts(id),
-  key TEXT NOT NULL,
-  value TEXT NOT NULL,
-  is_public INTEGER NOT NULL,
-  PRIMARY KEY (account_id, key)
-) WITHOUT ROWID;
-CREATE TABLE friends (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  account_id TEXT NOT NULL REFERENCES accounts(id),
-  friend_id TEXT NOT NULL REFERENCES accounts(id),
-  UNIQUE (account_id, friend_id)
-);
-)sql",
-};
-constexpr int knownVersion = static_cast<int>(sizeof migrations / sizeof migrations[0]) - 1;
-static_assert(knownVersion == BackendStore::schemaVersion);
+bool isPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
 
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db), open_(execute(db, "BEGIN IMMEDIATE")) {}
-    ~Transaction() {
-        if (open_) execute(db_, "ROLLBACK");
+std::string redactedLocation(const std::string& location) {
+    if (!isPostgresLocation(location)) return location;
+    std::string out = location;
+    const std::size_t start = out.find("://") + 3;
+    // The user part ends at the last '@' before the path or the query (a password may hold '@').
+    const std::size_t end = std::min(out.find('/', start), out.find('?', start));
+    const std::size_t at = out.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= start) {
+        const std::size_t colon = out.find(':', start);
+        if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
     }
-    bool open() const { return open_; }
-    bool commit() {
-        if (!open_) return false;
-        open_ = false;
-        if (execute(db_, "COMMIT")) return true;
-        execute(db_, "ROLLBACK");
-        return false;
+    // password=... among the query parameters.
+    for (std::size_t q = out.find('?'); q != std::string::npos; q = out.find('&', q + 1)) {
+        const std::size_t name = q + 1;
+        if (out.compare(name, 9, "password=") != 0) continue;
+        const std::size_t value = name + 9;
+        const std::size_t stop = out.find('&', value);
+        out.replace(value, (stop == std::string::npos ? out.size() : stop) - value, "***");
     }
-
-private:
-    sqlite3* db_;
-    bool open_;
-};
-
-Account readAccount(const Statement& s) {
-    Account a;
-    a.id = s.text(0);
-    a.customId = s.optionalText(1);
-    a.email = s.optionalText(2);
-    a.passwordHash = s.optionalText(3);
-    a.socialId = s.optionalText(4);
-    a.displayName = s.text(5);
-    return a;
-}
-
-void bindOptional(Statement& s, int index, const std::optional<std::string>& value) {
-    if (value)
-        s.bind(index, *value);
-    else
-        s.bindNull(index);
-}
-
-}  // namespace
-
-std::unique_ptr<BackendStore> BackendStore::open(const std::string& path, std::string& error) {
-    sqlite3* db = nullptr;
-    const std::string target = path.empty() ? ":memory:" : path;
-    const int rc = sqlite3_open_v2(target.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = "cannot open the backend database " + target + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        return nullptr;
-    }
-    std::unique_ptr<BackendStore> store(new BackendStore(db, path));
-    sqlite3_busy_timeout(db, 5000);
-    std::string why;
-    // WAL with FULL sync: a committed write survives a crash or power loss.
-    if (!execute(db, "PRAGMA foreign_keys=ON", &why) ||
-        (!path.empty() && !execute(db, "PRAGMA journal_mode=WAL", &why)) ||
-        !execute(db, "PRAGMA synchronous=FULL", &why) || !store->migrate(why)) {
-        error = "cannot prepare the backend database " + target + ": " + why;
-        return nullptr;
-    }
-    return store;
-}
-
-BackendStore::~BackendStore() {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-    sqlite3_close(db_);
-}
-
-Statement BackendStore::query(const std::string& sql) const {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK)
-            return Statement(static_cast<sqlite3_stmt*>(nullptr));
-        it = statements_.emplace(sql, stmt).first;
-    }
-    return Statement(it->second);
-}
-
-int BackendStore::storedSchemaVersion() const {
-    Statement s(db_, "PRAGMA user_version");
-    return s.step() ? static_cast<int>(s.integer(0)) : -1;
-}
-
-bool BackendStore::migrate(std::string& error) {
-    const int version = storedSchemaVersion();
-    if (version < 0) {
-        error = "the file is not a readable database";
-        return false;
-    }
-    if (version > knownVersion) {
-        error = "its schema version " + std::to_string(version) + " is newer than this program's (" +
-                std::to_string(knownVersion) + "); run a newer program";
-        return false;
-    }
-    for (int v = version + 1; v <= knownVersion; ++v) {
-        Transaction t(db_);
-        const std::string bump = "PRAGMA user_version=" + std::to_string(v);
-        if (!t.open() || !execute(db_, migrations[v], &error) || !execute(db_, bump.c_str(), &error) || !t.commit()) {
-            if (error.empty()) error = "migration to schema version " + std::to_string(v) + " failed";
-            return false;
-        }
-    }
-    return true;
-}
-
-StoreResult BackendStore::insertAccount(const Account& a) {
-    Statement s = query(
-        "INSERT INTO accounts (id, custom_id, email, password_hash, social_id, display_name) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    s.bind(1, a.id);
-    bindOptional(s, 2, a.customId);
-    bindOptional(s, 3, a.email);
-    bindOptional(s, 4, a.passwordHash);
-    bindOptional(s, 5, a.socialId);
-    s.bind(6, a.displayName);
-    if (s.run()) return StoreResult::Ok;
-    return (s.lastResult() & 0xff) == SQLITE_CONSTRAINT ? StoreResult::Conflict : StoreResult::Failed;
-}
-
-std::optional<Account> BackendStore::accountWhere(const char* column, const std::string& value) const {
-    // `column` is one of the fixed names below, never outside input.
-    const std::string sql = std::string(
-                                "SELECT id, custom_id, email, password_hash, social_id, display_name "
-                                "FROM accounts WHERE ") +
-                            column + " = ?1";
-    Statement s = query(sql);
-    s.bind(1, value);
-    if (!s.step()) return std::nullopt;
-    return readAccount(s);
-}
-
-std::optional<Account> BackendStore::accountById(const std::string& id) const { return accountWhere("id", id); }
-std::optional<Account> BackendStore::accountByCustomId(const std::string& v) const {
-    return accountWhere("custom_id", v);
-}
-std::optional<Account> BackendStore::accountByEmail(const std::string& v) const { return accountWhere("email", v); }
-std::optional<Account> BackendStore::accountBySocialId(const std::string& v) const {
-    return accountWhere("social_id", v);
-}
-
-StoreResult BackendStore::setDisplayName(const std::string& id, const std::string& name) {
-    Statement s = query("UPDATE accounts SET display_name = ?2 WHERE id = ?1");
-    s.bind(1, id).bind(2, name);
-    if (!s.run()) return StoreResult::Failed;
-    return sqlite3_changes(db_) == 1 ? StoreResult::Ok : StoreResult::NotFound;
-}
-
-StoreResult BackendStore::moveSocialId(const std::string& id, const std::string& socialId) {
-    Transaction t(db_);
-    if (!t.open()) return StoreResult::Failed;
-    Statement clear = query("UPDATE accounts SET social_id = NULL WHERE social_id = ?1 AND id <> ?2");
-    clear.bind(1, socialId).bind(2, id);
-    if (!clear.run()) return StoreResult::Failed;
-    Statement set = query("UPDATE accounts SET social_id = ?2 WHERE id = ?1");
-    set.bind(1, id).bind(2, socialId);
-    if (!set.run()) return StoreResult::Failed;
-    if (sqlite3_changes(db_) != 1) return StoreResult::NotFound;
-    return t.commit() ? StoreResult::Ok : StoreResult::Failed;
-}
-
-std::optional<StoredRecord> BackendStore::record(const std::string& id) const {
-    Statement s = query("SELECT key, value, is_public FROM user_data WHERE account_id = ?1");
-    if (!s.valid()) return std::nullopt;
-    s.bind(1, id);
-    StoredRecord out;
-    while (s.step()) out[s.text(0)] = StoredValue{s.text(1), s.integer(2) != 0};
-    if (s.lastResult() != SQLITE_DONE) return std::nullopt;
     return out;
 }
 
-std::size_t BackendStore::recordKeyCount(const std::string& id) const {
-    Statement s = query("SELECT COUNT(*) FROM user_data WHERE account_id = ?1");
-    s.bind(1, id);
-    return s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
-}
-
-std::size_t BackendStore::newKeyCount(const std::string& id, const std::vector<std::string>& keys) const {
-    std::size_t fresh = 0;
-    for (const auto& key : keys) {
-        Statement q = query("SELECT 1 FROM user_data WHERE account_id = ?1 AND key = ?2");
-        q.bind(1, id).bind(2, key);
-        if (!q.step()) ++fresh;
-    }
-    return fresh;
-}
-
-StoreResult BackendStore::writeRecord(const std::string& id, const std::map<std::string, std::string>& values,
-                                      bool isPublic) {
-    Transaction t(db_);
-    if (!t.open()) return StoreResult::Failed;
-    for (const auto& [key, value] : values) {
-        Statement s = query(
-            "INSERT INTO user_data (account_id, key, value, is_public) VALUES (?1, ?2, ?3, ?4) "
-            "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public");
-        s.bind(1, id).bind(2, key).bind(3, value).bind(4, int64_t{isPublic ? 1 : 0});
-        if (!s.run()) return StoreResult::Failed;
-    }
-    return t.commit() ? StoreResult::Ok : StoreResult::Failed;
-}
-
-StoreResult BackendStore::addFriend(const std::string& owner, const std::string& friendId) {
-    Statement s = query("INSERT INTO friends (account_id, friend_id) VALUES (?1, ?2)");
-    s.bind(1, owner).bind(2, friendId);
-    if (s.run()) return StoreResult::Ok;
-    return (s.lastResult() & 0xff) == SQLITE_CONSTRAINT ? StoreResult::Conflict : StoreResult::Failed;
-}
-
-StoreResult BackendStore::removeFriend(const std::string& owner, const std::string& friendId) {
-    Statement s = query("DELETE FROM friends WHERE account_id = ?1 AND friend_id = ?2");
-    s.bind(1, owner).bind(2, friendId);
-    if (!s.run()) return StoreResult::Failed;
-    return sqlite3_changes(db_) == 1 ? StoreResult::Ok : StoreResult::NotFound;
-}
-
-std::vector<std::string> BackendStore::friendsOf(const std::string& owner) const {
-    Statement s = query("SELECT friend_id FROM friends WHERE account_id = ?1 ORDER BY seq");
-    s.bind(1, owner);
-    std::vector<std::string> out;
-    while (s.step()) out.push_back(s.text(0));
-    return out;
+std::unique_ptr<BackendStore> BackendStore::open(const std::string& location, std::string& error) {
+    if (isPostgresLocation(location)) return openPostgresBackendStore(location, error);
+    return openSqliteBackendStore(location, error);
 }
 
 }  // namespace services

@@ -1,18 +1,12 @@
-// The backend's records on SQLite: accounts, player records, friends. Versioned schema, WAL, and a
-// write that returns true is on disk.
+// The backend's record store: accounts, player records, friends. One interface with an SQLite and a
+// PostgreSQL implementation; a write that returns Ok is durable in either.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-#include "services/backend/sqlite_statement.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace services {
 
@@ -28,6 +22,7 @@ struct Account {
 struct StoredValue {
     std::string value;
     bool isPublic = true;
+    bool operator==(const StoredValue&) const = default;
 };
 using StoredRecord = std::map<std::string, StoredValue>;
 
@@ -37,47 +32,51 @@ class BackendStore {
 public:
     static constexpr int schemaVersion = 1;
 
-    // Opens (creating when missing) the database at `path`; an empty path keeps it in memory.
-    // A database of a newer schema than this program knows is refused, as is a damaged file.
-    static std::unique_ptr<BackendStore> open(const std::string& path, std::string& error);
-    ~BackendStore();
+    // Opens the store at `location`: a postgresql:// (or postgres://) URL, else the path of an SQLite
+    // file (created when missing; an empty path keeps it in memory). A database of a newer schema
+    // than this program knows is refused, as is a damaged file or an unreachable server; `error`
+    // then says why without any password of the URL.
+    static std::unique_ptr<BackendStore> open(const std::string& location, std::string& error);
+    virtual ~BackendStore() = default;
     BackendStore(const BackendStore&) = delete;
     BackendStore& operator=(const BackendStore&) = delete;
 
-    int storedSchemaVersion() const;
-    const std::string& path() const { return path_; }
+    // The schema version the database holds (-1 when it cannot be read).
+    virtual int storedSchemaVersion() const = 0;
+    // Where the records are, fit for a log line (no password).
+    virtual std::string describe() const = 0;
 
-    StoreResult insertAccount(const Account& account);  // Conflict: id, custom id, e-mail or social id taken
-    std::optional<Account> accountById(const std::string& id) const;
-    std::optional<Account> accountByCustomId(const std::string& customId) const;
-    std::optional<Account> accountByEmail(const std::string& email) const;
-    std::optional<Account> accountBySocialId(const std::string& socialId) const;
-    StoreResult setDisplayName(const std::string& id, const std::string& name);
+    virtual StoreResult insertAccount(
+        const Account& account) = 0;  // Conflict: id, custom id, e-mail or social id taken
+    virtual std::optional<Account> accountById(const std::string& id) const = 0;
+    virtual std::optional<Account> accountByCustomId(const std::string& customId) const = 0;
+    virtual std::optional<Account> accountByEmail(const std::string& email) const = 0;
+    virtual std::optional<Account> accountBySocialId(const std::string& socialId) const = 0;
+    virtual StoreResult setDisplayName(const std::string& id, const std::string& name) = 0;
     // Gives `socialId` to account `id`, taking it from any other account in the same transaction.
-    StoreResult moveSocialId(const std::string& id, const std::string& socialId);
+    virtual StoreResult moveSocialId(const std::string& id, const std::string& socialId) = 0;
 
     // Every key of the record (empty map for an account without data).
-    std::optional<StoredRecord> record(const std::string& id) const;
-    std::size_t recordKeyCount(const std::string& id) const;
+    virtual std::optional<StoredRecord> record(const std::string& id) const = 0;
+    virtual std::size_t recordKeyCount(const std::string& id) const = 0;
     // How many of `keys` are not yet in the record.
-    std::size_t newKeyCount(const std::string& id, const std::vector<std::string>& keys) const;
+    virtual std::size_t newKeyCount(const std::string& id, const std::vector<std::string>& keys) const = 0;
     // Writes all entries in one transaction: all or nothing.
-    StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values, bool isPublic);
+    virtual StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values,
+                                    bool isPublic) = 0;
 
-    StoreResult addFriend(const std::string& owner, const std::string& friendId);     // Conflict: already there
-    StoreResult removeFriend(const std::string& owner, const std::string& friendId);  // NotFound: was not there
-    std::vector<std::string> friendsOf(const std::string& owner) const;               // in the order added
+    virtual StoreResult addFriend(const std::string& owner,
+                                  const std::string& friendId) = 0;  // Conflict: already there
+    virtual StoreResult removeFriend(const std::string& owner, const std::string& friendId) = 0;  // NotFound: was not
+    virtual std::vector<std::string> friendsOf(const std::string& owner) const = 0;               // in the order added
 
-private:
-    BackendStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-    // A prepared statement for constant SQL text, kept for the life of the store.
-    Statement query(const std::string& sql) const;
-    bool migrate(std::string& error);
-    std::optional<Account> accountWhere(const char* column, const std::string& value) const;
-
-    sqlite3* db_;
-    std::string path_;
-    mutable std::unordered_map<std::string, sqlite3_stmt*> statements_;
+protected:
+    BackendStore() = default;
 };
+
+// True for a location that names a PostgreSQL database rather than an SQLite file.
+bool isPostgresLocation(const std::string& location);
+// The location with any password replaced by "***", for messages and logs.
+std::string redactedLocation(const std::string& location);
 
 }  // namespace services

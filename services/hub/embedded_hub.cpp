@@ -84,7 +84,8 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
         if (!seed) return nullptr;
     }
     if (!seed) seed = randomSigningSeed();
-    impl->store = BackendStore::open(impl->databasePath, error);
+    if (!config.storeLocation.empty()) impl->databasePath.clear();
+    impl->store = BackendStore::open(config.storeLocation.empty() ? impl->databasePath : config.storeLocation, error);
     if (!impl->store) return nullptr;
     impl->signer = std::make_unique<TokenSigner>(*seed);
     Impl* self = impl.get();
@@ -139,6 +140,7 @@ RoomService& EmbeddedHub::rooms() { return *impl_->rooms; }
 ChatService& EmbeddedHub::chat() { return *impl_->chat; }
 EmbeddedSocialNetwork& EmbeddedHub::socialNetwork() { return impl_->social; }
 const std::string& EmbeddedHub::databasePath() const { return impl_->databasePath; }
+std::string EmbeddedHub::storeDescription() const { return impl_->store->describe(); }
 const std::string& EmbeddedHub::outboxPath() const { return impl_->outboxPath; }
 
 }  // namespace services

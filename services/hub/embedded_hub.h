@@ -21,6 +21,8 @@ struct HubConfig {
     // Where the records live ("backend.sqlite3"), with the signing key file ("service-signing.key")
     // and the mail outbox ("outbox.txt"). Empty: everything in memory, gone with the hub.
     std::string dataFolder;
+    // Where the records live instead, when not empty: a postgresql:// URL (see BackendStore::open).
+    std::string storeLocation;
     // The backend title id the hub serves; empty serves any.
     std::string titleId;
     // The token-signing key as 64 hex digits (a secret setting of the service). Empty: the key file
@@ -59,7 +61,10 @@ public:
     RoomService& rooms();
     ChatService& chat();
     EmbeddedSocialNetwork& socialNetwork();
+    // The SQLite file of the records; empty when they are in memory or on a database server.
     const std::string& databasePath() const;
+    // Where the records live, fit for a log line (no password).
+    std::string storeDescription() const;
     const std::string& outboxPath() const;
 
 private:

@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kMaxIdLength = 64;
 // Longest display name of a user.
 constexpr std::size_t kMaxNameLength = 40;
+// Longest message of an app invitation.
+constexpr std::size_t kMaxMessageLength = 500;
 
 constexpr std::string_view prefix = "SN1.";
 
@@ -236,6 +238,51 @@ std::optional<SocialIdentity> EmbeddedSocialNetwork::verifyAccessToken(const std
     if (it == users_.end() || payload->substr(bar1 + 1, bar2 - bar1 - 1) != std::to_string(it->second.generation))
         return std::nullopt;
     return it->second.identity;
+}
+
+std::vector<SocialIdentity> EmbeddedSocialNetwork::invitableFriendsOf(const std::string& socialId) const {
+    std::vector<SocialIdentity> out;
+    for (const auto& [id, u] : users_)
+        if (id != socialId) out.push_back(u.identity);
+    return out;
+}
+
+std::string EmbeddedSocialNetwork::sendAppRequest(const std::string& from, const std::vector<std::string>& to,
+                                                  const std::string& message, std::string& error) {
+    if (!hasUser(from)) {
+        error = "the sender is not a user of the social network";
+        return {};
+    }
+    if (to.empty()) {
+        error = "an invitation needs at least one recipient";
+        return {};
+    }
+    for (const std::string& id : to)
+        if (id == from || !hasUser(id)) {
+            error = "a recipient is not a user this player can invite";
+            return {};
+        }
+    bool printable = !message.empty() && message.size() <= kMaxMessageLength;
+    for (const char c : message)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) printable = false;
+    if (!printable) {
+        error = "an invitation's message has 1 to " + std::to_string(kMaxMessageLength) +
+                " characters and no control characters";
+        return {};
+    }
+    AppRequest request{"request-" + std::to_string(appRequests_.size() + 1), from, message, to};
+    if (!folder_.empty()) {
+        const nlohmann::json line{{"id", request.id}, {"from", from}, {"to", to}, {"message", message}};
+        std::ofstream out(folder_ + "/" + kAppRequestsFile, std::ios::app);
+        out << line.dump() << '\n';
+        out.flush();
+        if (!out) {
+            error = "the invitation could not be recorded in " + folder_ + "/" + kAppRequestsFile;
+            return {};
+        }
+    }
+    appRequests_.push_back(request);
+    return request.id;
 }
 
 std::vector<std::string> EmbeddedSocialNetwork::friendsOf(const std::string& socialId) const {

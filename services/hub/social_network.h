@@ -44,6 +44,24 @@ public:
     // Tokens issued before this call stop working (the user revoked the app).
     void revokeTokens(const std::string& socialId);
 
+    // The users `socialId` may invite to the app: every other user of the network, in id order.
+    std::vector<SocialIdentity> invitableFriendsOf(const std::string& socialId) const;
+
+    // An app invitation as the network keeps it.
+    struct AppRequest {
+        std::string id, from, message;
+        std::vector<std::string> to;
+    };
+    // Records an invitation from `from` to the users `to` (each a user of the network, not `from`) with
+    // `message` (1 to 500 characters, no control characters but line breaks); returns its id, or ""
+    // with `error` set. Kept in memory and, with a folder, appended as one JSON line {"id", "from",
+    // "to", "message"} to "app_requests.jsonl" there; a request that cannot be written is not sent.
+    std::string sendAppRequest(const std::string& from, const std::vector<std::string>& to, const std::string& message,
+                               std::string& error);
+    // Every invitation sent since start, oldest first.
+    const std::vector<AppRequest>& appRequests() const { return appRequests_; }
+    static constexpr const char* kAppRequestsFile = "app_requests.jsonl";
+
     std::optional<SocialIdentity> verifyAccessToken(const std::string& accessToken) const override;
     std::vector<std::string> friendsOf(const std::string& socialId) const override;
 
@@ -58,6 +76,7 @@ private:
     std::array<unsigned char, 32> key_{};
     std::map<std::string, User> users_;
     std::string folder_;
+    std::vector<AppRequest> appRequests_;
 };
 
 }  // namespace services

@@ -105,27 +105,29 @@ void LocalShareSheet::openPanel() {
     platform::SceneObject& root = make(d, "ShareSheet", nullptr, {540, 960, 0}, {1080, 1920}, "overlay_dim");
     root.add<ShareSheetPanel>().sheet = this;
     panel_ = root.id();
-    make(d, "ShareSheetCard", &root, {540, 1250, 0}, {1000, 1160}, "panel");
-    make(d, "ShareSheetTitleBar", &root, {540, 690, 0}, {700, 130}, "title_bar");
-    text(make(d, "ShareSheetTitle", &root, {540, 686, 0}, {660, 100}, nullptr),
+    // The card ends above the banner strip, and is only as tall as a picture to show needs.
+    platform::PictureRef pic = pending_.files.empty() ? nullptr : thumbnail(pending_.files.front());
+    const float bottom = 1720, height = pic ? 1160 : 720, top = bottom - height;
+    make(d, "ShareSheetCard", &root, {540, top + height / 2, 0}, {1000, height}, "panel");
+    make(d, "ShareSheetTitleBar", &root, {540, top + 20, 0}, {700, 130}, "title_bar");
+    text(make(d, "ShareSheetTitle", &root, {540, top + 16, 0}, {660, 100}, nullptr),
          pending_.chooserTitle.empty() ? "Share with" : pending_.chooserTitle, 52, platform::Color::white(), true);
     std::string body = pending_.subject.empty() ? pending_.text : pending_.subject + "\n" + pending_.text;
     if (!pending_.link.empty()) body += "\n" + pending_.link;
-    text(make(d, "ShareSheetText", &root, {540, 880, 0}, {880, 220}, nullptr), body, 38, ink, false);
+    text(make(d, "ShareSheetText", &root, {540, top + 210, 0}, {880, 220}, nullptr), body, 38, ink, false);
     std::string files;
     for (const std::string& f : pending_.files) files += (files.empty() ? "" : ", ") + fs::path(f).filename().string();
-    text(make(d, "ShareSheetFile", &root, {540, 1030, 0}, {880, 60}, nullptr),
+    text(make(d, "ShareSheetFile", &root, {540, top + 360, 0}, {880, 60}, nullptr),
          files.empty() ? "No file attached" : "File: " + files, 36, platform::Color::rgb(0x6a6480), false);
-    if (!pending_.files.empty())
-        if (platform::PictureRef pic = thumbnail(pending_.files.front())) {
-            const float h = 400, w = pic->height > 0 ? h * pic->width / pic->height : h;
-            make(d, "ShareSheetPicture", &root, {540, 1290, 0}, {w, h}, nullptr).add<platform::Image>().picture = pic;
-        }
-    text(make(d, "ShareSheetApp", &root, {540, 1540, 0}, {880, 60}, nullptr), "Send to: Outbox and clipboard", 36, ink,
-         false);
+    if (pic) {
+        const float h = 400, w = pic->height > 0 ? h * pic->width / pic->height : h;
+        make(d, "ShareSheetPicture", &root, {540, top + 620, 0}, {w, h}, nullptr).add<platform::Image>().picture = pic;
+    }
+    text(make(d, "ShareSheetApp", &root, {540, bottom - 270, 0}, {880, 60}, nullptr), "Send to: Outbox and clipboard",
+         36, ink, false);
     auto button = [&](const char* name, float x, const char* colour, const char* caption,
                       void (LocalShareSheet::*fn)()) {
-        platform::SceneObject& b = make(d, name, &root, {x, 1700, 0}, {400, 150}, colour);
+        platform::SceneObject& b = make(d, name, &root, {x, bottom - 120, 0}, {400, 150}, colour);
         text(b, caption, 54, platform::Color::white(), true);
         b.add<platform::Button>().addListener([this, fn] { (this->*fn)(); });
     };

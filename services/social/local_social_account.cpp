@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
 #include "platform/secrets.h"
 #include "services/hub/social_network.h"
 
@@ -96,12 +97,82 @@ void LocalSocialAccount::graphQuery(const std::string& query,
             r.error = "the user has no picture";
         else
             r.json = nlohmann::json{{"picture", {{"data", {{"url", url}}}}}}.dump();
+    } else if (query.rfind("/me/invitable_friends", 0) == 0 || query.rfind("me/invitable_friends", 0) == 0) {
+        nlohmann::json data = nlohmann::json::array();
+        for (const SocialIdentity& f : network_.invitableFriendsOf(userId_))
+            data.push_back({{"id", f.socialId},
+                            {"name", f.name},
+                            {"picture", {{"data", {{"url", network_.pictureUrl(f.socialId)}}}}}});
+        r.json = nlohmann::json{{"data", data}}.dump();
     } else {
         r.error = "unsupported graph query: " + query;
     }
     device_.post([done = std::move(done), r = std::move(r)] {
         if (done) done(r);
     });
+}
+
+void LocalSocialAccount::appRequest(const std::string& message, const std::vector<std::string>& to,
+                                    std::function<void(const platform::AppRequestResult&)> done) {
+    if (!done) done = [](const platform::AppRequestResult&) {};
+    auto fail = [this, &done](std::string why) {
+        platform::AppRequestResult r;
+        r.error = std::move(why);
+        device_.post([done = std::move(done), r = std::move(r)] { done(r); });
+    };
+    if (!network_.user(userId_)) return fail("not signed in to the social network");
+    std::vector<std::string> known;
+    for (const std::string& id : to)
+        if (id != userId_ && network_.hasUser(id)) known.push_back(id);
+    if (known.empty() || known.size() != to.size()) return fail("a recipient is not a user this player can invite");
+    if (pendingRequest_.done) {
+        // One dialog at a time: the earlier invitation is answered as cancelled.
+        platform::AppRequestResult cancelled;
+        cancelled.cancelled = true;
+        finishRequest(cancelled);
+    }
+    pendingRequest_ = {message, known, std::move(done)};
+    if (presentAppRequest) presentAppRequest(*this);
+}
+
+std::vector<SocialIdentity> LocalSocialAccount::appRequestRecipients() const {
+    std::vector<SocialIdentity> out;
+    for (const std::string& id : pendingRequest_.to)
+        if (auto u = network_.user(id)) out.push_back(*u);
+    return out;
+}
+
+bool LocalSocialAccount::sendAppRequest(std::string& error) {
+    if (!pendingRequest_.done) {
+        error = "no social invitation is waiting for an answer";
+        return false;
+    }
+    platform::AppRequestResult r;
+    r.requestId = network_.sendAppRequest(userId_, pendingRequest_.to, pendingRequest_.message, error);
+    if (r.requestId.empty()) {
+        r.error = error;
+        finishRequest(std::move(r));
+        return false;
+    }
+    r.to = pendingRequest_.to;
+    std::string names;
+    for (const SocialIdentity& u : appRequestRecipients()) names += (names.empty() ? "" : ", ") + u.name;
+    device_.log().info("Social network: invitation sent to " + names);
+    finishRequest(std::move(r));
+    return true;
+}
+
+bool LocalSocialAccount::cancelAppRequest() {
+    if (!pendingRequest_.done) return false;
+    platform::AppRequestResult r;
+    r.cancelled = true;
+    finishRequest(std::move(r));
+    return true;
+}
+
+void LocalSocialAccount::finishRequest(platform::AppRequestResult result) {
+    device_.post([done = std::move(pendingRequest_.done), result = std::move(result)] { done(result); });
+    pendingRequest_ = {};
 }
 
 void LocalSocialAccount::logOut() {

@@ -1,5 +1,6 @@
 // The local stand-in for the social-account service: log-in through a dialog that lists the
-// embedded social network's users, and graph queries answered from the signed-in user.
+// embedded social network's users, graph queries answered from the signed-in user, and app
+// invitations sent from a dialog that the player confirms.
 #pragma once
 
 #include <functional>
@@ -26,9 +27,13 @@ public:
     void logInWithReadPermissions(const std::vector<std::string>& permissions,
                                   std::function<void(const platform::SocialLoginResult&)> done) override;
     void graphQuery(const std::string& query, std::function<void(const platform::SocialGraphResult&)> done) override;
+    void appRequest(const std::string& message, const std::vector<std::string>& to,
+                    std::function<void(const platform::AppRequestResult&)> done) override;
     std::string accessToken() const override { return token_; }
     std::string userId() const override { return userId_; }
     void logOut() override;
+
+    EmbeddedSocialNetwork& network() { return network_; }
 
     // --- the log-in dialog's side ---
 
@@ -44,6 +49,21 @@ public:
     // Runs when a log-in starts waiting (the front end opens its dialog).
     std::function<void(LocalSocialAccount&)> presentLogin;
 
+    // --- the invitation dialog's side ---
+
+    // An invitation is waiting for the player to send or cancel it.
+    bool appRequestPending() const { return static_cast<bool>(pendingRequest_.done); }
+    // The waiting invitation's message and recipients (empty when none waits).
+    const std::string& appRequestMessage() const { return pendingRequest_.message; }
+    std::vector<SocialIdentity> appRequestRecipients() const;
+    // Sends the waiting invitation in the signed-in user's name; false, with `error`, when none waits
+    // or the network refuses it (the invitation then ends with that error).
+    bool sendAppRequest(std::string& error);
+    // Cancels the waiting invitation; false when none waits.
+    bool cancelAppRequest();
+    // Runs when an invitation starts waiting (the front end opens its dialog).
+    std::function<void(LocalSocialAccount&)> presentAppRequest;
+
 private:
     void finish(platform::SocialLoginResult result);
 
@@ -53,6 +73,13 @@ private:
     std::string userId_;
     std::string token_;
     std::function<void(const platform::SocialLoginResult&)> pending_;
+    struct PendingRequest {
+        std::string message;
+        std::vector<std::string> to;
+        std::function<void(const platform::AppRequestResult&)> done;
+    };
+    void finishRequest(platform::AppRequestResult result);
+    PendingRequest pendingRequest_;
 };
 
 // Makes the stand-in for the device (owned by the device) and installs it; a second call returns the first.

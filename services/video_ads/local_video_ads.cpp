@@ -10,7 +10,17 @@ namespace services {
 
 LocalVideoAds::LocalVideoAds(platform::Device& device) : device_(device), panel_(device) {}
 
+void LocalVideoAds::start() {
+    if (started_) return;
+    started_ = true;
+    if ((serviceId ? serviceId() : std::string()).empty())
+        device_.log().warning(
+            "Video ads: no valid VideoAdServiceId in release_settings.cfg (5 to 10 digits); videos play as test "
+            "videos");
+}
+
 bool LocalVideoAds::isReady(const std::string& placement) {
+    start();
     if (VideoPanel::active(device_)) return false;
     auto it = notReady_.find(placement);
     return it == notReady_.end() ? allReady_ : !it->second;

@@ -26,10 +26,15 @@ public:
 
     // How long a video plays.
     float videoSeconds = 10;
+    // The app's identifier at the service, read when the service is first used. Without a valid one
+    // the service says so in the log and plays its videos as test videos.
+    std::function<std::string()> serviceId;
 
 private:
+    void start();
     platform::Device& device_;
     VideoPanel panel_;
+    bool started_ = false;
     bool allReady_ = true;
     std::map<std::string, bool> notReady_;
 };

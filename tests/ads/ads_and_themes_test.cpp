@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/video_ads.h"
 #include "platform/widgets.h"
 #include "services/ad_network/local_ad_network.h"
 #include "services/video_ads/video_panel.h"
@@ -180,7 +181,8 @@ TEST(AdSettings, UnitsAndTestDevicesComeFromTheReleaseSettings) {
         << "BannerAdId = ca-app-pub-1234567890123456/1234567890\n"
         << "InterstitialAdId = not-a-unit\n"
         << "AdTestDevices = 0123456789ABCDEF0123456789ABCDEF, FEDCBA9876543210FEDCBA9876543210\n"
-        << "RewardVideoTestDevices = 0123456789abcdef0123456789abcdef\n";
+        << "RewardVideoTestDevices = 0123456789abcdef0123456789abcdef\n"
+        << "VideoAdServiceId = 1234567\n";
     platform::Device& d = cluster.device("device");
     platform::DeviceScope scope(d);
     const ads::AdSettings& s = ads::adSettings(d);
@@ -188,6 +190,31 @@ TEST(AdSettings, UnitsAndTestDevicesComeFromTheReleaseSettings) {
     EXPECT_EQ(s.interstitialAdId, ads::AdSettings{}.interstitialAdId) << "a malformed unit keeps the default";
     EXPECT_EQ(s.adTestDevices.size(), 2u);
     EXPECT_TRUE(s.rewardVideoTestDevices.empty()) << "lower-case ids are refused";
+    EXPECT_EQ(s.videoAdServiceId, "1234567");
+}
+
+TEST(AdSettings, AMissingOrBadVideoAdServiceIdIsNamedInTheLogWhenTheServiceIsFirstUsed) {
+    struct Case {
+        const char* line;
+        bool warned;
+    };
+    for (const Case c : {Case{"", true}, Case{"VideoAdServiceId = 12ab567\n", true},
+                         Case{"VideoAdServiceId = 123\n", true}, Case{"VideoAdServiceId = 1234567\n", false}}) {
+        SCOPED_TRACE(c.line);
+        app::headless::Cluster cluster;
+        std::ofstream(cluster.dataRoot() + "/release_settings.cfg") << c.line;
+        platform::Device& d = cluster.device("device");
+        platform::DeviceScope scope(d);
+        int warnings = 0;
+        d.setTraceSink([&warnings](std::string_view line) {
+            warnings += line.starts_with("log: Video ads: no valid VideoAdServiceId");
+        });
+        platform::VideoAds* ads = platform::videoAds(d);
+        ASSERT_TRUE(ads);
+        ads->isReady("rewardedVideo");
+        ads->isReady("rewardedVideo");
+        EXPECT_EQ(warnings, c.warned ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ void checkRecordDatabase(const std::string& path, unsigned long long acknowledge
         ASSERT_TRUE(last + 1 == acknowledged || (a && last == acknowledged)) << "last " << last;
     }
     store.reset();
-    ASSERT_EQ(integrityCheck(path), "ok");
+    // PostgreSQL keeps its own files consistent; an SQLite file is checked here.
+    if (!services::isPostgresLocation(path)) {
+        ASSERT_EQ(integrityCheck(path), "ok");
+    }
 }
 
 }  // namespace crashtest

@@ -1,7 +1,7 @@
-// Crash consistency of ludo-server's record store: the server is killed with SIGKILL at random
-// moments while a client writes records through it; after each restart every write the client saw
-// acknowledged is there whole and the database opens cleanly. LUDO_CRASH_SERVER_WRITES=10000 makes
-// the long run by hand.
+// Crash consistency of ludo-server's record store, on SQLite and on PostgreSQL: the server is killed
+// with SIGKILL at random moments while a client writes records through it; after each restart every
+// write the client saw acknowledged is there whole and the database opens cleanly.
+// LUDO_CRASH_SERVER_WRITES=10000 makes the long run by hand.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,10 +15,12 @@
 #include "tests/crash/crash_run.h"
 #include "tests/crash/record_checks.h"
 #include "tests/crash/wire_client.h"
+#include "tests/services/store_kinds.h"
 
 namespace {
 
 using namespace crashtest;
+using servicetest::StoreKind;
 constexpr uint64_t kSlots = 100;  // the backend keeps at most 256 keys a record
 constexpr const char* kTitle = "LUDO1";
 
@@ -44,13 +46,22 @@ wire::BackendCall recordCall(const std::string& ticket, unsigned long long i) {
     return c;
 }
 
-TEST(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne) {
+class ServerStoreCrash : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override { LUDO_OPEN_STORE(store, GetParam()); }
+    servicetest::StoreUnderTest store;
+};
+INSTANTIATE_TEST_SUITE_P(Sqlite, ServerStoreCrash, ::testing::Values(StoreKind::Sqlite), servicetest::storeKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, ServerStoreCrash, ::testing::Values(StoreKind::Postgres),
+                         servicetest::storeKindName);
+
+TEST_P(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne) {
     const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "no ludo-server in this build";
-    const auto folder = std::filesystem::temp_directory_path() / ("ludo-crash-server-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string db = (folder / "backend.sqlite3").string();
+    const std::filesystem::path folder = store.dataFolder();
+    const std::string db = store.kind() == StoreKind::Sqlite ? (folder / "backend.sqlite3").string() : store.location();
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", folder.string(), "--title", kTitle};
+    if (store.kind() == StoreKind::Postgres) args.insert(args.end(), {"--store", store.location()});
 
     const unsigned long long writes = countFromEnv("LUDO_CRASH_SERVER_WRITES", 150);
     const uint64_t seed = crashSeed();
@@ -60,8 +71,7 @@ TEST(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne) 
     unsigned runs = 0, kills = 0;
     RecordCheckStats stats;
     while (acknowledged < writes && !::testing::Test::HasFailure()) {
-        ChildProcess server(program, {"--listen", "127.0.0.1:0", "--data", folder.string(), "--title", kTitle},
-                            ChildProcess::Capture::Stderr);
+        ChildProcess server(program, args, ChildProcess::Capture::Stderr);
         ++runs;
         const uint16_t port = listeningPort(server);
         ASSERT_NE(port, 0) << "ludo-server did not start (run " << runs << ")";
@@ -96,10 +106,9 @@ TEST(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne) 
     EXPECT_EQ(acknowledged, writes);
     EXPECT_GT(kills, 0u);
     std::printf(
-        "server crash run: %llu acknowledged writes, %u server runs, %u killed mid-write, %llu in-flight "
+        "server crash run (%s): %llu acknowledged writes, %u server runs, %u killed mid-write, %llu in-flight "
         "writes found whole\n",
-        acknowledged, runs, kills, stats.inFlightFound);
-    std::filesystem::remove_all(folder);
+        store.kind() == StoreKind::Sqlite ? "SQLite" : "PostgreSQL", acknowledged, runs, kills, stats.inFlightFound);
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ public:
         const platform::SocialGraphResult r = answer;
         device_.post([done, r] { done(r); });
     }
+    void appRequest(const std::string&, const std::vector<std::string>&,
+                    std::function<void(const platform::AppRequestResult&)>) override {}
     std::string accessToken() const override { return "token"; }
     std::string userId() const override { return "me"; }
     void logOut() override {}

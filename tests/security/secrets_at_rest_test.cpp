@@ -2,7 +2,7 @@
 // start screen and signed in to again at the next start, more accounts registered and signed in to
 // (rightly and wrongly) through a device's client, tokens issued and used, a password kept on the device — no
 // password, token or signing key shows in any trace or log line, in any file of the data folders
-// or in the database; passwords are stored only as Argon2id hashes.
+// or in the database (SQLite, and a PostgreSQL dump); passwords are stored only as Argon2id hashes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,6 +17,7 @@
 #include "services/hub/embedded_hub.h"
 #include "tests/security/store_snapshot.h"
 #include "tests/services/hub_fixture.h"
+#include "tests/services/store_kinds.h"
 
 namespace {
 
@@ -175,3 +176,64 @@ TEST(SecretsAtRest, NoSecretInAnyTraceFileOrRecordAfterAFullRun) {
 }
 
 }  // namespace
+
+// The same on PostgreSQL: accounts registered and signed in to (rightly and wrongly), tokens issued,
+// records written; then the whole schema dumped with pg_dump holds no password, token or signing key,
+// and every password as an Argon2id hash.
+TEST(PostgresSecretsAtRest, NoSecretInTheDatabaseDump) {
+    std::string server;
+    LUDO_NEED_POSTGRES(server);
+    servicetest::PostgresSchema schema(server);
+    servicetest::TempFolder folder;
+    std::vector<std::string> tokens;
+    {
+        services::HubConfig config;
+        config.dataFolder = folder.str();
+        config.storeLocation = schema.url();
+        config.titleId = kTitle;
+        config.passwordStrength = services::PasswordHashStrength::Minimum;
+        std::string error;
+        auto hub = services::EmbeddedHub::create(config, error);
+        ASSERT_TRUE(hub) << error;
+        auto& backend = hub->backend();
+        ASSERT_TRUE(backend.registerWithEmail(kTitle, "ann@example.com", kPasswords[0], "").result.status.ok());
+        ASSERT_TRUE(backend.registerWithEmail(kTitle, "bob@example.com", kPasswords[2], "Bob").result.status.ok());
+        EXPECT_FALSE(backend.loginWithEmail(kTitle, "ann@example.com", kPasswords[1]).result.status.ok());
+        for (const auto& [email, password] :
+             {std::pair{"ann@example.com", kPasswords[0]}, std::pair{"bob@example.com", kPasswords[2]}}) {
+            const auto s = backend.loginWithEmail(kTitle, email, password);
+            ASSERT_TRUE(s.result.status.ok()) << s.result.status.message;
+            tokens.push_back(s.ticket);
+            tokens.push_back(backend.getRoomServiceToken(s.ticket, kRoomApp).token);
+            ASSERT_TRUE(
+                backend.updateUserData(s.ticket, {{"Coins", "5000"}}, platform::UserDataPermission::Public).ok());
+        }
+        const auto guest = backend.loginWithCustomId(kTitle, "device-1", true);
+        tokens.push_back(guest.ticket);
+    }
+    for (const auto& t : tokens) ASSERT_FALSE(t.empty());
+
+    const std::string command =
+        "'" + servicetest::postgresBin() + "/pg_dump' --schema=" + schema.name() + " '" + server + "' 2>&1";
+    std::string dump;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) dump.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << dump;
+    }
+    ASSERT_NE(dump.find("COPY " + schema.name() + ".accounts"), std::string::npos) << dump;
+    ASSERT_NE(dump.find("5000"), std::string::npos) << "the records are not in the dump";
+
+    std::size_t hashes = 0;
+    for (auto at = dump.find("$argon2id$"); at != std::string::npos; at = dump.find("$argon2id$", at + 1)) ++hashes;
+    EXPECT_EQ(hashes, 2u);
+    for (const auto& p : kPasswords) EXPECT_EQ(dump.find(p), std::string::npos) << "a password";
+    for (const auto& t : tokens) {
+        EXPECT_EQ(dump.find(t), std::string::npos) << "a token";
+        EXPECT_EQ(dump.find(t.substr(t.rfind('.') + 1)), std::string::npos) << "a token's signature";
+    }
+    EXPECT_EQ(dump.find("LT1."), std::string::npos) << "some token";
+    const std::string signingKey = readFile(folder.path() / "service-signing.key").substr(0, 64);
+    ASSERT_EQ(signingKey.size(), 64u);
+    EXPECT_EQ(dump.find(signingKey), std::string::npos) << "the signing key";
+}

@@ -1,5 +1,5 @@
 // Contract of the backend: sign-in paths, records (own writes only, public reads), friends,
-// recovery mail, tokens, and what reaches the disk.
+// recovery mail, tokens, and what reaches the disk. The backend's logic runs on both record stores.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,6 +8,7 @@
 
 #include "services/backend/backend_store.h"
 #include "tests/services/hub_fixture.h"
+#include "tests/services/store_kinds.h"
 
 namespace {
 
@@ -16,16 +17,24 @@ using platform::ServiceErrorCode;
 using platform::UserDataPermission;
 
 // Runs the backend logic directly: the session tickets are visible, so a test can tamper with them.
-class BackendLogicTest : public ::testing::Test {
+class BackendLogicTest : public ::testing::TestWithParam<StoreKind> {
 protected:
-    services::BackendService& backend() { return world.hub->backend(); }
+    void SetUp() override {
+        LUDO_OPEN_STORE(store, GetParam());
+        world = std::make_unique<World>("", store.hubStoreLocation());
+        ASSERT_TRUE(world->hub);
+    }
+    services::BackendService& backend() { return world->hub->backend(); }
     services::BackendService::Session guest(const std::string& customId) {
         auto s = backend().loginWithCustomId(kTitle, customId, true);
         EXPECT_TRUE(s.result.status.ok()) << s.result.status.message;
         return s;
     }
-    World world;
+    StoreUnderTest store;
+    std::unique_ptr<World> world;
 };
+INSTANTIATE_TEST_SUITE_P(Sqlite, BackendLogicTest, ::testing::Values(StoreKind::Sqlite), storeKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, BackendLogicTest, ::testing::Values(StoreKind::Postgres), storeKindName);
 
 std::string readAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -34,7 +43,7 @@ std::string readAll(const std::filesystem::path& p) {
     return s.str();
 }
 
-TEST_F(BackendLogicTest, CustomIdLoginCreatesOnceAndFindsAfterwards) {
+TEST_P(BackendLogicTest, CustomIdLoginCreatesOnceAndFindsAfterwards) {
     const auto first = guest("device-1");
     EXPECT_TRUE(first.result.newlyCreated);
     EXPECT_EQ(first.result.playFabId.size(), 16u);
@@ -64,7 +73,7 @@ TEST_F(BackendLogicTest, CustomIdLoginCreatesOnceAndFindsAfterwards) {
     }
 }
 
-TEST_F(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
+TEST_P(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
     const auto reg = backend().registerWithEmail(kTitle, "ann@example.com", "secret6", "");
     ASSERT_TRUE(reg.result.status.ok()) << reg.result.status.message;
     EXPECT_TRUE(reg.result.newlyCreated);
@@ -130,7 +139,7 @@ TEST(BackendEmail, PlausibleAddresses) {
 
 // A session ticket decides whose record is written: an altered or forged one is refused, so no
 // player can write another's record.
-TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
+TEST_P(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
     const auto ann = guest("ann");
     const auto bob = guest("bob");
     ASSERT_TRUE(backend()
@@ -164,19 +173,19 @@ TEST_F(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
 }
 
 // A ticket that has been accepted (and so is known to the backend) still ends with its lifetime.
-TEST_F(BackendLogicTest, AnAcceptedSessionStillExpires) {
+TEST_P(BackendLogicTest, AnAcceptedSessionStillExpires) {
     const auto ann = guest("ann");
     ASSERT_TRUE(backend().getUserData(ann.ticket, "").status.ok());
-    world.hub->advance(24.0 * 3600 - 1);
+    world->hub->advance(24.0 * 3600 - 1);
     ASSERT_TRUE(backend().getUserData(ann.ticket, "").status.ok());
-    world.hub->advance(1);
+    world->hub->advance(1);
     EXPECT_EQ(backend().getUserData(ann.ticket, "").status.code, ServiceErrorCode::InvalidToken);
     EXPECT_EQ(backend().updateUserData(ann.ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
               ServiceErrorCode::InvalidToken);
     EXPECT_TRUE(backend().getUserData(guest("ann").ticket, "").data.empty());
 }
 
-TEST_F(BackendLogicTest, OversizedWritesAreRefusedWhole) {
+TEST_P(BackendLogicTest, OversizedWritesAreRefusedWhole) {
     const auto ann = guest("ann");
     platform::UserData tooMany;
     for (int i = 0; i < 65; ++i) tooMany["k" + std::to_string(i)] = "v";
@@ -195,8 +204,8 @@ TEST_F(BackendLogicTest, OversizedWritesAreRefusedWhole) {
     }
 }
 
-TEST_F(BackendLogicTest, FriendsAddRemoveAndSocialFriends) {
-    auto& social = world.hub->socialNetwork();
+TEST_P(BackendLogicTest, FriendsAddRemoveAndSocialFriends) {
+    auto& social = world->hub->socialNetwork();
     social.addUser("fb-ann", "Ann");
     social.addUser("fb-cid", "Cid");
     social.makeFriends("fb-ann", "fb-cid");
@@ -228,8 +237,8 @@ TEST_F(BackendLogicTest, FriendsAddRemoveAndSocialFriends) {
     EXPECT_TRUE(backend().getFriendsList(ann.ticket, false).friends.empty());
 }
 
-TEST_F(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
-    auto& social = world.hub->socialNetwork();
+TEST_P(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
+    auto& social = world->hub->socialNetwork();
     social.addUser("fb-1", "One");
     const std::string token = social.issueAccessToken("fb-1");
     std::string forged = token;
@@ -248,12 +257,22 @@ TEST_F(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
     EXPECT_EQ(backend().loginWithSocialToken(kTitle, token, true).result.status.code, ServiceErrorCode::InvalidToken);
 }
 
-TEST(BackendStorage, RecordsAndPasswordsOnDiskAndAfterRestart) {
-    TempFolder folder;
+// The records' store, the same on both kinds: what a hub wrote is there after a restart, and a
+// database of a newer schema is refused.
+class BackendStorage : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override { LUDO_OPEN_STORE(store, GetParam()); }
+    StoreUnderTest store;
+};
+INSTANTIATE_TEST_SUITE_P(Sqlite, BackendStorage, ::testing::Values(StoreKind::Sqlite), storeKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, BackendStorage, ::testing::Values(StoreKind::Postgres), storeKindName);
+
+TEST_P(BackendStorage, RecordsAndPasswordsKeptAfterRestart) {
     std::string id;
     const std::string password = "correct-horse-battery";
+    const std::filesystem::path folder = store.dataFolder();
     {
-        World world(folder.str());
+        World world(folder.string(), store.hubStoreLocation());
         platform::Device& d = world.addDevice("d");
         id = world.signIn(d, "guest-1");
         bool written = false;
@@ -263,24 +282,21 @@ TEST(BackendStorage, RecordsAndPasswordsOnDiskAndAfterRestart) {
         world.frames(2);
         ASSERT_TRUE(written);
         // While the hub runs (WAL not yet merged) and after: the password is nowhere on disk.
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             EXPECT_EQ(readAll(entry.path()).find(password), std::string::npos) << entry.path();
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(readAll(entry.path()).find(password), std::string::npos) << entry.path();
-
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((folder.path() / "backend.sqlite3").c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts WHERE email = 'pw@example.com'", -1, &st, nullptr);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).rfind("$argon2id$", 0), 0u);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        std::string error;
+        const auto records = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(records) << error;
+        const auto account = records->accountByEmail("pw@example.com");
+        ASSERT_TRUE(account && account->passwordHash);
+        EXPECT_EQ(account->passwordHash->rfind("$argon2id$", 0), 0u);
     }
 
-    World world(folder.str());
+    World world(folder.string(), store.hubStoreLocation());
     platform::Device& d = world.addDevice("d");
     EXPECT_EQ(world.signIn(d, "guest-1"), id);
     platform::UserData data;
@@ -290,15 +306,29 @@ TEST(BackendStorage, RecordsAndPasswordsOnDiskAndAfterRestart) {
     EXPECT_TRUE(world.hub->backend().loginWithEmail(kTitle, "pw@example.com", password).result.status.ok());
 }
 
-TEST(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
+TEST_P(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
+    std::string error;
+    {
+        auto records = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(records) << error;
+        EXPECT_EQ(records->storedSchemaVersion(), services::BackendStore::schemaVersion);
+    }
+    {
+        // Opening again migrates nothing and keeps the version.
+        auto again = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->storedSchemaVersion(), services::BackendStore::schemaVersion);
+    }
+    store.setStoredVersion(99);
+    EXPECT_FALSE(services::BackendStore::open(store.location(), error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST(SqliteStorage, TheFileIsInWalModeAndAJunkFileIsRefused) {
     TempFolder folder;
     const std::string path = (folder.path() / "b.sqlite3").string();
     std::string error;
-    {
-        auto store = services::BackendStore::open(path, error);
-        ASSERT_TRUE(store) << error;
-        EXPECT_EQ(store->storedSchemaVersion(), services::BackendStore::schemaVersion);
-    }
+    ASSERT_TRUE(services::BackendStore::open(path, error)) << error;
     {
         // WAL is a property of the file: it must be on for every later connection.
         sqlite3* db = nullptr;
@@ -310,15 +340,6 @@ TEST(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    EXPECT_FALSE(services::BackendStore::open(path, error));
-    EXPECT_NE(error.find("newer"), std::string::npos) << error;
-
     std::ofstream(folder.path() / "junk.sqlite3") << "this is not a database, and it is long enough to be read";
     EXPECT_FALSE(services::BackendStore::open((folder.path() / "junk.sqlite3").string(), error));
 }

@@ -48,15 +48,19 @@ private:
 
 class World {
 public:
-    explicit World(std::string dataFolder = {}) { openHub(std::move(dataFolder)); }
+    // `storeLocation`: where the records live instead of the data folder (a postgresql:// URL).
+    explicit World(std::string dataFolder = {}, std::string storeLocation = {}) {
+        openHub(std::move(dataFolder), std::move(storeLocation));
+    }
     ~World() {
         devices_.clear();
         hub.reset();
     }
 
-    void openHub(std::string dataFolder) {
+    void openHub(std::string dataFolder, std::string storeLocation = {}) {
         services::HubConfig config;
         config.dataFolder = std::move(dataFolder);
+        config.storeLocation = std::move(storeLocation);
         config.titleId = kTitle;
         config.passwordStrength = services::PasswordHashStrength::Minimum;
         std::string error;

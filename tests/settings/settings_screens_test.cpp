@@ -113,18 +113,57 @@ TEST(MusicPlayer, SameClipNeverRestartsAndAnotherClipSwitches) {
     EXPECT_TRUE(left == nullptr || left->destroyed());
 }
 
+TEST(MusicPlayer, TheMatchPlaysItsClipNeverRestartsItAndStaysSilentWhenSwitchedOff) {
+    for (const int silent : {0, 1}) {
+        SCOPED_TRACE(silent);
+        TestDevice t;
+        t->prefs().setInt("Silent", silent);
+        t.loadScene("Main_Menu_local");
+        platform::AudioSource* player = music();
+        ASSERT_TRUE(player);
+        t.loadScene("GameScene");
+        EXPECT_EQ(music(), player) << "the surviving player takes the match clip";
+        ASSERT_TRUE(player->clip);
+        EXPECT_EQ(player->clip->name, "music_match");
+        EXPECT_EQ(player->isPlaying(), silent == 0);
+        EXPECT_EQ(player->isPaused(), silent != 0) << "switched off: paused at once";
+        std::vector<float> out(44100);
+        t->audio().mix(out.data(), static_cast<int>(out.size()));
+        const float before = player->time();
+        t.loadScene("GameScene");
+        EXPECT_GE(player->time(), before) << "a second match goes on with the same clip";
+        t.loadScene("Main_Menu_local");
+        EXPECT_EQ(player->clip->name, "music");
+    }
+    // A match entered first: its player survives, and a menu after it drives that one.
+    TestDevice t;
+    t.loadScene("GameScene");
+    platform::AudioSource* player = music();
+    ASSERT_TRUE(player);
+    t.loadScene("Main_Menu_local");
+    EXPECT_EQ(MainControl::instsnce()->mad, player);
+    t.press("Settings_Open");
+    t.press("Musicbtn");
+    EXPECT_TRUE(player->isPaused());
+}
+
 TEST(SettingsPanel, ClosingHidesInnerPanelsAt04AndShowsMainAt09) {
     TestDevice t("Main_Menu_local");
     t.press("Settings_Open");
     EXPECT_TRUE(t.find("soundbg")->activeInHierarchy());
+    platform::SceneObject* mainPanel = t->scenes().findIncludingInactive("mainmenupopup");
+    ASSERT_TRUE(mainPanel);
+    mainPanel->setActive(false);  // the menu's content returns with the last closing step
     t.press("settingbgClose");
     t.runSeconds(0.3);
     EXPECT_TRUE(t.find("soundbg")->activeSelf());
     t.runSeconds(0.2);
     EXPECT_FALSE(t.find("soundbg")->activeSelf());
     EXPECT_TRUE(t.find("settingbg")->activeSelf());
+    EXPECT_FALSE(mainPanel->activeSelf());
     t.runSeconds(0.45);
     EXPECT_FALSE(t.find("settingbg")->activeSelf());
+    EXPECT_TRUE(mainPanel->activeSelf());
 }
 
 TEST(SettingsWindow, TogglesKeepTheirOwnFamilyAndSetTheVolume) {

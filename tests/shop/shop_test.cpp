@@ -11,6 +11,8 @@
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/widgets.h"
+#include "services/video_ads/local_video_ads.h"
+#include "services/video_ads/video_panel.h"
 #include "shop/pack_purchase.h"
 #include "shop/shop_cards.h"
 #include "tests/lobby/fake_backend.h"
@@ -97,14 +99,42 @@ TEST_F(ShopTest, ASecondPurchaseWaitsForTheFirstSoNeitherIsLost) {
     auto* one = t.find("ChatCard0")->get<ChatShopController>();
     auto* two = t.find("ChatCard1")->get<ChatShopController>();
     one->buyChat();
-    two->buyChat();  // the first is not stored yet: refused, the card stays for sale
-    t.runFrames(1);
+    two->buyChat();  // the first is not stored yet: the second starts from what the first leaves
     ASSERT_EQ(backend.writes.size(), 1u);
-    EXPECT_EQ(label("ChatCard1Buy"), "Buy");
-    two->buyChat();
-    t.runFrames(1);
+    t.runFrames(2);
+    ASSERT_EQ(backend.writes.size(), 2u);
+    EXPECT_EQ(backend.writes[1].changed.at("Coins"), "14000");
     EXPECT_EQ(record().GetCoins(), 20000 - 1000 - 5000);
     EXPECT_EQ(record().GetChats(), ";'0';'1'");
+    EXPECT_EQ(label("ChatCard1Buy"), "Owned");
+}
+
+// The menu's video reward takes the shops' way: one write of the balance, after any purchase before it.
+TEST_F(ShopTest, TheMenusVideoRewardIsOneBalanceWriteAndAFailureSaysSo) {
+    open(20000);
+    services::installLocalVideoAds(t.device());
+    auto watch = [&] {
+        t.press("ShowRewardedAd");
+        t.runFrames(1);
+        services::VideoPanel* panel = services::VideoPanel::active(t.device());
+        ASSERT_TRUE(panel);
+        panel->finish();
+        t.runFrames(2);
+    };
+    t.find("ChatCard0")->get<ChatShopController>()->buyChat();  // still being stored when the reward comes
+    t.press("ShopWindowClose");
+    watch();
+    t.runFrames(2);
+    ASSERT_EQ(backend.writes.size(), 2u);
+    EXPECT_EQ(backend.writes[1].changed, (platform::UserData{{"Coins", "19250"}}));
+    EXPECT_EQ(record().GetCoins(), 20000 - 1000 + 250);
+    EXPECT_EQ(record().GetChats(), ";'0'");
+
+    backend.nextWriteStatus = platform::ServiceStatus::failure(platform::ServiceErrorCode::StorageFailed, "disk full");
+    watch();
+    EXPECT_EQ(record().GetCoins(), 19250);
+    EXPECT_TRUE(t.traced("log: Video reward not stored: disk full"));
+    EXPECT_EQ(label("videoRewardNotice"), "Your reward could not be saved. Please try again.");
 }
 
 TEST_F(ShopTest, EmojiCardZeroBringsPackOneToTheMatchChat) {
