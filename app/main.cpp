@@ -1,9 +1,13 @@
 // The `ludo` program: the game window, or a scenario run without one (--headless --script FILE).
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/art/art_cache.h"
 #include "app/cli/options.h"
 #include "app/scenario/runner.h"
 #include "app/scenes/scenes.h"
@@ -23,7 +27,7 @@ int runHeadless(const app::Options& options) {
     return app::scenario::runScenarioFile(options.script, run, std::cout, std::cerr);
 }
 
-int runWindowed(const app::Options& options) {
+int runWindowed(const app::Options& options, std::chrono::steady_clock::time_point started) {
     app::SessionConfig config;
     config.dataRoot = app::defaultDataFolder(options);
     config.seed = options.seed.value_or(0);
@@ -34,16 +38,24 @@ int runWindowed(const app::Options& options) {
     app::Session session(config);
     platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
+    app::reportStartupTime("services ready", started);
+    // The art is made on spare cores while the first screens are built and shown.
+    const unsigned cores = std::thread::hardware_concurrency();
+    app::startArtPrewarm(static_cast<int>(std::clamp(cores, 2u, 5u)) - 1);
     device.scenes().loadScene(app::firstScene());
     app::WindowOptions window;
+    window.started = started;
     window.capturePath = options.capture;
     window.captureAfterFrames = options.captureFrames;
-    return app::runWindow(session, device, window);
+    const int status = app::runWindow(session, device, window);
+    app::stopArtPrewarm();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options options;
     std::string error;
@@ -56,7 +68,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return options.headless ? runHeadless(options) : runWindowed(options);
+        return options.headless ? runHeadless(options) : runWindowed(options, started);
     } catch (const std::exception& e) {
         // The session could not start (data folder, online services): say why, as a bad option would.
         std::cerr << "ludo: " << e.what() << '\n';

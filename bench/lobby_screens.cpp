@@ -50,13 +50,9 @@ void lobbyFrame(benchmark::State& state, const std::vector<std::string>& lines) 
 }
 
 void BM_MenuFrame(benchmark::State& s) { lobbyFrame(s, {"wait 1"}); }
-void BM_ConfigurationFrame(benchmark::State& s) {
-    lobbyFrame(s, {"press beforeShowGameConfirescreen", "press GamePlayerBtnselect1", "wait 0.5"});
-}
+void BM_ConfigurationFrame(benchmark::State& s) { lobbyFrame(s, {"press player4", "wait 0.5"}); }
 // Four seats so that nobody arrives within the measured frames: the strip cycles, the seats wait.
-void BM_WaitingRoomFrame(benchmark::State& s) {
-    lobbyFrame(s, {"press beforeShowGameConfirescreen", "press GamePlayerBtnselect1", "press startGame", "wait 1"});
-}
+void BM_WaitingRoomFrame(benchmark::State& s) { lobbyFrame(s, {"press player4", "press startGame", "wait 1"}); }
 void BM_ProfileEditorFrame(benchmark::State& s) { lobbyFrame(s, {"press playerAvatar", "wait 0.5"}); }
 
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);

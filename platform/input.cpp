@@ -89,6 +89,13 @@ void Input::pointerUp(Vec2 canvas) {
     pending_.push_back(std::move(p));
 }
 
+void Input::pointerMove(Vec2 canvas) {
+    Pending p{};
+    p.kind = Pending::PointerMove;
+    p.at = canvas;
+    pending_.push_back(std::move(p));
+}
+
 void Input::textTyped(std::string_view utf8) {
     Pending p{};
     p.kind = Pending::Text;
@@ -118,6 +125,7 @@ const Button* Input::pressedButton() const {
 void Input::beginFrame() {
     std::fill(down_.begin(), down_.end(), 0);
     std::fill(up_.begin(), up_.end(), 0);
+    pointerDown_ = pointerUp_ = false;
     if (pending_.empty()) return;
     draining_.swap(pending_);
     SceneManager& scenes = device_.scenes();
@@ -144,9 +152,13 @@ void Input::beginFrame() {
             focus(o);
         }
     };
-    auto hitTest = [&](Vec2 at) -> SceneObject* {
+    auto topTarget = [&](Vec2 at) -> SceneObject* {
         SceneObject* hit = nullptr;
         for (SceneObject* r : scenes.roots()) hitWalk(*r, at, hit);
+        return hit;
+    };
+    auto hitTest = [&](Vec2 at) -> SceneObject* {
+        SceneObject* hit = topTarget(at);
         // A touch on a widget's picture or label belongs to the widget.
         while (hit && !hasWidget(*hit)) hit = hit->parent();
         return hit;
@@ -181,7 +193,15 @@ void Input::beginFrame() {
             case Pending::Press:
                 if (SceneObject* o = scenes.findById(p.object)) touch(*o);
                 break;
+            case Pending::PointerMove:
+                pointerAt_ = p.at;
+                break;
             case Pending::PointerDown: {
+                pointerAt_ = p.at;
+                if (!pointerHeld_) pointerDown_ = true;
+                pointerHeld_ = true;
+                SceneObject* top = topTarget(p.at);
+                pressTarget_ = top ? top->id() : kNoObject;
                 SceneObject* o = hitTest(p.at);
                 pressedOn_ = o ? o->id() : kNoObject;
                 if (focused_ != kNoObject && (!o || o->id() != focused_)) endEdit();
@@ -189,6 +209,9 @@ void Input::beginFrame() {
                 break;
             }
             case Pending::PointerUp: {
+                pointerAt_ = p.at;
+                if (pointerHeld_) pointerUp_ = true;
+                pointerHeld_ = false;
                 SceneObject* o = hitTest(p.at);
                 const ObjectId was = pressedOn_;
                 pressedOn_ = kNoObject;

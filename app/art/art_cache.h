@@ -15,4 +15,14 @@ namespace app {
 void addCachedPicture(platform::PictureBank& bank, const std::string& name, std::function<platform::Picture()> make);
 void addCachedClip(platform::Audio& audio, const std::string& name, std::function<platform::AudioClip()> make);
 
+// The process-wide picture of that name, made now when no one has yet (on any thread); null when no
+// generator of that name was registered. For generators that build on other art.
+platform::PictureRef cachedPicture(const std::string& name);
+
+// Starts `threads` background threads that make every registered sound clip and then every picture,
+// in registration order, so that scenes find their art made; a piece asked for meanwhile is made, or
+// waited for, by the asking thread. stopArtPrewarm lets each thread finish its picture and joins them.
+void startArtPrewarm(int threads);
+void stopArtPrewarm();
+
 }  // namespace app

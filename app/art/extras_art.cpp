@@ -151,10 +151,10 @@ void registerExtrasArt(platform::Device& device) {
 
     for (int theme = 1; theme <= 2; ++theme) {
         const ThemeLook look = kThemes[theme];
-        // Made from this device's bank, which is alive whenever its own generator runs.
+        // Made from the process-wide art, so that any thread may make it.
         auto recolour = [&bank](const std::string& base, const std::string& name, std::function<Color(Color)> f) {
-            addCachedPicture(bank, name, [&bank, base, name, f] {
-                platform::PictureRef src = bank.get(base);
+            addCachedPicture(bank, name, [base, name, f] {
+                platform::PictureRef src = cachedPicture(base);
                 return src ? mapPixels(*src, name, f) : Picture{};
             });
         };

@@ -1,4 +1,5 @@
-// Scenario commands that drive a device: pref, scene, random, press, key, wait, screenshot, device.
+// Scenario commands that drive a device: pref, scene, random, press, pointer, drag, key, wait, screenshot,
+// device.
 #include <filesystem>
 
 #include "app/headless/cluster.h"
@@ -58,6 +59,46 @@ void pressCommand(Context& ctx, const Args& args) {
     if (!ctx.device().input().press(o)) ctx.fail("object \"" + args.text(0) + "\" has no button, toggle or text field");
 }
 
+platform::Vec2 canvasPoint(Context& ctx, const Args& args, std::size_t i) {
+    const double x = args.number(i), y = args.number(i + 1);
+    if (x < 0 || x > 1080 || y < 0 || y > 1920) ctx.fail("a canvas point lies within 0..1080 x 0..1920");
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// The raw pointer, queued for the input step of the next frame like a finger on the glass.
+void pointerCommand(Context& ctx, const Args& args) {
+    args.expectCount(3, 3);
+    const std::string& verb = args.text(0);
+    const platform::Vec2 at = canvasPoint(ctx, args, 1);
+    platform::Input& input = ctx.device().input();
+    if (verb == "down")
+        input.pointerDown(at);
+    else if (verb == "move")
+        input.pointerMove(at);
+    else if (verb == "up")
+        input.pointerUp(at);
+    else
+        ctx.failUsage();
+}
+
+// A whole drag: the press, one frame; FRAMES evenly spaced moves, one a frame; the release, one frame.
+void dragCommand(Context& ctx, const Args& args) {
+    args.expectCount(4, 5);
+    const platform::Vec2 from = canvasPoint(ctx, args, 0), to = canvasPoint(ctx, args, 2);
+    const int frames = args.size() == 5 ? args.integer(4) : 10;
+    if (frames < 1 || frames > 1000) ctx.fail("a drag takes 1 to 1000 frames");
+    platform::Input& input = ctx.device().input();
+    input.pointerDown(from);
+    ctx.cluster().step();
+    for (int i = 1; i <= frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames);
+        input.pointerMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        ctx.cluster().step();
+    }
+    input.pointerUp(to);
+    ctx.cluster().step();
+}
+
 void keyCommand(Context& ctx, const Args& args) {
     args.expectCount(2, 2);
     const std::string& dir = args.text(0);
@@ -101,6 +142,8 @@ void registerDeviceCommands() {
     addCommand("scene", "scene load NAME", sceneCommand);
     addCommand("random", "random next N [N ...]", randomCommand);
     addCommand("press", "press OBJECT", pressCommand);
+    addCommand("pointer", "pointer down|move|up X Y", pointerCommand);
+    addCommand("drag", "drag X1 Y1 X2 Y2 [FRAMES]", dragCommand);
     addCommand("key", "key down|up KEY", keyCommand);
     addCommand("wait", "wait SECONDS", waitCommand);
     addCommand("screenshot", "screenshot FILE.png", screenshotCommand);

@@ -1,5 +1,6 @@
-// The scene "MenuScene": the online main menu with its popups, the game configuration, the code
-// dialog, the name change, the profile editor, the invitation dialog and the waiting room.
+// The scene "MenuScene": the online main menu with its game-choice cards and popups, the game
+// configuration, the code dialog, the name change, the profile editor, the invitation dialog and the
+// waiting room.
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/local_manager.h"
@@ -16,6 +18,7 @@
 #include "online/lobby/enter_private_code_dialog_controller.h"
 #include "online/lobby/game_configration_controller.h"
 #include "online/lobby/init_menu_script.h"
+#include "online/lobby/invite_reward_text_script.h"
 #include "online/lobby/match_maker.h"
 #include "online/lobby/photon_chat_listener.h"
 #include "online/lobby/play_fab_manager.h"
@@ -26,6 +29,7 @@
 #include "platform/picture.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "sharing/test.h"
 
 namespace app {
 namespace {
@@ -318,43 +322,45 @@ void buildMenuScene(Device& d) {
     menu.coinsTab = nullptr;
 
     // --- title ---
-    kit::picture(d, "TitleGlow", &menuCanvas, {540, 480, 0}, {640, 640}, art::kGlow, palette::kGoldLight);
-    kit::picture(d, "TitleStar", &menuCanvas, {540, 480, 0}, {500, 500}, art::kStar, platform::Color{1, 1, 1, 0.22f})
+    kit::picture(d, "TitleGlow", &menuCanvas, {540, 440, 0}, {600, 600}, art::kGlow, palette::kGoldLight);
+    kit::picture(d, "TitleStar", &menuCanvas, {540, 440, 0}, {460, 460}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
         .add<Rotateme>();
     platform::Text& title =
-        kit::label(d, "gameTitle", &menuCanvas, {540, 450, 0}, {900, 200}, "LUDO", 190, palette::kGold);
+        kit::label(d, "gameTitle", &menuCanvas, {540, 410, 0}, {900, 200}, "LUDO", 190, palette::kGold);
     title.outlineColor = palette::kGoldDark;
     menu.gameTitle = &title.gameObject();
-    kit::label(d, "Subtitle", &menuCanvas, {540, 590, 0}, {900, 70}, "Online", 52, palette::kTextLight);
+    kit::label(d, "Subtitle", &menuCanvas, {540, 550, 0}, {900, 70}, "Online", 52, palette::kTextLight);
 
-    // --- the game choices ---
-    kit::textButton(d, "beforeShowGameConfirescreen", &menuCanvas, {540, 780, 0}, {720, 180}, "green", "Quick Game",
-                    menu, "beforeShowGameConfirescreen");
-    kit::textButton(d, "privateRoomOpen", &menuCanvas, {540, 980, 0}, {720, 180}, "blue", "Private Room", menu,
-                    "privateRoomOpen");
+    // --- the game choices: the swipeable cards ---
     SceneObject& local = kit::object(d, "LocalManagerHolder", &menuCanvas, {0, 0, 0}, {0, 0});
     auto& localManager = local.add<LocalManager>();
-    kit::textButton(d, "LocalManager", &menuCanvas, {540, 1180, 0}, {720, 180}, "orange", "Play Offline", localManager,
-                    "LocalGame");
+    buildGameChoiceCarousel(d, &menuCanvas, 1150, menu, localManager);
 
-    // --- rewards and account: video, link, settings, switch user (the shop and friends join this row) ---
-    extras::addShareButtons(d, &menuCanvas, 1380, true);
+    // --- rewards and account: video, link, tell a friend, settings, switch user ---
+    constexpr float kRowY = 1618;
     platform::Button& video =
-        captionedIcon(d, "ShowRewardedAd", {180, 1530, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
+        captionedIcon(d, "ShowRewardedAd", {130, kRowY, 0}, "yellow", "icon_play", "+250", menu, "ShowRewardedAd");
     menu.videoRewardText = video.gameObject().findChild("ShowRewardedAdCaption")->get<platform::Text>();
     menu.videoRewardNotice =
         &kit::label(d, "videoRewardNotice", &menuCanvas, {540, 1700, 0}, {1000, 56}, "", 38, palette::kGoldLight);
     platform::Button& link =
-        captionedIcon(d, "FacebookLinkButton", {420, 1530, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
+        captionedIcon(d, "FacebookLinkButton", {335, kRowY, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
+    SceneObject& shareHolder = kit::object(d, "Test", nullptr, {0, 0, 0}, {0, 0});
+    captionedIcon(d, "ShareText", {540, kRowY, 0}, "purple", "icon_share", "Share", shareHolder.add<Test>(),
+                  "ShareText");
     SceneObject& exitDialog = extras::addExitDialog(d);
-    extras::addMenuSettingsPanel(d, 660, 1530, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
-    kit::label(d, "SettingsCaption", &menuCanvas, {660, 1632, 0}, {280, 50}, "Settings", 36, palette::kTextLight);
-    captionedIcon(d, "switchUser", {900, 1530, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    extras::addMenuSettingsPanel(d, 745, kRowY, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
+    kit::label(d, "SettingsCaption", &menuCanvas, {745, kRowY + 102, 0}, {280, 50}, "Settings", 36,
+               palette::kTextLight);
+    captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
-    extras::addMenuButtons(d, &menuCanvas, {130, 545, 0}, {950, 545, 0});
+    extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
+    kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)
+        .gameObject()
+        .add<InviteRewardTextScript>();
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");

@@ -24,6 +24,7 @@
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/input.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 extern char** environ;
@@ -119,6 +120,13 @@ struct SdlSession {
 
 }  // namespace
 
+void reportStartupTime(const char* what, std::chrono::steady_clock::time_point started) {
+    static const bool enabled = std::getenv("LUDO_TIMINGS") != nullptr;
+    if (!enabled) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "ludo: %s %lld ms after start\n", what, static_cast<long long>(ms.count()));
+}
+
 int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
@@ -146,6 +154,7 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
     SDL_StopTextInput();
 
+    reportStartupTime("window open", options.started);
     WindowRenderer renderer(sdl.renderer);
     std::unique_ptr<WindowAudio> audio;
     if (options.audio) audio = std::make_unique<WindowAudio>();
@@ -163,6 +172,9 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
     int status = 0;
+    std::string drawnScene;
+    bool fingerActive = false;
+    SDL_FingerID activeFinger = 0;
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         platform::Input& input = device.input();
@@ -181,9 +193,37 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
                 case SDL_TEXTINPUT:
                     if (input.focusedField()) input.textTyped(e.text.text);
                     break;
+                case SDL_MOUSEMOTION:
+                    // Touches come as finger events below; SDL's mouse copies of them would double them.
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        input.pointerMove(
+                            renderer.toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    // The first finger down is the pointer until it lifts; other fingers are ignored.
+                    if (e.type == SDL_FINGERDOWN && !fingerActive) {
+                        fingerActive = true;
+                        activeFinger = e.tfinger.fingerId;
+                    }
+                    if (fingerActive && e.tfinger.fingerId == activeFinger) {
+                        if (e.type == SDL_FINGERUP) fingerActive = false;
+                        int ww = 0, wh = 0;
+                        SDL_GetWindowSize(sdl.window, &ww, &wh);
+                        const platform::Vec2 at = renderer.toCanvas(e.tfinger.x * static_cast<float>(ww),
+                                                                    e.tfinger.y * static_cast<float>(wh));
+                        if (e.type == SDL_FINGERDOWN)
+                            input.pointerDown(at);
+                        else if (e.type == SDL_FINGERUP)
+                            input.pointerUp(at);
+                        else
+                            input.pointerMove(at);
+                    }
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                         const platform::Vec2 at =
                             renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                         if (e.type == SDL_MOUSEBUTTONDOWN)
@@ -252,6 +292,10 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
             break;
         }
         if (present) SDL_RenderPresent(sdl.renderer);
+        if (present && device.scenes().activeSceneName() != drawnScene) {
+            drawnScene = device.scenes().activeSceneName();
+            reportStartupTime((drawnScene + " first drawn").c_str(), options.started);
+        }
         if (!capturing) {
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
             if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));

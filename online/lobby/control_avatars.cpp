@@ -13,7 +13,9 @@
 #include "platform/log.h"
 #include "platform/rooms.h"
 #include "platform/services.h"
+#include "platform/share_sheet.h"
 #include "platform/widgets.h"
+#include "sharing/store_link.h"
 
 namespace {
 
@@ -189,15 +191,23 @@ void ControlAvatars::hideMessageBubble() { show(messageBubble, false); }
 
 std::string ControlAvatars::shareCodeText() const {
     const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
-    const std::string store =
-        "https://play.google.com/store/apps/details?id=" + device().services().packageIdentifier();
     return StaticStrings::SharePrivateLinkMessage() + " " + code + "\n\n" + StaticStrings::SharePrivateLinkMessage2() +
-           " " + store;
+           " " + sharing::storeLink(device());
 }
 
 void ControlAvatars::ShareCode() {
-    // The share sheet belongs to the sharing services; until one is installed the text is logged.
-    device().log().info("Share: " + shareCodeText());
+    // Until the room service has given the room its code the label says "Fetching...": nothing to share.
+    const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
+    if (code.size() != 8 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        device().log().info("Share skipped: the room has no code yet");
+        return;
+    }
+    platform::ShareRequest request;
+    request.text = shareCodeText();
+    if (platform::ShareSheet* sheet = platform::shareSheet(device()))
+        sheet->share(request);
+    else
+        device().log().warning("Share skipped: this device has no share sheet");
 }
 
 void ControlAvatars::onApplicationFocus(bool focused) {

@@ -1,6 +1,7 @@
 // Password hashing with Argon2id: the only form in which a password is ever kept.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,14 @@ public:
     void verifyAgainstNothing(std::string_view password) const;
 
 private:
+    std::optional<std::string> hashOnce(std::string_view password) const;
+    const std::string& dummy() const;
+
     unsigned long long opsLimit_;
     std::size_t memLimit_;
-    std::string dummy_;
+    // Made on the first refusal of an unknown account, not at start-up: a guest never pays for it.
+    mutable std::once_flag dummyMade_;
+    mutable std::string dummy_;
 };
 
 }  // namespace services

@@ -84,7 +84,7 @@ TEST(OfflineBackKeys, ActOnReleaseOnly) {
     t->input().keyEvent(platform::Key::Escape, false);
     t.runFrames(2);
     EXPECT_EQ(t->scenes().activeSceneName(), "MenuScene");
-    ASSERT_TRUE(t.press("LocalManager"));
+    ASSERT_TRUE(t.press("playeroff"));
     t.runFrames(1);
     EXPECT_EQ(t->scenes().activeSceneName(), "Main_Menu_local");
 }

@@ -119,6 +119,40 @@ TEST(Pointer, TopmostTargetInDrawingOrderWinsAndLabelsBelongToTheirButton) {
     EXPECT_EQ(u, 1);
 }
 
+// The pointer state scripts read for drags: a press and release in one frame must still show both
+// edges, moves update the position only, and the press target names what the press landed on.
+TEST(Pointer, PressHoldMoveAndReleaseLastOneFrameEachWithThePressTarget) {
+    Screen s;
+    Input& in = s.device.input();
+    Button& b = s.button("Card", {500, 500, 0});
+    in.pointerDown({500, 500});
+    EXPECT_FALSE(in.getPointerDown());  // takes effect at the next input step
+    s.frame();
+    EXPECT_TRUE(in.getPointerDown());
+    EXPECT_TRUE(in.getPointer());
+    EXPECT_EQ(in.pointerPressTarget(), b.gameObject().id());
+    in.pointerMove({560, 510});
+    s.frame();
+    EXPECT_FALSE(in.getPointerDown());
+    EXPECT_TRUE(in.getPointer());
+    EXPECT_EQ(in.pointerPosition().x, 560);
+    in.pointerUp({580, 510});
+    s.frame();
+    EXPECT_TRUE(in.getPointerUp());
+    EXPECT_FALSE(in.getPointer());
+    EXPECT_EQ(in.pointerPosition().x, 580);
+    s.frame();
+    EXPECT_FALSE(in.getPointerUp());
+    // A quick tap inside one frame, on nothing.
+    in.pointerDown({10, 10});
+    in.pointerUp({10, 10});
+    s.frame();
+    EXPECT_TRUE(in.getPointerDown());
+    EXPECT_TRUE(in.getPointerUp());
+    EXPECT_FALSE(in.getPointer());
+    EXPECT_EQ(in.pointerPressTarget(), kNoObject);
+}
+
 TEST(Keys, DownHeldAndUpLastOneFrameEach) {
     Screen s;
     Input& in = s.device.input();
