@@ -10,6 +10,8 @@
 #include "services/download/curl_picture_download.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
+#include "services/net/net_services.h"
+#include "services/net/net_social_directory.h"
 #include "services/social/local_social_account.h"
 
 namespace app {
@@ -18,16 +20,21 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
     services::PictureDownloadLimits limits;
     limits.answerNextFrame = repeatableDownloads;
     services::installPictureDownload(device, limits);
-    if (!hub) return;
+    auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
+    if (!hub) {
+        // Over a ludo-server, its social network issues the identities and their tokens.
+        if (auto* backend = services::net::backendClientOf(device))
+            services::installLocalSocialAccount(device, services::net::makeServerSocialDirectory(device, *backend))
+                .presentLogin = present;
+        return;
+    }
     services::EmbeddedSocialNetwork& network = hub->socialNetwork();
     if (network.folder().empty() && !hub->databasePath().empty()) {
         std::string error;
         const auto folder = std::filesystem::path(hub->databasePath()).parent_path() / "social";
         if (!network.useFolder(folder.string(), error)) device.log().warning(error);
     }
-    services::installLocalSocialAccount(device, network).presentLogin = [](services::LocalSocialAccount& a) {
-        presentSocialLogin(a);
-    };
+    services::installLocalSocialAccount(device, network).presentLogin = present;
 }
 
 }  // namespace app
