@@ -221,7 +221,8 @@ private:
             return;
         }
         ++received_;
-        if (received_ % 256 == 0) {
+        // Acknowledged as often as the game's own client does (services/net/net_link.cpp).
+        if (received_ % 64 == 0) {
             std::vector<uint8_t> ack;
             wire::appendHeartbeat(ack, Kind::Pong, received_);
             send(ack);
@@ -499,6 +500,8 @@ int main(int argc, char** argv) {
     const long rssJoined = statusKb(o.pid, "VmRSS");
     const double cpu0 = cpuSeconds(o.pid);
     const auto t0 = Clock::now();
+    // For whoever watches the server meanwhile (scripts/soak): the traffic starts now.
+    std::cerr << "bench_server_load: " << players << " players joined; sending" << std::endl;
     for (std::size_t i = 0; i < all.size(); ++i) {
         Player* p = all[i].get();
         asio::post(*ios[(i / 4) % o.threads], [p] { p->onStart(); });

@@ -14,32 +14,39 @@ namespace {
 
 using app::scenario::Token;
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
+// Appends `text` quoted, with its escapes.
+void appendQuoted(std::string& out, const std::string& text) {
+    out += '"';
     for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += {'\\', c};
-        else if (c == '\n')
-            out += "\\n";
-        else
+        if (c == '"' || c == '\\') {
+            out += '\\';
             out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
     }
-    return out + '"';
+    out += '"';
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Kept from one line to the next: the checks then allocate almost nothing per line.
+std::vector<Token> words, reread;
+std::string error, again;
+
 void checkLine(std::string_view line) {
-    std::vector<Token> words;
-    std::string error;
     if (!app::scenario::splitLine(line, words, error)) {
         FUZZ_CHECK(!error.empty());
         return;
     }
-    std::string again;
-    for (const auto& w : words) again += quoted(w.text) + " \t";
+    again.clear();
+    for (const auto& w : words) {
+        appendQuoted(again, w.text);
+        again += " \t";
+    }
     again += "# the end";
-    std::vector<Token> reread;
     FUZZ_CHECK(app::scenario::splitLine(again, reread, error));
     FUZZ_CHECK(reread.size() == words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -49,19 +56,19 @@ void checkLine(std::string_view line) {
 
     // Without quotes or comments, the words are exactly the runs of non-blank characters.
     if (line.find_first_of("\"#") != std::string_view::npos) return;
-    std::vector<std::string> runs;
-    std::string run;
-    for (char c : line) {
-        if (!isBlank(c)) {
-            run += c;
-        } else if (!run.empty()) {
-            runs.push_back(run);
-            run.clear();
+    std::size_t word = 0, at = 0;
+    while (at < line.size()) {
+        if (isBlank(line[at])) {
+            ++at;
+            continue;
         }
+        std::size_t end = at;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        FUZZ_CHECK(word < words.size() && words[word].text == line.substr(at, end - at) && !words[word].quoted);
+        ++word;
+        at = end;
     }
-    if (!run.empty()) runs.push_back(run);
-    FUZZ_CHECK(runs.size() == words.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) FUZZ_CHECK(runs[i] == words[i].text && !words[i].quoted);
+    FUZZ_CHECK(word == words.size());
 }
 
 }  // namespace

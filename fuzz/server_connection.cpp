@@ -79,7 +79,7 @@ bool bodyReads(Kind kind, std::span<const uint8_t> p) {
 // Runs the server's loop until it has nothing left to do and the socket has nothing to give.
 void settle(asio::io_context& io, int fd, Bytes& received) {
     int idle = 0;
-    for (int round = 0; round < 400 && idle < 3; ++round) {
+    for (int round = 0; round < 400 && idle < 2; ++round) {
         const std::size_t ran = io.poll();
         uint8_t chunk[65536];
         ssize_t n = 0;

@@ -54,42 +54,59 @@ void Prefs::deleteAll() {
     save();
 }
 
+std::optional<Prefs::Values> Prefs::decode(std::string_view text, std::string& why) {
+    try {
+        const auto doc = nlohmann::json::parse(text);
+        if (!doc.is_object()) throw std::runtime_error("not an object");
+        for (const char* part : {"int", "text"})
+            if (doc.contains(part) && !doc[part].is_object())
+                throw std::runtime_error(std::string("\"") + part + "\" is not an object");
+        Values read;
+        if (const auto ints = doc.find("int"); ints != doc.end()) {
+            for (const auto& [k, v] : ints->items()) {
+                if (!v.is_number_integer()) throw std::runtime_error("\"" + k + "\" is not an integer");
+                const auto i = v.get<long long>();
+                if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+                    throw std::runtime_error("\"" + k + "\" is out of range");
+                read.insert_or_assign(k, static_cast<int>(i));
+            }
+        }
+        if (const auto texts = doc.find("text"); texts != doc.end()) {
+            for (const auto& [k, v] : texts->items()) {
+                if (!v.is_string()) throw std::runtime_error("\"" + k + "\" is not a text");
+                read.insert_or_assign(k, v.get<std::string>());
+            }
+        }
+        return read;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+}
+
+std::string Prefs::encode(const Values& values) {
+    nlohmann::json ints = nlohmann::json::object(), texts = nlohmann::json::object();
+    for (const auto& [k, v] : values) {
+        if (std::holds_alternative<int>(v))
+            ints[k] = std::get<int>(v);
+        else
+            texts[k] = std::get<std::string>(v);
+    }
+    const nlohmann::json doc = {{"int", ints}, {"text", texts}};
+    return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void Prefs::load() {
     if (file_.empty()) return;
     bool missing = false;
     auto data = files::readAll(file_, missing);
     if (missing) return;
-    std::string why;
+    std::string why = "it cannot be read";
     if (data) {
-        try {
-            const auto doc = nlohmann::json::parse(*data);
-            if (!doc.is_object()) throw std::runtime_error("not an object");
-            for (const char* part : {"int", "text"})
-                if (doc.contains(part) && !doc[part].is_object())
-                    throw std::runtime_error(std::string("\"") + part + "\" is not an object");
-            decltype(values_) read;
-            if (const auto ints = doc.find("int"); ints != doc.end()) {
-                for (const auto& [k, v] : ints->items()) {
-                    if (!v.is_number_integer()) throw std::runtime_error("\"" + k + "\" is not an integer");
-                    const auto i = v.get<long long>();
-                    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-                        throw std::runtime_error("\"" + k + "\" is out of range");
-                    read.insert_or_assign(k, static_cast<int>(i));
-                }
-            }
-            if (const auto texts = doc.find("text"); texts != doc.end()) {
-                for (const auto& [k, v] : texts->items()) {
-                    if (!v.is_string()) throw std::runtime_error("\"" + k + "\" is not a text");
-                    read.insert_or_assign(k, v.get<std::string>());
-                }
-            }
-            values_ = std::move(read);
+        if (auto read = decode(*data, why)) {
+            values_ = std::move(*read);
             return;
-        } catch (const std::exception& e) {
-            why = e.what();
         }
-    } else {
-        why = "it cannot be read";
     }
     const std::string aside = files::setAside(file_);
     device_.log().error("Preferences file " + file_ + " is damaged (" + why + "); " +
@@ -98,16 +115,8 @@ void Prefs::load() {
 
 void Prefs::save() {
     if (file_.empty()) return;
-    nlohmann::json ints = nlohmann::json::object(), texts = nlohmann::json::object();
-    for (const auto& [k, v] : values_) {
-        if (std::holds_alternative<int>(v))
-            ints[k] = std::get<int>(v);
-        else
-            texts[k] = std::get<std::string>(v);
-    }
-    const nlohmann::json doc = {{"int", ints}, {"text", texts}};
     std::string error;
-    if (!files::writeAtomically(file_, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace), 0600, error))
+    if (!files::writeAtomically(file_, encode(values_), 0600, error))
         device_.log().error("Preferences not saved: " + error);
 }
 

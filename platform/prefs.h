@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,12 +30,18 @@ public:
 
     const std::string& file() const { return file_; }
 
+    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    // The file's text of `values` (what every save writes), and the values of a file's text (what
+    // a load keeps; none, with `why`, for a damaged file).
+    static std::string encode(const Values& values);
+    static std::optional<Values> decode(std::string_view text, std::string& why);
+
 private:
     void load();
     void save();
     Device& device_;
     std::string file_;
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+    Values values_;
 };
 
 }  // namespace platform

@@ -23,6 +23,17 @@ void appendReal(std::string& out, double d) {
     out.append(buf, r.ptr);
 }
 
+// Positions and scales are sums and products of float layout values (a scene unit of 2.4 gives
+// 792.00006): printed to a thousandth of a unit, far below a pixel, so traces do not churn.
+void appendCoordinate(std::string& out, float f) {
+    double d = std::round(static_cast<double>(f) * 1000.0) / 1000.0;
+    if (d == 0) d = 0;  // no "-0"
+    if (!std::isfinite(d)) d = f;
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr);
+}
+
 void appendText(std::string& out, const std::string& s) {
     out.push_back('"');
     for (char c : s) {
@@ -48,11 +59,11 @@ void append(std::string& out, const Value& v) {
         void operator()(const std::string& s) { appendText(out, s); }
         void operator()(Vec3 p) {
             out.push_back('(');
-            appendReal(out, p.x);
+            appendCoordinate(out, p.x);
             out += ", ";
-            appendReal(out, p.y);
+            appendCoordinate(out, p.y);
             out += ", ";
-            appendReal(out, p.z);
+            appendCoordinate(out, p.z);
             out.push_back(')');
         }
         void operator()(SceneObject* o) {

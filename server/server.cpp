@@ -81,6 +81,7 @@ struct Connection {
     Session* session = nullptr;
     Clock::time_point lastHeard;
     Clock::time_point lastSent;
+    Clock::time_point lastPing;
     // TLS: the stream over `socket` (destroyed before it), its read buffer, and whether the
     // handshake is done (nothing may be written before).
     std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
@@ -177,7 +178,7 @@ void Server::Impl::accept() {
         c->peer = e2 ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
         c->socket.non_blocking(true, e2);
         c->socket.set_option(tcp::no_delay(true), e2);
-        c->lastHeard = c->lastSent = Clock::now();
+        c->lastHeard = c->lastSent = c->lastPing = Clock::now();
         connections[c->id] = c;
         log(name(*c) + " opened");
         if (tls) {
@@ -787,10 +788,13 @@ void Server::Impl::onTick() {
         if (c->closing) continue;
         if (now - c->lastHeard > timeout) {
             silent.push_back(c);
-        } else if (c->session && now - c->lastSent > beat) {
+        } else if (c->session &&
+                   (now - c->lastSent > beat || (c->session->stream().frames() > 0 && now - c->lastPing > beat))) {
+            // A busy peer is asked too: its Pong acknowledges what it has, so that its replay ring
+            // holds about a beat of traffic at most, whenever the client itself chooses to acknowledge.
             std::vector<uint8_t> ping;
             wire::appendHeartbeat(ping, wire::Kind::Ping, c->session->received);
-            c->lastSent = now;
+            c->lastSent = c->lastPing = now;
             sendControl(*c, std::move(ping));
         }
     }
@@ -906,6 +910,7 @@ ServerStats Server::stats() const {
     ServerStats s = impl_->counters;
     s.connections = impl_->connections.size();
     s.sessions = impl_->sessions.size();
+    for (const auto& [id, session] : impl_->sessions) s.replayFrames += session->stream().frames();
     return s;
 }
 

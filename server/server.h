@@ -42,8 +42,9 @@ struct ServerConfig {
 };
 
 struct ServerStats {
-    std::size_t connections = 0;  // open sockets
-    std::size_t sessions = 0;     // attached or waiting for a resume
+    std::size_t connections = 0;   // open sockets
+    std::size_t sessions = 0;      // attached or waiting for a resume
+    std::size_t replayFrames = 0;  // sequenced frames held for a resume, not yet acknowledged
     uint64_t framesIn = 0;
     uint64_t writes = 0;  // socket writes: every frame pending for a connection in one loop turn goes in one
 };

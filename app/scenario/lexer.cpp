@@ -1,6 +1,8 @@
 // The word splitter of scenario lines.
 #include "app/scenario/lexer.h"
 
+#include <algorithm>
+
 namespace app::scenario {
 
 bool splitLine(std::string_view line, std::vector<Token>& out, std::string& error) {
@@ -17,13 +19,21 @@ bool splitLine(std::string_view line, std::vector<Token>& out, std::string& erro
         Token t;
         while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
             if (line[i] != '"') {
-                t.text += line[i++];
+                // A plain run up to the next blank, comment or quote, in one piece.
+                const std::size_t stop = std::min(line.find_first_of(" \t\r#\"", i), n);
+                t.text.append(line.substr(i, stop - i));
+                i = stop;
                 continue;
             }
             t.quoted = true;
             ++i;
             bool closed = false;
             while (i < n) {
+                // Up to the next quote or escape in one piece.
+                const std::size_t stop = std::min(line.find_first_of("\"\\", i), n);
+                t.text.append(line.substr(i, stop - i));
+                i = stop;
+                if (i >= n) break;
                 const char q = line[i++];
                 if (q == '"') {
                     closed = true;
@@ -37,9 +47,7 @@ bool splitLine(std::string_view line, std::vector<Token>& out, std::string& erro
                         return false;
                     }
                     t.text += e == 'n' ? '\n' : e;
-                    continue;
                 }
-                t.text += q;
             }
             if (!closed) {
                 error = "a quoted text is not closed";

@@ -5,6 +5,7 @@
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/headless/text_raster.h"
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "online/match/chat_window_controller.h"
@@ -61,7 +62,7 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
                                                    "CHAT", gui, "ShowHideChatWindow");
     gui.chatButtonText = chatButton.gameObject().get<platform::Text>();
     const Vec3 at{540, 960, 0};
-    const Vec2 card{1010, 1410};
+    const Vec2 card{1010, 1560};
     SceneObject& chatWin = windowFrame(d, "chatWindow", ui, at, card, "Quick chat");
     closeButton(d, "chatWindowClose", chatWin, at, card, gui, "ShowHideChatWindow");
     // The controller sits beside the window, not on it, so that it builds its buttons when the
@@ -70,14 +71,19 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
     chat.chatWindow = &chatWin;
     chat.ChatButton = &chatButton.gameObject();
     const float top = at.y - card.y / 2;
-    // Six rows of three phrases, then two rows of emoji: every button 144 units high.
-    chat.gridView = &kit::object(d, "gridView", &chatWin, {540, top + 90 + 480, 0}, {950, 960});
+    // Seven rows of phrases, then two rows of emoji: every button 144 units high.
+    constexpr float kPhrasesHigh = 7 * 144 + 8 * 14;
+    chat.gridView = &kit::object(d, "gridView", &chatWin, {540, top + 90 + kPhrasesHigh / 2, 0}, {950, kPhrasesHigh});
     chat.horizontalEmojiView =
-        &kit::object(d, "horizontalEmojiView", &chatWin, {540, top + 90 + 960 + 160, 0}, {950, 320});
+        &kit::object(d, "horizontalEmojiView", &chatWin, {540, top + 90 + kPhrasesHigh + 160, 0}, {950, 320});
     chat.phrasePicture = d.pictures().get(art::button("purple"));
-    chat.phraseSize = {300, 144};
-    chat.phraseColumns = 3;
+    // Each phrase on one line at the smallest readable size, its button as wide as it needs.
+    chat.phraseSize = {200, 144};
     chat.phraseFontSize = kMinReadable;
+    chat.phraseWidth = [](const std::string& phrase) {
+        const TextRaster& raster = TextRaster::shared();
+        return raster.lineWidth(decodeUtf8(phrase), kMinReadable, true);
+    };
     chat.phraseTextColor = palette::kTextLight;
     chat.emojiSize = 144;
     chat.gap = 14;

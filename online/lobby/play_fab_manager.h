@@ -123,6 +123,9 @@ public:
     void challengeFriend(const std::string& friendId, const std::string& stakeAndCode);
     // Leaves the current room, then joins the invitation's room once the master server is reached.
     void leaveRoomThenJoinInvitation();
+    // A private chat message from `sender`: an invitation opens the invitation dialog; a malformed
+    // one is logged and changes nothing.
+    void OnPrivateMessage(const std::string& sender, const std::string& message);
 
 private:
     struct RoomEvents;
@@ -138,7 +141,6 @@ private:
     void OnPlayerLeftRoom(const platform::RoomPlayer& player);
     void OnMasterClientSwitched(const platform::RoomPlayer& newMaster);
     void OnEvent(const platform::RoomEvent& event);
-    void OnPrivateMessage(const std::string& sender, const std::string& message);
     // Reads a seat's record and fills the seat by the record rule.
     void readOpponentRecord(int slot, const std::string& playerId);
     void closeAndHideRoom();

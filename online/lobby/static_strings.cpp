@@ -1,6 +1,7 @@
 // StaticStrings: the constant table per device, and the release settings read over its defaults.
 #include "online/lobby/static_strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -117,18 +118,27 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
                     " is not a readable file of at most " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB");
         return;
     }
-    std::ifstream in(path);
-    std::string line;
+    std::ifstream in(path, std::ios::binary);
+    applyReleaseSettings(device, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+void StaticStrings::applyReleaseSettings(platform::Device& device, std::string_view text) {
+    settingsLoaded_ = true;
+    platform::Log& log = device.log();
     int lineNo = 0;
     bool chatIdSet = false;
-    while (std::getline(in, line)) {
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t nl = std::min(text.find('\n', from), text.size());
+        const std::string_view line = text.substr(from, nl - from);
+        from = nl + 1;
         ++lineNo;
-        const std::string content = trim(std::string_view(line).substr(0, line.find('#')));
+        const std::string content = trim(line.substr(0, line.find('#')));
         if (content.empty()) continue;
         const std::size_t eq = content.find('=');
-        const std::string where = std::string(releaseSettingsFile) + " line " + std::to_string(lineNo);
+        // Made only for a warning: most lines have none.
+        const auto whereText = [&] { return std::string(releaseSettingsFile) + " line " + std::to_string(lineNo); };
         if (eq == std::string::npos) {
-            log.warning(where + ": expected \"key = value\"; line ignored");
+            log.warning(whereText() + ": expected \"key = value\"; line ignored");
             continue;
         }
         const std::string key = trim(std::string_view(content).substr(0, eq));
@@ -137,10 +147,11 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
             if (isTitleIdForm(value))
                 PlayFabTitleID_ = value;
             else
-                log.warning(where + ": PlayFabTitleID must be five upper-case hexadecimal characters; default kept");
+                log.warning(whereText() +
+                            ": PlayFabTitleID must be five upper-case hexadecimal characters; default kept");
         } else if (key == "PhotonAppID" || key == "PhotonChatID") {
             if (!isApplicationIdForm(value)) {
-                log.warning(where + ": " + key + " must have the form 8-4-4-4-12 hexadecimal; default kept");
+                log.warning(whereText() + ": " + key + " must have the form 8-4-4-4-12 hexadecimal; default kept");
             } else if (key == "PhotonAppID") {
                 PhotonAppID_ = value;
             } else {
@@ -149,15 +160,15 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
             }
         } else if (key == "addCoinsHackString") {
             if (value.empty() || value.size() > kMaxSettingValueLength)
-                log.warning(where + ": addCoinsHackString must be 1 to " + std::to_string(kMaxSettingValueLength) +
-                            " characters; default kept");
+                log.warning(whereText() + ": addCoinsHackString must be 1 to " +
+                            std::to_string(kMaxSettingValueLength) + " characters; default kept");
             else
                 addCoinsHackString_ = value;
         } else if (const lobby::ReleaseSettingReader* reader = lobby::findReleaseSetting(key)) {
             if (const std::string why = (*reader)(device, value); !why.empty())
-                log.warning(where + ": " + key + " " + why + "; default kept");
+                log.warning(whereText() + ": " + key + " " + why + "; default kept");
         } else {
-            log.warning(where + ": unknown setting \"" + key + "\"; line ignored");
+            log.warning(whereText() + ": unknown setting \"" + key + "\"; line ignored");
         }
     }
     // The chat runs under the room service's application (its token is issued for that id), so

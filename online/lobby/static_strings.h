@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -68,6 +69,10 @@ public:
     static bool isApplicationIdForm(const std::string& text);  // 8-4-4-4-12 hexadecimal characters
 
     StaticStrings();
+
+    // Applies a release-settings text as the file is read at a device's first use of these
+    // constants: a malformed line or value is logged and keeps the default.
+    void applyReleaseSettings(platform::Device& device, std::string_view text);
 
 private:
     static StaticStrings& current();

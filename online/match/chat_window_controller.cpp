@@ -45,18 +45,12 @@ void ChatWindowController::start() {
     for (int q = 0; q < static_cast<int>(packs.size()); ++q)
         if (shop::owns(chats, q))
             for (const auto& phrase : packs[q]) addPhraseButton(phrase);
+    layOutPhrases();
 }
 
 void ChatWindowController::addPhraseButton(const std::string& phrase) {
     if (!gridView) return;
     auto& o = device().scenes().create("ChatPhrase" + std::to_string(buttons_++), gridView);
-    const int k = static_cast<int>(gridView->children().size()) - 1;
-    const int columns = std::max(1, phraseColumns);
-    const float cellW = gridView->size().x / static_cast<float>(columns);
-    o.setLocalPosition(
-        {-gridView->size().x / 2 + cellW * (static_cast<float>(k % columns) + 0.5f),
-         -gridView->size().y / 2 + gap + (phraseSize.y + gap) * static_cast<float>(k / columns) + phraseSize.y / 2, 0});
-    o.setSize(phraseSize);
     auto& img = o.add<platform::Image>();
     if (phrasePicture)
         img.picture = phrasePicture;
@@ -68,6 +62,47 @@ void ChatWindowController::addPhraseButton(const std::string& phrase) {
     t.color = phraseTextColor;
     t.bold = true;
     o.add<platform::Button>().addListener([this, phrase] { SendMessageEvent(phrase); });
+}
+
+void ChatWindowController::layOutPhrases() {
+    if (!gridView) return;
+    const platform::Vec2 view = gridView->size();
+    struct Cell {
+        platform::SceneObject* button;
+        float width;
+    };
+    std::vector<std::vector<Cell>> rows(1);
+    float used = 0;
+    for (platform::SceneObject* o : gridView->children()) {
+        const platform::Text* t = o->get<platform::Text>();
+        const float want = phraseWidth && t ? phraseWidth(t->text) + 2 * phrasePadding : phraseSize.x;
+        const float w = std::min(view.x, std::max(phraseSize.x, want));
+        const float need = rows.back().empty() ? w : used + gap + w;
+        if (need > view.x && !rows.back().empty()) {
+            rows.emplace_back();
+            used = w;
+        } else {
+            used = need;
+        }
+        rows.back().push_back({o, w});
+    }
+    if (rows.back().empty()) return;
+    const float n = static_cast<float>(rows.size());
+    const float h = std::clamp((view.y - gap * (n + 1)) / n, std::min(phraseMinHeight, phraseSize.y), phraseSize.y);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // Each row fills the view's width: its spare width is shared out among its buttons.
+        float natural = gap * static_cast<float>(rows[r].size() - 1);
+        for (const Cell& c : rows[r]) natural += c.width;
+        const float extra = (view.x - natural) / static_cast<float>(rows[r].size());
+        float x = -view.x / 2;
+        const float y = -view.y / 2 + gap + (h + gap) * static_cast<float>(r) + h / 2;
+        for (const Cell& c : rows[r]) {
+            const float w = c.width + extra;
+            c.button->setLocalPosition({x + w / 2, y, 0});
+            c.button->setSize({w, h});
+            x += w + gap;
+        }
+    }
 }
 
 void ChatWindowController::addEmojiButton(int number) {

@@ -48,7 +48,7 @@ ServiceStatus storageFailure() {
 bool isPlausibleEmail(const std::string& email) {
     if (email.size() < 3 || email.size() > 254 || !platform::isPrintableText(email)) return false;
     // A quoted local part ("john doe"@example.com) may hold spaces and '@'; its closing quote is
-    // one that no backslash escapes.
+    // the first one not right after a backslash (so one after an escaped backslash closes nothing).
     std::size_t at = 0;
     if (email.front() == '"') {
         std::size_t close = 1;

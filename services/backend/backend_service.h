@@ -89,9 +89,15 @@ private:
     mutable std::unordered_map<std::string, TokenClaims> checkedTickets_;
 };
 
-// True for a plausible e-mail address: a non-empty local part (a quoted one may hold spaces and
-// '@'), one '@' after it, a domain with a dot and no spaces, no control characters, at most 254
-// characters. The game applies its own stricter pattern first; every address it accepts passes.
+// True for a plausible e-mail address: 3 to 254 characters, none a control character; a local
+// part that is either plain (non-empty, no space, no '@') or quoted whole ("john doe", which may
+// hold spaces, '@' and quotes escaped by a backslash, and holds at least one character), followed
+// at once by the one '@'; then a domain without space or '@' that holds a dot and neither starts
+// nor ends with one. It errs on the safe side in three ways: an empty quoted part (""@x.org), text
+// between a closing quote and the '@' ("john"x@x.org), and a quote after an escaped backslash
+// ("a\\"@x.org, read as escaped, so the part never closes) are refused. The game applies its own
+// stricter pattern first; every address that pattern accepts passes, except over 254 characters,
+// with control characters, or with a quote inside a quoted part.
 bool isPlausibleEmail(const std::string& email);
 
 }  // namespace services

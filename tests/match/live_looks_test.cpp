@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/headless/text_raster.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "platform/scene.h"
@@ -82,6 +83,31 @@ TEST(MatchLooks, EveryChatButtonLiesInsideTheChatWindow) {
             ++buttons;
         }
     EXPECT_GT(buttons, 20);
+}
+
+// Faults targeted: a phrase wrapped onto two lines or clipped by its button, text shrunk under the
+// readable size, a button under 144 units high, buttons of one window overlapping.
+TEST(MatchLooks, EveryChatPhraseFitsItsButtonOnOneLine) {
+    LiveMatch m({.type = MyGameType::TwoPlayer, .bots = 1});
+    m.start();
+    ASSERT_TRUE(m.touch("ChatButton"));
+    m.runSeconds(0.1);
+    const app::TextRaster& raster = app::TextRaster::shared();
+    ASSERT_TRUE(raster.available());
+    const auto phrases = m.local->scenes().find("gridView")->children();
+    ASSERT_GE(phrases.size(), 18u);
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const platform::Text& t = *phrases[i]->get<platform::Text>();
+        const platform::Rect r = phrases[i]->worldRect();
+        EXPECT_GE(t.fontSize, 36) << t.text;
+        EXPECT_GE(r.h, 144) << t.text;
+        EXPECT_EQ(raster.wrap(t.text, t.fontSize, t.bold, r.w).size(), 1u) << t.text;
+        for (std::size_t j = 0; j < i; ++j) {
+            const platform::Rect o = phrases[j]->worldRect();
+            const bool apart = r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h;
+            EXPECT_TRUE(apart) << t.text << " overlaps " << phrases[j]->get<platform::Text>()->text;
+        }
+    }
 }
 
 }  // namespace

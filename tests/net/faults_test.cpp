@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "net_fixture.h"
+#include "services/wire/backend_messages.h"
 #include "services/wire/fields.h"
 #include "services/wire/frame.h"
 #include "services/wire/room_messages.h"
@@ -196,6 +197,49 @@ TEST(NetFaults, ASlowConsumerIsDisconnectedNotBufferedWithoutLimit) {
     ASSERT_TRUE(w.until([&] { return w.logged("slow consumer"); }));
     ASSERT_TRUE(w.until([&] { return room.ra.has("left " + room.idb); }));
     EXPECT_TRUE(NetWorld::rooms(room.a).inRoom());
+}
+
+// A peer that is never idle and never acknowledges of its own accord (it only answers the
+// server's heartbeats) still has its replay ring emptied every beat or two: the server asks a busy
+// peer too, so that what it holds for a resume stays about one beat of traffic.
+TEST(NetFaults, ABusyPeerThatNeverAcknowledgesHasItsReplayRingTrimmedEveryBeat) {
+    NetWorld w([](server::ServerConfig& c) { c.peerTimeoutSeconds = 0.4; });  // a beat of 0.1 s
+    asio::io_context io;
+    asio::ip::tcp::socket s(io);
+    s.connect({asio::ip::make_address("127.0.0.1"), w.config.port});
+    std::vector<uint8_t> out, in;
+    wire::appendHello(out, {});
+    asio::write(s, asio::buffer(out));
+    s.non_blocking(true);
+    uint64_t received = 0;
+    std::size_t most = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t id = 1; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500); ++id) {
+        // A reply, which is a sequenced frame, every few milliseconds.
+        out.clear();
+        wire::BackendCall call;
+        call.id = id;
+        wire::appendBackendCall(out, call);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        w.pollServer();
+        uint8_t buf[4096];
+        std::error_code ec;
+        for (std::size_t n; (n = s.read_some(asio::buffer(buf), ec)) > 0 && !ec;) in.insert(in.end(), buf, buf + n);
+        std::size_t used = 0;
+        for (wire::DecodeResult r;
+             (r = wire::decodeFrame(std::span<const uint8_t>(in).subspan(used))).status == wire::DecodeStatus::Frame;
+             used += r.consumed) {
+            if (wire::isSequenced(r.frame.kind)) ++received;
+            if (r.frame.kind == wire::Kind::Ping) wire::appendHeartbeat(out, wire::Kind::Pong, received);
+        }
+        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+        asio::write(s, asio::buffer(out), ec);
+        ASSERT_FALSE(ec) << ec.message();
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+            most = std::max(most, w.srv->stats().replayFrames);
+    }
+    EXPECT_GT(received, 100u);
+    EXPECT_LT(most, received / 3);
 }
 
 // A restart keeps the records; clients see the connection-lost path, and sign in again to the same

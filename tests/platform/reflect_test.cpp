@@ -26,6 +26,9 @@ TEST(FormatValue, PrintsEachKindAsTracesShowIt) {
         {Value("RED"), "\"RED\""},
         {Value("say \"hi\"\\"), "\"say \\\"hi\\\"\\\\\""},
         {Value(Vec3(1.5f, -2, 0)), "(1.5, -2, 0)"},
+        // Layout arithmetic noise is rounded away; a thousandth stays.
+        {Value(Vec3(792.00006f, 959.99994f, -0.0f)), "(792, 960, 0)"},
+        {Value(Vec3(1.9200001f, 0.8f, 12.125f)), "(1.92, 0.8, 12.125)"},
         {Value(&o), "\"Pawn \\\"I\\\"\""},
         {Value(static_cast<SceneObject*>(nullptr)), "none"},
         {Value(ValueList{1, "a", ValueList{}}), "[1, \"a\", []]"},
