@@ -20,6 +20,7 @@
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
 #include "services/hub/embedded_hub.h"
+#include "services/hub/social_network.h"
 #include "services/net/tls.h"
 #include "services/rooms/room_service.h"
 #include "services/wire/backend_messages.h"
@@ -495,6 +496,20 @@ void Server::Impl::handleBackend(Session& s, const wire::BackendCall& call) {
             reply.token = std::move(r.token);
             break;
         }
+        case BackendOp::CreateSocialIdentity: {
+            // Always a new identity: a client holds tokens only for the identities it was issued.
+            services::EmbeddedSocialNetwork& social = hub->socialNetwork();
+            std::string error;
+            const std::string id = social.createUser(call.text1, error);
+            if (id.empty()) {
+                reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
+            } else {
+                reply.playFabId = id;
+                reply.token = social.issueAccessToken(id);
+                log("social identity " + id + " made");
+            }
+            break;
+        }
     }
     std::vector<uint8_t> frame;
     if (!wire::appendBackendReply(frame, reply)) {
@@ -829,6 +844,10 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.clock = wallClockMs;
     impl->hub = services::EmbeddedHub::create(hub, error);
     if (!impl->hub) return nullptr;
+    // The social identities it issues outlive a restart, as the records do.
+    if (!impl->config.dataFolder.empty() &&
+        !impl->hub->socialNetwork().useFolder(impl->config.dataFolder + "/social", error))
+        return nullptr;
     std::error_code ec;
     const auto address = asio::ip::make_address(impl->config.host, ec);
     if (ec) {

@@ -48,7 +48,11 @@ void socialCommand(Context& ctx, const Args& args) {
     } else if (args.text(0) == "add") {
         args.expectCount(2, 2);
         std::string error;
-        if (account->network().createUser(args.text(1), error).empty()) ctx.fail(error);
+        services::EmbeddedSocialNetwork* network = account->network();
+        if (!network)
+            ctx.fail("social add needs the embedded social network (not over a ludo-server)");
+        else if (network->createUser(args.text(1), error).empty())
+            ctx.fail(error);
     } else {
         ctx.failUsage();
     }

@@ -11,6 +11,8 @@
 #include "services/download/curl_picture_download.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
+#include "services/net/net_services.h"
+#include "services/net/net_social_directory.h"
 #include "services/social/local_social_account.h"
 
 namespace app {
@@ -19,7 +21,18 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
     services::PictureDownloadLimits limits;
     limits.answerNextFrame = repeatableDownloads;
     services::installPictureDownload(device, limits);
-    if (!hub) return;
+    auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
+    auto invite = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
+    if (!hub) {
+        // Over a ludo-server, its social network issues the identities and their tokens.
+        if (auto* backend = services::net::backendClientOf(device)) {
+            services::LocalSocialAccount& account =
+                services::installLocalSocialAccount(device, services::net::makeServerSocialDirectory(device, *backend));
+            account.presentLogin = present;
+            account.presentAppRequest = invite;
+        }
+        return;
+    }
     services::EmbeddedSocialNetwork& network = hub->socialNetwork();
     if (network.folder().empty() && !hub->databasePath().empty()) {
         std::string error;
@@ -27,8 +40,8 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
         if (!network.useFolder(folder.string(), error)) device.log().warning(error);
     }
     services::LocalSocialAccount& account = services::installLocalSocialAccount(device, network);
-    account.presentLogin = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
-    account.presentAppRequest = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
+    account.presentLogin = present;
+    account.presentAppRequest = invite;
 }
 
 }  // namespace app

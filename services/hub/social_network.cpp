@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/device_services.h"
 #include "platform/text.h"
+#include "services/backend/token_signer.h"
 
 namespace services {
 namespace {
@@ -54,8 +56,9 @@ bool validName(const std::string& name) {
 constexpr const char* kUsersFile = "social_users.json";
 constexpr int kPictureSide = 200;
 
-// A round portrait in a colour of the id: a head and shoulders over a darker ring.
-std::vector<unsigned char> portraitPng(const std::string& socialId) {
+}  // namespace
+
+std::vector<unsigned char> socialPortraitPng(const std::string& socialId) {
     uint32_t h = 2166136261u;
     for (const char ch : socialId) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
     const int r = 60 + static_cast<int>(h & 0x7f), g = 60 + static_cast<int>((h >> 8) & 0x7f),
@@ -85,8 +88,6 @@ std::vector<unsigned char> portraitPng(const std::string& socialId) {
         }
     return platform::encodePng(px.data(), kPictureSide, kPictureSide);
 }
-
-}  // namespace
 
 EmbeddedSocialNetwork::EmbeddedSocialNetwork() {
     static const bool ready = sodium_init() >= 0;
@@ -126,6 +127,11 @@ bool EmbeddedSocialNetwork::useFolder(const std::string& folder, std::string& er
         error = "cannot make " + folder + "/social_pictures: " + ec.message();
         return false;
     }
+    // Tokens already issued stay good across restarts, as the users do.
+    const auto seed = loadOrCreateSigningSeed((fs::path(folder) / "social-token.key").string(), error);
+    if (!seed) return false;
+    static_assert(sizeof(*seed) >= sizeof(key_));
+    std::copy_n(seed->begin(), key_.size(), key_.begin());
     folder_ = folder;
     const fs::path file = fs::path(folder) / kUsersFile;
     if (!fs::exists(file, ec)) return true;
@@ -175,7 +181,7 @@ std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::stri
     if (!folder_.empty()) {
         const std::filesystem::path file =
             std::filesystem::absolute(std::filesystem::path(folder_) / "social_pictures" / (id + ".png"));
-        const std::vector<unsigned char> png = portraitPng(id);
+        const std::vector<unsigned char> png = socialPortraitPng(id);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         if (out) picture = "file://" + file.string();

@@ -13,6 +13,9 @@
 
 namespace services {
 
+// A user's portrait as PNG: a round head and shoulders in a colour of the id, the same wherever drawn.
+std::vector<unsigned char> socialPortraitPng(const std::string& socialId);
+
 class EmbeddedSocialNetwork : public SocialIdentityProvider {
 public:
     EmbeddedSocialNetwork();

@@ -60,6 +60,17 @@ void NetBackendClient::loginWithSocialToken(const std::string& titleId, const st
     login(std::move(c), std::move(done));
 }
 
+void NetBackendClient::createSocialIdentity(
+    const std::string& name,
+    std::function<void(const platform::ServiceStatus&, const std::string&, const std::string&)> done) {
+    BackendCall c;
+    c.op = BackendOp::CreateSocialIdentity;
+    c.text1 = name;
+    call(std::move(c), [done = std::move(done)](const wire::BackendReply& r) {
+        if (done) done(r.status, r.playFabId, r.token);
+    });
+}
+
 void NetBackendClient::loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
                                       std::function<void(const platform::LoginResult&)> done) {
     BackendCall c;

@@ -42,6 +42,11 @@ public:
     void getFriendsList(bool includeSocialFriends, std::function<void(const platform::FriendsResult&)> done) override;
     void getRoomServiceToken(const std::string& appId, std::function<void(const platform::TokenResult&)> done) override;
 
+    // Asks the server's social network for a new identity named `name`: done(status, socialId, token).
+    void createSocialIdentity(
+        const std::string& name,
+        std::function<void(const platform::ServiceStatus&, const std::string&, const std::string&)> done);
+
     const std::string& playFabId() const override { return playFabId_; }
     bool isSignedIn() const override { return !ticket_.empty(); }
     void signOut() override;

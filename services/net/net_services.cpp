@@ -64,4 +64,6 @@ platform::OnlineServices connectToServer(platform::Device& device, const LinkCon
 
 NetLink* linkOf(platform::Device& device) { return device.global<NetClients>().link.get(); }
 
+NetBackendClient* backendClientOf(platform::Device& device) { return device.global<NetClients>().backend.get(); }
+
 }  // namespace services::net

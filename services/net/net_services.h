@@ -19,5 +19,8 @@ bool parseServerAddress(const std::string& text, LinkConfig& config, std::string
 platform::OnlineServices connectToServer(platform::Device& device, const LinkConfig& config);
 // The device's link (null when the device has no network clients).
 NetLink* linkOf(platform::Device& device);
+class NetBackendClient;
+// The device's network backend client (null when the device has none).
+NetBackendClient* backendClientOf(platform::Device& device);
 
 }  // namespace services::net

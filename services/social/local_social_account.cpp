@@ -17,17 +17,55 @@ struct Holder {
     std::unique_ptr<LocalSocialAccount> account;
 };
 
+// The embedded network: every user is listed, and a name signs in as its user.
+class EmbeddedDirectory : public SocialDirectory {
+public:
+    explicit EmbeddedDirectory(EmbeddedSocialNetwork& network) : network_(network) {}
+    std::vector<SocialIdentity> identities() const override { return network_.users(); }
+    std::string accessTokenFor(const std::string& id) override {
+        return network_.hasUser(id) ? network_.issueAccessToken(id) : std::string();
+    }
+    bool signIn(const std::string& name, SignedIn done, std::string& error) override {
+        std::string id;
+        if (auto found = network_.findByName(name))
+            id = found->socialId;
+        else
+            id = network_.createUser(name, error);
+        if (id.empty()) return false;
+        done(id, network_.issueAccessToken(id), "");
+        return true;
+    }
+    std::optional<SocialIdentity> user(const std::string& id) const override { return network_.user(id); }
+    std::string pictureUrl(const std::string& id) const override { return network_.pictureUrl(id); }
+    std::vector<SocialIdentity> invitableFriendsOf(const std::string& id) const override {
+        return network_.invitableFriendsOf(id);
+    }
+    std::string sendAppRequest(const std::string& from, const std::vector<std::string>& to, const std::string& message,
+                               std::string& error) override {
+        return network_.sendAppRequest(from, to, message, error);
+    }
+    EmbeddedSocialNetwork* embeddedNetwork() override { return &network_; }
+
+private:
+    EmbeddedSocialNetwork& network_;
+};
+
 }  // namespace
 
+LocalSocialAccount::LocalSocialAccount(platform::Device& device, std::unique_ptr<SocialDirectory> directory)
+    : device_(device), directory_(std::move(directory)) {}
+
 LocalSocialAccount::LocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network)
-    : device_(device), network_(network) {}
+    : LocalSocialAccount(device, std::make_unique<EmbeddedDirectory>(network)) {}
 
 void LocalSocialAccount::init(std::function<void()> done) {
     initialized_ = true;
     if (userId_.empty())
-        if (auto id = device_.secrets().get(kSessionKey); id && network_.hasUser(*id)) {
-            userId_ = *id;
-            token_ = network_.issueAccessToken(userId_);
+        if (auto id = device_.secrets().get(kSessionKey)) {
+            if (std::string token = directory_->accessTokenFor(*id); !token.empty()) {
+                userId_ = *id;
+                token_ = std::move(token);
+            }
         }
     device_.post([done = std::move(done)] {
         if (done) done();
@@ -36,6 +74,7 @@ void LocalSocialAccount::init(std::function<void()> done) {
 
 void LocalSocialAccount::logInWithReadPermissions(const std::vector<std::string>&,
                                                   std::function<void(const platform::SocialLoginResult&)> done) {
+    ++attempts_;
     if (pending_) {
         // One dialog at a time: the earlier request is answered as cancelled.
         platform::SocialLoginResult cancelled;
@@ -46,28 +85,36 @@ void LocalSocialAccount::logInWithReadPermissions(const std::vector<std::string>
     if (presentLogin) presentLogin(*this);
 }
 
-std::vector<SocialIdentity> LocalSocialAccount::identities() const { return network_.users(); }
+std::vector<SocialIdentity> LocalSocialAccount::identities() const { return directory_->identities(); }
 
 bool LocalSocialAccount::answerLogin(const std::string& name, std::string& error) {
     if (!pending_) {
         error = "no social log-in is waiting for an answer";
         return false;
     }
-    std::string id;
-    if (auto found = network_.findByName(name))
-        id = found->socialId;
-    else
-        id = network_.createUser(name, error);
-    if (id.empty()) return false;
-    userId_ = id;
-    token_ = network_.issueAccessToken(id);
-    device_.secrets().put(kSessionKey, id);
-    platform::SocialLoginResult r;
-    r.loggedIn = true;
-    r.accessToken = token_;
-    r.userId = id;
-    finish(std::move(r));
-    return true;
+    // The answer may come later (a directory over the network): it ends the log-in that waits then.
+    const unsigned attempt = ++attempts_;
+    return directory_->signIn(
+        name,
+        [this, attempt, alive = std::weak_ptr<int>(life_)](const std::string& id, const std::string& token,
+                                                           const std::string& failure) {
+            // Gone, cancelled, or a later log-in has started meanwhile.
+            if (alive.expired() || !pending_ || attempt != attempts_) return;
+            platform::SocialLoginResult r;
+            if (id.empty() || token.empty()) {
+                r.error = failure.empty() ? "the social network did not sign the user in" : failure;
+                finish(std::move(r));
+                return;
+            }
+            userId_ = id;
+            token_ = token;
+            device_.secrets().put(kSessionKey, id);
+            r.loggedIn = true;
+            r.accessToken = token_;
+            r.userId = id;
+            finish(std::move(r));
+        },
+        error);
 }
 
 bool LocalSocialAccount::cancelLogin() {
@@ -86,23 +133,23 @@ void LocalSocialAccount::finish(platform::SocialLoginResult result) {
 void LocalSocialAccount::graphQuery(const std::string& query,
                                     std::function<void(const platform::SocialGraphResult&)> done) {
     platform::SocialGraphResult r;
-    const auto who = network_.user(userId_);
+    const auto who = directory_->user(userId_);
     if (!who) {
         r.error = "not signed in to the social network";
     } else if (query == "me?fields=name" || query == "/me?fields=name") {
         r.json = nlohmann::json{{"name", who->name}, {"id", who->socialId}}.dump();
     } else if (query.rfind("/me?fields=picture", 0) == 0 || query.rfind("me?fields=picture", 0) == 0) {
-        const std::string url = network_.pictureUrl(userId_);
+        const std::string url = directory_->pictureUrl(userId_);
         if (url.empty())
             r.error = "the user has no picture";
         else
             r.json = nlohmann::json{{"picture", {{"data", {{"url", url}}}}}}.dump();
     } else if (query.rfind("/me/invitable_friends", 0) == 0 || query.rfind("me/invitable_friends", 0) == 0) {
         nlohmann::json data = nlohmann::json::array();
-        for (const SocialIdentity& f : network_.invitableFriendsOf(userId_))
+        for (const SocialIdentity& f : directory_->invitableFriendsOf(userId_))
             data.push_back({{"id", f.socialId},
                             {"name", f.name},
-                            {"picture", {{"data", {{"url", network_.pictureUrl(f.socialId)}}}}}});
+                            {"picture", {{"data", {{"url", directory_->pictureUrl(f.socialId)}}}}}});
         r.json = nlohmann::json{{"data", data}}.dump();
     } else {
         r.error = "unsupported graph query: " + query;
@@ -120,10 +167,10 @@ void LocalSocialAccount::appRequest(const std::string& message, const std::vecto
         r.error = std::move(why);
         device_.post([done = std::move(done), r = std::move(r)] { done(r); });
     };
-    if (!network_.user(userId_)) return fail("not signed in to the social network");
+    if (!directory_->user(userId_)) return fail("not signed in to the social network");
     std::vector<std::string> known;
     for (const std::string& id : to)
-        if (id != userId_ && network_.hasUser(id)) known.push_back(id);
+        if (id != userId_ && directory_->user(id)) known.push_back(id);
     if (known.empty() || known.size() != to.size()) return fail("a recipient is not a user this player can invite");
     if (pendingRequest_.done) {
         // One dialog at a time: the earlier invitation is answered as cancelled.
@@ -138,7 +185,7 @@ void LocalSocialAccount::appRequest(const std::string& message, const std::vecto
 std::vector<SocialIdentity> LocalSocialAccount::appRequestRecipients() const {
     std::vector<SocialIdentity> out;
     for (const std::string& id : pendingRequest_.to)
-        if (auto u = network_.user(id)) out.push_back(*u);
+        if (auto u = directory_->user(id)) out.push_back(*u);
     return out;
 }
 
@@ -148,7 +195,7 @@ bool LocalSocialAccount::sendAppRequest(std::string& error) {
         return false;
     }
     platform::AppRequestResult r;
-    r.requestId = network_.sendAppRequest(userId_, pendingRequest_.to, pendingRequest_.message, error);
+    r.requestId = directory_->sendAppRequest(userId_, pendingRequest_.to, pendingRequest_.message, error);
     if (r.requestId.empty()) {
         r.error = error;
         finishRequest(std::move(r));
@@ -182,8 +229,12 @@ void LocalSocialAccount::logOut() {
 }
 
 LocalSocialAccount& installLocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network) {
+    return installLocalSocialAccount(device, std::make_unique<EmbeddedDirectory>(network));
+}
+
+LocalSocialAccount& installLocalSocialAccount(platform::Device& device, std::unique_ptr<SocialDirectory> directory) {
     Holder& h = device.global<Holder>();
-    if (!h.account) h.account = std::make_unique<LocalSocialAccount>(device, network);
+    if (!h.account) h.account = std::make_unique<LocalSocialAccount>(device, std::move(directory));
     platform::socialAccount(device) = h.account.get();
     return *h.account;
 }

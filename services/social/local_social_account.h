@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/social_account.h"
 #include "services/backend/social_identity.h"
+#include "services/social/social_directory.h"
 
 namespace services {
 
@@ -18,6 +20,8 @@ class EmbeddedSocialNetwork;
 // finds the session again once initialised, as a phone's social app would.
 class LocalSocialAccount : public platform::SocialAccount {
 public:
+    LocalSocialAccount(platform::Device& device, std::unique_ptr<SocialDirectory> directory);
+    // A stand-in over the embedded social network, which lists every user.
     LocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network);
 
     bool isInitialized() const override { return initialized_; }
@@ -33,7 +37,8 @@ public:
     std::string userId() const override { return userId_; }
     void logOut() override;
 
-    EmbeddedSocialNetwork& network() { return network_; }
+    // The embedded social network behind the stand-in, or null over a ludo-server.
+    EmbeddedSocialNetwork* network() { return directory_->embeddedNetwork(); }
 
     // --- the log-in dialog's side ---
 
@@ -41,8 +46,9 @@ public:
     bool loginPending() const { return static_cast<bool>(pending_); }
     // The users the dialog lists.
     std::vector<SocialIdentity> identities() const;
-    // Signs in as the user of that name, made when nobody has it yet. False, with `error`, when no
-    // log-in is waiting or the name cannot be used (the log-in keeps waiting).
+    // Signs in as the user of that name, made when the directory has none yet. False, with `error`,
+    // when no log-in is waiting or the name cannot be used (the log-in keeps waiting); a directory
+    // that answers later ends the log-in then.
     bool answerLogin(const std::string& name, std::string& error);
     // Cancels the waiting log-in; false when none waits.
     bool cancelLogin();
@@ -68,7 +74,7 @@ private:
     void finish(platform::SocialLoginResult result);
 
     platform::Device& device_;
-    EmbeddedSocialNetwork& network_;
+    std::unique_ptr<SocialDirectory> directory_;
     bool initialized_ = false;
     std::string userId_;
     std::string token_;
@@ -80,10 +86,13 @@ private:
     };
     void finishRequest(platform::AppRequestResult result);
     PendingRequest pendingRequest_;
+    unsigned attempts_ = 0;                                 // answers of earlier attempts are dropped
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // answers after the account is gone are dropped
 };
 
 // Makes the stand-in for the device (owned by the device) and installs it; a second call returns the first.
 LocalSocialAccount& installLocalSocialAccount(platform::Device& device, EmbeddedSocialNetwork& network);
+LocalSocialAccount& installLocalSocialAccount(platform::Device& device, std::unique_ptr<SocialDirectory> directory);
 // The stand-in installed on the device, or null.
 LocalSocialAccount* localSocialAccount(platform::Device& device);
 

@@ -26,8 +26,11 @@ enum class BackendOp : uint8_t {
     RemoveFriend,
     GetFriendsList,
     GetRoomServiceToken,
+    // The server's social network makes a new identity named text1 and issues its access token
+    // (reply: playFabId = the social id, token). An existing identity is never handed out by name.
+    CreateSocialIdentity,
 };
-inline constexpr uint8_t kLastBackendOp = static_cast<uint8_t>(BackendOp::GetRoomServiceToken);
+inline constexpr uint8_t kLastBackendOp = static_cast<uint8_t>(BackendOp::CreateSocialIdentity);
 
 struct BackendCall {
     uint32_t id = 0;
@@ -50,7 +53,7 @@ struct BackendReply {
     bool newlyCreated = false;
     platform::UserData data;
     std::vector<platform::FriendInfo> friends;
-    std::string token;  // GetRoomServiceToken
+    std::string token;  // GetRoomServiceToken, CreateSocialIdentity
 };
 
 void appendBackendCall(std::vector<uint8_t>& out, const BackendCall& call);

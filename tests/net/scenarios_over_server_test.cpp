@@ -1,5 +1,6 @@
-// The multi-device match scenarios run over real sockets through a ludo-server of the run's own, and
-// print exactly the trace they print on the embedded hub (the same golden files).
+// The multi-device match scenarios (and the social sign-in) run over real sockets through a
+// ludo-server of the run's own, and print exactly the trace they print on the embedded hub (the same
+// golden files).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,5 +64,18 @@ std::string name(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchScenarios, OverServer, testing::ValuesIn(files()), name);
+
+// Sign-in paths whose services live in the server: the social log-in (its identity issued by the
+// server's social network, its portrait drawn on the device) reaches the menu as on the hub.
+TEST(OverServerLobby, SocialLoginGivesTheHubsTrace) {
+    const fs::path scn = fs::path(LUDO_SOURCE_DIR) / "tests" / "scenarios" / "lobby" / "social_login.scn";
+    app::headless::TempFolder data("ludo-scn-net-");
+    app::scenario::RunOptions options;
+    options.dataFolder = data.path();
+    options.server = "local";
+    std::ostringstream out, err;
+    EXPECT_EQ(app::scenario::runScenario(slurp(scn), "social_login.scn", options, out, err), 0) << err.str();
+    EXPECT_EQ(slurp(fs::path(scn).replace_extension(".expected")), out.str());
+}
 
 }  // namespace

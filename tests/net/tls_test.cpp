@@ -84,7 +84,7 @@ TEST(Tls, AClientRefusesACertificateItCannotTrust) {
         TlsWorld t;
         if (std::string(c.host) == "127.0.0.2") {
             // The server listens there too, so that only the name is wrong.
-            t.world.srv.reset();
+            t.world.stopServer();
             t.world.config.host = "127.0.0.2";
             t.world.startServer();
         }

@@ -1,0 +1,120 @@
+// Identities issued by the server's social network, kept with their tokens in the device's secret storage.
+#include "services/net/net_social_directory.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/device.h"
+#include "platform/secrets.h"
+#include "services/hub/social_network.h"
+#include "services/net/net_backend_client.h"
+
+namespace services::net {
+namespace {
+
+constexpr const char* kKey = "social_identities";  // [{"id", "name", "token"}]
+constexpr std::size_t kMaxName = 40;
+
+class ServerSocialDirectory : public SocialDirectory {
+public:
+    ServerSocialDirectory(platform::Device& device, NetBackendClient& backend) : device_(device), backend_(backend) {}
+
+    std::vector<SocialIdentity> identities() const override {
+        std::vector<SocialIdentity> out;
+        for (const auto& h : held()) out.push_back({h.value("id", ""), h.value("name", "")});
+        return out;
+    }
+
+    std::string accessTokenFor(const std::string& id) override {
+        for (const auto& h : held())
+            if (h.value("id", "") == id) return h.value("token", "");
+        return {};
+    }
+
+    bool signIn(const std::string& name, SignedIn done, std::string& error) override {
+        for (const auto& h : held())
+            if (h.value("name", "") == name) {
+                done(h.value("id", ""), h.value("token", ""), "");
+                return true;
+            }
+        if (name.empty() || name.size() > kMaxName) {
+            error = "a name has 1 to 40 characters";
+            return false;
+        }
+        for (unsigned char c : name)
+            if (c < 0x20 || c == 0x7f) {
+                error = "a name has no control characters";
+                return false;
+            }
+        backend_.createSocialIdentity(
+            name, [this, name, done = std::move(done)](const platform::ServiceStatus& s, const std::string& id,
+                                                       const std::string& token) {
+                if (!s.ok() || id.empty() || token.empty()) {
+                    done("", "", s.ok() ? "the server issued no identity" : s.message);
+                    return;
+                }
+                nlohmann::json all = held();
+                all.push_back({{"id", id}, {"name", name}, {"token", token}});
+                device_.secrets().put(kKey, all.dump());
+                done(id, token, "");
+            });
+        return true;
+    }
+
+    std::optional<SocialIdentity> user(const std::string& id) const override {
+        for (const auto& i : identities())
+            if (i.socialId == id) return i;
+        return std::nullopt;
+    }
+
+    // The server's portrait files are on its machine: the device draws the same portrait into its
+    // own data folder (a real network would serve it over HTTPS).
+    std::string pictureUrl(const std::string& id) const override {
+        const std::string& folder = device_.config().dataFolder;
+        if (folder.empty() || !user(id)) return {};
+        std::error_code ec;
+        const auto dir = std::filesystem::absolute(std::filesystem::path(folder) / "social_pictures", ec);
+        std::filesystem::create_directories(dir, ec);
+        // A file name from the id only where the id is plain (the server's ids are "local-N").
+        for (unsigned char c : id)
+            if (!std::isalnum(c) && c != '-' && c != '_') return {};
+        const auto file = dir / (id + ".png");
+        if (!std::filesystem::exists(file, ec)) {
+            const std::vector<unsigned char> png = socialPortraitPng(id);
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            if (!out) return {};
+        }
+        return "file://" + file.string();
+    }
+
+    // The server answers no friend lists: over a ludo-server nobody is listed to invite, and an
+    // invitation is refused rather than reported sent.
+    std::vector<SocialIdentity> invitableFriendsOf(const std::string&) const override { return {}; }
+    std::string sendAppRequest(const std::string&, const std::vector<std::string>&, const std::string&,
+                               std::string& error) override {
+        error = "social invitations are not available over a ludo-server";
+        return {};
+    }
+
+private:
+    nlohmann::json held() const {
+        const auto text = device_.secrets().get(kKey);
+        if (!text) return nlohmann::json::array();
+        auto j = nlohmann::json::parse(*text, nullptr, false);
+        return j.is_array() ? j : nlohmann::json::array();
+    }
+
+    platform::Device& device_;
+    NetBackendClient& backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<SocialDirectory> makeServerSocialDirectory(platform::Device& device, NetBackendClient& backend) {
+    return std::make_unique<ServerSocialDirectory>(device, backend);
+}
+
+}  // namespace services::net
