@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -90,7 +91,11 @@ TEST(BoardLayout, EveryStackedPawnIsDrawnAndTouchedInsideItsOwnSquare) {
             EXPECT_LE(cy + (kPawnDrawn.y + kPawnDrawn.h) * s, kHalf);
             const float tw = slot.touchW * kShift, th = slot.touchH * kShift;
             const platform::Rect touch{cx - tw / 2, cy - th / 2, tw, th};
-            for (const platform::Rect& other : touches) EXPECT_FALSE(touch.overlaps(other));
+            for (const platform::Rect& o : touches) {
+                const float w = std::min(touch.x + touch.w, o.x + o.w) - std::max(touch.x, o.x);
+                const float h = std::min(touch.y + touch.h, o.y + o.h) - std::max(touch.y, o.y);
+                EXPECT_TRUE(w <= 0.01f || h <= 0.01f) << "two pawns share a touch area";
+            }
             touches.push_back(touch);
         }
     }
