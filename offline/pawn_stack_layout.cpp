@@ -14,17 +14,21 @@ namespace offline {
 
 StackSlot stackSlot(int k, int n) {
     if (n <= 1) return {};
-    if (n == 2) return {k == 0 ? -0.5f : 0.5f, 0, 0.8f, 1, 2};
+    // A pawn's picture stands on a token that hangs below its centre: lifting a shared square's pawns
+    // by a tenth of their scale centres the drawings in their cells, so that none spills over the edge.
+    constexpr float kLift = 0.1f;
+    if (n == 2) return {k == 0 ? -0.5f : 0.5f, 0, 0.7f, 1, 2};
     if (n == 3) {
         static constexpr float kX[3] = {-0.5f, 0.5f, 0}, kY[3] = {-0.5f, -0.5f, 0.5f};
-        return {kX[k], kY[k], 0.66f, 1, 1};
+        return {kX[k], kY[k] - kLift * 0.56f, 0.56f, 1, 1};
     }
     // Four and more: a grid of cols x cols cells, filled row by row.
     const int cols = n <= 4 ? 2 : n <= 9 ? 3 : 4;
     const float cell = 2.0f / static_cast<float>(cols);
     const float origin = -1 + cell / 2;
-    return {origin + cell * static_cast<float>(k % cols), origin + cell * static_cast<float>(k / cols),
-            n <= 4 ? 0.62f : 1.25f / static_cast<float>(cols), cell, cell};
+    const float scale = cols == 2 ? 0.56f : cols == 3 ? 0.38f : 0.29f;
+    return {origin + cell * static_cast<float>(k % cols), origin + cell * static_cast<float>(k / cols) - kLift * scale,
+            scale, cell, cell};
 }
 
 }  // namespace offline

@@ -26,7 +26,7 @@ StackSlot stackSlot(int k, int n);
 // The table's pawns are laid out every frame from where they rest: a pawn that is not moving and
 // holds a square name rests on the square it stopped on; every pawn resting on that square, of any
 // colour (several colours share the start and star squares), takes a slot of stackSlot in the
-// order they arrived. Two pawns stand side by side one stacking shift apart at 0.8 of their size;
+// order they arrived. Two pawns stand side by side one stacking shift apart at 0.7 of their size;
 // three and four share the square in a triangle and a square. A pawn in its yard is left where the
 // rules put it, at full size. Nothing here changes a rule: only positions, scales and touch boxes.
 class PawnStackLayout : public platform::Script {

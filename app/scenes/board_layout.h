@@ -30,6 +30,9 @@ inline constexpr int kCorners = 4;
 // after the 15-unit stacking shift at 0.8 scale, so a stack does not flicker.
 inline constexpr platform::Vec2 kSquareArea{34, 34};
 inline constexpr platform::Vec2 kPawnArea{24, 24};
+// What a full-size pawn draws around its centre, in canvas units: the body, and the white token it
+// stands on, which hangs lower than the body. A stacked pawn's drawing must stay inside its square.
+inline constexpr platform::Rect kPawnDrawn{-25.4f, -27, 50.8f, 61};
 
 struct Cell {
     int col = 0, row = 0;

@@ -181,7 +181,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     SceneObject& finish = kit::object(d, "GameFinishWindow", &gui.gameObject(), kMid, {0, 0});
     auto& fw = finish.add<GameFinishWindowController>();
     const Vec3 at{540, 960, 0};
-    const Vec2 card{940, 1300};
+    const Vec2 card{940, 1220};
     SceneObject& win = windowFrame(d, "FinishWindow", finish, at, card, "Match over");
     fw.Window = &win;
     const float top = at.y - card.y / 2;
@@ -222,8 +222,11 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
         fw.prizeText.push_back(&kit::label(d, "PrizeText" + std::to_string(p), &block, {870, y, 0}, {130, 60}, "", 42,
                                            palette::kGoldDark));
     }
-    kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144}, "green", "Menu",
-                    gui, "LeaveGameFromFinishWindow");
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144},
+                                         "green", "Menu", gui, "LeaveGameFromFinishWindow")
+                             .gameObject());
+    fw.Card = win.findChild("FinishWindowCard");
+    fw.rowPitch = 160;
     win.setActive(false);
     gui.GameFinishWindow = &finish;
 }

@@ -1,6 +1,7 @@
 // GameFinishWindowController: fills the finish window's rows and prize blocks.
 #include "online/match/game_finish_window_controller.h"
 
+#include <algorithm>
 #include <string>
 
 void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindowController>& b) {
@@ -13,6 +14,9 @@ void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindo
     b.field("prizeText", &GameFinishWindowController::prizeText);
     b.field("placeIndicators", &GameFinishWindowController::placeIndicators);
     b.field("leftMarks", &GameFinishWindowController::leftMarks);
+    b.field("Card", &GameFinishWindowController::Card);
+    b.field("Footer", &GameFinishWindowController::Footer);
+    b.field("rowPitch", &GameFinishWindowController::rowPitch);
 }
 
 void GameFinishWindowController::start() {
@@ -53,6 +57,24 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
         if (row < leftMarks.size() && leftMarks[row]) leftMarks[row]->setActive(true);
         ++row;
     }
+    fitToRows(row);
+}
+
+void GameFinishWindowController::fitToRows(std::size_t shown) {
+    if (!Window || !Card || rowPitch <= 0) return;
+    const std::size_t unused = AvatarsMain.size() - std::min(shown, AvatarsMain.size());
+    const float down = static_cast<float>(unused) * rowPitch / 2 - fitted_;
+    if (down == 0) return;
+    fitted_ += down;
+    for (platform::SceneObject* child : Window->children()) {
+        if (child == Card) continue;
+        const bool footer = std::find(Footer.begin(), Footer.end(), child) != Footer.end();
+        platform::Vec3 at = child->localPosition();
+        at.y += footer ? -down : down;
+        child->setLocalPosition(at);
+    }
+    const platform::Vec2 size = Card->size();
+    Card->setSize({size.x, size.y - 2 * down});
 }
 
 LUDO_REGISTER_SCRIPT(GameFinishWindowController)

@@ -23,6 +23,11 @@ public:
     std::vector<platform::Text*> prizeText;
     std::vector<platform::SceneObject*> placeIndicators;
     std::vector<platform::SceneObject*> leftMarks;  // a row's "left" mark, shown instead of a place
+    // The window fits its card to the rows it shows: the card shrinks by rowPitch for each unused row
+    // and stays centred, the Footer (the buttons under the rows) moving up, the rest down.
+    platform::SceneObject* Card = nullptr;
+    std::vector<platform::SceneObject*> Footer;
+    float rowPitch = 0;
 
     void start() override;
     void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
@@ -31,4 +36,7 @@ public:
 
 private:
     void showRow(std::size_t row, const PlayerObject& p, const std::string& localId);
+    void fitToRows(std::size_t shown);
+
+    float fitted_ = 0;  // how far the top part has moved down so far
 };

@@ -63,6 +63,17 @@ TEST(MatchLooks, TheFinishWindowListsThePlayerWhoLeft) {
     EXPECT_EQ(m.local->scenes().find("FinishRowName1")->get<platform::Text>()->text,
               m.gui().playerObjects[m.remoteIndex()]->name);
     EXPECT_FALSE(shown(m, "FinishRow2"));
+    // Two rows of four: the card fits them, centred, with the menu button just under the last row.
+    const platform::Rect card = m.local->scenes().find("FinishWindowCard")->worldRect();
+    const platform::Rect title = m.local->scenes().find("FinishWindowTitleBar")->worldRect();
+    const platform::Rect last = m.local->scenes().find("FinishRow1")->worldRect();
+    const platform::Rect menu = m.local->scenes().find("LeaveGameFromFinishWindow")->worldRect();
+    EXPECT_NEAR(card.y + card.h / 2, platform::kCanvasHeight / 2.0f, 1);
+    EXPECT_GE(title.y + title.h / 2, card.y - 1) << "the title left the card";
+    EXPECT_GT(menu.y, last.y + last.h);
+    EXPECT_LT(menu.y - (last.y + last.h), 200) << "empty space under the rows";
+    EXPECT_LE(menu.y + menu.h, card.y + card.h);
+    EXPECT_GE(menu.h, 144);
 }
 
 // Fault targeted: phrase or emoji buttons hanging over the chat window's border, or touching its title.

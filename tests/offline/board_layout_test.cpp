@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -72,6 +73,32 @@ TEST(BoardLayout, APawnAtRestOverlapsOnlyItsOwnSquare) {
         for (const platform::Vec3& spot : yardSpots(c))
             for (const platform::Vec3& sq : squares)
                 EXPECT_FALSE(areaAt(spot, kPawnArea).overlaps(areaAt(sq, kSquareArea)));
+}
+
+// Fault targeted: a stacked pawn's drawing (its token hangs below its centre) spilling past its
+// square, or two pawns of a square sharing touch area. Up to sixteen pawns can share a star square.
+TEST(BoardLayout, EveryStackedPawnIsDrawnAndTouchedInsideItsOwnSquare) {
+    constexpr float kShift = 15 * 2.4f, kHalf = kCell / 2;
+    for (int n = 1; n <= 16; ++n) {
+        std::vector<platform::Rect> touches;
+        for (int k = 0; k < n; ++k) {
+            SCOPED_TRACE(std::to_string(k) + " of " + std::to_string(n));
+            const offline::StackSlot slot = offline::stackSlot(k, n);
+            const float cx = slot.dx * kShift, cy = slot.dy * kShift, s = slot.scale;
+            EXPECT_GE(cx + kPawnDrawn.x * s, -kHalf);
+            EXPECT_LE(cx + (kPawnDrawn.x + kPawnDrawn.w) * s, kHalf);
+            EXPECT_GE(cy + kPawnDrawn.y * s, -kHalf);
+            EXPECT_LE(cy + (kPawnDrawn.y + kPawnDrawn.h) * s, kHalf);
+            const float tw = slot.touchW * kShift, th = slot.touchH * kShift;
+            const platform::Rect touch{cx - tw / 2, cy - th / 2, tw, th};
+            for (const platform::Rect& o : touches) {
+                const float w = std::min(touch.x + touch.w, o.x + o.w) - std::max(touch.x, o.x);
+                const float h = std::min(touch.y + touch.h, o.y + o.h) - std::max(touch.y, o.y);
+                EXPECT_TRUE(w <= 0.01f || h <= 0.01f) << "two pawns share a touch area";
+            }
+            touches.push_back(touch);
+        }
+    }
 }
 
 TEST(TableScene, SquaresAreNamedAndTaggedAsTheRulesExpect) {
