@@ -142,11 +142,13 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1210, 0}, {210, 210}, art::avatar(0));
     opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1370, 0}, {300, 60}, "You", 40, palette::kTextLight);
 
-    SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {500, 340, 0}, {640, 120});
-    kit::picture(d, "RoomIDCard", &code, {500, 340, 0}, {640, 120}, art::kPanel);
-    kit::label(d, "RoomIDCaption", &code, {280, 340, 0}, {160, 60}, "Code", 40, palette::kTextMuted);
-    seats.RoomIDText = &kit::label(d, "RoomIDText", &code, {560, 340, 0}, {380, 80}, "Fetching...", 56, palette::kText);
-    kit::iconButton(d, "ShareCode", &code, {910, 340, 0}, 140, "blue", "icon_share", seats, "ShareCode");
+    // The code card, then its two shares: as a message (with a subject line) and through the share sheet.
+    SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {430, 340, 0}, {580, 120});
+    kit::picture(d, "RoomIDCard", &code, {430, 340, 0}, {580, 120}, art::kPanel);
+    kit::label(d, "RoomIDCaption", &code, {225, 340, 0}, {150, 60}, "Code", 40, palette::kTextMuted);
+    seats.RoomIDText = &kit::label(d, "RoomIDText", &code, {500, 340, 0}, {360, 80}, "Fetching...", 56, palette::kText);
+    kit::iconButton(d, "ShareCodeText", &code, {800, 340, 0}, 140, "purple", "icon_chat", seats, "ShareText");
+    kit::iconButton(d, "ShareCode", &code, {955, 340, 0}, 140, "blue", "icon_share", seats, "ShareCode");
     code.setActive(false);
     seats.RoomIDObject = &code;
 
@@ -355,7 +357,7 @@ void buildMenuScene(Device& d) {
     extras::addMenuSettingsPanel(d, 745, kRowY, &menuCanvas, &extras::addThemeWindow(d, &exitDialog), &exitDialog);
     kit::label(d, "SettingsCaption", &menuCanvas, {745, kRowY + 102, 0}, {280, 50}, "Settings", 36,
                palette::kTextLight);
-    captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Switch user", menu, "switchUser");
+    captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Sign out", menu, "switchUser");
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
     kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The subject line of the code's text share names this game and its challenge.
+constexpr const char* kShareTextSubject = "Can you beat me at Ludo?";
+
 void show(platform::SceneObject* o, bool shown) {
     if (o) o->setActive(shown);
 }
@@ -46,6 +49,7 @@ void ControlAvatars::describe(platform::ClassBuilder<ControlAvatars>& b) {
         .op("hideLongTimeMessage", &ControlAvatars::hideLongTimeMessage)
         .op("hideMessageBubble", &ControlAvatars::hideMessageBubble)
         .op("ShareCode", &ControlAvatars::ShareCode)
+        .op("ShareText", &ControlAvatars::ShareText)
         .op("closeFailedWindow", &ControlAvatars::closeFailedWindow);
 }
 
@@ -189,16 +193,26 @@ void ControlAvatars::showLongTimeMessage() {
 void ControlAvatars::hideLongTimeMessage() { show(longTimeMessage, false); }
 void ControlAvatars::hideMessageBubble() { show(messageBubble, false); }
 
+std::string ControlAvatars::roomCode() const {
+    const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
+    // Until the room service has given the room its code the label says "Fetching...".
+    const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return code.size() == 8 && digits ? code : std::string();
+}
+
 std::string ControlAvatars::shareCodeText() const {
     const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
     return StaticStrings::SharePrivateLinkMessage() + " " + code + "\n\n" + StaticStrings::SharePrivateLinkMessage2() +
            " " + sharing::storeLink(device());
 }
 
+std::string ControlAvatars::shareTextMessage() const {
+    return StaticStrings::SharePrivateLinkMessage() + " " + roomCode() + "\n\n" +
+           StaticStrings::SharePrivateLinkMessage2() + "\n " + sharing::storeLink(device()) + " ";
+}
+
 void ControlAvatars::ShareCode() {
-    // Until the room service has given the room its code the label says "Fetching...": nothing to share.
-    const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;
-    if (code.size() != 8 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (roomCode().empty()) {
         device().log().info("Share skipped: the room has no code yet");
         return;
     }
@@ -208,6 +222,32 @@ void ControlAvatars::ShareCode() {
         sheet->share(request);
     else
         device().log().warning("Share skipped: this device has no share sheet");
+}
+
+void ControlAvatars::ShareText() {
+    if (isProcessing) return;
+    if (roomCode().empty()) {
+        device().log().info("Share skipped: the room has no code yet");
+        return;
+    }
+    startRoutine(shareTextUntilFocus(shareTextMessage()));
+}
+
+platform::Routine ControlAvatars::shareTextUntilFocus(std::string message) {
+    platform::ShareSheet* sheet = platform::shareSheet(device());
+    if (!sheet) {
+        device().log().warning("Share skipped: this device has no share sheet");
+        co_return;
+    }
+    isProcessing = true;
+    platform::ShareRequest request;
+    request.text = std::move(message);
+    request.subject = kShareTextSubject;
+    request.showChooser = true;  // with an empty chooser title
+    sheet->share(request);
+    co_await platform::WaitFrame{};
+    while (!isFocus) co_await platform::WaitFrame{};
+    isProcessing = false;
 }
 
 void ControlAvatars::onApplicationFocus(bool focused) {

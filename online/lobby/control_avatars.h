@@ -64,9 +64,17 @@ public:
     void ShareCode();
     // The text ShareCode passes to the share sheet.
     std::string shareCodeText() const;
+    // The platform text share of the code, with a subject line; one at a time until the game has
+    // focus again.
+    void ShareText();
+    // The text ShareText shares.
+    std::string shareTextMessage() const;
     void closeFailedWindow();
 
 private:
     void checkCancelMatching();
+    // The room's code, or "" while the room service has not given one.
+    std::string roomCode() const;
+    platform::Routine shareTextUntilFocus(std::string message);
     bool ownPrivateRoom() const;
 };
