@@ -29,6 +29,8 @@ inline constexpr float kDieX[2] = {335, 745};
 inline constexpr float kAvatar = 156;  // the avatar inside its ring
 inline constexpr float kCountdownRing = 196;
 inline constexpr float kDiePlate = 150, kDieFace = 112;
+inline constexpr float kDieNoteOffset = 118, kDieNoteLean = 110;  // from the die's centre to its note's
+inline constexpr float kBoardCentreX = 540;
 inline constexpr float kNameDrop = 122;              // name label below the avatar's centre
 inline constexpr float kIndicatorX[2] = {470, 610};  // turn arrows beside the dice, pointing at them
 inline constexpr platform::Vec2 kBubble{380, 130};   // a chat bubble over its seat's yard

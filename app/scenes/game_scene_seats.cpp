@@ -118,8 +118,13 @@ void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController
     die.arrowObject->setActive(false);
     gui.PlayersDices.push_back(&dieObj);
     board.dice.push_back(&die);
-    // "No move" and "+1" pop up over the die (MatchFeedback).
-    makeThrowNote(d, "ThrowNote" + s, &ui, at, 50);
+    // "No move" and "+1" pop up beside the die, on the board's side of it, so the throw stays readable
+    // (MatchFeedback).
+    // A top seat's note also leans toward the middle, clear of the seat's name.
+    Vec3 noteAt{at.x, at.y - kDieNoteOffset, 0};
+    if (seatOnTop(seat))
+        noteAt = {at.x + (at.x < kBoardCentreX ? kDieNoteLean : -kDieNoteLean), at.y + kDieNoteOffset, 0};
+    makeThrowNote(d, "ThrowNote" + s, &ui, noteAt, 50);
 }
 
 void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
