@@ -127,15 +127,18 @@ StackSlot stackSlot(int k, int n) {
         return {s * (static_cast<float>(k) - static_cast<float>(n) / 2.0f + 0.5f),
                 1.05f - 0.05f * static_cast<float>(n), 0, s, 20};
     }
+    // Three and more stand at a size whose drawing (the token hangs below the body) fits their half of
+    // the square, lifted a little so that the drawings sit centred in it.
+    constexpr float kLift = 0.8f;
     if (n == 3) {
         static constexpr float kX[3] = {-5, 5, 0}, kY[3] = {-5, -5, 5};
-        return {kX[k], 0.7f, kY[k], 10, 10};
+        return {kX[k], 0.56f, kY[k] - kLift, 10, 10};
     }
     const int cols = n <= 4 ? 2 : n <= 9 ? 3 : 4;
     const float cell = 20.0f / static_cast<float>(cols);
     const float origin = -10 + cell / 2;
-    return {origin + cell * static_cast<float>(k % cols), n <= 4 ? 0.66f : 1.3f / static_cast<float>(cols),
-            origin + cell * static_cast<float>(k / cols), cell, cell};
+    return {origin + cell * static_cast<float>(k % cols), n <= 4 ? 0.56f : 1.12f / static_cast<float>(cols),
+            origin + cell * static_cast<float>(k / cols) - kLift * cell / 10, cell, cell};
 }
 
 void stackOrder(const SquareState& square, int localPlayerIndex, std::vector<PawnState*>& out) {

@@ -183,11 +183,12 @@ TEST(StackLayout, LocalPawnsOnTopAndSpacing) {
     EXPECT_FLOAT_EQ(stackSlot(0, 1).scale, 1.0f);
     EXPECT_FLOAT_EQ(stackSlot(0, 2).dx, -5);
     EXPECT_FLOAT_EQ(stackSlot(1, 2).dx, 5);
-    // Mended: four in a row 5 units apart at 0.85 cover the middle ones; they share the square in a grid.
+    // Mended: four in a row 5 units apart at 0.85 cover the middle ones; they share the square in a grid,
+    // lifted by 0.8 so that their drawings (the token hangs below the body) sit centred in the square.
     EXPECT_FLOAT_EQ(stackSlot(0, 4).dx, -5);
-    EXPECT_FLOAT_EQ(stackSlot(0, 4).dy, -5);
+    EXPECT_FLOAT_EQ(stackSlot(0, 4).dy, -5.8f);
     EXPECT_FLOAT_EQ(stackSlot(3, 4).dx, 5);
-    EXPECT_FLOAT_EQ(stackSlot(3, 4).dy, 5);
+    EXPECT_FLOAT_EQ(stackSlot(3, 4).dy, 4.2f);
 }
 
 // Fault targeted: pawns of a stack drawn over each other (the middle ones hidden), or spilling out
