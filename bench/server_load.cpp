@@ -4,8 +4,10 @@
 // and in order, and prints one JSON line with the figures.
 //
 //   bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] [--tls]
-//                     [--server HOST:PORT --pid PID]   (default: starts ../ludo-server of its own)
+//                     [--sign-ins N] [--server HOST:PORT --pid PID]   (default: starts ../ludo-server of its own)
 //
+// --sign-ins N: meanwhile one more connection makes N e-mail sign-ins per second (each a full password
+// check on the server), so that the figures show what sign-ins cost the players already in a game.
 // --tls: every player speaks TLS (the server started here gets a certificate made for the run).
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -49,6 +52,7 @@ struct Options {
     int rate = 20;
     int threads = 4;
     bool tls = false;
+    int signIns = 0;  // e-mail sign-ins per second during the run
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     pid_t pid = 0;
@@ -404,6 +408,119 @@ private:
     int64_t arrivalNs_ = 0;  // the kernel's stamp of the data being handled (0: none)
 };
 
+// One more player who keeps signing in with an e-mail address and a password, N times a second:
+// each is refused as a wrong password after the server's full password check. Plain TCP only.
+class SignInClient {
+public:
+    SignInClient(asio::io_context& io, Shared& shared) : shared_(shared), socket_(io), timer_(io) {}
+
+    std::vector<uint32_t> answersUs;  // from each sign-in to its answer
+
+    void start() {
+        std::error_code ec;
+        socket_.connect({asio::ip::make_address(shared_.options.host), shared_.options.port}, ec);
+        if (ec) return fail("connect: " + ec.message());
+        socket_.set_option(tcp::no_delay(true));
+        std::vector<uint8_t> f;
+        wire::appendHello(f, {});
+        send(f);
+        read();
+        next_ = Clock::now();
+        tick();
+    }
+
+    void finish() {
+        finished_ = true;
+        std::error_code ec;
+        socket_.close(ec);
+        timer_.cancel();
+    }
+
+private:
+    void fail(const std::string& why) {
+        if (finished_) return;
+        finished_ = true;
+        ++shared_.failed;
+        std::cerr << "sign-in client: " << why << '\n';
+    }
+
+    void send(const std::vector<uint8_t>& frame) {
+        std::error_code ec;
+        asio::write(socket_, asio::buffer(frame), ec);  // small and rare: a blocking write is fine here
+        if (ec) fail("write: " + ec.message());
+    }
+
+    void tick() {
+        timer_.expires_at(next_);
+        timer_.async_wait([this](std::error_code ec) {
+            if (ec || finished_) return;
+            wire::BackendCall c;
+            c.id = ++calls_;
+            c.op = wire::BackendOp::LoginWithEmail;
+            c.titleId = "LOAD";
+            c.text1 = "nobody-" + std::to_string(calls_) + "@load.test";
+            c.text2 = "not the password";
+            std::vector<uint8_t> f;
+            wire::appendBackendCall(f, c);
+            sentAt_[c.id] = Clock::now();
+            send(f);
+            next_ += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / shared_.options.signIns));
+            tick();
+        });
+    }
+
+    void read() {
+        socket_.async_read_some(asio::buffer(buf_), [this](std::error_code ec, std::size_t n) {
+            if (ec) return fail("read: " + ec.message());
+            in_.insert(in_.end(), buf_.begin(), buf_.begin() + n);
+            std::size_t used = 0;
+            for (;;) {
+                const auto r = wire::decodeFrame(std::span<const uint8_t>(in_).subspan(used));
+                if (r.status == wire::DecodeStatus::NeedMore) break;
+                if (r.status != wire::DecodeStatus::Frame) return fail("bad frame from the server");
+                handle(r.frame);
+                used += r.consumed;
+            }
+            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+            read();
+        });
+    }
+
+    void handle(const wire::FrameView& f) {
+        if (f.kind == wire::Kind::Ping) {
+            std::vector<uint8_t> pong;
+            wire::appendHeartbeat(pong, wire::Kind::Pong, received_);
+            return send(pong);
+        }
+        if (!wire::isSequenced(f.kind)) return;
+        ++received_;
+        if (f.kind != wire::Kind::BackendReply) return;
+        const auto r = wire::readBackendReply(f.payload);
+        if (!r || r->status.code != platform::ServiceErrorCode::InvalidCredentials)
+            return fail("a sign-in with a made-up address was not refused as wrong");
+        const auto it = sentAt_.find(r->id);
+        if (it == sentAt_.end()) return;
+        answersUs.push_back(static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - it->second).count()));
+        sentAt_.erase(it);
+        std::vector<uint8_t> ack;
+        wire::appendHeartbeat(ack, wire::Kind::Pong, received_);
+        send(ack);
+    }
+
+    Shared& shared_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    Clock::time_point next_;
+    std::array<uint8_t, 4096> buf_{};
+    std::vector<uint8_t> in_;
+    std::map<uint32_t, Clock::time_point> sentAt_;
+    uint32_t calls_ = 0;
+    uint64_t received_ = 0;
+    bool finished_ = false;
+};
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -420,6 +537,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.threads = std::atoi(next().c_str());
         else if (a == "--tls")
             o.tls = true;
+        else if (a == "--sign-ins")
+            o.signIns = std::atoi(next().c_str());
         else if (a == "--pid")
             o.pid = std::atoi(next().c_str());
         else if (a == "--server") {
@@ -432,8 +551,8 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.rooms > 0 && o.events > 0 && o.rate > 0 && o.threads > 0 && (o.mode == "flood" || o.mode == "paced") &&
-           (o.port == 0) == (o.pid == 0);
+    return o.rooms > 0 && o.events > 0 && o.signIns >= 0 && o.rate > 0 && o.threads > 0 &&
+           (o.mode == "flood" || o.mode == "paced") && (o.port == 0) == (o.pid == 0);
 }
 
 uint16_t freePort() {
@@ -457,7 +576,7 @@ int main(int argc, char** argv) {
     Options& o = shared.options;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] "
-                     "[--tls] [--server HOST:PORT --pid PID]\n";
+                     "[--tls] [--sign-ins N] [--server HOST:PORT --pid PID]\n";
         return 2;
     }
     ::signal(SIGPIPE, SIG_IGN);
@@ -541,6 +660,11 @@ int main(int argc, char** argv) {
         Player* p = all[i].get();
         asio::post(*ios[(i / 4) % o.threads], [p] { p->onStart(); });
     }
+    std::unique_ptr<SignInClient> signIns;
+    if (o.signIns > 0) {
+        signIns = std::make_unique<SignInClient>(*ios[0], shared);
+        asio::post(*ios[0], [c = signIns.get()] { c->start(); });
+    }
     const long long expected = static_cast<long long>(players) * 3 * o.events;
     const double budget = o.mode == "paced" ? static_cast<double>(o.events) / o.rate + 30 : 300;
     while (shared.delivered < expected && shared.failed == 0 &&
@@ -553,6 +677,7 @@ int main(int argc, char** argv) {
         Player* p = all[i].get();
         asio::post(*ios[(i / 4) % o.threads], [p] { p->finish(); });
     }
+    if (signIns) asio::post(*ios[0], [c = signIns.get()] { c->finish(); });
     for (auto& g : guards) g.reset();
     for (auto& t : threads) t.join();
     if (own) {
@@ -579,6 +704,15 @@ int main(int argc, char** argv) {
     if (!sock.empty())
         std::snprintf(toSocket, sizeof toSocket, "{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}",
                       pctOf(sock, 0.5), pctOf(sock, 0.9), pctOf(sock, 0.99), sock.back() / 1000.0);
+    // Sign-ins made meanwhile: how many were answered, and how long each answer took.
+    char signInFigures[200] = "null";
+    if (signIns) {
+        auto& a = signIns->answersUs;
+        std::sort(a.begin(), a.end());
+        std::snprintf(signInFigures, sizeof signInFigures,
+                      "{\"per_second\":%d,\"answered\":%zu,\"answer_ms\":{\"p50\":%.1f,\"p99\":%.1f,\"max\":%.1f}}",
+                      o.signIns, a.size(), pctOf(a, 0.5), pctOf(a, 0.99), a.empty() ? 0.0 : a.back() / 1000.0);
+    }
     const long long delivered = shared.delivered;
     const long long missing = expected - delivered;
     std::printf(
@@ -588,13 +722,13 @@ int main(int argc, char** argv) {
         "d,"
         "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,"
         "\"deliveries_per_server_cpu_second\":%.0f,\"latency_ms\":{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}"
-        ",\"to_receiver_socket_ms\":%s,"
+        ",\"to_receiver_socket_ms\":%s,\"sign_ins\":%s,"
         "\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld},\"server_kb_per_player\":%.2f,\"exactly_once_in_"
         "order\":%s}\n",
         o.mode.c_str(), o.tls ? "true" : "false", o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
         shared.lost.load() + missing, shared.repeated.load(), shared.reordered.load(), shared.failed.load(), seconds,
         delivered / seconds, cpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
-        lat.empty() ? 0.0 : lat.back() / 1000.0, toSocket, rssIdle, rssJoined, rssPeak,
+        lat.empty() ? 0.0 : lat.back() / 1000.0, toSocket, signInFigures, rssIdle, rssJoined, rssPeak,
         static_cast<double>(rssJoined - rssIdle) / players,
         (missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0) ? "true" : "false");
     return missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0 ? 0 : 1;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/off_loop_work.h"
 #include "server/session.h"
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
@@ -58,6 +59,13 @@ int64_t wallClockMs() {
         .count();
 }
 
+void fillLogin(wire::BackendReply& reply, const services::BackendService::Session& session) {
+    reply.status = session.result.status;
+    reply.playFabId = session.result.playFabId;
+    reply.newlyCreated = session.result.newlyCreated;
+    reply.ticket = session.ticket;
+}
+
 // Read in chunks into one buffer shared by every connection: a connection keeps only the bytes of a
 // frame that has not arrived whole.
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -95,6 +103,9 @@ struct Server::Impl {
     asio::io_context& io;
     ServerConfig config;
     std::unique_ptr<services::EmbeddedHub> hub;
+    // E-mail sign-ins and registrations hash their password here, away from the loop; destroyed
+    // before the hub whose backend they use.
+    OffLoopWork passwords;
     std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
     tcp::acceptor acceptor;
     asio::steady_timer tick;
@@ -109,7 +120,15 @@ struct Server::Impl {
     bool stopping = false;
     ServerStats counters;
 
-    Impl(asio::io_context& io_, ServerConfig c) : io(io_), config(std::move(c)), acceptor(io_), tick(io_) {}
+    // Each check holds its hashing memory (64 MiB by default) while it runs; a few more wait.
+    static constexpr std::size_t kMaxPasswordChecks = 64;
+
+    Impl(asio::io_context& io_, ServerConfig c)
+        : io(io_),
+          config(std::move(c)),
+          passwords(io_, OffLoopWork::threadsForThisMachine(), kMaxPasswordChecks),
+          acceptor(io_),
+          tick(io_) {}
 
     double heartbeatSeconds() const { return config.peerTimeoutSeconds / 4; }
     void log(const std::string& line) {
@@ -131,6 +150,10 @@ struct Server::Impl {
     bool handleHello(Connection& c, std::span<const uint8_t> payload);
     bool handleSequenced(Connection& c, const wire::FrameView& f);
     void handleBackend(Session& s, const wire::BackendCall& call);
+    // E-mail sign-in or registration: answered at once on bad input, else after the password's
+    // hashing off the loop (false: answered already, `reply` filled).
+    bool checkPasswordOffLoop(Session& s, const wire::BackendCall& call, wire::BackendReply& reply);
+    void sendBackendReply(Session& s, const wire::BackendReply& reply);
     void handleRoom(Session& s, const wire::RoomRequest& q);
     void handleChat(Session& s, const wire::ChatRequest& q);
 
@@ -438,12 +461,7 @@ void Server::Impl::handleBackend(Session& s, const wire::BackendCall& call) {
     wire::BackendReply reply;
     reply.id = call.id;
     reply.op = call.op;
-    auto login = [&](const services::BackendService::Session& session) {
-        reply.status = session.result.status;
-        reply.playFabId = session.result.playFabId;
-        reply.newlyCreated = session.result.newlyCreated;
-        reply.ticket = session.ticket;
-    };
+    auto login = [&](const services::BackendService::Session& session) { fillLogin(reply, session); };
     switch (call.op) {
         case BackendOp::LoginWithCustomId:
             login(b.loginWithCustomId(call.titleId, call.text1, call.flag));
@@ -452,10 +470,8 @@ void Server::Impl::handleBackend(Session& s, const wire::BackendCall& call) {
             login(b.loginWithSocialToken(call.titleId, call.text1, call.flag));
             break;
         case BackendOp::LoginWithEmail:
-            login(b.loginWithEmail(call.titleId, call.text1, call.text2));
-            break;
         case BackendOp::RegisterWithEmail:
-            login(b.registerWithEmail(call.titleId, call.text1, call.text2, call.text3));
+            if (checkPasswordOffLoop(s, call, reply)) return;
             break;
         case BackendOp::SendAccountRecoveryEmail:
             reply.status = b.sendAccountRecoveryEmail(call.titleId, call.text1);
@@ -511,11 +527,40 @@ void Server::Impl::handleBackend(Session& s, const wire::BackendCall& call) {
             break;
         }
     }
+    sendBackendReply(s, reply);
+}
+
+bool Server::Impl::checkPasswordOffLoop(Session& s, const wire::BackendCall& call, wire::BackendReply& reply) {
+    services::BackendService& b = hub->backend();
+    using Step = services::BackendService::PasswordStep;
+    auto step =
+        std::make_shared<Step>(call.op == wire::BackendOp::LoginWithEmail
+                                   ? b.beginEmailLogin(call.titleId, call.text1, call.text2)
+                                   : b.beginEmailRegistration(call.titleId, call.text1, call.text2, call.text3));
+    if (step->answer) {
+        fillLogin(reply, *step->answer);
+        return false;
+    }
+    const bool queued = passwords.submit([&b, step] { b.runPasswordStep(*step); },
+                                         [this, step, reply, sessionId = s.id()]() mutable {
+                                             const auto it = sessions.find(sessionId);
+                                             if (it == sessions.end() || it->second->closing) return;
+                                             fillLogin(reply, hub->backend().finishPasswordStep(*step));
+                                             sendBackendReply(*it->second, reply);
+                                         });
+    if (queued) return true;
+    reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable,
+                                                    "The server is busy signing players in; try again in a moment.");
+    log("an e-mail sign-in was refused: " + std::to_string(kMaxPasswordChecks) + " password checks under way");
+    return false;
+}
+
+void Server::Impl::sendBackendReply(Session& s, const wire::BackendReply& reply) {
     std::vector<uint8_t> frame;
     if (!wire::appendBackendReply(frame, reply)) {
         wire::BackendReply tooBig;
-        tooBig.id = call.id;
-        tooBig.op = call.op;
+        tooBig.id = reply.id;
+        tooBig.op = reply.op;
         tooBig.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable,
                                                          "The answer is larger than the network front carries.");
         frame.clear();

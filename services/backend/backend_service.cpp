@@ -165,59 +165,102 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
 
 BackendService::Session BackendService::loginWithEmail(const std::string& titleId, const std::string& email,
                                                        const std::string& password) {
-    Session out;
-    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
-    const auto wrong = fail(ServiceErrorCode::InvalidCredentials, "The e-mail address or the password is wrong.");
-    if (password.size() > platform::BackendLimits::maxPasswordLength) return out.result.status = wrong, out;
-    const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
-    if (!account || !account->passwordHash) {
-        hasher_.verifyAgainstNothing(password);
-        out.result.status = wrong;
-        return out;
-    }
-    if (!hasher_.verify(password, *account->passwordHash)) {
-        out.result.status = wrong;
-        return out;
-    }
-    return signedIn(account->id, false);
+    PasswordStep step = beginEmailLogin(titleId, email, password);
+    if (step.answer) return *step.answer;
+    runPasswordStep(step);
+    return finishPasswordStep(step);
 }
 
 BackendService::Session BackendService::registerWithEmail(const std::string& titleId, const std::string& email,
                                                           const std::string& password, const std::string& userName) {
-    Session out;
-    if (auto t = checkTitle(titleId); !t.ok()) return out.result.status = t, out;
-    if (!isPlausibleEmail(email)) {
-        out.result.status = fail(ServiceErrorCode::InvalidInput, "Invalid email address.");
-        return out;
+    PasswordStep step = beginEmailRegistration(titleId, email, password, userName);
+    if (step.answer) return *step.answer;
+    runPasswordStep(step);
+    return finishPasswordStep(step);
+}
+
+namespace {
+
+BackendService::Session failed(ServiceStatus status) {
+    BackendService::Session out;
+    out.result.status = std::move(status);
+    return out;
+}
+
+ServiceStatus wrongCredentials() {
+    return fail(ServiceErrorCode::InvalidCredentials, "The e-mail address or the password is wrong.");
+}
+
+ServiceStatus emailTaken() { return fail(ServiceErrorCode::AlreadyExists, "Email address already exists."); }
+
+}  // namespace
+
+BackendService::PasswordStep BackendService::beginEmailLogin(const std::string& titleId, const std::string& email,
+                                                             const std::string& password) {
+    PasswordStep step;
+    if (auto t = checkTitle(titleId); !t.ok()) return step.answer = failed(t), step;
+    if (password.size() > platform::BackendLimits::maxPasswordLength)
+        return step.answer = failed(wrongCredentials()), step;
+    step.password = password;
+    // An unknown address costs a full check too (against nothing), so that it takes as long to refuse.
+    const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
+    if (account && account->passwordHash) {
+        step.encoded = *account->passwordHash;
+        step.account.id = account->id;
     }
+    return step;
+}
+
+BackendService::PasswordStep BackendService::beginEmailRegistration(const std::string& titleId,
+                                                                    const std::string& email,
+                                                                    const std::string& password,
+                                                                    const std::string& userName) {
+    PasswordStep step;
+    step.registering = true;
+    if (auto t = checkTitle(titleId); !t.ok()) return step.answer = failed(t), step;
+    if (!isPlausibleEmail(email))
+        return step.answer = failed(fail(ServiceErrorCode::InvalidInput, "Invalid email address.")), step;
     if (password.size() < platform::BackendLimits::minPasswordLength ||
         password.size() > platform::BackendLimits::maxPasswordLength) {
-        out.result.status = fail(ServiceErrorCode::InvalidInput,
-                                 "The password must be " + std::to_string(L::minPasswordLength) + " to " +
-                                     std::to_string(L::maxPasswordLength) + " characters long.");
-        return out;
+        step.answer = failed(fail(ServiceErrorCode::InvalidInput,
+                                  "The password must be " + std::to_string(L::minPasswordLength) + " to " +
+                                      std::to_string(L::maxPasswordLength) + " characters long."));
+        return step;
     }
     if (!userName.empty() && !isValidId(userName)) {
-        out.result.status =
-            fail(ServiceErrorCode::InvalidInput,
-                 "The user name must be 1 to " + std::to_string(L::maxIdLength) + " printable characters without '|'.");
-        return out;
+        step.answer =
+            failed(fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to " + std::to_string(L::maxIdLength) +
+                                                            " printable characters without '|'."));
+        return step;
     }
-    if (store_.accountByEmail(email)) {
-        out.result.status = fail(ServiceErrorCode::AlreadyExists, "Email address already exists.");
-        return out;
+    if (store_.accountByEmail(email)) return step.answer = failed(emailTaken()), step;
+    step.password = password;
+    step.account.email = email;
+    step.account.displayName = userName;
+    return step;
+}
+
+void BackendService::runPasswordStep(PasswordStep& step) const {
+    if (step.registering) {
+        step.hash = hasher_.hash(step.password);
+    } else if (step.encoded.empty()) {
+        hasher_.verifyAgainstNothing(step.password);
+        step.matched = false;
+    } else {
+        step.matched = hasher_.verify(step.password, step.encoded);
     }
-    const auto hash = hasher_.hash(password);
-    if (!hash) {
-        out.result.status = fail(ServiceErrorCode::Unavailable, "The backend is out of memory; try again later.");
-        return out;
-    }
-    Account account;
-    account.email = email;
-    account.passwordHash = *hash;
-    account.displayName = userName;
+}
+
+BackendService::Session BackendService::finishPasswordStep(PasswordStep& step) {
+    if (step.answer) return *step.answer;
+    if (!step.registering) return step.matched ? signedIn(step.account.id, false) : failed(wrongCredentials());
+    if (!step.hash)
+        return failed(fail(ServiceErrorCode::Unavailable, "The backend is out of memory; try again later."));
+    // The address may have been taken while the password was being hashed.
+    if (store_.accountByEmail(*step.account.email)) return failed(emailTaken());
+    step.account.passwordHash = *step.hash;
     ServiceStatus failure;
-    out = this->createAccount(account, failure);
+    Session out = createAccount(step.account, failure);
     if (!failure.ok()) out.result.status = failure;
     return out;
 }

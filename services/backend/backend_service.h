@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,27 @@ public:
     Session loginWithEmail(const std::string& titleId, const std::string& email, const std::string& password);
     Session registerWithEmail(const std::string& titleId, const std::string& email, const std::string& password,
                               const std::string& userName);
+
+    // An e-mail sign-in or registration in three steps, so that hashing the password (tens of
+    // milliseconds and megabytes, by design) can run away from the thread that serves everyone else:
+    // begin… and finishPasswordStep on the service's thread, runPasswordStep on any thread (it touches
+    // nothing but the step and the hasher). loginWithEmail and registerWithEmail are the three in a row.
+    struct PasswordStep {
+        std::optional<Session> answer;  // answered without hashing (bad title or input, address taken)
+        bool registering = false;
+        std::string password;
+        std::string encoded;  // sign-in: the account's stored hash (empty: no such account)
+        Account account;      // sign-in: the account's id; registration: the account to create
+        // What runPasswordStep found.
+        bool matched = false;
+        std::optional<std::string> hash;
+    };
+    PasswordStep beginEmailLogin(const std::string& titleId, const std::string& email, const std::string& password);
+    PasswordStep beginEmailRegistration(const std::string& titleId, const std::string& email,
+                                        const std::string& password, const std::string& userName);
+    void runPasswordStep(PasswordStep& step) const;
+    Session finishPasswordStep(PasswordStep& step);
+
     platform::ServiceStatus sendAccountRecoveryEmail(const std::string& titleId, const std::string& email);
 
     platform::ServiceStatus linkSocialAccount(const std::string& ticket, const std::string& accessToken,

@@ -151,6 +151,54 @@ TEST(NetClients, ChatPrivateMessagesReachTheTargetAndTheSender) {
     EXPECT_EQ(recA.got.front(), recB.got.front());
 }
 
+// E-mail accounts over the server (their passwords are hashed off the server's loop): registered,
+// signed in, refused on a wrong password, and an address registered by two devices at once goes to
+// exactly one of them.
+TEST(NetClients, EmailAccountsRegisterAndSignInAndOneAddressGoesToOneDevice) {
+    NetWorld w;
+    auto& a = w.addDevice("A");
+    auto& b = w.addDevice("B");
+    std::vector<platform::LoginResult> registered;
+    for (platform::Device* d : {&a, &b})
+        NetWorld::backend(*d).registerWithEmail(nettest::kTitle, "dee@example.com", "secret6", "",
+                                                [&](const platform::LoginResult& r) { registered.push_back(r); });
+    ASSERT_TRUE(w.until([&] { return registered.size() == 2; }));
+    const int made = registered[0].status.ok() + registered[1].status.ok();
+    ASSERT_EQ(made, 1);
+    const auto& taken = registered[0].status.ok() ? registered[1] : registered[0];
+    EXPECT_EQ(taken.status.code, platform::ServiceErrorCode::AlreadyExists) << taken.status.message;
+    const std::string id = registered[0].status.ok() ? registered[0].playFabId : registered[1].playFabId;
+
+    std::vector<platform::LoginResult> signedIn;
+    for (const char* password : {"secret6", "secret7"})
+        NetWorld::backend(b).loginWithEmail(nettest::kTitle, "dee@example.com", password,
+                                            [&](const platform::LoginResult& r) { signedIn.push_back(r); });
+    ASSERT_TRUE(w.until([&] { return signedIn.size() == 2; }));
+    const auto& right = signedIn[0].status.ok() ? signedIn[0] : signedIn[1];
+    const auto& wrong = signedIn[0].status.ok() ? signedIn[1] : signedIn[0];
+    EXPECT_EQ(right.playFabId, id);
+    EXPECT_EQ(wrong.status.code, platform::ServiceErrorCode::InvalidCredentials);
+}
+
+// A server stopped while a password is being checked waits for the check, answers nobody, and
+// leaves nothing running (the sanitizer build watches the completions).
+TEST(NetClients, AServerGoneDuringAPasswordCheckAnswersWithTheConnectionLost) {
+    NetWorld w([](server::ServerConfig& c) { c.passwordStrength = services::PasswordHashStrength::Interactive; });
+    auto& a = w.addDevice("A");
+    w.signIn(a, "warm-up");  // the link is up
+    platform::ServiceStatus status;
+    bool done = false;
+    NetWorld::backend(a).loginWithEmail(nettest::kTitle, "nobody@example.com", "secret6",
+                                        [&](const platform::LoginResult& r) {
+                                            status = r.status;
+                                            done = true;
+                                        });
+    w.frames(2);  // the call reaches the server, whose check now runs
+    w.stopServer();
+    ASSERT_TRUE(w.until([&] { return done; }, 20));
+    EXPECT_EQ(status.code, platform::ServiceErrorCode::Unavailable) << status.message;
+}
+
 TEST(NetClients, AnUnreachableServerFailsEveryCallWithUnavailable) {
     NetWorld w;
     w.config.port = 1;  // nothing listens there

@@ -64,16 +64,19 @@ TEST(NetFaults, RefusedFramesDisconnectTheSenderAndTheOthersSeeItLeave) {
     };
     const uint8_t event = static_cast<uint8_t>(wire::Kind::RoomRaiseEvent);
     const Case cases[] = {
-        {"oversize event", rawFrame(2 + 5000, 1, event, std::vector<uint8_t>(5000, 'x')), "over its size cap"},
-        {"bad length", rawFrame(1, 1, event), "length shorter than its header"},
-        {"unknown kind", rawFrame(2, 1, 250), "unknown frame kind"},
-        {"truncated fields", rawFrame(2 + 3, 1, static_cast<uint8_t>(wire::Kind::RoomJoin), {0, 0, 9}),
+        {"oversize event", rawFrame(2 + 5000, wire::kProtocolVersion, event, std::vector<uint8_t>(5000, 'x')),
+         "over its size cap"},
+        {"bad length", rawFrame(1, wire::kProtocolVersion, event), "length shorter than its header"},
+        {"unknown kind", rawFrame(2, wire::kProtocolVersion, 250), "unknown frame kind"},
+        {"truncated fields",
+         rawFrame(2 + 3, wire::kProtocolVersion, static_cast<uint8_t>(wire::Kind::RoomJoin), {0, 0, 9}),
          "a malformed RoomJoin"},
-        {"trailing bytes (a sender field)", rawFrame(2 + 3, 1, static_cast<uint8_t>(wire::Kind::RoomLeave), {1, 2, 3}),
+        {"trailing bytes (a sender field)",
+         rawFrame(2 + 3, wire::kProtocolVersion, static_cast<uint8_t>(wire::Kind::RoomLeave), {1, 2, 3}),
          "a malformed RoomLeave"},
-        {"server-only kind", rawFrame(2, 1, static_cast<uint8_t>(wire::Kind::RoomEventNotice)),
+        {"server-only kind", rawFrame(2, wire::kProtocolVersion, static_cast<uint8_t>(wire::Kind::RoomEventNotice)),
          "may not send RoomEventNotice"},
-        {"other protocol version", rawFrame(2, 9, event), "speaks protocol version 1, the client 9"},
+        {"other protocol version", rawFrame(2, 9, event), "speaks protocol version 2, the client 9"},
     };
     for (const auto& c : cases) {
         NetWorld w;
@@ -98,7 +101,7 @@ TEST(NetFaults, AClientOfAnotherVersionIsToldWhy) {
     s.connect({asio::ip::make_address("127.0.0.1"), w.config.port});
     std::vector<uint8_t> hello;
     wire::appendHello(hello, {});
-    hello[4] = 2;  // a later version's hello
+    hello[4] = wire::kProtocolVersion + 1;  // a later version's hello
     asio::write(s, asio::buffer(hello));
     s.non_blocking(true);
     std::vector<uint8_t> got;
@@ -116,7 +119,7 @@ TEST(NetFaults, AClientOfAnotherVersionIsToldWhy) {
     const auto e = wire::readError(r.frame.payload);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->code, wire::ErrorCode::BadVersion);
-    EXPECT_NE(e->message.find("protocol version 1"), std::string::npos);
+    EXPECT_NE(e->message.find("protocol version 2"), std::string::npos) << e->message;
 }
 
 // A short drop costs nothing: events sent both ways while the socket is gone arrive afterwards,

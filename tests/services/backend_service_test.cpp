@@ -107,6 +107,24 @@ TEST_P(BackendLogicTest, EmailAccountsRegisterLoginAndRefuseBadInput) {
 }
 
 // Every address the game's sign-in pattern accepts must reach registration; plain mistakes must not.
+// A server hashes passwords off its loop: two registrations of one address may both pass the first
+// look-up, and only the first to finish gets the account.
+TEST_P(BackendLogicTest, TheSecondOfTwoRegistrationsHashedAtOnceFindsTheAddressTaken) {
+    auto first = backend().beginEmailRegistration(kTitle, "cat@example.com", "secret6", "");
+    auto second = backend().beginEmailRegistration(kTitle, "cat@example.com", "secret7", "");
+    ASSERT_FALSE(first.answer);
+    ASSERT_FALSE(second.answer);
+    backend().runPasswordStep(second);
+    backend().runPasswordStep(first);
+    EXPECT_TRUE(backend().finishPasswordStep(first).result.status.ok());
+    const auto late = backend().finishPasswordStep(second);
+    EXPECT_EQ(late.result.status.code, ServiceErrorCode::AlreadyExists);
+    EXPECT_TRUE(late.ticket.empty());
+    EXPECT_TRUE(backend().loginWithEmail(kTitle, "cat@example.com", "secret6").result.status.ok());
+    EXPECT_EQ(backend().loginWithEmail(kTitle, "cat@example.com", "secret7").result.status.code,
+              ServiceErrorCode::InvalidCredentials);
+}
+
 TEST(BackendEmail, PlausibleAddresses) {
     struct Case {
         const char* address;

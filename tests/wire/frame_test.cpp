@@ -9,6 +9,7 @@ namespace {
 
 using wire::DecodeStatus;
 using wire::Kind;
+using wire::kProtocolVersion;
 
 std::vector<uint8_t> frame(Kind kind, std::vector<uint8_t> payload) {
     std::vector<uint8_t> out;
@@ -58,18 +59,21 @@ TEST(WireFrame, MalformedHeadersAreRefused) {
     };
     const uint32_t overEvent = static_cast<uint32_t>(wire::kMessageFrameCap + 3);
     const Case cases[] = {
-        {"length 0", header(0, 1, 4), DecodeStatus::BadLength},
-        {"length 1", header(1, 1, 4), DecodeStatus::BadLength},
+        {"length 0", header(0, kProtocolVersion, 4), DecodeStatus::BadLength},
+        {"length 1", header(1, kProtocolVersion, 4), DecodeStatus::BadLength},
         {"length beyond any cap", {0xff, 0xff, 0xff, 0xff}, DecodeStatus::Oversize},
-        {"other version", header(2, 2, 4), DecodeStatus::BadVersion},
+        {"other version", header(2, kProtocolVersion + 1, 4), DecodeStatus::BadVersion},
         {"version 0", header(2, 0, 4), DecodeStatus::BadVersion},
-        {"unknown kind 0", header(2, 1, 0), DecodeStatus::UnknownKind},
-        {"unknown kind 7", header(2, 1, 7), DecodeStatus::UnknownKind},
-        {"unknown kind 255", header(2, 1, 255), DecodeStatus::UnknownKind},
-        {"event over 4 KiB", header(overEvent, 1, static_cast<uint8_t>(Kind::RoomRaiseEvent)), DecodeStatus::Oversize},
-        {"chat message over 4 KiB", header(overEvent, 1, static_cast<uint8_t>(Kind::ChatPrivate)),
+        {"the first version", header(2, 1, 4), DecodeStatus::BadVersion},
+        {"unknown kind 0", header(2, kProtocolVersion, 0), DecodeStatus::UnknownKind},
+        {"unknown kind 7", header(2, kProtocolVersion, 7), DecodeStatus::UnknownKind},
+        {"unknown kind 255", header(2, kProtocolVersion, 255), DecodeStatus::UnknownKind},
+        {"event over 4 KiB", header(overEvent, kProtocolVersion, static_cast<uint8_t>(Kind::RoomRaiseEvent)),
          DecodeStatus::Oversize},
-        {"control frame over 64 KiB", header(70000, 1, static_cast<uint8_t>(Kind::RoomJoin)), DecodeStatus::Oversize},
+        {"chat message over 4 KiB", header(overEvent, kProtocolVersion, static_cast<uint8_t>(Kind::ChatPrivate)),
+         DecodeStatus::Oversize},
+        {"control frame over 64 KiB", header(70000, kProtocolVersion, static_cast<uint8_t>(Kind::RoomJoin)),
+         DecodeStatus::Oversize},
     };
     for (const auto& c : cases) {
         const auto r = wire::decodeFrame(c.bytes);
@@ -84,7 +88,7 @@ TEST(WireFrame, CapsAreInclusive) {
     const auto bytes = frame(Kind::RoomEventNotice, payload);
     EXPECT_EQ(wire::decodeFrame(bytes).status, DecodeStatus::Frame);
     // A backend reply may be far larger than a control frame.
-    EXPECT_EQ(wire::decodeFrame(header(1u << 20, 1, static_cast<uint8_t>(Kind::BackendReply))).status,
+    EXPECT_EQ(wire::decodeFrame(header(1u << 20, kProtocolVersion, static_cast<uint8_t>(Kind::BackendReply))).status,
               DecodeStatus::NeedMore);
 }
 
