@@ -70,7 +70,7 @@ void fillLogin(wire::BackendReply& reply, const services::BackendService::Sessio
 // frame that has not arrived whole.
 constexpr std::size_t kReadChunk = 64 * 1024;
 // A TLS connection reads a record at a time into a buffer of its own (asio reads it while others run).
-constexpr std::size_t kTlsReadChunk = 16 * 1024;
+constexpr std::size_t kTlsReadChunk = 4 * 1024;
 
 }  // namespace
 

@@ -38,6 +38,8 @@ struct PlayFabManager::RoomEvents : platform::RoomListener, platform::ChatListen
     void onPlayerLeftRoom(const platform::RoomPlayer& p) override { self.OnPlayerLeftRoom(p); }
     void onMasterClientSwitched(const platform::RoomPlayer& p) override { self.OnMasterClientSwitched(p); }
     void onEvent(const platform::RoomEvent& e) override { self.OnEvent(e); }
+    // A lost room connection is answered by the sign-in listener (play_fab_manager_login.cpp).
+    using platform::RoomListener::onDisconnected;
     // Chat: subscribe once connected, go online once subscribed, reconnect when dropped.
     void onConnected() override {
         if (auto* chat = platform::onlineServices(self.device()).chat) chat->subscribe({"invitationsChannel"});
