@@ -18,6 +18,7 @@
 
 #include "server/off_loop_work.h"
 #include "server/session.h"
+#include "server/tls_engine.h"
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
 #include "services/hub/embedded_hub.h"
@@ -69,8 +70,6 @@ void fillLogin(wire::BackendReply& reply, const services::BackendService::Sessio
 // Read in chunks into one buffer shared by every connection: a connection keeps only the bytes of a
 // frame that has not arrived whole.
 constexpr std::size_t kReadChunk = 64 * 1024;
-// A TLS connection reads a record at a time into a buffer of its own (asio reads it while others run).
-constexpr std::size_t kTlsReadChunk = 4 * 1024;
 
 }  // namespace
 
@@ -90,10 +89,9 @@ struct Connection {
     Clock::time_point lastHeard;
     Clock::time_point lastSent;
     Clock::time_point lastPing;
-    // TLS: the stream over `socket` (destroyed before it), its read buffer, and whether the
-    // handshake is done (nothing may be written before).
-    std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
-    std::vector<uint8_t> tlsIn;
+    // TLS: the connection's state (ciphertext travels through `partial`-free reads and `writing`
+    // like plain bytes), and whether the handshake is done (no frame may go out before).
+    std::unique_ptr<TlsEngine> tls;
     bool tlsReady = false;
 
     explicit Connection(tcp::socket s) : socket(std::move(s)) {}
@@ -111,6 +109,9 @@ struct Server::Impl {
     asio::steady_timer tick;
     Clock::time_point lastTick;
     std::array<uint8_t, kReadChunk> scratch{};
+    // TLS: what one read decrypted, and what one flush gathers before it is encrypted (kept for
+    // their capacity; shared by every connection, as `scratch` is).
+    std::vector<uint8_t> tlsPlain, tlsGather;
     uint64_t nextConnection = 1;
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> connections;
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions;
@@ -142,7 +143,8 @@ struct Server::Impl {
     // --- accepting and reading ---
     void accept();
     void read(const std::shared_ptr<Connection>& c);
-    void readTls(const std::shared_ptr<Connection>& c);
+    // TLS: decrypts what arrived and answers the handshake. False when the connection closed.
+    bool receiveTls(const std::shared_ptr<Connection>& c, std::span<const uint8_t> cipher);
     void onReadable(const std::shared_ptr<Connection>& c);
     // False when the connection must stop reading (it is closing).
     bool handleBytes(const std::shared_ptr<Connection>& c, std::span<const uint8_t> bytes);
@@ -162,7 +164,6 @@ struct Server::Impl {
     void flushAll();
     void flush(const std::shared_ptr<Connection>& c);
     void writeSome(const std::shared_ptr<Connection>& c);
-    void writeTls(const std::shared_ptr<Connection>& c);
     // Everything handed to the socket is out: closes a closing connection.
     void written(const std::shared_ptr<Connection>& c);
     void sendControl(Connection& c, std::vector<uint8_t> frame);
@@ -204,18 +205,8 @@ void Server::Impl::accept() {
         c->lastHeard = c->lastSent = c->lastPing = Clock::now();
         connections[c->id] = c;
         log(name(*c) + " opened");
-        if (tls) {
-            c->tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(c->socket, *tls);
-            c->tls->async_handshake(asio::ssl::stream_base::server, [this, c](std::error_code e) {
-                if (c->closed) return;
-                if (e) {
-                    close(*c, "TLS handshake failed: " + e.message());
-                    return;
-                }
-                c->tlsReady = true;
-                read(c);
-                flush(c);  // a stop that came during the handshake
-            });
+        if (tls && !(c->tls = TlsEngine::accept(tls->native_handle()))) {
+            close(*c, "TLS is out of memory");
         } else {
             read(c);
         }
@@ -225,10 +216,6 @@ void Server::Impl::accept() {
 
 void Server::Impl::read(const std::shared_ptr<Connection>& c) {
     if (c->reading || c->closed || c->closing) return;
-    if (c->tls) {
-        readTls(c);
-        return;
-    }
     c->reading = true;
     c->socket.async_wait(tcp::socket::wait_read, [this, c](std::error_code ec) {
         c->reading = false;
@@ -252,27 +239,34 @@ void Server::Impl::onReadable(const std::shared_ptr<Connection>& c) {
             return;
         }
         c->lastHeard = Clock::now();
-        if (!handleBytes(c, std::span<const uint8_t>(scratch.data(), n))) return;
+        const std::span<const uint8_t> bytes(scratch.data(), n);
+        if (c->tls ? !receiveTls(c, bytes) : !handleBytes(c, bytes)) return;
         if (n < scratch.size()) break;
     }
     read(c);
 }
 
-void Server::Impl::readTls(const std::shared_ptr<Connection>& c) {
-    c->reading = true;
-    c->tlsIn.resize(kTlsReadChunk);
-    c->tls->async_read_some(asio::buffer(c->tlsIn), [this, c](std::error_code ec, std::size_t n) {
-        c->reading = false;
-        if (c->closed) return;
-        if (ec) {
-            const bool ended = ec == asio::error::eof || ec == asio::ssl::error::stream_truncated;
-            close(*c, ended ? "closed by the peer" : "read failed: " + ec.message());
-            return;
-        }
-        c->lastHeard = Clock::now();
-        if (!handleBytes(c, std::span<const uint8_t>(c->tlsIn.data(), n))) return;
-        read(c);
-    });
+bool Server::Impl::receiveTls(const std::shared_ptr<Connection>& c, std::span<const uint8_t> cipher) {
+    std::vector<uint8_t> plain = std::move(tlsPlain);
+    plain.clear();
+    std::string error;
+    const std::size_t before = c->writing.size();
+    const TlsEngine::Status status = c->tls->receive(cipher, plain, c->writing, error);
+    const bool answered = c->writing.size() > before;  // handshake records, an alert
+    bool open = true;
+    if (status == TlsEngine::Status::Ok && !c->tlsReady && c->tls->handshakeDone()) {
+        c->tlsReady = true;
+        markDirty(*c);  // what waited for the handshake (a stop that came meanwhile)
+    }
+    if (status == TlsEngine::Status::Ok && !plain.empty()) open = handleBytes(c, plain);
+    tlsPlain = std::move(plain);
+    if (status != TlsEngine::Status::Ok) {
+        if (answered && !c->waitingToWrite) writeSome(c);  // the alert, if the socket takes it now
+        if (!c->closed) close(*c, status == TlsEngine::Status::Closed ? "closed by the peer" : error);
+        return false;
+    }
+    if (answered && !c->waitingToWrite && !c->closed) writeSome(c);
+    return open && !c->closed;
 }
 
 bool Server::Impl::handleBytes(const std::shared_ptr<Connection>& c, std::span<const uint8_t> bytes) {
@@ -700,20 +694,27 @@ void Server::Impl::flush(const std::shared_ptr<Connection>& c) {
         c->writeOffset = 0;
         if (c->writing.capacity() > 64 * 1024) c->writing.shrink_to_fit();
     }
+    // Over TLS the frames are gathered first and go out encrypted, in as few records as they fit.
+    std::vector<uint8_t>& out = c->tls ? tlsGather : c->writing;
+    if (c->tls) out.clear();
     if (!c->control.empty()) {
-        c->writing.insert(c->writing.end(), c->control.begin(), c->control.end());
+        out.insert(out.end(), c->control.begin(), c->control.end());
         c->control.clear();
         c->control.shrink_to_fit();
     }
-    if (s && !c->closing) s->stream().takeUnwritten(c->writing);
+    if (s && !c->closing) s->stream().takeUnwritten(out);
+    if (c->tls) {
+        std::string error;
+        if (!c->tls->send(out, c->writing, error)) {
+            close(*c, error);
+            return;
+        }
+        if (c->closing) c->tls->close(c->writing);
+    }
     writeSome(c);
 }
 
 void Server::Impl::writeSome(const std::shared_ptr<Connection>& c) {
-    if (c->tls) {
-        writeTls(c);
-        return;
-    }
     while (c->writeOffset < c->writing.size()) {
         std::error_code ec;
         const std::size_t n = c->socket.write_some(
@@ -740,28 +741,6 @@ void Server::Impl::writeSome(const std::shared_ptr<Connection>& c) {
         c->lastSent = Clock::now();
     }
     written(c);
-}
-
-void Server::Impl::writeTls(const std::shared_ptr<Connection>& c) {
-    if (c->writeOffset >= c->writing.size()) {
-        written(c);
-        return;
-    }
-    // One write in flight: what is queued meanwhile waits in `control` and the session's stream.
-    c->waitingToWrite = true;
-    asio::async_write(*c->tls, asio::buffer(c->writing.data() + c->writeOffset, c->writing.size() - c->writeOffset),
-                      [this, c](std::error_code e, std::size_t n) {
-                          c->waitingToWrite = false;
-                          if (c->closed) return;
-                          if (e) {
-                              close(*c, "write failed: " + e.message());
-                              return;
-                          }
-                          c->writeOffset += n;
-                          c->lastSent = Clock::now();
-                          written(c);
-                          flush(c);
-                      });
 }
 
 void Server::Impl::written(const std::shared_ptr<Connection>& c) {
