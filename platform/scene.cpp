@@ -122,6 +122,7 @@ void SceneManager::notifyAttached(SceneObject& object, Component& component) {
 
 // ---- lifecycle ----
 
+#ifndef NDEBUG
 namespace {
 
 // The first empty place of a reference value ("" when none is empty): "" for the value itself, or
@@ -141,6 +142,7 @@ bool findEmpty(const Value& v, std::string& where) {
 }
 
 }  // namespace
+#endif
 
 // Missing scene references are faults of the scene builder: a checked build names each one a
 // starting script has, with its object and scene, and stops. LUDO_WIRING_SURVEY=1 in the
