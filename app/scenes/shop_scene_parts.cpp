@@ -54,8 +54,8 @@ SceneObject& addShopWindow(platform::Device& d) {
     SceneObject& card = *w.card;
 
     // The balance.
-    kit::picture(d, "ShopCoinsIcon", &card, {430, 290, 0}, {70, 70}, "icon_coin");
-    platform::Text& coins = kit::label(d, "coinsTextShop", &card, {560, 290, 0}, {220, 70}, "0", 52, palette::kText);
+    kit::picture(d, "ShopCoinsIcon", &card, {420, 290, 0}, {70, 70}, "icon_coin");
+    platform::Text& coins = kit::label(d, "coinsTextShop", &card, {580, 290, 0}, {220, 70}, "0", 52, palette::kText);
     coins.align = platform::TextAlign::Left;
 
     platform::Text& message =
