@@ -96,6 +96,22 @@ long statusKb(pid_t pid, const std::string& key) {
     return 0;
 }
 
+// Hands every whole frame at the front of `in` to `handle` and keeps the rest for the next read.
+// False on a frame the server should never send.
+template <class Handle>
+bool takeFrames(std::vector<uint8_t>& in, Handle&& handle) {
+    std::size_t used = 0;
+    for (;;) {
+        const auto r = wire::decodeFrame(std::span<const uint8_t>(in).subspan(used));
+        if (r.status == wire::DecodeStatus::NeedMore) break;
+        if (r.status != wire::DecodeStatus::Frame) return false;
+        handle(r.frame);
+        used += r.consumed;
+    }
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+    return true;
+}
+
 struct Shared {
     Options options;
     std::atomic<int> joined{0};
@@ -212,15 +228,8 @@ private:
                 return;
             }
             in_.insert(in_.end(), buf_.begin(), buf_.begin() + n);
-            std::size_t used = 0;
-            for (;;) {
-                const auto r = wire::decodeFrame(std::span<const uint8_t>(in_).subspan(used));
-                if (r.status == wire::DecodeStatus::NeedMore) break;
-                if (r.status != wire::DecodeStatus::Frame) return fail("bad frame from the server");
-                handle(r.frame);
-                used += r.consumed;
-            }
-            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+            if (!takeFrames(in_, [this](const wire::FrameView& f) { handle(f); }))
+                return fail("bad frame from the server");
             read();
         };
         if (tls_) return tls_->async_read_some(asio::buffer(buf_), got);
@@ -474,15 +483,8 @@ private:
         socket_.async_read_some(asio::buffer(buf_), [this](std::error_code ec, std::size_t n) {
             if (ec) return fail("read: " + ec.message());
             in_.insert(in_.end(), buf_.begin(), buf_.begin() + n);
-            std::size_t used = 0;
-            for (;;) {
-                const auto r = wire::decodeFrame(std::span<const uint8_t>(in_).subspan(used));
-                if (r.status == wire::DecodeStatus::NeedMore) break;
-                if (r.status != wire::DecodeStatus::Frame) return fail("bad frame from the server");
-                handle(r.frame);
-                used += r.consumed;
-            }
-            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+            if (!takeFrames(in_, [this](const wire::FrameView& f) { handle(f); }))
+                return fail("bad frame from the server");
             read();
         });
     }

@@ -89,8 +89,8 @@ struct Connection {
     Clock::time_point lastHeard;
     Clock::time_point lastSent;
     Clock::time_point lastPing;
-    // TLS: the connection's state (ciphertext travels through `partial`-free reads and `writing`
-    // like plain bytes), and whether the handshake is done (no frame may go out before).
+    // TLS: the connection's records (its ciphertext is read and written on `socket` as plain bytes
+    // are, `writing` holding it), and whether the handshake is done (no frame may go out before).
     std::unique_ptr<TlsEngine> tls;
     bool tlsReady = false;
 
@@ -455,13 +455,12 @@ void Server::Impl::handleBackend(Session& s, const wire::BackendCall& call) {
     wire::BackendReply reply;
     reply.id = call.id;
     reply.op = call.op;
-    auto login = [&](const services::BackendService::Session& session) { fillLogin(reply, session); };
     switch (call.op) {
         case BackendOp::LoginWithCustomId:
-            login(b.loginWithCustomId(call.titleId, call.text1, call.flag));
+            fillLogin(reply, b.loginWithCustomId(call.titleId, call.text1, call.flag));
             break;
         case BackendOp::LoginWithSocialToken:
-            login(b.loginWithSocialToken(call.titleId, call.text1, call.flag));
+            fillLogin(reply, b.loginWithSocialToken(call.titleId, call.text1, call.flag));
             break;
         case BackendOp::LoginWithEmail:
         case BackendOp::RegisterWithEmail:

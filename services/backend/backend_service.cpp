@@ -165,17 +165,16 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
 
 BackendService::Session BackendService::loginWithEmail(const std::string& titleId, const std::string& email,
                                                        const std::string& password) {
-    PasswordStep step = beginEmailLogin(titleId, email, password);
-    if (step.answer) return *step.answer;
-    runPasswordStep(step);
-    return finishPasswordStep(step);
+    return passwordStepHere(beginEmailLogin(titleId, email, password));
 }
 
 BackendService::Session BackendService::registerWithEmail(const std::string& titleId, const std::string& email,
                                                           const std::string& password, const std::string& userName) {
-    PasswordStep step = beginEmailRegistration(titleId, email, password, userName);
-    if (step.answer) return *step.answer;
-    runPasswordStep(step);
+    return passwordStepHere(beginEmailRegistration(titleId, email, password, userName));
+}
+
+BackendService::Session BackendService::passwordStepHere(PasswordStep step) {
+    if (!step.answer) runPasswordStep(step);
     return finishPasswordStep(step);
 }
 

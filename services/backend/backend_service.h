@@ -96,6 +96,8 @@ private:
     platform::ServiceStatus checkTitle(const std::string& titleId) const;
     Session signedIn(const std::string& accountId, bool created) const;
     Session createAccount(Account account, platform::ServiceStatus& failure);
+    // The three steps of a password check in a row, on this thread.
+    Session passwordStepHere(PasswordStep step);
     bool appendToOutbox(const RecoveryMail& mail);
 
     BackendStore& store_;
