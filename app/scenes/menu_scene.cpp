@@ -401,7 +401,8 @@ void buildMenuScene(Device& d) {
 
     SceneObject& signOut = popup(d, "signOutDialog", 960, {900, 1000}, "Sign out?");
     kit::picture(d, "signOutCoin", &signOut, {540, 650, 0}, {130, 130}, "icon_coin");
-    menu.signOutText = &kit::label(d, "signOutText", &signOut, {540, 850, 0}, {780, 220}, "", 42, palette::kText, false);
+    menu.signOutText =
+        &kit::label(d, "signOutText", &signOut, {540, 850, 0}, {780, 220}, "", 42, palette::kText, false);
     kit::textButton(d, "linkInsteadOfSignOut", &signOut, {540, 1110, 0}, {620, 150}, "blue", "Link account", menu,
                     "linkInsteadOfSignOut");
     kit::textButton(d, "confirmSwitchUser", &signOut, {540, 1290, 0}, {620, 130}, "red", "Sign out anyway", menu,

@@ -406,13 +406,12 @@ void PlayFabManager::resetPassword() {
         setLabel(d, "forgetPasswordInfoText", "The account service cannot be reached. Try again later", true);
         return;
     }
-    backend->sendAccountRecoveryEmail(StaticStrings::PlayFabTitleID(), email,
-                                      [dev = &d, email](const platform::ServiceStatus& s) {
-                                          if (!s.ok() && s.code != platform::ServiceErrorCode::AccountNotFound)
-                                              platform::debugLog("resetPassword error: " + describeFailure(s));
-                                          setLabel(*dev, "forgetPasswordInfoText",
-                                                   lobby::recoveryAnswer(email, &s).text, true);
-                                      });
+    backend->sendAccountRecoveryEmail(
+        StaticStrings::PlayFabTitleID(), email, [dev = &d, email](const platform::ServiceStatus& s) {
+            if (!s.ok() && s.code != platform::ServiceErrorCode::AccountNotFound)
+                platform::debugLog("resetPassword error: " + describeFailure(s));
+            setLabel(*dev, "forgetPasswordInfoText", lobby::recoveryAnswer(email, &s).text, true);
+        });
 }
 
 // --- token, record, menu ---
