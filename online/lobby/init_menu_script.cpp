@@ -23,6 +23,7 @@
 #include "platform/video_ads.h"
 #include "platform/widgets.h"
 #include "shop/balance_change.h"
+#include "shop/pack_purchase.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
         .op("closeDialog", &InitMenuScript::closeDialog)
         .op("TakeScreenshot", &InitMenuScript::TakeScreenshot)
         .op("switchUser", &InitMenuScript::switchUser)
+        .op("confirmSwitchUser", &InitMenuScript::confirmSwitchUser)
+        .op("closeSignOutDialog", &InitMenuScript::closeSignOutDialog)
+        .op("linkInsteadOfSignOut", &InitMenuScript::linkInsteadOfSignOut)
         .op("openSettings", &InitMenuScript::openSettings);
 }
 
@@ -283,6 +287,26 @@ void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("T
 void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
 
 void InitMenuScript::switchUser() {
+    if (signOutDialog && device().prefs().getString("LoggedType") == "Guest") {
+        if (signOutText)
+            signOutText->text = "Your " + shop::formatPrice(GameManager::of(device()).myPlayerData.GetCoins()) +
+                                " coins stay with this guest account, and a new sign-in cannot open it again. "
+                                "Link the account to keep them.";
+        show(signOutDialog, true);
+        return;
+    }
+    confirmSwitchUser();
+}
+
+void InitMenuScript::closeSignOutDialog() { show(signOutDialog, false); }
+
+void InitMenuScript::linkInsteadOfSignOut() {
+    show(signOutDialog, false);
+    LinkToFacebook();
+}
+
+void InitMenuScript::confirmSwitchUser() {
+    show(signOutDialog, false);
     // The account manager ends the session and returns to the start scene; the consent given stays.
     if (PlayFabManager* m = GameManager::of(device()).playfabManager) {
         m->switchUserKeepingConsent();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/account_messages.h"
 #include "online/lobby/connection_lost_controller.h"
 #include "online/lobby/email_credentials.h"
 #include "online/lobby/email_pattern.h"
@@ -49,14 +50,6 @@ std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-// Characters, not bytes: a UTF-8 continuation byte does not count.
-std::size_t characterCount(const std::string& s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 std::string fieldText(platform::Device& d, const char* name) {
@@ -354,8 +347,8 @@ void PlayFabManager::RegisterNewAccountWithID() {
     const std::string password = fieldText(d, "registerPassword");
     const std::string nickname = fieldText(d, "registerNickname");
     lobby::setShown(d, "registerErrorText", false);
-    if (!lobby::isEmailAddress(email) || characterCount(password) < 6 || characterCount(nickname) < 1) {
-        setLabel(d, "registerErrorText", "Invalid input specified", true);
+    if (const std::string problem = lobby::registrationProblem(email, password, nickname); !problem.empty()) {
+        setLabel(d, "registerErrorText", problem, true);
         return;
     }
     platform::Backend* backend = platform::onlineServices().backend;
@@ -368,7 +361,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
         platform::boundTo(*this, [email, password, nickname](PlayFabManager& m, const platform::LoginResult& r) {
             platform::Device& d = m.device();
             if (!r.status.ok()) {
-                setLabel(d, "registerErrorText", r.status.message, true);
+                setLabel(d, "registerErrorText", lobby::registrationRefused(r.status), true);
                 return;
             }
             m.PlayFabId = r.playFabId;
@@ -390,18 +383,22 @@ void PlayFabManager::RegisterNewAccountWithID() {
 void PlayFabManager::resetPassword() {
     platform::Device& d = device();
     lobby::setShown(d, "forgetPasswordInfoText", false);
-    platform::Backend* backend = platform::onlineServices().backend;
-    if (!backend) {
-        setLabel(d, "forgetPasswordInfoText", "The account service cannot be reached", true);
+    const std::string email = trimmed(fieldText(d, "forgetPasswordEmail"));
+    if (!lobby::isEmailAddress(email)) {
+        setLabel(d, "forgetPasswordInfoText", lobby::recoveryAnswer(email, nullptr).text, true);
         return;
     }
-    backend->sendAccountRecoveryEmail(StaticStrings::PlayFabTitleID(), fieldText(d, "forgetPasswordEmail"),
-                                      [dev = &d](const platform::ServiceStatus& s) {
-                                          setLabel(*dev, "forgetPasswordInfoText",
-                                                   s.ok() ? "Email sent to your address. Check your inbox"
-                                                          : "Account with specified email doesn't exist",
-                                                   true);
-                                      });
+    platform::Backend* backend = platform::onlineServices().backend;
+    if (!backend) {
+        setLabel(d, "forgetPasswordInfoText", "The account service cannot be reached. Try again later", true);
+        return;
+    }
+    backend->sendAccountRecoveryEmail(
+        StaticStrings::PlayFabTitleID(), email, [dev = &d, email](const platform::ServiceStatus& s) {
+            if (!s.ok() && s.code != platform::ServiceErrorCode::AccountNotFound)
+                platform::debugLog("resetPassword error: " + describeFailure(s));
+            setLabel(*dev, "forgetPasswordInfoText", lobby::recoveryAnswer(email, &s).text, true);
+        });
 }
 
 // --- token, record, menu ---
