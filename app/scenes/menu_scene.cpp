@@ -399,6 +399,18 @@ void buildMenuScene(Device& d) {
     kit::iconButton(d, "closeDialog", &poor, {930, 640, 0}, 110, "red", "icon_close", menu, "closeDialog");
     menu.dialog = &poor;
 
+    SceneObject& signOut = popup(d, "signOutDialog", 960, {900, 1000}, "Sign out?");
+    kit::picture(d, "signOutCoin", &signOut, {540, 650, 0}, {130, 130}, "icon_coin");
+    menu.signOutText =
+        &kit::label(d, "signOutText", &signOut, {540, 850, 0}, {780, 220}, "", 42, palette::kText, false);
+    kit::textButton(d, "linkInsteadOfSignOut", &signOut, {540, 1110, 0}, {620, 150}, "blue", "Link account", menu,
+                    "linkInsteadOfSignOut");
+    kit::textButton(d, "confirmSwitchUser", &signOut, {540, 1290, 0}, {620, 130}, "red", "Sign out anyway", menu,
+                    "confirmSwitchUser");
+    kit::iconButton(d, "closeSignOutDialog", &signOut, {930, 510, 0}, 110, "red", "icon_close", menu,
+                    "closeSignOutDialog");
+    menu.signOutDialog = &signOut;
+
     SceneObject& rate = popup(d, "rateWindow", 960, {860, 700}, "Enjoying Ludo?");
     kit::label(d, "rateText", &rate, {540, 900, 0}, {740, 120}, "Rate the game in the store.", 44, palette::kText,
                false);
