@@ -117,6 +117,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
         frame.setActive(false);
         platform::Text& name =
             kit::label(d, "OppoName" + s, &canvas, {at.x, at.y + 110, 0}, {260, 60}, "", 38, palette::kTextLight);
+        name.oneLine = true;
         name.gameObject().setActive(false);
         platform::Button& invite = kit::textButton(d, "InviteToJoinButton" + s, &canvas, {at.x, at.y + 110, 0},
                                                    {230, 100}, "purple", "Invite", seats, "ShareCode");
@@ -141,6 +142,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     kit::picture(d, "MyAvatarFrame", &canvas, {540, 1210, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
     opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1210, 0}, {210, 210}, art::avatar(0));
     opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1370, 0}, {300, 60}, "You", 40, palette::kTextLight);
+    opener.nameText->oneLine = true;
 
     // The code card, then its two shares: as a message (with a subject line) and through the share sheet.
     SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {430, 340, 0}, {580, 120});
