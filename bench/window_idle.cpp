@@ -1,6 +1,6 @@
 // What the window's frame loop costs while nothing moves: the frame step, the draw list and the
 // SDL software renderer (the renderer of machines without a GPU driver), with every frame drawn
-// and presented, and with only changed frames drawn and presented.
+// and presented, with only changed frames drawn and presented, and with only their changed area drawn.
 //
 // Each iteration is one frame at the table's 30 frames a second, so "core_%" (CPU seconds per frame
 // times 30) is the share of one core the loop takes; "drawn_%" is the share of frames drawn.
@@ -55,12 +55,12 @@ struct SoftwareWindow {
     bool video = false;
 };
 
-enum Screen { kTableWaiting, kMenu, kPawnsMoving };
+enum Screen { kTableWaiting, kMenu, kPawnsMoving, kOnlineMenu };
 
 void prepare(platform::Device& device, Screen screen) {
     app::registerScenes(device);
     MainMenuScript::howManyPlayers() = 4;
-    device.scenes().loadScene(screen == kMenu ? app::firstScene() : "Ludo_local");
+    device.scenes().loadScene(screen == kMenu ? app::firstScene() : screen == kOnlineMenu ? "MenuScene" : "Ludo_local");
     for (int i = 0; i < 30; ++i) device.step(kFrame);
 }
 
@@ -84,6 +84,7 @@ void keepPawnsMoving(platform::Device& device) {
 void BM_WindowFrame(benchmark::State& state) {
     const auto screen = static_cast<Screen>(state.range(0));
     const bool onChangeOnly = state.range(1) != 0;
+    const bool damagedAreaOnly = state.range(1) == 2;
     const bool onScreen = state.range(2) != 0;
     platform::Device device(platform::DeviceConfig{"bench", "", "com.ludo.game", 7});
     platform::DeviceScope scope(device);
@@ -102,8 +103,9 @@ void BM_WindowFrame(benchmark::State& state) {
         if (screen == kPawnsMoving) keepPawnsMoving(device);
         device.step(kFrame);
         platform::collectDrawList(device, items);
-        if (!onChangeOnly || gate.changed(items)) {
-            renderer.draw(items);
+        const app::Damage damage = gate.damage(items);
+        if (!onChangeOnly || damage.any) {
+            renderer.draw(items, damagedAreaOnly && !damage.full ? &damage.rect : nullptr);
             SDL_RenderPresent(window.renderer);
             ++drawn;
         }
@@ -113,12 +115,13 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["core_%"] = cpuPerFrame * kFps * 100;
     state.counters["drawn_%"] = 100.0 * static_cast<double>(drawn) / static_cast<double>(std::max(1LL, frames));
 }
-// Arguments: the screen (0 the four-player table waiting for a throw, 1 the menu with its turning
-// star, 2 pawns moving), whether only changed frames are drawn (0 every frame, as before; 1 changed
-// ones), and whether a real window on the display is drawn and presented (1) or a surface (0).
+// Arguments: the screen (0 the four-player table waiting for a throw, 1 the start screen with its
+// turning star, 2 pawns moving, 3 the online menu with its title star), what is drawn (0 every frame
+// whole, as before; 1 changed frames whole; 2 only the changed area of changed frames, as the window
+// does), and whether a real window on the display is drawn and presented (1) or a surface (0).
 BENCHMARK(BM_WindowFrame)
     ->ArgNames({"screen", "changed_only", "window"})
-    ->ArgsProduct({{kTableWaiting, kMenu, kPawnsMoving}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{kTableWaiting, kMenu, kPawnsMoving, kOnlineMenu}, {0, 1, 2}, {0, 1}})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

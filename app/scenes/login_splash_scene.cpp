@@ -64,7 +64,8 @@ void title(Device& d, SceneObject* parent, float y) {
     kit::picture(d, "TitleGlow", parent, {kCentreX, y + 40, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
     kit::picture(d, "TitleStar", parent, {kCentreX, y + 40, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
-        .add<Rotateme>();
+        .add<Rotateme>()
+        .decorative = true;
     kit::label(d, "Title", parent, {kCentreX, y, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
         palette::kGoldDark;
     for (int c = 0; c < 4; ++c)

@@ -329,7 +329,8 @@ void buildMenuScene(Device& d) {
     kit::picture(d, "TitleGlow", &menuCanvas, {540, 440, 0}, {600, 600}, art::kGlow, palette::kGoldLight);
     kit::picture(d, "TitleStar", &menuCanvas, {540, 440, 0}, {460, 460}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
-        .add<Rotateme>();
+        .add<Rotateme>()
+        .decorative = true;
     platform::Text& title =
         kit::label(d, "gameTitle", &menuCanvas, {540, 410, 0}, {900, 200}, "LUDO", 190, palette::kGold);
     title.outlineColor = palette::kGoldDark;

@@ -27,7 +27,8 @@ void buildOfflineMenu(platform::Device& d) {
     kit::picture(d, "TitleGlow", &panel, {540, 470, 0}, {720, 720}, art::kGlow, palette::kGoldLight);
     kit::picture(d, "TitleStar", &panel, {540, 470, 0}, {560, 560}, art::kStar, platform::Color{1, 1, 1, 0.22f})
         .gameObject()
-        .add<Rotateme>();
+        .add<Rotateme>()
+        .decorative = true;
     kit::label(d, "Title", &panel, {540, 430, 0}, {900, 200}, "LUDO", 190, palette::kGold).outlineColor =
         palette::kGoldDark;
     kit::label(d, "Subtitle", &panel, {540, 570, 0}, {900, 70}, "Pass and play", 52, palette::kTextLight);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace app {
 
@@ -32,6 +34,18 @@ bool refuseVideoDriver(std::string_view started, const char* requested) {
         list.remove_prefix(comma + 1);
     }
     return true;
+}
+
+bool preferSoftwareRenderer(const char* requested) {
+    if (requested && *requested) return false;  // SDL follows the user's choice itself
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
 }
 
 }  // namespace app

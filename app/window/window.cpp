@@ -143,7 +143,12 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
     sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE);
     if (sdl.window) {
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (device.time().vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+        const Uint32 flags =
+            preferSoftwareRenderer(std::getenv("SDL_RENDER_DRIVER"))
+                ? SDL_RENDERER_SOFTWARE
+                : SDL_RENDERER_ACCELERATED | (device.time().vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // The software renderer draws into the window's own surface, not into a GL texture.
+        if (flags == SDL_RENDERER_SOFTWARE) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, flags);
         if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -152,6 +157,8 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         return 2;
     }
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
+    if (SDL_RendererInfo info; std::getenv("LUDO_TIMINGS") && SDL_GetRendererInfo(sdl.renderer, &info) == 0)
+        std::fprintf(stderr, "ludo: drawing with SDL's %s renderer\n", info.name);
     SDL_StopTextInput();
 
     reportStartupTime("window open", options.started);
@@ -252,6 +259,10 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
                             break;
                     }
                     break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    gate.invalidate();  // the kept picture may be gone with the targets
+                    break;
                 case SDL_APP_WILLENTERBACKGROUND:
                     device.setApplicationPaused(true);
                     break;
@@ -281,9 +292,11 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         }
 
         platform::collectDrawList(device, items);
-        // An unchanged frame keeps the picture already on screen: the loop and its timing stay.
-        const bool present = capturing || gate.changed(items);
-        if (present) renderer.draw(items);
+        // An unchanged frame keeps the picture already on screen: the loop and its timing stay. A
+        // changed one draws again only the area that changed (a turning star, a ticking timer).
+        const Damage damage = gate.damage(items);
+        const bool present = capturing || damage.any;
+        if (present) renderer.draw(items, capturing || damage.full ? nullptr : &damage.rect);
         if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
         opener.reap();
         ++frames;

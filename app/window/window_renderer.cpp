@@ -9,6 +9,7 @@
 
 #include "app/headless/draw_style.h"
 #include "app/headless/text_raster.h"
+#include "app/window/present_gate.h"
 #include "platform/picture.h"
 #include "platform/text_fit.h"
 
@@ -95,6 +96,7 @@ WindowRenderer::~WindowRenderer() {
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (white_) SDL_DestroyTexture(white_);
+    if (kept_) SDL_DestroyTexture(kept_);
 }
 
 void WindowRenderer::layout() {
@@ -106,16 +108,61 @@ void WindowRenderer::layout() {
 
 platform::Vec2 WindowRenderer::toCanvas(float x, float y) const { return {(x - ox_) / scale_, (y - oy_) / scale_}; }
 
-void WindowRenderer::draw(std::span<const DrawItem> items) {
+bool WindowRenderer::keepPicture() {
+    if (!targetsTried_) {
+        targetsTried_ = true;
+        targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    }
+    if (!targets_) return false;
+    if (kept_ && keptW_ == outW_ && keptH_ == outH_) return true;
+    if (kept_) SDL_DestroyTexture(kept_);
+    keptValid_ = false;
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    keptW_ = outW_, keptH_ = outH_;
+    if (!kept_) targets_ = false;
+    return kept_ != nullptr;
+}
+
+void WindowRenderer::draw(std::span<const DrawItem> items, const Rect* damage) {
     ++frame_;
     layout();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    const bool kept = keepPicture() && SDL_SetRenderTarget(renderer_, kept_) == 0;
+    SDL_Rect clip{0, 0, outW_, outH_};
+    const bool partial = kept && keptValid_ && damage;
+    if (partial) {
+        // The changed area in output pixels, a pixel wider each side for smoothed edges.
+        const int x0 = std::max(0, static_cast<int>(std::floor(ox_ + damage->x * scale_)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(oy_ + damage->y * scale_)) - 1);
+        const int x1 = std::min(outW_, static_cast<int>(std::ceil(ox_ + (damage->x + damage->w) * scale_)) + 1);
+        const int y1 = std::min(outH_, static_cast<int>(std::ceil(oy_ + (damage->y + damage->h) * scale_)) + 1);
+        clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &clip);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // The cleared pixels, back in canvas units: every item that may paint one of them is drawn again.
+    const Rect redrawn{(clip.x - ox_) / scale_, (clip.y - oy_) / scale_, clip.w / scale_, clip.h / scale_};
     for (const DrawItem& item : items) {
+        if (partial) {
+            const Rect b = paintBounds(item);
+            if (b.x > redrawn.x + redrawn.w || b.y > redrawn.y + redrawn.h || b.x + b.w < redrawn.x ||
+                b.y + b.h < redrawn.y)
+                continue;  // untouched by the change: its pixels are still in the picture
+        }
         if (item.kind == DrawItem::Kind::Image)
             drawImage(item);
         else
             drawText(item);
+    }
+    if (partial) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (kept) {
+        keptValid_ = true;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
     }
     if (frame_ % 60 == 0) evict();
 }

@@ -24,7 +24,11 @@ public:
     WindowRenderer& operator=(const WindowRenderer&) = delete;
 
     // Clears the output and draws the items, the canvas fitted to the output and centred.
-    void draw(std::span<const platform::DrawItem> items);
+    void draw(std::span<const platform::DrawItem> items) { draw(items, nullptr); }
+    // With `damage` (canvas units): only that area of the last picture is drawn again, from the
+    // items that meet it; the rest stays as it was. The picture is kept in a texture of the
+    // output's size and copied to the output, so the output's own contents never matter.
+    void draw(std::span<const platform::DrawItem> items, const platform::Rect* damage);
 
     // Window pixels to canvas units (for the pointer).
     platform::Vec2 toCanvas(float x, float y) const;
@@ -52,8 +56,14 @@ private:
     TTF_Font* font(bool bold, int pixelSize, int outlinePx);
     void evict();
 
+    bool keepPicture();  // the texture that holds the picture, of the output's size
+
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
+    SDL_Texture* kept_ = nullptr;  // the last picture drawn (null: the output is drawn directly)
+    int keptW_ = 0, keptH_ = 0;
+    bool keptValid_ = false;
+    bool targetsTried_ = false, targets_ = false;
     float scale_ = 1, ox_ = 0, oy_ = 0;
     int outW_ = 0, outH_ = 0;
     uint64_t frame_ = 0;

@@ -2,6 +2,7 @@
 // often the offline table is presented while it waits for a throw and while a pawn walks.
 #include "app/window/present_gate.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/headless/test_device.h"
+#include "app/window/window_renderer.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "platform/draw_list.h"
@@ -120,3 +122,55 @@ TEST(PresentGate, EveryFrameOfAWalkingPawnIsPresented) {
 }
 
 }  // namespace
+
+// Fault targeted: a redraw of only the damaged area that leaves a trace of what moved (a star's old
+// points) or misses an item that overlaps the change. The picture made from the last one plus the
+// damaged area must look as the whole frame drawn afresh.
+TEST(PartialRedraw, TheKeptPictureWithTheDamagedAreaRedrawnEqualsAWholeFrame) {
+    struct Canvas {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        ~Canvas() {
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+        }
+        std::vector<uint32_t> pixels() const {
+            std::vector<uint32_t> out(static_cast<std::size_t>(surface->w) * surface->h);
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), surface->w * 4);
+            return out;
+        }
+    };
+    Canvas partial, whole;
+    ASSERT_TRUE(partial.renderer && whole.renderer) << SDL_GetError();
+    app::WindowRenderer partialDraw(partial.renderer), wholeDraw(whole.renderer);
+
+    app::headless::TestDevice t("Main_Menu_local");  // its title star turns every frame
+    t.runFrames(3);
+    std::vector<DrawItem> items;
+    app::PresentGate gate;
+    platform::collectDrawList(t.device(), items);
+    ASSERT_TRUE(gate.damage(items).full);
+    partialDraw.draw(items);
+    for (int frame = 0; frame < 5; ++frame) {
+        t.runFrames(2);
+        platform::collectDrawList(t.device(), items);
+        const app::Damage damage = gate.damage(items);
+        ASSERT_TRUE(damage.any && !damage.full) << "only the star moved";
+        EXPECT_LT(damage.rect.w * damage.rect.h, 0.5f * platform::kCanvasWidth * platform::kCanvasHeight);
+        partialDraw.draw(items, &damage.rect);
+        wholeDraw.draw(items);
+        // SDL's software renderer samples a scaled picture that the clip cuts a little differently
+        // from one drawn whole: a faint seam a few pixels wide may differ by a few levels. A trail of
+        // what moved, or an item left out, differs by far more, and over a wide area.
+        const auto a = partial.pixels(), b = whole.pixels();
+        int differ = 0, worst = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            ++differ;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)));
+        }
+        EXPECT_LE(worst, 16) << "frame " << frame;
+        EXPECT_LT(differ, static_cast<int>(a.size() / 200)) << "frame " << frame;
+    }
+}
