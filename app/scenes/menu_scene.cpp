@@ -323,7 +323,6 @@ void buildMenuScene(Device& d) {
     platform::Text& coins = kit::label(d, "coinsText", &menuCanvas, {800, 130, 0}, {260, 70}, "0", 54, palette::kGold);
     coins.gameObject().add<UpdateCoinsFrameValue>().text = &coins;
     menu.coinsText = &coins;
-    menu.coinsTab = nullptr;
 
     // --- title ---
     kit::picture(d, "TitleGlow", &menuCanvas, {540, 440, 0}, {600, 600}, art::kGlow, palette::kGoldLight);
@@ -362,6 +361,7 @@ void buildMenuScene(Device& d) {
     captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Sign out", menu, "switchUser");
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
+    menu.coinsTab = d.scenes().findIncludingInactive("TabCoins");  // the shop's coins tab
     kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)
         .gameObject()
         .add<InviteRewardTextScript>();
