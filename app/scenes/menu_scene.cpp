@@ -11,6 +11,7 @@
 #include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
+#include "app/scenes/waiting_room_notices.h"
 #include "offline/local_manager.h"
 #include "offline/rotateme.h"
 #include "online/lobby/control_avatars.h"
@@ -187,6 +188,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     seats.playerJoin = &join;
     seats.playerLeft = &left;
     seats.matchPlayersCanvas = &canvas;
+    addWaitingRoomNotices(d, canvas, seats);
     canvas.setActive(false);
     menu.MatchPlayersCanvas = &canvas;
     menu.backButtonMatchPlayers = &back.gameObject();
