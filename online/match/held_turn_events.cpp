@@ -67,8 +67,7 @@ bool LudoGameController::due(const Held& h) const {
     if (h.sender == gUIController->GetCurrentPlayerIndex()) return true;
     // The last one still playing ends its own match (everyone else left or finished): that finish
     // comes outside its turn.
-    return h.event.code == protocol::codeOf(EnumPhoton::FinishedGame) &&
-           gUIController->onlyOneStillPlaying(h.sender);
+    return h.event.code == protocol::codeOf(EnumPhoton::FinishedGame) && gUIController->onlyOneStillPlaying(h.sender);
 }
 
 void LudoGameController::apply(const Held& h) {
