@@ -2,14 +2,14 @@
 // on a Unix socket): the seat claim a quick-game join makes, a private code's reservation, a node's
 // liveness refresh and the visible list of 1000 rooms. LUDO_BENCH_REDIS=unix:/PATH or redis://HOST:PORT
 // measures another Redis instead.
+#include "server/cluster/cluster_directory.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "server/cluster/cluster_directory.h"
 
 using namespace server::cluster;
 
