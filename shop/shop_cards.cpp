@@ -9,6 +9,7 @@
 #include "online/lobby/static_strings.h"
 #include "platform/answer.h"
 #include "platform/device.h"
+#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -23,17 +24,41 @@ void PackCard::showOwned() {
 
 void PackCard::buy(const char* key) {
     if (messageText) messageText->text.clear();
+    // Too few coins needs no question: the purchase answers with the dialog that says so.
+    if (!confirmDialog || !confirmButton || GameManager::of(device()).myPlayerData.GetCoins() < price) {
+        purchase(key);
+        return;
+    }
+    if (confirmText) confirmText->text = "Buy " + packName + "?\nPrice: " + formatPrice(price) + " coins";
+    confirmButton->removeAllListeners();
+    platform::Handle<PackCard> self(*this);
+    confirmButton->addListener([self, key] {
+        PackCard* card = self.get();
+        if (!card) return;
+        if (card->confirmDialog) card->confirmDialog->setActive(false);
+        card->purchase(key);
+    });
+    confirmDialog->setActive(true);
+}
+
+void PackCard::purchase(const char* key) {
     const std::string label = buttonText ? buttonText->text : "";
     if (button) button->interactable = false;  // no second press while the record is written
     // The purchase is stored whatever becomes of the shop; only its showing needs the card.
     purchasePack(device(), key, index, price,
                  platform::boundTo(*this, [this, label](PurchaseResult r, const std::string& why) {
                      switch (r) {
-                         case PurchaseResult::Bought:
+                         case PurchaseResult::Bought: {
                              showOwned();
+                             const int balance = GameManager::of(device()).myPlayerData.GetCoins();
                              if (platform::Text* coins = GameManager::of(device()).coinsTextShop)
-                                 coins->text = formatPrice(GameManager::of(device()).myPlayerData.GetCoins());
+                                 coins->text = formatPrice(balance);
+                             if (boughtText)
+                                 boughtText->text =
+                                     "You bought " + packName + ".\nYour balance: " + formatPrice(balance) + " coins";
+                             if (boughtDialog) boughtDialog->setActive(true);
                              return;
+                         }
                          case PurchaseResult::TooFewCoins: {
                              // The shop's own dialog, drawn above the shop; the menu's otherwise.
                              platform::SceneObject* dialog =
@@ -86,6 +111,7 @@ void ChatShopController::fillData(int k) {
     if (priceText) priceText->text = shop::formatPrice(price);
     const auto& names = StaticStrings::chatNames();
     if (chatName && k >= 0 && k < static_cast<int>(names.size())) chatName->text = names[k];
+    packName = k >= 0 && k < static_cast<int>(names.size()) ? "the " + names[k] + " chat pack" : "this chat pack";
     const auto& packs = StaticStrings::chatMessagesExtended();
     const std::vector<std::string> none;
     const auto& phrases = k >= 0 && k < static_cast<int>(packs.size()) ? packs[k] : none;
@@ -117,6 +143,8 @@ void EmojiShopController::fillData(int k) {
         packsCount = c->packsCount;
     }
     index = k;
+    static const char* const kSets[] = {"Hearts", "Animals", "Fruit", "Party", "Weather"};
+    packName = k >= 0 && k < 5 ? std::string("the ") + kSets[k] + " emoji pack" : "this emoji pack";
     const auto& prices = StaticStrings::emojisPrices();
     price = k >= 0 && k < static_cast<int>(prices.size()) ? prices[k] : 0;
     if (priceText) priceText->text = shop::formatPrice(price);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -25,13 +26,24 @@ public:
     platform::Text* buttonText = nullptr;
     platform::Text* messageText = nullptr;               // the shop's line for what went wrong (may be null)
     platform::SceneObject* tooFewCoinsDialog = nullptr;  // the shop's own; GameManager's dialog when null
+    // The question before a purchase ("Buy ... for 1 000 coins?", its buy button) and the note after it
+    // (what was bought and the new balance). Without them a purchase happens on the first press.
+    platform::SceneObject* confirmDialog = nullptr;
+    platform::Text* confirmText = nullptr;
+    platform::Button* confirmButton = nullptr;
+    platform::SceneObject* boughtDialog = nullptr;
+    platform::Text* boughtText = nullptr;
+    std::string packName;  // what the player buys, as the dialogs name it
     int price = 0;
     int index = 0;
 
 protected:
-    // Buys card `index` of the record text under `key` at `price`.
+    // Asks first, then buys card `index` of the record text under `key` at `price`.
     void buy(const char* key);
     void showOwned();
+
+private:
+    void purchase(const char* key);
 };
 }  // namespace shop
 

@@ -1,5 +1,6 @@
 // The shop window of the online menu: tabs for coins, emoji and chat packs, the pack cards, the
 // too-few-coins dialog and the line that tells what went wrong.
+#include <functional>
 #include <string>
 
 #include "app/art/art_names.h"
@@ -7,8 +8,12 @@
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/panel_kit.h"
+#include "friends/facebook_friends_menu.h"
 #include "online/lobby/game_manager.h"
+#include "online/lobby/init_menu_script.h"
+#include "online/lobby/static_strings.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "shop/pack_purchase.h"
@@ -71,6 +76,36 @@ SceneObject& addShopWindow(platform::Device& d) {
                     dlgSwitch, "Close");
     dlg.root->setActive(false);
 
+    // The question before a purchase, and the note after it.
+    panels::Window ask = panels::window(d, "confirmPurchase", "Buy this pack?", 560, sw, "", w.root);
+    auto& askSwitch = ask.root->add<panels::PanelSwitch>();
+    askSwitch.panel = ask.root;
+    platform::Text& askText = kit::label(d, "confirmPurchaseText", ask.card, {540, ask.contentTop + 90, 0}, {800, 130},
+                                         "", 44, palette::kText, false);
+    platform::Button& askBuy = panels::plainButton(d, "confirmPurchaseBuy", ask.card, {380, ask.contentTop + 290, 0},
+                                                   {300, 144}, "green", "Buy");
+    kit::textButton(d, "confirmPurchaseCancel", ask.card, {700, ask.contentTop + 290, 0}, {300, 144}, "red", "Cancel",
+                    askSwitch, "Close");
+    ask.root->setActive(false);
+    panels::Window bought = panels::window(d, "purchaseDone", "Bought!", 560, sw, "", w.root);
+    auto& boughtSwitch = bought.root->add<panels::PanelSwitch>();
+    boughtSwitch.panel = bought.root;
+    kit::picture(d, "purchaseDoneBadge", bought.card, {540, bought.contentTop + 60, 0}, {130, 130},
+                 art::circleButton("green"));
+    kit::picture(d, "purchaseDoneIcon", bought.card, {540, bought.contentTop + 60, 0}, {80, 80}, "icon_gift");
+    platform::Text& boughtText = kit::label(d, "purchaseDoneText", bought.card, {540, bought.contentTop + 190, 0},
+                                            {800, 120}, "", 42, palette::kText, false);
+    kit::textButton(d, "purchaseDoneOk", bought.card, {540, bought.contentTop + 330, 0}, {340, 144}, "green", "OK",
+                    boughtSwitch, "Close");
+    bought.root->setActive(false);
+    auto dialogsOf = [&askText, &askBuy, &boughtText, askRoot = ask.root, boughtRoot = bought.root](shop::PackCard& c) {
+        c.confirmDialog = askRoot;
+        c.confirmText = &askText;
+        c.confirmButton = &askBuy;
+        c.boughtDialog = boughtRoot;
+        c.boughtText = &boughtText;
+    };
+
     // Tabs: coins, emoji, chats (the chats tab is selected first).
     SceneObject& tabsObject = kit::object(d, "ChangeStoreTabsColor", &card, {540, 390, 0}, {0, 0});
     auto& tabs = tabsObject.add<ChangeStoreTabsColor>();
@@ -86,24 +121,64 @@ SceneObject& addShopWindow(platform::Device& d) {
         tabs.pages.push_back(&kit::object(d, std::string(tabNames[t]) + "Page", &card, {540, 1100, 0}, {960, 1400}));
     }
 
-    // Coins page.
+    // Coins page: the ways to earn coins, each with its button.
     SceneObject& coinsPage = *tabs.pages[0];
-    kit::picture(d, "CoinsPageCoin", &coinsPage, {540, 650, 0}, {240, 240}, "icon_coin");
-    kit::label(d, "CoinsPageText", &coinsPage, {540, 900, 0}, {820, 200},
-               "Coins buy chat and emoji packs. Win matches, invite friends or watch a video in the menu for more.", 42,
-               palette::kText, false);
+    kit::label(d, "CoinsPageText", &coinsPage, {540, 530, 0}, {900, 60}, "Ways to earn coins", 46, palette::kText);
+    struct Way {
+        const char *name, *icon, *colour, *title, *button;
+        std::string line;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"EarnVideo", "icon_play", "yellow", "Watch a video", "Watch",
+         "+" + shop::formatPrice(StaticStrings::rewardForVideoAd()) + " coins for each video watched to the end",
+         [&d] {
+             if (InitMenuScript* m = GameManager::of(d).initMenuScript) m->ShowRewardedAd();
+         }},
+        {"EarnLink", "icon_plus", "blue", "Link your account", "Link",
+         "+" + shop::formatPrice(StaticStrings::CoinsForLinkToFacebook()) + " coins once, and your coins are safe",
+         [&d] {
+             if (InitMenuScript* m = GameManager::of(d).initMenuScript) m->LinkToFacebook();
+         }},
+        {"EarnInvite", "icon_friends", "purple", "Invite friends", "Invite",
+         "+" + shop::formatPrice(StaticStrings::rewardCoinsForFriendInvite()) + " coins for each friend invited",
+         [&d] {
+             if (platform::SceneObject* f = d.scenes().findIncludingInactive("FriendsWindow"))
+                 if (auto* menu = d.scenes().findObjectOfType<FacebookFriendsMenu>(true)) menu->GetPlayfabFriends();
+         }},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Way& way = ways[i];
+        const float y = 680.0f + i * 230;
+        SceneObject& row = kit::picture(d, way.name, &coinsPage, {540, y, 0}, {920, 210}, art::kCard).gameObject();
+        kit::picture(d, std::string(way.name) + "Icon", &row, {185, y, 0}, {120, 120}, art::circleButton(way.colour));
+        kit::picture(d, std::string(way.name) + "Sign", &row, {185, y, 0}, {70, 70}, way.icon);
+        platform::Text& title = kit::label(d, std::string(way.name) + "Title", &row, {500, y - 40, 0}, {440, 60},
+                                           way.title, 44, palette::kText);
+        title.align = platform::TextAlign::Left;
+        platform::Text& line = kit::label(d, std::string(way.name) + "Line", &row, {500, y + 30, 0}, {440, 90},
+                                          way.line, 32, palette::kTextMuted, false);
+        line.align = platform::TextAlign::Left;
+        platform::Button& go = panels::plainButton(d, std::string(way.name) + "Button", &row, {850, y, 0}, {200, 110},
+                                                   "green", way.button);
+        go.addListener(way.run);
+    }
+    // A linked account has had its reward: its row goes.
+    if (d.prefs().getString("LoggedType") == "Facebook")
+        if (SceneObject* link = coinsPage.findChild("EarnLink")) link->setActive(false);
 
     // Chat packs.
     SceneObject& chatPage = *tabs.pages[2];
     auto& chats = chatPage.add<AddChatBubbles>();
     chats.parent = &chatPage;
-    chats.cardTemplate = [&d, &message, dialog = dlg.root](SceneObject& page, int k) -> ChatShopController& {
+    chats.cardTemplate = [&d, &message, dialog = dlg.root, dialogsOf](SceneObject& page, int k) -> ChatShopController& {
         const std::string name = "ChatCard" + std::to_string(k);
         const Vec3 at = cardCentre(k);
         SceneObject& plate = cardPlate(d, page, name, at);
         auto& c = plate.add<ChatShopController>();
         c.messageText = &message;
         c.tooFewCoinsDialog = dialog;
+        dialogsOf(c);
         c.chatName = &kit::label(d, name + "Name", &plate, {at.x, at.y - 158, 0}, {420, 56}, "", 44, palette::kText);
         for (int i = 0; i < 6; ++i) {
             const Vec3 b{at.x - 105 + (i % 2) * 210, at.y - 100 + (i / 2) * 58.0f, 0};
@@ -121,13 +196,15 @@ SceneObject& addShopWindow(platform::Device& d) {
     SceneObject& emojiPage = *tabs.pages[1];
     auto& emoji = emojiPage.add<AddEmojiBubbles>();
     emoji.parent = &emojiPage;
-    emoji.cardTemplate = [&d, &message, dialog = dlg.root](SceneObject& page, int k) -> EmojiShopController& {
+    emoji.cardTemplate = [&d, &message, dialog = dlg.root, dialogsOf](SceneObject& page,
+                                                                      int k) -> EmojiShopController& {
         const std::string name = "EmojiCard" + std::to_string(k);
         const Vec3 at = cardCentre(k);
         SceneObject& plate = cardPlate(d, page, name, at);
         auto& c = plate.add<EmojiShopController>();
         c.messageText = &message;
         c.tooFewCoinsDialog = dialog;
+        dialogsOf(c);
         c.parent = &kit::object(d, name + "Grid", &plate, {at.x, at.y - 72, 0}, {420, 240});
         c.pictureTemplate = [&d, at, name](SceneObject& grid, int i) -> platform::Image& {
             return kit::picture(d, name + "Emoji" + std::to_string(i), &grid,

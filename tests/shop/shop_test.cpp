@@ -50,6 +50,11 @@ protected:
         t.press("ShopButton");
     }
     MyPlayerData& record() { return GameManager::of(t.device()).myPlayerData; }
+    // A card's buy button, then the question's buy button.
+    void buy(const std::string& card) {
+        ASSERT_TRUE(t.press(card + "Buy")) << card;
+        ASSERT_TRUE(t.press("confirmPurchaseBuy")) << card;
+    }
     std::string label(const char* object) { return t.find(object)->get<platform::Text>()->text; }
 
     TestDevice t;
@@ -61,7 +66,7 @@ TEST_F(ShopTest, BuyingChargesThePriceAndAppendsThePackInOneWrite) {
     EXPECT_EQ(label("ChatCard0Buy"), "Owned");
     EXPECT_EQ(label("ChatCard2Buy"), "Buy");
     EXPECT_EQ(label("ChatCard2Price"), "10 000");
-    t.press("ChatCard2Buy");
+    buy("ChatCard2");
     t.runFrames(1);
     ASSERT_EQ(backend.writes.size(), 1u);
     EXPECT_EQ(backend.writes[0].changed, (platform::UserData{{"Coins", "10000"}, {"Chats", ";'0';'2'"}}));
@@ -70,6 +75,29 @@ TEST_F(ShopTest, BuyingChargesThePriceAndAppendsThePackInOneWrite) {
     EXPECT_EQ(label("ChatCard2Buy"), "Owned");
     EXPECT_FALSE(t.find("ChatCard2Buy")->get<platform::Button>()->touchable());
     EXPECT_EQ(label("coinsTextShop"), "10 000");
+}
+
+// Faults targeted: a purchase on one tap, a question without the price, a cancel that still charges,
+// and a purchase that ends without saying what was bought and what is left.
+TEST_F(ShopTest, APurchaseAsksWithThePriceThenSaysWhatWasBoughtAndTheNewBalance) {
+    open(20000);
+    ASSERT_TRUE(t.press("ChatCard2Buy"));
+    t.runFrames(1);
+    EXPECT_TRUE(t.find("confirmPurchase")->activeInHierarchy());
+    EXPECT_EQ(label("confirmPurchaseText"), "Buy the Cheers chat pack?\nPrice: 10 000 coins");
+    EXPECT_TRUE(backend.writes.empty()) << "nothing is bought before the answer";
+    ASSERT_TRUE(t.press("confirmPurchaseCancel"));
+    t.runFrames(1);
+    EXPECT_FALSE(t.find("confirmPurchase")->activeInHierarchy());
+    EXPECT_TRUE(backend.writes.empty());
+
+    buy("ChatCard1");
+    t.runFrames(1);
+    ASSERT_EQ(backend.writes.size(), 1u) << "only the pack that was confirmed";
+    EXPECT_EQ(record().GetChats(), ";'1'");
+    EXPECT_TRUE(t.find("purchaseDone")->activeInHierarchy());
+    EXPECT_EQ(label("purchaseDoneText"), "You bought the Emoticons chat pack.\nYour balance: 15 000 coins");
+    EXPECT_EQ(label("ChatCard2Buy"), "Buy") << "the cancelled pack is still for sale";
 }
 
 TEST_F(ShopTest, TooFewCoinsOpensTheDialogAndChargesNothing) {
@@ -85,7 +113,7 @@ TEST_F(ShopTest, TooFewCoinsOpensTheDialogAndChargesNothing) {
 TEST_F(ShopTest, AFailedWriteLeavesBalanceAndPacksAndSaysSo) {
     open(5000);
     backend.nextWriteStatus = platform::ServiceStatus::failure(platform::ServiceErrorCode::StorageFailed, "disk full");
-    t.press("ChatCard1Buy");
+    buy("ChatCard1");
     t.runFrames(1);
     EXPECT_EQ(record().GetCoins(), 5000);
     EXPECT_EQ(record().GetChats(), "");
@@ -98,8 +126,11 @@ TEST_F(ShopTest, ASecondPurchaseWaitsForTheFirstSoNeitherIsLost) {
     open(20000);
     auto* one = t.find("ChatCard0")->get<ChatShopController>();
     auto* two = t.find("ChatCard1")->get<ChatShopController>();
+    auto* confirm = t.find("confirmPurchaseBuy")->get<platform::Button>();
     one->buyChat();
+    confirm->click();
     two->buyChat();  // the first is not stored yet: the second starts from what the first leaves
+    confirm->click();
     ASSERT_EQ(backend.writes.size(), 1u);
     t.runFrames(2);
     ASSERT_EQ(backend.writes.size(), 2u);
@@ -122,6 +153,7 @@ TEST_F(ShopTest, TheMenusVideoRewardIsOneBalanceWriteAndAFailureSaysSo) {
         t.runFrames(2);
     };
     t.find("ChatCard0")->get<ChatShopController>()->buyChat();  // still being stored when the reward comes
+    t.find("confirmPurchaseBuy")->get<platform::Button>()->click();
     t.press("ShopWindowClose");
     watch();
     t.runFrames(2);
@@ -140,7 +172,7 @@ TEST_F(ShopTest, TheMenusVideoRewardIsOneBalanceWriteAndAFailureSaysSo) {
 TEST_F(ShopTest, EmojiCardZeroBringsPackOneToTheMatchChat) {
     open(5000);
     t.press("TabEmoji");
-    t.press("EmojiCard0Buy");
+    buy("EmojiCard0");
     t.runFrames(1);
     EXPECT_EQ(record().GetEmoji(), ";'0'");
     t.loadScene("GameScene");
