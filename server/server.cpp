@@ -865,6 +865,8 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.defaultBackgroundTimeout = impl->config.defaultBackgroundTimeout;
     hub.newAccountId = impl->config.newAccountId;
     hub.clock = wallClockMs;
+    hub.drawDice = impl->config.drawDice;
+    hub.roomLog = [raw = impl.get()](const std::string& line) { raw->log(line); };
     impl->hub = services::EmbeddedHub::create(hub, error);
     if (!impl->hub) return nullptr;
     // The social identities it issues outlive a restart, as the records do.

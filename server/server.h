@@ -37,6 +37,8 @@ struct ServerConfig {
     std::size_t outgoingFrameCap = 16384;
     // A dropped session is kept for its room connection's background time-out (this by default).
     float defaultBackgroundTimeout = 60.0f;
+    // The room service draws every room's dice (commit-reveal) and checks each throw against them.
+    bool drawDice = true;
     // Draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // One line per connection event. Empty: standard error.

@@ -70,6 +70,10 @@ struct SessionConfig {
     // Picture downloads answer exactly at the next frame (the main thread waits for the transfer),
     // so that headless traces repeat. Off: the main thread never waits (the window).
     bool repeatableDownloads = true;
+    // The room service of the embedded hub (or of the run's own server) draws the dice and checks
+    // every throw (the window's runs). Off: each device draws its own throws, as scenarios script
+    // them with "random next".
+    bool serviceDice = false;
     // The front end's part of making a device (its frame grabber, ...); runs first, with the device
     // current and its trace sink in place.
     std::function<void(platform::Device&)> prepareDevice;

@@ -37,6 +37,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
 
     void EnableShot();
     void DisableShot();
@@ -46,6 +47,13 @@ public:
     void RollDiceStart(int value);
     void RollDiceBot(int value);
     void SetDiceValue();
+
+private:
+    // The throw was asked of the room service and its value is on its way; the animation that
+    // ends first waits for it.
+    bool awaitingThrow_ = false;
+    bool animationEnded_ = false;
+    void throwArrived(int value);
 };
 
 class DiceController2 : public platform::Script {

@@ -2,8 +2,11 @@
 #include "services/rooms/room_service.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/text.h"
+#include "rules/match_codes.h"
+#include "services/rooms/room_dice.h"
 
 namespace services {
 
@@ -89,6 +92,7 @@ struct RoomService::Room {
     std::vector<Connection*> members;  // parallel to state.players
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
+    std::unique_ptr<RoomDice> dice;  // none when the devices draw their own throws
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -262,6 +266,15 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.isVisible = options.isVisible;
     room->state.customProperties = options.customProperties;
     room->state.lobbyProperties = options.lobbyProperties;
+    if (config_.drawDice) {
+        // The digest is published before anyone can throw; the bots' dice come from the same seed.
+        room->dice = std::make_unique<RoomDice>(name);
+        room->state.customProperties["dh"] = room->dice->commitment();
+        auto& props = room->state.customProperties;
+        if (const auto bt = props.find("bt"); bt != props.end())
+            if (const auto* script = std::get_if<std::string>(&bt->second))
+                bt->second = room->dice->withDrawnBotDice(*script);
+    }
     Room& r = *room;
     rooms_.emplace(name, std::move(room));
     enterRoom(*c, r, true);
@@ -327,6 +340,7 @@ void RoomService::removeFromRoom(Connection& c) {
     c.room = nullptr;
     c.actor = 0;
     c.state = ConnState::Master;
+    if (room->dice) room->dice->playerLeft(c.userId);
     if (room->members.empty()) {
         rooms_.erase(room->state.name);
         publishRoomList();
@@ -342,6 +356,7 @@ void RoomService::removeFromRoom(Connection& c) {
     }
     snapshot(*room);
     for (Connection* other : room->members) send(*other, notice(RoomNoticeKind::PlayerLeft, room->snapshot, leaver));
+    revealIfOver(*room);
     if (masterSwitched) {
         const platform::RoomPlayer master =
             *std::find_if(room->state.players.begin(), room->state.players.end(),
@@ -391,12 +406,50 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     if (!c || !c->room) return false;
     if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength)
         return false;
+    Room& room = *c->room;
+    if (room.dice) {
+        EventVerdict verdict = room.dice->onEvent(c->userId, code, content);
+        if (!verdict.refusal.empty()) {
+            log("refused event " + std::to_string(code) + " from " + c->userId + " in room " + room.state.name + ": " +
+                verdict.refusal);
+            RoomNotice refused;
+            refused.kind = RoomNoticeKind::Event;
+            refused.event = platform::RoomEvent{
+                rules::codes::EventRefused, std::to_string(code) + ";" + verdict.refusal, rules::codes::ServiceActor};
+            send(*c, std::move(refused));
+        }
+        if (verdict.answer) {
+            RoomNotice answer;
+            answer.kind = RoomNoticeKind::Event;
+            answer.event = platform::RoomEvent{verdict.answerCode, *verdict.answer, rules::codes::ServiceActor};
+            send(*c, std::move(answer));
+        }
+        if (!verdict.relay) return true;
+    }
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
-    for (Connection* other : c->room->members)
+    for (Connection* other : room.members)
         if (other != c) send(*other, n);
+    revealIfOver(room);
     return true;
+}
+
+void RoomService::revealIfOver(Room& room) {
+    if (!room.dice) return;
+    const auto secret = room.dice->takeReveal();
+    if (!secret) return;
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{rules::codes::DiceReveal, *secret, rules::codes::ServiceActor};
+    for (Connection* m : room.members) send(*m, n);
+}
+
+void RoomService::log(const std::string& line) const {
+    if (config_.log)
+        config_.log(line);
+    else
+        std::cerr << "rooms: " << line << '\n';
 }
 
 std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {

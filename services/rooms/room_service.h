@@ -20,6 +20,10 @@ using ConnectionId = uint64_t;
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
+    // Every room's dice are drawn by the service (commit-reveal), and throws are checked against them.
+    bool drawDice = true;
+    // Where the service's log lines go (refused events); empty: standard error.
+    std::function<void(const std::string&)> log;
 };
 
 class RoomService {
@@ -74,6 +78,9 @@ private:
     void publishRoomList();
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
     void dropForBackground(Connection& c);
+    void log(const std::string& line) const;
+    // The secret seed to every player of the room, once its match is over.
+    void revealIfOver(Room& room);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

@@ -1,5 +1,5 @@
 // The match's pure rules beside the board.
-#include "online/match/match_rules.h"
+#include "rules/match_rules.h"
 
 #include <cmath>
 #include <utility>
