@@ -59,6 +59,12 @@ BoardColouring boardColouring(int r) {
     }
 }
 
+int colouringRowFor(int myIndex, int players, bool secondPlayerOnDiagonal) {
+    // Row r colours seat s with row 0's colour of seat s - r; player p sits at seat(p) - seat(me).
+    const int mySeatOnFirstDevice = seatOfPlayer(myIndex, 0, players, secondPlayerOnDiagonal);
+    return (4 - mySeatOnFirstDevice % 4) % 4;
+}
+
 int botScriptIndex(int botCounter, int count) { return count > 0 ? (botCounter + 1) % count : 0; }
 
 std::string winRateText(int wins, int gamesPlayed) {
@@ -68,5 +74,12 @@ std::string winRateText(int wins, int gamesPlayed) {
 }
 
 bool isBotId(std::string_view id) { return id.find("_BOT") != std::string_view::npos; }
+
+int stableAvatarIndex(std::string_view id, int count) {
+    if (count <= 0) return 0;
+    std::uint32_t h = 2166136261u;  // FNV-1a: fixed on every platform, unlike std::hash
+    for (unsigned char c : id) h = (h ^ c) * 16777619u;
+    return static_cast<int>(h % static_cast<std::uint32_t>(count));
+}
 
 }  // namespace online
