@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "rules/record_arithmetic.h"
+
 namespace online {
 
 void bubbleSortIds(std::vector<std::string>& ids) {
@@ -26,11 +28,11 @@ std::vector<int> seatAssignmentOrder(int players, int myIndex) {
 Prizes prizesFor(int players, int stake) {
     switch (players) {
         case 2:
-            return {2 * stake, 0};
+            return {lobby::recordProduct(2, stake), 0};
         case 3:
-            return {2 * stake, stake};
+            return {lobby::recordProduct(2, stake), stake};
         case 4:
-            return {3 * stake, stake};
+            return {lobby::recordProduct(3, stake), stake};
         default:
             return {stake, 0};
     }

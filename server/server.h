@@ -39,6 +39,16 @@ struct ServerConfig {
     float defaultBackgroundTimeout = 60.0f;
     // The room service draws every room's dice (commit-reveal) and checks each throw against them.
     bool drawDice = true;
+    // Caps on what one remote address (and everyone together) may hold open.
+    std::size_t maxConnections = 20000;
+    std::size_t maxConnectionsPerAddress = 128;
+    std::size_t maxSessionsPerAddress = 128;
+    std::size_t maxSessionsPerAccount = 4;
+    // The longest background time-out a client may ask for (the game asks 300 s).
+    float maxBackgroundTimeout = 300.0f;
+    // From accept to the Hello, and from a frame's first byte to its last.
+    double helloTimeoutSeconds = 10.0;
+    double frameTimeoutSeconds = 60.0;
     // Draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // One line per connection event. Empty: standard error.
@@ -70,6 +80,10 @@ public:
     void stop(const std::string& reason);
     bool stopped() const;
     ServerStats stats() const;
+    // Backend calls and password checks on worker threads whose answer has not joined its session's
+    // stream yet. A server in the same process as its clients runs its loop until this is zero
+    // after each client write, so that a run repeats frame for frame.
+    std::size_t workPending() const;
 
 private:
     struct Impl;

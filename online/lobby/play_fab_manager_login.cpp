@@ -11,6 +11,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/play_fab_manager.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/start_screen.h"
 #include "online/lobby/static_strings.h"
 #include "platform/answer.h"
@@ -276,8 +277,7 @@ void PlayFabManager::LinkFacebookAccount() {
                 return;
             }
             GameManager& gm = GameManager::Instance();
-            const long long coins =
-                static_cast<long long>(gm.myPlayerData.GetCoins()) + StaticStrings::CoinsForLinkToFacebook();
+            const int32_t coins = lobby::recordSum(gm.myPlayerData.GetCoins(), StaticStrings::CoinsForLinkToFacebook());
             gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
                                             {"FacebookID", gm.facebookIDMy},
                                             {"PlayerAvatarUrl", gm.avatarMyUrl},

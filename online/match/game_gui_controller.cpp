@@ -9,6 +9,7 @@
 #include "online/lobby/built_in_avatars.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/i_mini_game.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -138,8 +139,9 @@ void GameGUIController::start() {
     if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
     gm.myPlayerData.UpdateUserData(
-        {{MyPlayerData::CoinsKey, std::to_string(gm.myPlayerData.GetCoins() - gm.payoutCoins)},
-         {MyPlayerData::GamesPlayedKey, std::to_string(gm.myPlayerData.GetPlayedGamesCount() + 1)}});
+        {{MyPlayerData::CoinsKey,
+          std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
+         {MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;

@@ -78,6 +78,10 @@ TEST(MatchRules, PrizesTable) {
         EXPECT_EQ(p.first, c.first) << c.players;
         EXPECT_EQ(p.second, c.second) << c.players;
     }
+    // A stake from a room near the top: the prize stops at the edge of a record's number.
+    EXPECT_EQ(prizesFor(4, 1000000000).first, 2147483647);
+    EXPECT_EQ(prizesFor(2, 2147483647).first, 2147483647);
+    EXPECT_EQ(prizesFor(4, 2147483647).second, 2147483647);
 }
 
 TEST(MatchRules, NextActivePlayerSkipsAndWraps) {
