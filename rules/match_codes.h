@@ -25,6 +25,10 @@ inline constexpr uint8_t ThrowDrawn = 182;
 inline constexpr uint8_t DiceReveal = 183;
 // The service refused an event of the receiving device: text "code;why".
 inline constexpr uint8_t EventRefused = 184;
+// A device tells the service the match it plays, once the player list is built: text
+// "mode;diagonal;id,id,..." (the mode's number, 1 when two players sit across the board, the sorted
+// player list); relayed to the others, who ignore it.
+inline constexpr uint8_t MatchTerms = 185;
 
 // Events raised by the service itself carry this actor number (no player has it).
 inline constexpr int ServiceActor = 0;

@@ -152,6 +152,12 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
+    if (dice.drawnByService()) {
+        // The service referees the match by the same rules: it hears which match this device plays.
+        protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
+        for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        match::send(device(), terms);
+    }
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;

@@ -97,7 +97,6 @@ EventVerdict RoomDice::onEvent(const std::string& sender, uint8_t code, const pl
         case codes::FinishedGame: {
             const auto* id = std::get_if<std::string>(&content);
             if (id && *id != sender) return EventVerdict::refuse("A player announces only its own finish.");
-            if (id) playerFinished(sender);
             return {};
         }
         case codes::ThrowDrawn:
@@ -109,10 +108,14 @@ EventVerdict RoomDice::onEvent(const std::string& sender, uint8_t code, const pl
     }
 }
 
-std::optional<std::string> RoomDice::takeReveal() {
+void RoomDice::takeBackThrow(const std::string& playerId) {
+    if (auto it = throws_.find(playerId); it != throws_.end() && it->second > 0) --it->second;
+}
+
+std::optional<std::string> RoomDice::takeReveal(bool matchOver) {
     if (revealed_ || seeds_.empty()) return std::nullopt;
     for (const auto& [id, seed] : seeds_)
-        if (!done_.count(id)) return std::nullopt;
+        if (!matchOver && !done_.count(id)) return std::nullopt;
     revealed_ = true;
     return secret_;
 }

@@ -46,8 +46,13 @@ public:
     EventVerdict onEvent(const std::string& senderId, uint8_t code, const platform::EventContent& content);
     void playerFinished(const std::string& id) { done_.insert(id); }
     void playerLeft(const std::string& id) { done_.insert(id); }
-    // The secret seed, once, when every player who sent a seed has finished or left.
-    std::optional<std::string> takeReveal();
+    // A throw counted by onEvent that the match's rules then refused.
+    void takeBackThrow(const std::string& playerId);
+    // A match of the service's dice has begun: a seed has arrived.
+    bool matchBegun() const { return !seeds_.empty(); }
+    // The secret seed, once: when `matchOver`, or when every player who sent a seed has finished
+    // or left.
+    std::optional<std::string> takeReveal(bool matchOver = false);
 
 private:
     std::string room_;

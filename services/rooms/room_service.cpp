@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 #include "rules/match_codes.h"
-#include "services/rooms/room_dice.h"
+#include "services/rooms/room_referee.h"
 
 namespace services {
 
@@ -92,7 +92,7 @@ struct RoomService::Room {
     std::vector<Connection*> members;  // parallel to state.players
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
-    std::unique_ptr<RoomDice> dice;  // none when the devices draw their own throws
+    std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -268,12 +268,12 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.lobbyProperties = options.lobbyProperties;
     if (config_.drawDice) {
         // The digest is published before anyone can throw; the bots' dice come from the same seed.
-        room->dice = std::make_unique<RoomDice>(name);
-        room->state.customProperties["dh"] = room->dice->commitment();
+        room->referee = std::make_unique<RoomReferee>(name);
+        room->state.customProperties["dh"] = room->referee->dice().commitment();
         auto& props = room->state.customProperties;
         if (const auto bt = props.find("bt"); bt != props.end())
             if (const auto* script = std::get_if<std::string>(&bt->second))
-                bt->second = room->dice->withDrawnBotDice(*script);
+                bt->second = room->referee->dice().withDrawnBotDice(*script);
     }
     Room& r = *room;
     rooms_.emplace(name, std::move(room));
@@ -313,6 +313,7 @@ void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     const platform::RoomPlayer player{room.nextActor++, c.userId};
     room.state.players.push_back(player);
     room.members.push_back(&c);
+    if (room.referee) room.referee->playerEntered(c.userId);
     if (created) room.state.masterActorNumber = player.actorNumber;
     c.room = &room;
     c.actor = player.actorNumber;
@@ -340,7 +341,7 @@ void RoomService::removeFromRoom(Connection& c) {
     c.room = nullptr;
     c.actor = 0;
     c.state = ConnState::Master;
-    if (room->dice) room->dice->playerLeft(c.userId);
+    if (room->referee) room->referee->playerLeft(c.userId);
     if (room->members.empty()) {
         rooms_.erase(room->state.name);
         publishRoomList();
@@ -407,8 +408,8 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength)
         return false;
     Room& room = *c->room;
-    if (room.dice) {
-        EventVerdict verdict = room.dice->onEvent(c->userId, code, content);
+    if (room.referee) {
+        EventVerdict verdict = room.referee->onEvent(room.state, c->userId, code, content);
         if (!verdict.refusal.empty()) {
             log("refused event " + std::to_string(code) + " from " + c->userId + " in room " + room.state.name + ": " +
                 verdict.refusal);
@@ -435,9 +436,14 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     return true;
 }
 
+const RoomReferee* RoomService::referee(const std::string& roomName) const {
+    const auto it = rooms_.find(roomName);
+    return it == rooms_.end() ? nullptr : it->second->referee.get();
+}
+
 void RoomService::revealIfOver(Room& room) {
-    if (!room.dice) return;
-    const auto secret = room.dice->takeReveal();
+    if (!room.referee) return;
+    const auto secret = room.referee->takeReveal();
     if (!secret) return;
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;

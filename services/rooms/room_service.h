@@ -17,6 +17,7 @@
 namespace services {
 
 using ConnectionId = uint64_t;
+class RoomReferee;
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
@@ -61,6 +62,8 @@ public:
     double now() const { return time_; }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
+    const RoomReferee* referee(const std::string& roomName) const;
     std::size_t connectionCount() const { return connections_.size(); }
 
 private:

@@ -108,6 +108,7 @@ TEST(RoomDice, AnswersTheDrawnThrowAcceptsOnlyItAndRevealsWhenEveryoneIsDone) {
     EXPECT_FALSE(dice.onEvent("A", codes::FinishedGame, std::string("B")).relay) << "a finish in another's name";
 
     EXPECT_TRUE(dice.onEvent("A", codes::FinishedGame, std::string("A")).relay);
+    dice.playerFinished("A");
     EXPECT_FALSE(dice.takeReveal()) << "B still plays";
     dice.playerLeft("B");
     const auto secret = dice.takeReveal();

@@ -7,7 +7,7 @@
 namespace protocol {
 
 namespace {
-constexpr std::array<std::pair<uint8_t, ContentKind>, 17> kKinds{{
+constexpr std::array<std::pair<uint8_t, ContentKind>, 18> kKinds{{
     {codeOf(EnumGame::DiceRoll), ContentKind::Text},
     {codeOf(EnumGame::PawnMove), ContentKind::Text},
     {codeOf(EnumGame::PawnRemove), ContentKind::Text},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<uint8_t, ContentKind>, 17> kKinds{{
     {codeOf(EnumPhoton::ThrowDrawn), ContentKind::Text},
     {codeOf(EnumPhoton::DiceReveal), ContentKind::Text},
     {codeOf(EnumPhoton::EventRefused), ContentKind::Text},
+    {codeOf(EnumPhoton::MatchTerms), ContentKind::Text},
 }};
 }  // namespace
 

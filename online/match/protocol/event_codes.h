@@ -30,6 +30,7 @@ enum class EnumPhoton : uint8_t {
     ThrowDrawn = 182,
     DiceReveal = 183,
     EventRefused = 184,
+    MatchTerms = 185,
 };
 
 namespace protocol {

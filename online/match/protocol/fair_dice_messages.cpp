@@ -22,6 +22,11 @@ bool readSeed(const EventContent& c, std::size_t minBytes, std::size_t maxBytes,
 
 }  // namespace
 
+EventContent encode(const MatchTerms& m) {
+    std::string ids;
+    for (const auto& id : m.ids) ids += (ids.empty() ? "" : ",") + id;
+    return std::to_string(m.mode) + ";" + (m.secondPlayerOnDiagonal ? "1" : "0") + ";" + ids;
+}
 EventContent encode(const DiceSeed& m) { return m.seed; }
 EventContent encode(const DrawThrow&) { return int32_t{0}; }
 EventContent encode(const ThrowDrawn& m) { return std::to_string(m.value) + ";" + std::to_string(m.k); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "online/match/protocol/event_codes.h"
 #include "platform/rooms.h"
@@ -20,6 +21,7 @@ static_assert(codeOf(EnumPhoton::DrawThrow) == rules::codes::DrawThrow);
 static_assert(codeOf(EnumPhoton::ThrowDrawn) == rules::codes::ThrowDrawn);
 static_assert(codeOf(EnumPhoton::DiceReveal) == rules::codes::DiceReveal);
 static_assert(codeOf(EnumPhoton::EventRefused) == rules::codes::EventRefused);
+static_assert(codeOf(EnumPhoton::MatchTerms) == rules::codes::MatchTerms);
 
 struct DiceSeed {  // text: hex
     static constexpr EnumPhoton code = EnumPhoton::DiceSeed;
@@ -43,6 +45,14 @@ struct EventRefused {  // "code;why"
     std::string why;
 };
 
+struct MatchTerms {  // "mode;diagonal;id,id,..."
+    static constexpr EnumPhoton code = EnumPhoton::MatchTerms;
+    int mode = 0;
+    bool secondPlayerOnDiagonal = true;
+    std::vector<std::string> ids;
+};
+
+platform::EventContent encode(const MatchTerms& m);
 platform::EventContent encode(const DiceSeed& m);
 platform::EventContent encode(const DrawThrow& m);
 platform::EventContent encode(const ThrowDrawn& m);
