@@ -74,6 +74,9 @@ struct SessionConfig {
     // every throw (the window's runs). Off: each device draws its own throws, as scenarios script
     // them with "random next".
     bool serviceDice = false;
+    // The ad network stand-in applies the release's frequency cap to full-screen ads (the window).
+    // Off: every ad fills as the stand-in is set (headless runs and tests; a scenario can set a cap).
+    bool adFrequencyCap = false;
     // The front end's part of making a device (its frame grabber, ...); runs first, with the device
     // current and its trace sink in place.
     std::function<void(platform::Device&)> prepareDevice;
