@@ -24,6 +24,7 @@ public:
     static constexpr float kNoteSeconds = 1.4f;
     static constexpr float kBurstSeconds = 0.5f;
     static constexpr float kCelebrationSeconds = 0.8f;
+    static constexpr const char* kThirdSixNote = "Third six \u2014 turn lost";
 
     // Filled by the scene builder, by seat.
     GameGUIController* gui = nullptr;
@@ -49,5 +50,6 @@ private:
     int turnPlayer_ = -1;
     int rolledSeat_ = -1;  // the seat that threw in the current turn
     bool movedSinceThrow_ = false;
+    int sixesInTurn_ = 0;  // sixes in a row in the current turn
     float captureAge_ = 1e9f, homeAge_ = 1e9f;
 };

@@ -134,6 +134,8 @@ void GameDiceController::RollDiceStart(int value) {
     }
     if (diceValueObject) diceValueObject->setActive(false);
     steps = value;
+    rolling_ = true;
+    ++throwCount_;
     if (!diceAnim || !diceAnim->get<DiceController2>()) SetDiceValue();
 }
 
@@ -153,6 +155,7 @@ void GameDiceController::update() {
     } else if (!fair.awaitingDraw()) {
         // Refused: the turn's countdown runs again, so that the turn ends as a missed one would.
         awaitingThrow_ = false;
+        rolling_ = false;
         if (diceAnim) diceAnim->setActive(false);
         if (GameGUIController* g = gui(device())) g->restartTimer();
     }
@@ -174,6 +177,7 @@ void GameDiceController::SetDiceValue() {
         return;
     }
     device().log().info("Set dice value called");
+    rolling_ = false;
     if (diceValueObject) {
         if (auto* img = diceValueObject->get<platform::Image>();
             img && steps >= 1 && steps <= static_cast<int>(diceValueSprites.size()))
