@@ -14,6 +14,7 @@
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/table_feedback.h"
 #include "app/scenes/throw_note.h"
+#include "app/scenes/turn_banner.h"
 #include "offline/back_key_scripts.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
@@ -472,6 +473,11 @@ void buildLudoLocal(platform::Device& d) {
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
     kit::object(d, "TableAutoplay", nullptr, {0, 0, 0}, {0, 0}).add<TableAutoplay>();
+    feedback.banner = &makeTurnBanner(d, "TurnBanner", {b.x + b.w / 2, b.y + b.h / 2, 0});
+    auto& turnSound = kit::object(d, "TurnSound", nullptr, {0, 0, 0}, {0, 0}).add<platform::AudioSource>();
+    turnSound.clip = d.audio().clip("turn");
+    turnSound.traceName = "turnSound";
+    feedback.turnSound = &turnSound;
     extras::addOfflineThemeApplier(d);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/art/palette.h"
 #include "app/scenes/throw_note.h"
+#include "app/scenes/turn_banner.h"
+#include "online/lobby/game_manager.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -54,6 +56,9 @@ void MatchFeedback::showNote(int seat, const char* text, bool gold) {
 void MatchFeedback::update() {
     if (!gui || !board) return;
     const float dt = device().time().deltaTime();
+    const bool myTurn = GameManager::of(device()).isMyTurn;
+    if (myTurn && !myTurn_ && banner) banner->show("Your turn");
+    myTurn_ = myTurn;
     // The turn: a throw that no pawn used before the turn moved on gets its "No move".
     const int current = gui->GetCurrentPlayerIndex();
     if (current != turnPlayer_) {

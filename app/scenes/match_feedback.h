@@ -11,6 +11,7 @@
 class GameGUIController;
 class LudoGameController;
 class LudoPawnController;
+class TurnBanner;
 namespace platform {
 class Image;
 class Text;
@@ -32,6 +33,9 @@ public:
     std::array<platform::Text*, 4> note{};  // over each seat's die
     platform::Image* captureBurst = nullptr;
     platform::Image* homeBurst = nullptr;
+    // "Your turn" over the board when the local player's turn begins (the match itself plays the
+    // turn sound and vibrates, as the switches allow).
+    TurnBanner* banner = nullptr;
 
     void start() override;
     void update() override;
@@ -51,5 +55,6 @@ private:
     int rolledSeat_ = -1;  // the seat that threw in the current turn
     bool movedSinceThrow_ = false;
     int sixesInTurn_ = 0;  // sixes in a row in the current turn
+    bool myTurn_ = false;
     float captureAge_ = 1e9f, homeAge_ = 1e9f;
 };
