@@ -57,7 +57,6 @@ public:
     double now() const { return time_; }
 
     std::size_t roomCount() const { return rooms_.size(); }
-    std::size_t connectionCount() const { return connections_.size(); }
 
 private:
     struct Connection;
