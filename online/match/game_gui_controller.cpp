@@ -14,15 +14,18 @@
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_dice.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
+#include "online/match/protocol/fair_dice_messages.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace {
@@ -131,6 +134,10 @@ void GameGUIController::start() {
         if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
+    // Where the service draws the throws, this device's seed goes into them before anyone is ready.
+    MatchDice& dice = MatchDice::of(device());
+    dice.beginMatch(device());
+    if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
     gm.myPlayerData.UpdateUserData(
         {{MyPlayerData::CoinsKey,
@@ -146,6 +153,12 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
+    if (dice.drawnByService()) {
+        // The service referees the match by the same rules: it hears which match this device plays.
+        protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
+        for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        match::send(device(), terms);
+    }
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -301,6 +314,42 @@ void GameGUIController::waitForPlayersToStart() {
 void GameGUIController::update() {
     if (stopBlink()) hideAllIndicators();
     hideFinishedBubbles();
+    watchForStall(device().time().deltaTime());
+}
+
+float GameGUIController::stallSeconds() const { return 2 * GameManager::of(device()).playerTime; }
+
+void GameGUIController::turnProgressed() {
+    stall_.progressed();
+    if (stallNotice) stallNotice->setActive(false);
+}
+
+void GameGUIController::watchForStall(float dt) {
+    if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
+    const PlayerObject& cur = *playerObjects[currentPlayerIndex];
+    // This device plays its own turns and the bots' itself: only a remote player's can stand still.
+    if (cur.id == myId || cur.isBot) return;
+    // Asked again each countdown while nothing moves: the service only acts once the player has
+    // been silent long enough on its side too.
+    if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
+    const std::string seconds = std::to_string(static_cast<int>(stall_.stillFor()));
+    device().log().info("The turn of " + cur.id + " has not moved for " + seconds +
+                        " s: asking the room service to take that player out");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "Waiting for " + cur.name + ": no move for " + seconds + " s";
+    if (platform::RoomClient* rooms = subscription_.client()) rooms->removeStalledPlayer(cur.id);
+}
+
+void GameGUIController::takenOutOfRoom() {
+    if (FinishWindowActive) return;
+    // This device did not leave by itself (leaving ends the scene first): the room service took
+    // it out because its turn stood still. Its stake is lost, as a leaver's is.
+    device().log().info("The room service took this device out of the match: its turn stood still");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "You were taken out of the match: your turn stood still";
+    StopTimers();
+    FinishWindowActive = true;  // nothing of the match may change from here on
+    invoke("LeaveGameFromFinishWindow", 3);
 }
 
 void GameGUIController::hideAllIndicators() {
@@ -333,6 +382,7 @@ void GameGUIController::startIndicator(platform::SceneObject* which) {
 void GameGUIController::SetTurn() {
     auto& gm = GameManager::of(device());
     stopBlink() = false;
+    turnProgressed();
     device().log().info("SET TURN CALLED");
     for (auto& p : playerObjects)
         if (p->dice)
