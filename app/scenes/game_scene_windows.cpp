@@ -9,11 +9,13 @@
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/panel_kit.h"
 #include "online/match/chat_window_controller.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/leave_match_question.h"
 #include "online/match/photon_chat_listener2.h"
+#include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
 #include "platform/animation.h"
 #include "platform/device.h"
@@ -225,9 +227,18 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
         fw.prizeText.push_back(&kit::label(d, "PrizeText" + std::to_string(p), &block, {870, y, 0}, {130, 60}, "", 42,
                                            palette::kGoldDark));
     }
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144},
-                                         "green", "Menu", gui, "LeaveGameFromFinishWindow")
+    // "Play again" (a new quick game at the same stake) beside "Menu", as the offline game's end.
+    const float footerY = top + card.y - 110;
+    platform::Button& again =
+        panels::plainButton(d, "PlayAgain", &win, {320, footerY, 0}, {400, 144}, "green", "Play again");
+    auto& playAgain = again.gameObject().add<PlayAgainButton>();
+    playAgain.gui = &gui;
+    again.addListener(playAgain, "PlayAgain");
+    fw.Footer.push_back(&again.gameObject());
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {760, footerY, 0}, {400, 144}, "blue",
+                                         "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
+    playAgain.menuButton = fw.Footer.back();
     fw.Card = win.findChild("FinishWindowCard");
     fw.rowPitch = 160;
     win.setActive(false);
