@@ -211,6 +211,9 @@ void buildConfiguration(Device& d, InitMenuScript& menu, SceneObject*& configRoo
     menu.roompopup = &roomInfo.gameObject();
 
     static const char* const kModeNames[] = {"Classic", "Quick", "Master"};
+    // What each mode changes, in a line a player reads at a glance.
+    static const char* const kModeLines[] = {"All four pawns home to win", "First pawn home wins; capture to open home",
+                                             "Capture to open home; pairs block the way"};
     for (int i = 0; i < 3; ++i) {
         const float y = 700.0f + i * 130.0f;
         platform::Image& box =
@@ -223,9 +226,13 @@ void buildConfiguration(Device& d, InitMenuScript& menu, SceneObject*& configRoo
         toggle.graphic->setActive(false);
         // Only one mode at a time: turning one on turns the others off.
         config.Toggles.push_back(&toggle);
-        kit::label(d, std::string("ModeName") + kModeNames[i], &screen, {560, y, 0}, {360, 70}, kModeNames[i], 48,
+        kit::label(d, std::string("ModeName") + kModeNames[i], &screen, {680, y - 22, 0}, {600, 60}, kModeNames[i], 46,
                    palette::kText)
             .align = platform::TextAlign::Left;
+        platform::Text& line = kit::label(d, std::string("ModeLine") + kModeNames[i], &screen, {680, y + 28, 0},
+                                          {600, 44}, kModeLines[i], 30, palette::kTextMuted, false);
+        line.align = platform::TextAlign::Left;
+        line.oneLine = true;
     }
     for (std::size_t i = 0; i < config.Toggles.size(); ++i) {
         platform::Toggle* self = config.Toggles[i];
@@ -356,6 +363,8 @@ void buildMenuScene(Device& d) {
         captionedIcon(d, "FacebookLinkButton", {335, kRowY, 0}, "blue", "icon_plus", "+ 15000", menu, "LinkToFacebook");
     menu.FacebookLinkButton = &link.gameObject();
     menu.FacebookLinkReward = link.gameObject().findChild("FacebookLinkButtonCaption")->get<platform::Text>();
+    menu.FacebookLinkReward->fontSize = 30;  // "Link + 15000": the reward says what it is for
+    menu.FacebookLinkReward->oneLine = true;
     SceneObject& shareHolder = kit::object(d, "Test", nullptr, {0, 0, 0}, {0, 0});
     captionedIcon(d, "ShareText", {540, kRowY, 0}, "purple", "icon_share", "Share", shareHolder.add<Test>(),
                   "ShareText");

@@ -27,7 +27,7 @@ void PhotonChatListener2::showRequest(const std::string& senderId, const std::st
     if (dialog) dialog->setActive(true);
     if (acceptButton) acceptButton->setActive(true);
     if (rejectButton) rejectButton->setActive(true);
-    if (text) text->text = senderName + " want to add you to Friends";
+    if (text) text->text = senderName + " wants to add you to Friends";
     if (animator) animator->play("AddFriendAnimation");
 }
 

@@ -107,24 +107,39 @@ void LocalShareSheet::openPanel() {
     panel_ = root.id();
     // The card ends above the banner strip, and is only as tall as a picture to show needs.
     platform::PictureRef pic = pending_.files.empty() ? nullptr : thumbnail(pending_.files.front());
-    const float bottom = 1720, height = pic ? 1160 : 720, top = bottom - height;
+    const float bottom = 1720, height = pic ? 1160 : 820, top = bottom - height;
     make(d, "ShareSheetCard", &root, {540, top + height / 2, 0}, {1000, height}, "panel");
     make(d, "ShareSheetTitleBar", &root, {540, top + 20, 0}, {700, 130}, "title_bar");
     text(make(d, "ShareSheetTitle", &root, {540, top + 16, 0}, {660, 100}, nullptr),
          pending_.chooserTitle.empty() ? "Share with" : pending_.chooserTitle, 52, platform::Color::white(), true);
+    // The message as the receiver will read it, on a light card under the title; a web address goes
+    // on a line of its own, shrunk to fit rather than broken inside a word.
     std::string body = pending_.subject.empty() ? pending_.text : pending_.subject + "\n" + pending_.text;
-    if (!pending_.link.empty()) body += "\n" + pending_.link;
-    text(make(d, "ShareSheetText", &root, {540, top + 210, 0}, {880, 220}, nullptr), body, 38, ink, false);
+    std::string link = pending_.link;
+    if (link.empty())
+        if (const std::size_t at = body.find("https://"); at != std::string::npos) {
+            const std::size_t end = body.find_first_of(" \n\t", at);
+            link = body.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            body.erase(at, link.size());
+        }
+    while (!body.empty() && (body.back() == ' ' || body.back() == '\n')) body.pop_back();
+    make(d, "ShareSheetMessageCard", &root, {540, top + 300, 0}, {900, 340}, "rounded_white");
+    text(make(d, "ShareSheetText", &root, {540, top + 260, 0}, {860, 230}, nullptr), body, 38, ink, false);
+    if (!link.empty()) {
+        platform::Text& l = text(make(d, "ShareSheetLink", &root, {540, top + 420, 0}, {860, 56}, nullptr), link, 34,
+                                 platform::Color::rgb(0x2f6fd6), false);
+        l.oneLine = true;
+        l.minFontScale = 0.5f;
+    }
     std::string files;
     for (const std::string& f : pending_.files) files += (files.empty() ? "" : ", ") + fs::path(f).filename().string();
-    text(make(d, "ShareSheetFile", &root, {540, top + 360, 0}, {880, 60}, nullptr),
-         files.empty() ? "No file attached" : "File: " + files, 36, platform::Color::rgb(0x6a6480), false);
+    if (!files.empty())
+        text(make(d, "ShareSheetFile", &root, {540, top + 500, 0}, {880, 60}, nullptr), "Picture: " + files, 34,
+             platform::Color::rgb(0x6a6480), false);
     if (pic) {
         const float h = 400, w = pic->height > 0 ? h * pic->width / pic->height : h;
-        make(d, "ShareSheetPicture", &root, {540, top + 620, 0}, {w, h}, nullptr).add<platform::Image>().picture = pic;
+        make(d, "ShareSheetPicture", &root, {540, top + 770, 0}, {w, h}, nullptr).add<platform::Image>().picture = pic;
     }
-    text(make(d, "ShareSheetApp", &root, {540, bottom - 270, 0}, {880, 60}, nullptr), "Send to: Outbox and clipboard",
-         36, ink, false);
     auto button = [&](const char* name, float x, const char* colour, const char* caption,
                       void (LocalShareSheet::*fn)()) {
         platform::SceneObject& b = make(d, name, &root, {x, bottom - 120, 0}, {400, 150}, colour);

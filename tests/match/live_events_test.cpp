@@ -186,7 +186,7 @@ TEST(ReceivedEvents, FriendRequestReachesOnlyItsTarget) {
         EXPECT_EQ(m.traced("log: Invitations OFF"), c.refuse == 1);
         if (c.opens) {
             EXPECT_EQ(m.local->scenes().find("FriendRequestText")->get<platform::Text>()->text,
-                      "B;x want to add you to Friends")
+                      "B;x wants to add you to Friends")
                 << "a name holding the separator arrives whole";
             ASSERT_TRUE(m.touch("RejectFriend"));
             EXPECT_FALSE(dialog->activeInHierarchy());
