@@ -86,7 +86,8 @@ void InitMenuScript::start() {
         if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMenuScene(0);
     d.audio().setVolume(d.prefs().getInt(StaticStrings::SoundsKey(), 0) != 0 ? 0.0f : 1.0f);
 
-    if (FacebookLinkReward) FacebookLinkReward->text = "Link + " + std::to_string(StaticStrings::CoinsForLinkToFacebook());
+    if (FacebookLinkReward)
+        FacebookLinkReward->text = "Link + " + std::to_string(StaticStrings::CoinsForLinkToFacebook());
     if (videoRewardText) videoRewardText->text = "+" + std::to_string(StaticStrings::rewardForVideoAd());
     if (rewardDialogText)
         rewardDialogText->text = "1 Video = " + std::to_string(StaticStrings::rewardForVideoAd()) + " Coins";
