@@ -70,7 +70,26 @@ wire::BackendReply Dispatch::busy(uint32_t id, wire::BackendOp op, const std::st
     return r;
 }
 
+std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCall& call) {
+    if (call.op() == wire::BackendOp::SendAccountRecoveryEmail && !recoveryMails_.take(s.address))
+        return "Too many recovery mails were asked for from your address; try again in a few minutes.";
+    // A signed-in device makes the identities it needs; anyone else only a few now and then.
+    if (call.op() == wire::BackendOp::CreateSocialIdentity && s.account.empty() && !newIdentities_.take(s.address))
+        return "Too many new identities from your address; try again in a minute.";
+    return std::nullopt;
+}
+
 void Dispatch::backend(Session& s, wire::BackendCall call) {
+    if (const auto refusal = overRate(s, call)) {
+        limited_.note(
+            log_, std::string("a ") +
+                      (call.op() == wire::BackendOp::SendAccountRecoveryEmail ? "recovery mail" : "social identity") +
+                      " from " + s.address + " was refused: over its address's rate");
+        wire::BackendReply r = busy(call.id, call.op(), *refusal);
+        r.status.code = platform::ServiceErrorCode::Busy;
+        reply(s.id(), r);
+        return;
+    }
     if (call.op() == wire::BackendOp::LoginWithEmail || call.op() == wire::BackendOp::RegisterWithEmail) {
         passwordCall(s, std::move(call));
         return;
@@ -137,7 +156,10 @@ struct Dispatch::Answerer {
         std::string error;
         const std::string id = social.createUser(m.name, error);
         if (id.empty()) {
-            reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
+            reply.status =
+                platform::ServiceStatus::failure(social.saveError().empty() ? platform::ServiceErrorCode::InvalidInput
+                                                                            : platform::ServiceErrorCode::StorageFailed,
+                                                 error);
         } else {
             reply.playFabId = id;
             reply.token = social.issueAccessToken(id);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "server/burst_log.h"
+#include "server/rate_by_address.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
 #include "services/wire/frame.h"
@@ -43,6 +45,8 @@ public:
 
 private:
     void backend(Session& s, wire::BackendCall call);
+    // A refusal of a call over its address's rate, or nothing.
+    std::optional<std::string> overRate(Session& s, const wire::BackendCall& call);
     struct Answerer;
     // Runs on the store worker: the call's answer.
     wire::BackendReply answer(const wire::BackendCall& call);
@@ -59,6 +63,10 @@ private:
     OrderedWork& store_;
     OffLoopWork& passwords_;
     Log log_;
+    // What a client may ask for without being signed in, or of someone else's mailbox.
+    RateByAddress recoveryMails_{5, 1.0 / 60};
+    RateByAddress newIdentities_{10, 1.0 / 10};
+    BurstLog limited_;
 };
 
 }  // namespace server
