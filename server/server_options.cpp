@@ -5,16 +5,16 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/number_text.h"
 #include "services/backend/backend_store.h"
 
 namespace server {
 namespace {
 
 bool parseSeconds(const std::string& text, double lo, double hi, double& out) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
-    out = v;
+    const auto v = platform::readRealNumber(text, lo, hi);
+    if (!v) return false;
+    out = *v;
     return true;
 }
 

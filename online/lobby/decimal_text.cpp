@@ -5,40 +5,19 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/number_text.h"
+
 namespace lobby {
 
-namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
-
 std::optional<int32_t> parseInt32(std::string_view text) {
-    std::size_t i = text.starts_with('-') ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    for (std::size_t k = i; k < text.size(); ++k)
-        if (!isDigit(text[k])) return std::nullopt;
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    const auto v =
+        platform::readWholeNumber(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    if (!v) return std::nullopt;
+    return static_cast<int32_t>(*v);
 }
 
 std::optional<double> parseDecimalReal(std::string_view text) {
-    std::size_t i = text.starts_with('-') ? 1 : 0;
-    std::size_t digits = 0, dots = 0;
-    for (std::size_t k = i; k < text.size(); ++k) {
-        if (isDigit(text[k])) {
-            ++digits;
-        } else if (text[k] == '.') {
-            if (++dots > 1) return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return platform::readRealNumber(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 std::string formatInt(long long value) { return std::to_string(value); }

@@ -121,6 +121,8 @@ void GameDiceController::RollDiceStart(int value) {
     }
     if (diceValueObject) diceValueObject->setActive(false);
     steps = value;
+    rolling_ = true;
+    ++throwCount_;
     if (!diceAnim || !diceAnim->get<DiceController2>()) SetDiceValue();
 }
 
@@ -134,6 +136,7 @@ void GameDiceController::RollDiceBot(int value) {
 
 void GameDiceController::SetDiceValue() {
     device().log().info("Set dice value called");
+    rolling_ = false;
     if (diceValueObject) {
         if (auto* img = diceValueObject->get<platform::Image>();
             img && steps >= 1 && steps <= static_cast<int>(diceValueSprites.size()))

@@ -46,6 +46,15 @@ public:
     void RollDiceStart(int value);
     void RollDiceBot(int value);
     void SetDiceValue();
+
+    // The throw animation plays: the face is not shown yet.
+    bool rolling() const { return rolling_; }
+    // Throws this die has shown since the match scene started.
+    int throwCount() const { return throwCount_; }
+
+private:
+    bool rolling_ = false;
+    int throwCount_ = 0;
 };
 
 class DiceController2 : public platform::Script {

@@ -420,6 +420,7 @@ void GameGUIController::setCurrentPlayerIndex(int after) {
         currentPlayerIndex = ((after + k) % n + n) % n;
         GameManager::of(device()).currentPlayer = playerObjects[currentPlayerIndex];
         if (isActive(currentPlayerIndex)) return;
+        clearLeaversSeat(currentPlayerIndex);
     }
 }
 
@@ -445,7 +446,7 @@ void GameGUIController::BotDelay() {
     SetTurn();
 }
 
-void GameGUIController::setPlayerDisconnected(int i) {
+void GameGUIController::setPlayerDisconnected(int i, bool pawnsHomeNow) {
     if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
     --requiredToStart;
     if (FinishWindowActive) return;
@@ -461,10 +462,11 @@ void GameGUIController::setPlayerDisconnected(int i) {
     if (panel) panel->PlayerLeftRoom();
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
-    if (!finished)
-        for (platform::SceneObject* o : p.pawns)
-            if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr)
-                if (!pawn->inYard()) pawn->GoToInitPosition();
+    if (!finished) {
+        if (pawnsStay_.size() < playerObjects.size()) pawnsStay_.resize(playerObjects.size(), false);
+        pawnsStay_[i] = true;
+        if (pawnsHomeNow) clearLeaversSeat(i);
+    }
     if (wasCurrent && ActivePlayersInRoom > 1) {
         // The leaver's pending throw or move must not run for the next player.
         if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get()))
@@ -474,11 +476,47 @@ void GameGUIController::setPlayerDisconnected(int i) {
     }
 }
 
+LudoGameController* GameGUIController::board() const {
+    return dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
+}
+
 void GameGUIController::playerLeft(const std::string& id) {
     device().log().info("Player disconnected: " + id);
     const int i = GetPlayerPosition(id);
-    if (i >= 0) setPlayerDisconnected(i);
+    if (i < 0) {
+        CheckPlayersIfShouldFinishGame();
+        return;
+    }
+    // After that player's own events, which may still wait for their turn.
+    if (LudoGameController* b = board())
+        b->receiveDeparture(i);
+    else
+        departureReached(i);
+}
+
+bool GameGUIController::onlyOneStillPlaying(int index) const {
+    int playing = 0;
+    for (int k = 0; k < static_cast<int>(playerObjects.size()); ++k) playing += isActive(k);
+    return playing == 1 && isActive(index);
+}
+
+void GameGUIController::departureReached(int i) {
+    if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
+    // A leaver's pawns stay on the board until the turn passes its seat: the moment a departure
+    // reaches each device differs, its place in the turn order does not, so every bot meets the
+    // same board everywhere. The leaver on turn goes at once: its events have all been applied.
+    const bool later = AllPlayersReady && !FinishWindowActive && isActive(i) && i != currentPlayerIndex;
+    setPlayerDisconnected(i, !later);
     CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::clearLeaversSeat(int i) {
+    if (i < 0 || i >= static_cast<int>(pawnsStay_.size()) || !pawnsStay_[i]) return;
+    pawnsStay_[i] = false;
+    device().log().info("The turn passes " + playerObjects[i]->id + "'s seat: its pawns go home");
+    for (platform::SceneObject* o : playerObjects[i]->pawns)
+        if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr)
+            if (!pawn->inYard()) pawn->GoToInitPosition();
 }
 
 bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::string& id) const {
@@ -496,19 +534,25 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
         code != codeOf(EnumPhoton::FinishedGame))
         return;
     if (code == codeOf(EnumPhoton::NextPlayerTurn) || code == codeOf(EnumPhoton::FinishedGame))
-        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
-            board && board->holdWhileMoving(event))
+        if (LudoGameController* b = board()) {
+            b->receiveTurnEvent(event);
             return;
+        }
     applyEvent(event);
 }
 
 void GameGUIController::applyEvent(const platform::RoomEvent& event) {
+    // Turn ends and finishes come here from the board's queue, which has checked their sender
+    // when they arrived (the sender may have left the room since).
     if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
         const int i = m->playerIndex;
-        if (i < 0 || i >= static_cast<int>(playerObjects.size()) || !senderIs(event, playerObjects[i]->id)) return;
+        if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
         const PlayerAvatarController* panel = panelOf(*playerObjects[i]);
         const bool left = panel ? !panel->Active && !panel->finished : !playerObjects[i]->isActive;
-        if (left || i != currentPlayerIndex || FinishWindowActive) return;
+        if (left || i != currentPlayerIndex || FinishWindowActive) {
+            device().log().info("Ignored the turn end of player index " + std::to_string(i));
+            return;
+        }
         setCurrentPlayerIndex(i);
         SetTurn();
     } else if (auto m = protocol::read<protocol::SendChatMessage>(event)) {
@@ -528,7 +572,6 @@ void GameGUIController::applyEvent(const platform::RoomEvent& event) {
         if (m->friendId != myId || !invitiationDialog) return;
         if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->showRequest(m->senderId, m->senderName);
     } else if (auto m = protocol::read<protocol::FinishedGame>(event)) {
-        if (!senderIs(event, m->playerId)) return;
         if (GetPlayerPosition(m->playerId) >= 0) SetFinishGame(m->playerId, false);
     }
 }

@@ -87,11 +87,16 @@ public:
     int GetCurrentPlayerIndex() const { return currentPlayerIndex; }
     void SendFinishTurn();
     void BotDelay();
-    void setPlayerDisconnected(int index);
+    // With `pawnsHomeNow` false the leaver's pawns stay until the turn passes its seat.
+    void setPlayerDisconnected(int index, bool pawnsHomeNow = true);
     void waitForPlayersToStart();
     void OnEvent(const platform::RoomEvent& event);
-    // Applies a received match event now (the board may have held it while a pawn moved).
+    // Applies a received match event now (turn ends and finishes come from the board's queue).
     void applyEvent(const platform::RoomEvent& event);
+    // A departure that the board's queue has reached (after the leaver's own events).
+    void departureReached(int index);
+    // That player is the only one neither finished nor gone.
+    bool onlyOneStillPlaying(int index) const;
     void StartYel();
     void StartGreen();
     void StartBlue();
@@ -134,6 +139,9 @@ private:
         void onPlayerLeftRoom(const platform::RoomPlayer& p) override { owner->playerLeft(p.name); }
     };
     void playerLeft(const std::string& id);
+    class LudoGameController* board() const;
+    // Sends a leaver's pawns home if they stayed on the board after it left.
+    void clearLeaversSeat(int index);
     void buildPlayers();
     void assignSeats();
     void colourBoard();
@@ -148,5 +156,6 @@ private:
     Listener listener_;
     platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
-    std::vector<int> seats_;  // by player index
+    std::vector<int> seats_;       // by player index
+    std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
 };

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "services/backend/backend_service.h"
 #include "services/backend/backend_store.h"
@@ -163,6 +165,18 @@ void EmbeddedHub::advance(double seconds) {
     for (auto& [device, clients] : impl_->devices)
         impl_->rooms->setPaused(clients.rooms->connection(), device->applicationPaused());
     impl_->rooms->advance(seconds > 0 ? seconds : 0);
+    // In connection order, so that runs repeat.
+    std::vector<EmbeddedRoomClient*> links;
+    for (auto& [device, clients] : impl_->devices) links.push_back(clients.rooms.get());
+    std::sort(links.begin(), links.end(), [](auto* a, auto* b) { return a->connection() < b->connection(); });
+    for (EmbeddedRoomClient* c : links) c->pumpLink(impl_->rooms->now());
+}
+
+bool EmbeddedHub::setRoomLink(platform::Device& device, std::function<double()> delay) {
+    const auto it = impl_->devices.find(&device);
+    if (it == impl_->devices.end()) return false;
+    it->second.rooms->setLink(std::move(delay));
+    return true;
 }
 
 double EmbeddedHub::now() const { return impl_->time; }

@@ -55,6 +55,10 @@ public:
     platform::OnlineServices connectDevice(platform::Device& device);
     void disconnectDevice(platform::Device& device);
 
+    // Puts a network between that device's room client and the room service (see
+    // EmbeddedRoomClient::setLink); false when the device is not connected.
+    bool setRoomLink(platform::Device& device, std::function<double()> delay);
+
     // Moves hub time: background time-outs count in it, tokens expire in it.
     void advance(double seconds);
     double now() const;

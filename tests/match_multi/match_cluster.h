@@ -13,6 +13,7 @@
 #include "app/headless/cluster.h"
 #include "app/scenario/match_setup.h"
 #include "online/lobby/game_choice.h"
+#include "platform/backend.h"
 
 namespace platform {
 class Device;
@@ -135,5 +136,12 @@ public:
 private:
     std::map<std::string, std::vector<std::string>, std::less<>> traces_;
 };
+
+// The device's record as the backend holds it now, read through the device's own client.
+platform::UserData backendRecord(MatchCluster& m, platform::Device& d);
+// A record field as an integer; -1 when it is missing.
+int intOf(const platform::UserData& data, const std::string& key);
+// The coins a place is paid in a match of `players` at `stake`.
+int prizeFor(int place, int players, int stake);
 
 }  // namespace match_multi

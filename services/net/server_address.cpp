@@ -1,0 +1,103 @@
+// Reading a server address: "HOST:PORT" or "tls://HOST:PORT", where HOST is a host name, an IPv4
+// address or an IPv6 address in brackets. Anything else is refused here, at start, with the reason,
+// rather than when the first connection fails.
+#include <cctype>
+#include <string_view>
+
+#include "platform/number_text.h"
+#include "services/net/asio.h"
+#include "services/net/net_services.h"
+
+namespace services::net {
+namespace {
+
+constexpr std::size_t kMaxHostName = 253;  // DNS
+constexpr std::size_t kMaxLabel = 63;
+
+// The value as a message may quote it: printable ASCII, other bytes as \xNN, at most 64 characters.
+std::string shown(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text.substr(0, 64)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f) {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    if (text.size() > 64) out += "...";
+    return out;
+}
+
+bool hostName(std::string_view host) {
+    if (host.empty() || host.size() > kMaxHostName) return false;
+    bool allDigits = true;
+    std::size_t label = 0;
+    char prev = '.';
+    for (const char c : host) {
+        if (c == '.') {
+            if (label == 0 || prev == '-') return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+            if (label == 0 && c == '-') return false;
+            if (++label > kMaxLabel) return false;
+            if (!std::isdigit(static_cast<unsigned char>(c))) allDigits = false;
+        } else {
+            return false;
+        }
+        prev = c;
+    }
+    // Digits and dots only: an IPv4 address, which it was not if we got here from the caller.
+    return label > 0 && prev != '-' && !allDigits;
+}
+
+// "" when `host` (brackets included for IPv6) can be connected to, else why not.
+std::string hostProblem(const std::string& host) {
+    std::error_code ec;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        asio::ip::make_address_v6(host.substr(1, host.size() - 2), ec);
+        return ec ? "\"" + shown(host) + "\" is not an IPv6 address" : "";
+    }
+    asio::ip::make_address_v4(host, ec);
+    if (!ec) return {};
+    if (host.find_first_of("[]:") != std::string::npos)
+        return "the host \"" + shown(host) + "\" is not a host name, and an IPv6 address goes in brackets ([::1]:7450)";
+    if (!hostName(host))
+        return "the host \"" + shown(host) + "\" is not a host name (letters, digits, '-' and '.', at most " +
+               std::to_string(kMaxHostName) + " characters) or an IP address";
+    return {};
+}
+
+}  // namespace
+
+bool parseServerAddress(const std::string& address, LinkConfig& config, std::string& error) {
+    constexpr std::string_view kTls = "tls://";
+    const std::string form =
+        "must be HOST:PORT or tls://HOST:PORT (a port from 1 to 65535), not \"" + shown(address) + "\"";
+    const bool tls = address.starts_with(kTls);
+    const std::string text = tls ? address.substr(kTls.size()) : address;
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        error = form;
+        return false;
+    }
+    const std::string host = text.substr(0, colon), port = text.substr(colon + 1);
+    const auto value = platform::readWholeNumber(port, 1, 65535);
+    if (!value) {
+        error = form;
+        return false;
+    }
+    if (const std::string why = hostProblem(host); !why.empty()) {
+        error = form + ": " + why;
+        return false;
+    }
+    config.tls = tls;
+    config.host = host.front() == '[' ? host.substr(1, host.size() - 2) : host;
+    config.port = static_cast<uint16_t>(*value);
+    return true;
+}
+
+}  // namespace services::net
