@@ -271,6 +271,9 @@ void Dispatch::room(Session& s, const wire::RoomRequest& q) {
         case Kind::RoomSetVisible:
             r.setRoomVisible(id, q.flag);
             break;
+        case Kind::RoomRemoveStalled:
+            r.removeStalledPlayer(id, q.name);
+            break;
         // The service stamps the sender: the frame has no field that could name another one.
         case Kind::RoomRaiseEvent:
             r.raiseEvent(id, q.code, q.content);

@@ -123,6 +123,7 @@ void GameDiceController::RollDiceStart(int value) {
     steps = value;
     rolling_ = true;
     ++throwCount_;
+    if (GameGUIController* g = gui(device())) g->turnProgressed();
     if (!diceAnim || !diceAnim->get<DiceController2>()) SetDiceValue();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace {
@@ -301,6 +302,42 @@ void GameGUIController::waitForPlayersToStart() {
 void GameGUIController::update() {
     if (stopBlink()) hideAllIndicators();
     hideFinishedBubbles();
+    watchForStall(device().time().deltaTime());
+}
+
+float GameGUIController::stallSeconds() const { return 2 * GameManager::of(device()).playerTime; }
+
+void GameGUIController::turnProgressed() {
+    stall_.progressed();
+    if (stallNotice) stallNotice->setActive(false);
+}
+
+void GameGUIController::watchForStall(float dt) {
+    if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
+    const PlayerObject& cur = *playerObjects[currentPlayerIndex];
+    // This device plays its own turns and the bots' itself: only a remote player's can stand still.
+    if (cur.id == myId || cur.isBot) return;
+    // Asked again each countdown while nothing moves: the service only acts once the player has
+    // been silent long enough on its side too.
+    if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
+    const std::string seconds = std::to_string(static_cast<int>(stall_.stillFor()));
+    device().log().info("The turn of " + cur.id + " has not moved for " + seconds +
+                        " s: asking the room service to take that player out");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "Waiting for " + cur.name + ": no move for " + seconds + " s";
+    if (platform::RoomClient* rooms = subscription_.client()) rooms->removeStalledPlayer(cur.id);
+}
+
+void GameGUIController::takenOutOfRoom() {
+    if (FinishWindowActive) return;
+    // This device did not leave by itself (leaving ends the scene first): the room service took
+    // it out because its turn stood still. Its stake is lost, as a leaver's is.
+    device().log().info("The room service took this device out of the match: its turn stood still");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "You were taken out of the match: your turn stood still";
+    StopTimers();
+    FinishWindowActive = true;  // nothing of the match may change from here on
+    invoke("LeaveGameFromFinishWindow", 3);
 }
 
 void GameGUIController::hideAllIndicators() {
@@ -333,6 +370,7 @@ void GameGUIController::startIndicator(platform::SceneObject* which) {
 void GameGUIController::SetTurn() {
     auto& gm = GameManager::of(device());
     stopBlink() = false;
+    turnProgressed();
     device().log().info("SET TURN CALLED");
     for (auto& p : playerObjects)
         if (p->dice)

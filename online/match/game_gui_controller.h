@@ -8,6 +8,7 @@
 
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
+#include "online/match/turn_stall_watch.h"
 #include "platform/audio.h"
 #include "platform/picture.h"
 #include "platform/rooms.h"
@@ -67,6 +68,9 @@ public:
     platform::SceneObject* addedFriendWindow = nullptr;
     platform::SceneObject* invitiationDialog = nullptr;
     platform::SceneObject* chatWindow = nullptr;
+    // Says why the match waits when a turn has stood still for two countdowns.
+    platform::SceneObject* stallNotice = nullptr;
+    platform::Text* stallNoticeText = nullptr;
     platform::Text* chatButtonText = nullptr;
 
     void awake() override;
@@ -95,6 +99,10 @@ public:
     void applyEvent(const platform::RoomEvent& event);
     // A departure that the board's queue has reached (after the leaver's own events).
     void departureReached(int index);
+    // The turn moved: a turn started or a die was thrown.
+    void turnProgressed();
+    // A turn that stands still this long (two countdowns) is a stall: see watchForStall.
+    float stallSeconds() const;
     // That player is the only one neither finished nor gone.
     bool onlyOneStillPlaying(int index) const;
     void StartYel();
@@ -137,8 +145,12 @@ private:
         GameGUIController* owner = nullptr;
         void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }
         void onPlayerLeftRoom(const platform::RoomPlayer& p) override { owner->playerLeft(p.name); }
+        void onLeftRoom() override { owner->takenOutOfRoom(); }
     };
     void playerLeft(const std::string& id);
+    void watchForStall(float dt);
+    // The room service took this device out of the match (its turn stood still).
+    void takenOutOfRoom();
     class LudoGameController* board() const;
     // Sends a leaver's pawns home if they stayed on the board after it left.
     void clearLeaversSeat(int index);
@@ -156,6 +168,7 @@ private:
     Listener listener_;
     platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
-    std::vector<int> seats_;       // by player index
+    std::vector<int> seats_;  // by player index
+    TurnStallWatch stall_;
     std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
 };

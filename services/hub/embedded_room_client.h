@@ -63,6 +63,9 @@ protected:
     void sendSetRoomVisible(bool visible) override {
         up([=](RoomService& s, ConnectionId c) { s.setRoomVisible(c, visible); });
     }
+    void sendRemoveStalledPlayer(const std::string& userId) override {
+        up([=](RoomService& s, ConnectionId c) { s.removeStalledPlayer(c, userId); });
+    }
     bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) override;
     void sendBackgroundTimeout(float seconds) override {
         up([=](RoomService& s, ConnectionId c) { s.setBackgroundTimeout(c, seconds); });

@@ -80,6 +80,7 @@ struct RoomService::Connection {
     float backgroundTimeout = 60.0f;
     bool paused = false;
     double pausedFor = 0;
+    double spokeAt = 0;  // service time of its last event, or of entering its room
 };
 
 struct RoomService::Room {
@@ -303,6 +304,7 @@ void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     if (created) room.state.masterActorNumber = player.actorNumber;
     c.room = &room;
     c.actor = player.actorNumber;
+    c.spokeAt = time_;
     c.state = ConnState::Room;
     snapshot(room);
     // The creator is in its room already when it hears of the creation (it reads the room's name).
@@ -391,6 +393,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     if (!c || !c->room) return false;
     if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength)
         return false;
+    c->spokeAt = time_;
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
@@ -429,6 +432,25 @@ void RoomService::publishRoomList() {
         }
         send(*c, listNotice(list));
     }
+}
+
+void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId) {
+    Connection* c = find(id);
+    if (!c || !c->room || userId == c->userId) return;
+    Room& room = *c->room;
+    const auto target =
+        std::find_if(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == userId; });
+    if (target == room.members.end()) return;
+    const double silent = time_ - (*target)->spokeAt;
+    if (silent < config_.stallSeconds) return;
+    // Whoever has played since the silent player last spoke saw the turn reach it and stop. One
+    // who has not (it stalls its own turn, say) cannot have a player who merely waits thrown out,
+    // unless the silence has lasted three times as long.
+    if (c->spokeAt <= (*target)->spokeAt && silent < 3 * config_.stallSeconds) return;
+    Connection& out = **target;
+    removeFromRoom(out);
+    send(out, notice(RoomNoticeKind::LeftRoom));
+    send(out, masterNotice(out.userId));
 }
 
 void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {

@@ -20,6 +20,9 @@ using ConnectionId = uint64_t;
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
+    // Seconds a player must have sent no event before the others may have it taken out of the room
+    // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
+    double stallSeconds = 30.0;
 };
 
 class RoomService {
@@ -48,6 +51,12 @@ public:
     // Relays to the other players of the sender's room, stamped with the sender's actor number.
     // Returns false (nothing sent) outside a room or for an oversized content.
     bool raiseEvent(ConnectionId id, uint8_t code, const platform::EventContent& content);
+
+    // The turn waits on `userId`, a player of the sender's room: once that player has raised no
+    // event for stallSeconds and the sender has raised one since (or the silence has lasted three
+    // times as long), it is taken out of the room: the others hear it leave, it hears that it
+    // left. Anything else (not in the room, the sender itself, not silent long enough) is ignored.
+    void removeStalledPlayer(ConnectionId id, const std::string& userId);
 
     void setBackgroundTimeout(ConnectionId id, float seconds);
     // The client's app is paused (in the background) or runs again.

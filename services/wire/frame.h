@@ -40,6 +40,7 @@ enum class Kind : uint8_t {
     RoomRaiseEvent = 42,
     RoomSetBackgroundTimeout = 43,
     RoomSetPaused = 44,
+    RoomRemoveStalled = 45,
     // rooms, server to client
     RoomNotice = 48,
     RoomEventNotice = 49,
