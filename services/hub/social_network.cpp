@@ -193,7 +193,9 @@ bool EmbeddedSocialNetwork::save(std::string& error) const {
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& [id, u] : users_)
         doc.push_back({{"id", id}, {"name", u.identity.name}, {"picture", u.pictureUrl}});
-    return platform::files::writeAtomically(folder_ + "/" + kUsersFile, doc.dump(1) + "\n", 0600, error);
+    return platform::files::writeAtomically(folder_ + "/" + kUsersFile,
+                                            doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                            0600, error);
 }
 
 std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::string& error) {
@@ -304,7 +306,7 @@ std::string EmbeddedSocialNetwork::sendAppRequest(const std::string& from, const
     if (!folder_.empty()) {
         const nlohmann::json line{{"id", request.id}, {"from", from}, {"to", to}, {"message", message}};
         std::ofstream out(folder_ + "/" + kAppRequestsFile, std::ios::app);
-        out << line.dump() << '\n';
+        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             error = "the invitation could not be recorded in " + folder_ + "/" + kAppRequestsFile;

@@ -57,10 +57,17 @@ bool hostName(std::string_view host) {
 // "" when `host` (brackets included for IPv6) can be connected to, else why not.
 std::string hostProblem(const std::string& host) {
     std::error_code ec;
+    // The address parsers stop at a NUL byte: every byte is checked here first.
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-        asio::ip::make_address_v6(host.substr(1, host.size() - 2), ec);
-        return ec ? "\"" + shown(host) + "\" is not an IPv6 address" : "";
+        const std::string inside = host.substr(1, host.size() - 2);
+        const bool plain = !inside.empty() && inside.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+        if (plain) asio::ip::make_address_v6(inside, ec);
+        return plain && !ec ? "" : "\"" + shown(host) + "\" is not an IPv6 address";
     }
+    for (const char c : host)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return "the host \"" + shown(host) + "\" is not a host name (letters, digits, '-' and '.', at most " +
+                   std::to_string(kMaxHostName) + " characters) or an IP address";
     asio::ip::make_address_v4(host, ec);
     if (!ec) return {};
     if (host.find_first_of("[]:") != std::string::npos)

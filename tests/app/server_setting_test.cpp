@@ -73,6 +73,8 @@ TEST(ServerSetting, TheCommandLineWinsAndBadValuesAreNamed) {
         {"a control byte", "server = ho\x01st:5\n", "", "", "ho\\x01st"},
         {"a non-ASCII byte", "server = h\xc3\xb3st:5\n", "", "", "h\\xc3\\xb3st"},
         {"a 4 KiB host", "server = " + std::string(4096, 'a') + ":5\n", "", "", "is not a host name"},
+        {"a NUL byte inside the brackets", "server = [::1" + std::string(1, '\0') + "x]:5\n", "", "",
+         "is not an IPv6 address"},
         {"a port with a sign", "server = host:+5\n", "", "", "a port from 1 to 65535"},
         {"a bracketed IPv6 address", "server = [::1]:7451\n", "", "", ""},
         {"a host name", "server = tls://my-host.example.org:7451\n", "", "", ""},

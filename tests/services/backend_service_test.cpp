@@ -149,7 +149,12 @@ TEST(BackendEmail, PlausibleAddresses) {
                           Case{"\"john\"x@example.com", false},
                           Case{"ann@exa\tmple.com", false},
                           Case{"\"a\\\\\"@example.com", false},
-                          Case{"ann@.example.com", false}}) {
+                          Case{"ann@.example.com", false},
+                          // A byte-order mark and bytes that are no UTF-8, refused as the dialog refuses them.
+                          Case{"\xEF\xBB\xBF" "ann@example.com", false},
+                          Case{"\"j\xff\"@example.com", false},
+                          Case{"\"j\xc3\"@example.com", false},
+                          Case{"\"j\xc3\xb6\"@example.com", true}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(services::isPlausibleEmail(c.address), c.plausible);
     }
