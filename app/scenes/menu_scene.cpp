@@ -22,6 +22,7 @@
 #include "online/lobby/invite_reward_text_script.h"
 #include "online/lobby/match_maker.h"
 #include "online/lobby/photon_chat_listener.h"
+#include "online/lobby/play_again_starter.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/update_coins_frame_value.h"
@@ -461,6 +462,7 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
+    kit::object(d, "PlayAgainStarter", nullptr, {0, 0, 0}, {0, 0}).add<PlayAgainStarter>();
     (void)config;
 }
 

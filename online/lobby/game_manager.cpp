@@ -42,6 +42,7 @@ void GameManager::describe(platform::ClassBuilder<GameManager>& b) {
         .field("offlineMode", &GameManager::offlineMode)
         .field("privateRoomID", &GameManager::privateRoomID)
         .field("JoinedByID", &GameManager::JoinedByID)
+        .field("playAgain", &GameManager::playAgain)
         .field("roomOwner", &GameManager::roomOwner)
         .field("currentPlayersCount", &GameManager::currentPlayersCount)
         .field("opponentsIDs", &GameManager::opponentsIDs)

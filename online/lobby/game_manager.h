@@ -70,6 +70,9 @@ public:
     bool offlineMode = false;
     std::string privateRoomID;
     bool JoinedByID = false;
+    // Set by the finish window's "Play again": the menu starts a quick game of the same type, mode
+    // and stake as soon as it opens.
+    bool playAgain = false;
     bool roomOwner = false;
     int currentPlayersCount = 0;
     std::vector<std::string> opponentsIDs = std::vector<std::string>(opponentSlots);  // "" = free slot
