@@ -75,6 +75,7 @@ public:
 
     std::optional<SocialIdentity> verifyAccessToken(const std::string& accessToken) const override;
     std::vector<std::string> friendsOf(const std::string& socialId) const override;
+    std::vector<std::string> invitersOf(const std::string& socialId) const override;
 
 private:
     // Writes the users' file atomically (the old one stays whole when this fails).
