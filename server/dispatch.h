@@ -28,12 +28,18 @@ class OrderedWork;
 class Session;
 class SessionTable;
 
+// What one session may raise in its room (see ServerConfig).
+struct EventLimits {
+    double perSecond = 20, burst = 120, bytesPerSecond = 32 * 1024, byteBurst = 256 * 1024;
+};
+
 class Dispatch {
 public:
     using Log = std::function<void(const std::string&)>;
 
     // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
-    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log);
+    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log,
+             EventLimits events = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
@@ -56,6 +62,8 @@ private:
     void reply(const std::string& sessionId, const wire::BackendReply& reply);
     static wire::BackendReply busy(uint32_t id, wire::BackendOp op, const std::string& message);
     void room(Session& s, const wire::RoomRequest& q);
+    // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
+    bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
 
     services::EmbeddedHub& hub_;
@@ -67,6 +75,8 @@ private:
     RateByAddress recoveryMails_{5, 1.0 / 60};
     RateByAddress newIdentities_{10, 1.0 / 10};
     BurstLog limited_;
+    EventLimits events_;
+    BurstLog eventsRefused_;
 };
 
 }  // namespace server

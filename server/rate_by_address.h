@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/token_bucket.h"
+
 namespace server {
 
 class RateByAddress {
@@ -18,13 +20,9 @@ public:
     bool take(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
-    struct Bucket {
-        double tokens = 0;
-        Clock::time_point at;
-    };
     double burst_;
     double perSecond_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    std::unordered_map<std::string, TokenBucket> buckets_;
 };
 
 }  // namespace server

@@ -362,7 +362,9 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
             if (s.connection) m->wantsFlush(*s.connection);
         },
         log);
-    m->dispatch = std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log);
+    const EventLimits events{m->config.eventsPerSecond, m->config.eventBurst, m->config.eventBytesPerSecond,
+                             m->config.eventByteBurst};
+    m->dispatch = std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log, events);
     Listener::TransportMaker makeTls;
     if (m->tls) makeTls = [m] { return std::unique_ptr<ByteTransport>(TlsEngine::accept(m->tls->native_handle())); };
     m->listener = std::make_unique<Listener>(
