@@ -11,6 +11,7 @@
 #include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
+#include "app/scenes/tables_panel.h"
 #include "app/scenes/waiting_room_notices.h"
 #include "offline/local_manager.h"
 #include "offline/rotateme.h"
@@ -368,6 +369,9 @@ void buildMenuScene(Device& d) {
     kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)
         .gameObject()
         .add<InviteRewardTextScript>();
+
+    // The tables panel covers the menu; the popups open over it.
+    addTablesPanel(d, menu);
 
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");

@@ -66,6 +66,7 @@ public:
     MyGameType type = MyGameType::TwoPlayer;
     MyGameMode mode = MyGameMode::Classic;
     int payoutCoins = 15000000;
+    int tableNumber = 1;  // the table last chosen on the tables panel (from 1)
     int requiredPlayers = 4;
     bool offlineMode = false;
     std::string privateRoomID;
