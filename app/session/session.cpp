@@ -46,7 +46,8 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {
         if (config_.serverCaFile.empty()) config_.serverCaFile = settings.caFile;
     }
     if (config_.server.empty()) {
-        online_ = makeEmbeddedSource((std::filesystem::path(dataRoot_) / "hub").string(), config_.repeatableAccountIds);
+        online_ = makeEmbeddedSource((std::filesystem::path(dataRoot_) / "hub").string(), config_.repeatableAccountIds,
+                                     config_.serviceDice);
     } else {
         std::string error;
         online_ = makeServerSource(config_.server, config_, error);

@@ -71,6 +71,10 @@ struct SessionConfig {
     // Picture downloads answer exactly at the next frame (the main thread waits for the transfer),
     // so that headless traces repeat. Off: the main thread never waits (the window).
     bool repeatableDownloads = true;
+    // The room service of the embedded hub (or of the run's own server) draws the dice and checks
+    // every throw (the window's runs). Off: each device draws its own throws, as scenarios script
+    // them with "random next".
+    bool serviceDice = false;
     // The ad network stand-in applies the release's frequency cap to full-screen ads (the window).
     // Off: every ad fills as the stand-in is set (headless runs and tests; a scenario can set a cap).
     bool adFrequencyCap = false;

@@ -101,6 +101,8 @@ void ControlAvatars::reset() {
         show(at(OppoProgressBar, i), i == 0 || gm.requiredPlayers > 2);
         show(at(OppoSeat, i), i == 0 || gm.requiredPlayers > 2);
     }
+    // A cancel the previous waiting room left pending must not close this one.
+    cancelInvoke("checkCancelMatching");
     show(matchPlayersCanvas, true);
     if (matchPlayersCanvas)
         if (auto* strip = matchPlayersCanvas->getInChildren<MatchMaker>(true)) strip->restart();

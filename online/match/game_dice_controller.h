@@ -37,6 +37,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
 
     void EnableShot();
     void DisableShot();
@@ -55,6 +56,11 @@ public:
 private:
     bool rolling_ = false;
     int throwCount_ = 0;
+    // The throw was asked of the room service and its value is on its way; the animation that
+    // ends first waits for it.
+    bool awaitingThrow_ = false;
+    bool animationEnded_ = false;
+    void throwArrived(int value);
 };
 
 class DiceController2 : public platform::Script {

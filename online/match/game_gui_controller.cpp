@@ -14,11 +14,13 @@
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_dice.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
+#include "online/match/protocol/fair_dice_messages.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -132,6 +134,10 @@ void GameGUIController::start() {
         if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
+    // Where the service draws the throws, this device's seed goes into them before anyone is ready.
+    MatchDice& dice = MatchDice::of(device());
+    dice.beginMatch(device());
+    if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
     gm.myPlayerData.UpdateUserData(
         {{MyPlayerData::CoinsKey,
@@ -147,6 +153,12 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
+    if (dice.drawnByService()) {
+        // The service referees the match by the same rules: it hears which match this device plays.
+        protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
+        for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        match::send(device(), terms);
+    }
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;

@@ -101,6 +101,8 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
+    roomConfig.drawDice = config.drawDice;
+    roomConfig.log = config.roomLog;
     impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
     impl->chat = std::make_unique<ChatService>(impl->signer->verifier(), clock);
     return std::unique_ptr<EmbeddedHub>(new EmbeddedHub(std::move(impl)));

@@ -17,9 +17,14 @@
 namespace services {
 
 using ConnectionId = uint64_t;
+class RoomReferee;
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
+    // Every room's dice are drawn by the service (commit-reveal), and throws are checked against them.
+    bool drawDice = true;
+    // Where the service's log lines go (refused events); empty: standard error.
+    std::function<void(const std::string&)> log;
     // Seconds a player must have sent no event before the others may have it taken out of the room
     // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
     double stallSeconds = 30.0;
@@ -66,6 +71,8 @@ public:
     double now() const { return time_; }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
+    const RoomReferee* referee(const std::string& roomName) const;
     std::size_t connectionCount() const { return connections_.size(); }
 
 private:
@@ -83,6 +90,9 @@ private:
     void publishRoomList();
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
     void dropForBackground(Connection& c);
+    void log(const std::string& line) const;
+    // The secret seed to every player of the room, once its match is over.
+    void revealIfOver(Room& room);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

@@ -47,6 +47,7 @@ app::headless::ClusterConfig configFor(const MatchOptions& options) {
     app::headless::ClusterConfig c;
     c.seed = options.seed;
     c.server = options.server;
+    c.serviceDice = options.serviceDice;
     return c;
 }
 

@@ -86,6 +86,8 @@ struct MatchOptions {
     double realSecondsPerFrame = 0;
     // false: the match scene seats a two-player match's opponent beside the local player.
     bool secondPlayerOnDiagonal = true;
+    // The room service draws the dice and checks the throws (commit-reveal).
+    bool serviceDice = false;
 };
 
 class MatchCluster {
