@@ -272,6 +272,9 @@ int runWindow(Session& session, platform::Device& device, const WindowOptions& o
         last = now;
         session.step(static_cast<float>(dt));
         if (device.services().quitRequested()) break;
+        // The display may sleep as a phone's would, until the game asks to keep the screen on.
+        if (device.services().keepAwake() != (SDL_IsScreenSaverEnabled() == SDL_FALSE))
+            device.services().keepAwake() ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
 
         if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();
         if (!device.input().focusedField() && SDL_IsTextInputActive()) SDL_StopTextInput();

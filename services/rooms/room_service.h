@@ -76,7 +76,6 @@ public:
     bool drawsDice() const { return config_.drawDice; }
     // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
     const RoomReferee* referee(const std::string& roomName) const;
-    std::size_t connectionCount() const { return connections_.size(); }
 
 private:
     struct Connection;
