@@ -10,6 +10,7 @@
 #include "app/scenario/builtin_commands.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#include "platform/std_compat.h"
 
 namespace app::scenario {
 namespace {
@@ -62,7 +63,7 @@ int Args::integer(std::size_t i) const {
 double Args::number(std::size_t i) const {
     const std::string& t = text(i);
     double v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    auto [p, ec] = platform::fromChars(t.data(), t.data() + t.size(), v);
     if (t.empty() || words_[i].quoted || ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
         ctx_.fail("\"" + t + "\" is not a number");
     return v;

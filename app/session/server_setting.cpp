@@ -40,11 +40,15 @@ const lobby::ReleaseSettingRegistrar caFileKey{
 }  // namespace
 
 std::string serverAddressProblem(const std::string& address) {
+#if defined(__EMSCRIPTEN__)
+    return "the browser build plays on its own services (" + address + " is not reached from a web page yet)";
+#else
     if (address == "local") return {};
     services::net::LinkConfig link;
     std::string error;
     if (!services::net::parseServerAddress(address, link, error)) return error;
     return {};
+#endif
 }
 
 ServerSettings readServerSettings(const std::string& dataRoot, bool wantServer, bool wantCaFile) {

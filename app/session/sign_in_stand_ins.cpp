@@ -11,8 +11,10 @@
 #include "services/download/curl_picture_download.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
+#if !defined(__EMSCRIPTEN__)
 #include "services/net/net_services.h"
 #include "services/net/net_social_directory.h"
+#endif
 #include "services/social/local_social_account.h"
 
 namespace app {
@@ -24,6 +26,7 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
     auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
     auto invite = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
     if (!hub) {
+#if !defined(__EMSCRIPTEN__)
         // Over a ludo-server, its social network issues the identities and their tokens.
         if (auto* backend = services::net::backendClientOf(device)) {
             services::LocalSocialAccount& account =
@@ -31,6 +34,7 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
             account.presentLogin = present;
             account.presentAppRequest = invite;
         }
+#endif
         return;
     }
     services::EmbeddedSocialNetwork& network = hub->socialNetwork();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/std_compat.h"
+
 namespace lobby {
 
 namespace {
@@ -36,7 +38,8 @@ std::optional<double> parseDecimalReal(std::string_view text) {
     }
     if (digits == 0) return std::nullopt;
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    const auto [end, ec] =
+        platform::fromChars(text.data(), text.data() + text.size(), value, platform::CharsFormat::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -45,7 +48,7 @@ std::string formatInt(long long value) { return std::to_string(value); }
 
 std::string formatDecimalReal(float value) {
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const auto [end, ec] = platform::toChars(buf, buf + sizeof buf, value, platform::CharsFormat::fixed);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
 }

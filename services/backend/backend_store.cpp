@@ -1,7 +1,9 @@
 // Chooses the record store a location names, and keeps passwords of store URLs out of messages.
 #include "services/backend/backend_store.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include "services/backend/postgres_backend_store.h"
+#endif
 #include "services/backend/sqlite_backend_store.h"
 
 namespace services {
@@ -33,7 +35,14 @@ std::string redactedLocation(const std::string& location) {
 }
 
 std::unique_ptr<BackendStore> BackendStore::open(const std::string& location, std::string& error) {
-    if (isPostgresLocation(location)) return openPostgresBackendStore(location, error);
+    if (isPostgresLocation(location)) {
+#if defined(__EMSCRIPTEN__)
+        error = "PostgreSQL is not part of the browser build; its records are kept in SQLite";
+        return nullptr;
+#else
+        return openPostgresBackendStore(location, error);
+#endif
+    }
     return openSqliteBackendStore(location, error);
 }
 
