@@ -11,6 +11,7 @@
 #include "online/lobby/decimal_text.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/static_strings.h"
+#include "platform/answer.h"
 #include "platform/backend.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -94,53 +95,56 @@ void FacebookFriendsMenu::GetPlayfabFriends() {
         return;
     }
     const unsigned fetch = ++fetch_;
-    backend->getFriendsList(true, [this, fetch](const platform::FriendsResult& r) {
-        if (fetch != fetch_) return;
-        if (!r.status.ok()) {
-            device().log().error("Playfab Error: " + r.status.message);
-            return;
-        }
-        device().log().info("Friends list Playfab: " + std::to_string(r.friends.size()));
-        std::vector<std::string> ids, names, watched;
-        platform::Backend* backend = platform::onlineServices(device()).backend;
-        for (std::size_t i = 0; i < r.friends.size(); ++i) {
-            const platform::FriendInfo& f = r.friends[i];
-            ids.push_back(f.friendPlayFabId);
-            device().log().info("Title: " + f.displayName);
-            names.emplace_back();
-            watched.push_back(f.friendPlayFabId);
-            if (!backend) continue;
-            // The display name is the friend's backend id: it names the record to read.
-            backend->getUserData(f.displayName, [this, fetch, i](const platform::UserDataResult& rec) {
-                if (fetch != fetch_ || i >= names_.size()) return;
-                if (!rec.status.ok()) {
-                    device().log().error("Data updated error " + rec.status.message);
-                    return;
-                }
-                auto get = [&rec](const char* key) {
-                    const auto it = rec.data.find(key);
-                    return it == rec.data.end() ? std::string() : it->second;
-                };
-                const std::string name = get("PlayerName");
-                device().log().info("Added " + name);
-                names_[i] = name;
-                if (!name.empty())
-                    pending_.push_back(
-                        {static_cast<int>(i), ids_[i], name, get("AvatarIndex"), get("PlayerAvatarUrl")});
-            });
-        }
-        GameManager& gm = GameManager::of(device());
-        if (platform::ChatClient* chat = platform::onlineServices(device()).chat) {
-            if (!gm.friendsIDForStatus.empty()) chat->removeFriends(gm.friendsIDForStatus);
-            if (!watched.empty()) chat->addFriends(watched);
-        }
-        gm.friendsIDForStatus = watched;
-        addPlayFabFriends(ids, names, {});
-        if (device().prefs().getString("LoggedType") == "Facebook")
-            askInvitableFriends(fetch);
-        else
-            showFriends({}, {}, {});
-    });
+    backend->getFriendsList(
+        true, platform::boundTo(*this, [this, fetch](const platform::FriendsResult& r) {
+            if (fetch != fetch_) return;
+            if (!r.status.ok()) {
+                device().log().error("Playfab Error: " + r.status.message);
+                return;
+            }
+            device().log().info("Friends list Playfab: " + std::to_string(r.friends.size()));
+            std::vector<std::string> ids, names, watched;
+            platform::Backend* backend = platform::onlineServices(device()).backend;
+            for (std::size_t i = 0; i < r.friends.size(); ++i) {
+                const platform::FriendInfo& f = r.friends[i];
+                ids.push_back(f.friendPlayFabId);
+                device().log().info("Title: " + f.displayName);
+                names.emplace_back();
+                watched.push_back(f.friendPlayFabId);
+                if (!backend) continue;
+                // The record is read by the friend's id, never by its display name: a display name is
+                // the friend's own choice and could name another player's record.
+                backend->getUserData(
+                    f.friendPlayFabId, platform::boundTo(*this, [this, fetch, i](const platform::UserDataResult& rec) {
+                        if (fetch != fetch_ || i >= names_.size()) return;
+                        if (!rec.status.ok()) {
+                            device().log().error("Data updated error " + rec.status.message);
+                            return;
+                        }
+                        auto get = [&rec](const char* key) {
+                            const auto it = rec.data.find(key);
+                            return it == rec.data.end() ? std::string() : it->second;
+                        };
+                        const std::string name = get("PlayerName");
+                        device().log().info("Added " + name);
+                        names_[i] = name;
+                        if (!name.empty())
+                            pending_.push_back(
+                                {static_cast<int>(i), ids_[i], name, get("AvatarIndex"), get("PlayerAvatarUrl")});
+                    }));
+            }
+            GameManager& gm = GameManager::of(device());
+            if (platform::ChatClient* chat = platform::onlineServices(device()).chat) {
+                if (!gm.friendsIDForStatus.empty()) chat->removeFriends(gm.friendsIDForStatus);
+                if (!watched.empty()) chat->addFriends(watched);
+            }
+            gm.friendsIDForStatus = watched;
+            addPlayFabFriends(ids, names, {});
+            if (device().prefs().getString("LoggedType") == "Facebook")
+                askInvitableFriends(fetch);
+            else
+                showFriends({}, {}, {});
+        }));
 }
 
 void FacebookFriendsMenu::askInvitableFriends(unsigned fetch) {
@@ -151,7 +155,7 @@ void FacebookFriendsMenu::askInvitableFriends(unsigned fetch) {
         return;
     }
     social->graphQuery("/me/invitable_friends?limit=5000&fields=id,name,picture.width(100).height(100)",
-                       [this, fetch](const platform::SocialGraphResult& r) {
+                       platform::boundTo(*this, [this, fetch](const platform::SocialGraphResult& r) {
                            if (fetch != fetch_) return;
                            if (!r.error.empty()) {
                                device().log().info("Something went wrong. " + r.error);
@@ -175,7 +179,7 @@ void FacebookFriendsMenu::askInvitableFriends(unsigned fetch) {
                                        picture = text(*data, "url");
                                if (!text(f, "id").empty()) AddFacebookFriend(text(f, "name"), text(f, "id"), picture);
                            }
-                       });
+                       }));
 }
 
 void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
@@ -243,14 +247,14 @@ void FacebookFriendsMenu::download(platform::ObjectId imageObject, const std::st
     platform::PictureDownload* pictures = platform::pictureDownload(device());
     if (!pictures) return;
     // The picture is only shown: a download that comes back after its row has gone is dropped.
-    pictures->download(address, [this, imageObject](const platform::PictureDownloadResult& r) {
-        if (!r.ok()) {
-            device().log().error("Picture download failed: " + r.error);
-            return;
-        }
-        if (platform::SceneObject* o = device().scenes().findById(imageObject))
-            if (auto* img = o->get<platform::Image>()) img->picture = r.picture;
-    });
+    pictures->download(address, platform::boundTo(*this, [this, imageObject](const platform::PictureDownloadResult& r) {
+                           if (!r.ok()) {
+                               device().log().error("Picture download failed: " + r.error);
+                               return;
+                           }
+                           if (platform::SceneObject* o = device().scenes().findById(imageObject))
+                               if (auto* img = o->get<platform::Image>()) img->picture = r.picture;
+                       }));
 }
 
 void FacebookFriendsMenu::showFriends(const std::vector<std::string>& names, const std::vector<std::string>& ids,
@@ -347,18 +351,19 @@ void FacebookFriendsMenu::removeFriendRequest(const std::string& id, platform::S
         return;
     }
     const platform::ObjectId rowId = row ? row->id() : platform::kNoObject;
-    backend->removeFriend(id, [this, rowId](const platform::ServiceStatus& s) {
-        if (!s.ok()) {
-            device().log().error("Error removing friend: " + std::to_string(static_cast<int>(s.code)));
-            return;
-        }
-        device().log().info("Removed friend successfully");
-        // Taken out of the list, not only hidden: the filter would show a hidden row again.
-        if (platform::SceneObject* r = device().scenes().findById(rowId)) {
-            std::erase(friendsObjects, r);
-            device().scenes().destroy(*r);
-        }
-    });
+    backend->removeFriend(
+        id, platform::boundTo(*this, [this, rowId](const platform::ServiceStatus& s) {
+            if (!s.ok()) {
+                device().log().error("Error removing friend: " + std::to_string(static_cast<int>(s.code)));
+                return;
+            }
+            device().log().info("Removed friend successfully");
+            // Taken out of the list, not only hidden: the filter would show a hidden row again.
+            if (platform::SceneObject* r = device().scenes().findById(rowId)) {
+                std::erase(friendsObjects, r);
+                device().scenes().destroy(*r);
+            }
+        }));
 }
 
 void FacebookFriendsMenu::applyFilter(platform::SceneObject& row, const std::string& filter) const {

@@ -57,7 +57,10 @@ struct BackendLimits {
 };
 
 // Every operation is asynchronous: `done` runs later on the device's main thread between frames
-// (never inside the call), exactly once, also when the operation fails. A null `done` is allowed.
+// (never inside the call), exactly once, also when the operation fails, and also when whoever asked
+// has gone by then. A null `done` is allowed. A script therefore never hands over an answer that
+// holds a pointer to itself: it binds the answer to itself with platform::boundTo (platform/answer.h),
+// which runs it only while the script lives.
 // The client holds one session: a successful log-in or registration replaces it; the operations
 // below the log-ins act for the signed-in account and fail with NotSignedIn without one.
 class Backend {

@@ -56,6 +56,8 @@ struct Walker {
                 d.align = text->align;
                 d.bold = text->bold;
                 d.outline = text->outlineColor;
+                d.oneLine = text->oneLine;
+                d.minFontSize = text->fontSize * text->minFontScale;
             }
             if (field && field->enabled()) {
                 DrawItem& d = item(DrawItem::Kind::TextField);

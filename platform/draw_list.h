@@ -28,6 +28,8 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     Color outline{0, 0, 0, 0};
+    bool oneLine = false;      // texts: fitted to one line (platform/text_fit.h)
+    float minFontSize = 0;     // texts on one line: the smallest size they shrink to
     bool placeholder = false;  // text fields: `text` is the placeholder (the field is empty), drawn faded
     bool password = false;     // text fields: drawn as one dot per character
 };

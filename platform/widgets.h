@@ -43,6 +43,10 @@ public:
     bool bold = false;
     // Optional outline for text drawn over pictures.
     Color outlineColor{0, 0, 0, 0};
+    // A one-line text (names, short notes) never wraps: drawn too wide for its rectangle, it shrinks
+    // down to minFontScale of its size, then ends in "…" (platform/text_fit.h).
+    bool oneLine = false;
+    float minFontScale = 0.75f;
 };
 
 // A touch area. Listeners run on a touch (pointer released over the button it was pressed on)

@@ -8,6 +8,7 @@
 #include "online/lobby/decimal_text.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/my_player_data.h"
+#include "online/lobby/record_arithmetic.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -47,9 +48,7 @@ void next(platform::Device& device) {
             continue;
         }
         platform::UserData changed = c.alsoChanged ? c.alsoChanged(*record.data) : platform::UserData{};
-        // Kept within 32 bits: a balance past them would be stored unreadable and read back as 0.
-        changed[MyPlayerData::CoinsKey] = lobby::formatInt(
-            std::clamp(balance + c.delta, static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX)));
+        changed[MyPlayerData::CoinsKey] = lobby::formatInt(lobby::recordSum(record.GetCoins(), c.delta));
         q.writing = true;
         backend->updateUserData(changed, platform::UserDataPermission::Public,
                                 [&device, changed, c = std::move(c)](const platform::ServiceStatus& status) {

@@ -7,6 +7,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/static_strings.h"
+#include "platform/answer.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -24,28 +25,31 @@ void PackCard::buy(const char* key) {
     if (messageText) messageText->text.clear();
     const std::string label = buttonText ? buttonText->text : "";
     if (button) button->interactable = false;  // no second press while the record is written
-    purchasePack(device(), key, index, price, [this, label](PurchaseResult r, const std::string& why) {
-        switch (r) {
-            case PurchaseResult::Bought:
-                showOwned();
-                if (platform::Text* coins = GameManager::of(device()).coinsTextShop)
-                    coins->text = formatPrice(GameManager::of(device()).myPlayerData.GetCoins());
-                return;
-            case PurchaseResult::TooFewCoins: {
-                // The shop's own dialog, drawn above the shop; the menu's otherwise.
-                platform::SceneObject* dialog =
-                    tooFewCoinsDialog ? tooFewCoinsDialog : GameManager::of(device()).dialog.get();
-                if (dialog) dialog->setActive(true);
-                break;
-            }
-            case PurchaseResult::Failed:
-                device().log().error("Purchase failed: " + why);
-                if (messageText) messageText->text = "Purchase failed, nothing was charged. Please try again.";
-                break;
-        }
-        if (button) button->interactable = true;
-        if (buttonText) buttonText->text = label;
-    });
+    // The purchase is stored whatever becomes of the shop; only its showing needs the card.
+    purchasePack(device(), key, index, price,
+                 platform::boundTo(*this, [this, label](PurchaseResult r, const std::string& why) {
+                     switch (r) {
+                         case PurchaseResult::Bought:
+                             showOwned();
+                             if (platform::Text* coins = GameManager::of(device()).coinsTextShop)
+                                 coins->text = formatPrice(GameManager::of(device()).myPlayerData.GetCoins());
+                             return;
+                         case PurchaseResult::TooFewCoins: {
+                             // The shop's own dialog, drawn above the shop; the menu's otherwise.
+                             platform::SceneObject* dialog =
+                                 tooFewCoinsDialog ? tooFewCoinsDialog : GameManager::of(device()).dialog.get();
+                             if (dialog) dialog->setActive(true);
+                             break;
+                         }
+                         case PurchaseResult::Failed:
+                             device().log().error("Purchase failed: " + why);
+                             if (messageText)
+                                 messageText->text = "Purchase failed, nothing was charged. Please try again.";
+                             break;
+                     }
+                     if (button) button->interactable = true;
+                     if (buttonText) buttonText->text = label;
+                 }));
 }
 
 }  // namespace shop

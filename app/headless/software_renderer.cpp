@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/picture.h"
+#include "platform/text_fit.h"
 
 namespace app {
 
@@ -214,12 +215,22 @@ std::string displayText(const DrawItem& item) {
 }
 
 void drawText(Target& t, const DrawItem& item) {
-    const std::string text = displayText(item);
+    std::string text = displayText(item);
     if (text.empty() || item.fontSize <= 0) return;
     Color color = effectiveColor(item);
     if (item.kind == DrawItem::Kind::TextField && item.placeholder) color.a *= 0.5f;
     const Rect r = item.rect;
-    const float pxSize = item.fontSize * t.scale;
+    float fontSize = item.fontSize;
+    if (item.oneLine) {
+        const TextRaster& raster = TextRaster::shared();
+        const float scale = t.scale;
+        platform::FittedText fit = platform::fitOneLine(
+            text, item.fontSize, item.minFontSize, r.w * scale,
+            [&](std::string_view s, float size) { return raster.lineWidth(decodeUtf8(s), size * scale, item.bold); });
+        text = std::move(fit.text);
+        fontSize = fit.fontSize;
+    }
+    const float pxSize = fontSize * t.scale;
     const float outline = item.outline.a > 0 ? std::max(1.0f, pxSize * 0.06f) : 0;
     const TextAlignH align = item.align == platform::TextAlign::Left    ? TextAlignH::Left
                              : item.align == platform::TextAlign::Right ? TextAlignH::Right
@@ -227,8 +238,9 @@ void drawText(Target& t, const DrawItem& item) {
     // Text fields keep a small inner margin so the text does not touch the frame.
     float boxX = r.x, boxW = r.w;
     if (item.kind == DrawItem::Kind::TextField) boxX += item.fontSize * 0.4f, boxW -= item.fontSize * 0.8f;
-    const TextBitmap bm =
-        TextRaster::shared().render(text, pxSize, item.bold, boxW * t.scale, r.h * t.scale, align, outline);
+    // A fitted line is laid out in a box a pixel wider than it needs, so rounding never wraps it.
+    const float layoutW = boxW * t.scale + (item.oneLine ? 2.0f : 0.0f);
+    const TextBitmap bm = TextRaster::shared().render(text, pxSize, item.bold, layoutW, r.h * t.scale, align, outline);
     if (bm.width <= 0) return;
     // Straight-alpha picture of the block: outline below, glyphs above.
     Picture pic;

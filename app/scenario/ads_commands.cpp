@@ -19,7 +19,7 @@ void adsCommand(Context& ctx, const Args& args) {
     if (verb == "load-time") {
         args.expectCount(2, 2);
         const double s = args.number(1);
-        if (s < 0) ctx.fail("a load cannot take a negative time");
+        if (s < 0 || s > 3600) ctx.fail("a load takes 0 to 3600 seconds");
         net.loadSeconds = static_cast<float>(s);
     } else if (verb == "fill") {
         args.expectCount(3, 3);

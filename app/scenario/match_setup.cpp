@@ -57,8 +57,9 @@ bool pump(headless::Cluster& cluster, const std::function<bool()>& done, int max
 
 std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     const int humans = static_cast<int>(setup.players.size());
-    const int seats = humans + setup.bots;
     if (setup.bots < 0) return "bots cannot be negative";
+    // Bounded before the sum, which a huge count would overflow.
+    const int seats = setup.bots <= 4 && humans <= 4 ? humans + setup.bots : 5;
     if (humans < 1 || seats < 2 || seats > 4) return "a match seats 2 to 4 players (devices plus bots)";
     for (int i = 0; i < humans; ++i)
         for (int j = i + 1; j < humans; ++j)
@@ -109,7 +110,9 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         if (!err.empty()) return "sign-in of " + d.name() + " failed: " + err;
         ids[i] = backend->playFabId();
         done = false;
-        backend->updateUserData(PlayFabManager::initialAccountData(false), platform::UserDataPermission::Public,
+        platform::UserData record = PlayFabManager::initialAccountData(false);
+        for (const auto& [key, value] : setup.record) record[key] = value;
+        backend->updateUserData(record, platform::UserDataPermission::Public,
                                 [&](const platform::ServiceStatus&) { done = true; });
         pump(cluster, [&] { return done; });
         done = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "online/lobby/game_choice.h"
+#include "platform/backend.h"
 
 namespace platform {
 class Device;
@@ -22,8 +23,9 @@ struct MatchSetup {
     MyGameMode mode = MyGameMode::Classic;
     MyGameType type = MyGameType::FourPlayer;
     int stake = 500;
-    int firstPlayer = -1;   // -1: drawn like a room creator does
-    std::string botScript;  // "" or "random": drawn; otherwise the script text
+    int firstPlayer = -1;       // -1: drawn like a room creator does
+    std::string botScript;      // "" or "random": drawn; otherwise the script text
+    platform::UserData record;  // keys that replace those of each device's new record
 };
 
 // Sets the match up on the devices of the cluster's session, served by its online services; returns ""

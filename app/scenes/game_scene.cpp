@@ -171,6 +171,7 @@ void buildGameScene(platform::Device& d) {
     buildFriendDialog(d, gui);
     buildFinishWindow(d, gui);
     buildFeedback(d, gs, board, gui);
+    buildLeaveQuestion(d, gui);
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);
     extras::addMatchMusic(d);

@@ -62,5 +62,7 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui);
 void buildPlayerInfoWindow(platform::Device& d, GameGUIController& gui);
 void buildFriendDialog(platform::Device& d, GameGUIController& gui);
 void buildFinishWindow(platform::Device& d, GameGUIController& gui);
+// The question asked before leaving a match; drawn over every other window.
+void buildLeaveQuestion(platform::Device& d, GameGUIController& gui);
 
 }  // namespace app::match

@@ -49,6 +49,7 @@ void buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUICon
     platform::Text& name = kit::label(d, "Name" + s, &panel, {at.x, at.y + kNameDrop, 0}, {300, 48}, "", kMinReadable,
                                       palette::kTextLight);
     name.outlineColor = palette::kPanelDark;
+    name.oneLine = true;
     pac.Name = &name;
     pac.Crown = &kit::picture(d, "Crown" + s, &panel, {at.x, at.y - 96, 0}, {96, 80}, art::kCrown).gameObject();
     pac.Crown->setActive(false);

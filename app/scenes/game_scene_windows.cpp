@@ -7,10 +7,12 @@
 #include "app/art/palette.h"
 #include "app/headless/text_raster.h"
 #include "app/scenes/game_scene_parts.h"
+#include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "online/match/chat_window_controller.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/leave_match_question.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_info_controller.h"
 #include "platform/animation.h"
@@ -211,6 +213,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
         platform::Text& name =
             kit::label(d, "FinishRowName" + rs, &row, {545, y, 0}, {300, 64}, "", 44, palette::kText);
         name.align = platform::TextAlign::Left;
+        name.oneLine = true;
         fw.Names.push_back(&name);
     }
     // The first two places' prizes: a coin and the amount, at the end of their rows.
@@ -229,6 +232,23 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.rowPitch = 160;
     win.setActive(false);
     gui.GameFinishWindow = &finish;
+}
+
+void buildLeaveQuestion(platform::Device& d, GameGUIController& gui) {
+    SceneObject& ui = gui.gameObject();
+    auto& question = kit::object(d, "LeaveMatchQuestion", &ui, kMid, {0, 0}).add<LeaveMatchQuestion>();
+    question.gui = &gui;
+    const kit::LeaveQuestionParts parts =
+        kit::leaveQuestion(d, "leaveConfirmScreen", &ui, "Leave the match?", LeaveMatchQuestion::costLine(0),
+                           {"ConfirmLeave", &question, "ConfirmLeave"}, {"CancelLeave", &question, "CancelLeave"});
+    question.panel = parts.panel;
+    question.line = parts.line;
+    // The back arrow asks first.
+    if (SceneObject* back = ui.findChild("LeaveGame"))
+        if (auto* b = back->get<platform::Button>()) {
+            b->removeAllListeners();
+            b->addListener(question, "AskLeave");
+        }
 }
 
 }  // namespace app::match

@@ -168,7 +168,7 @@ void buildLoginSplash(Device& d) {
     kit::label(d, "forgetPasswordHint", &forget, {kCentreX, 700, 0}, {820, 100},
                "We will send a recovery message to your address.", 38, palette::kText, false);
     field(d, "forgetPasswordEmail", &forget, 870, "E-mail address");
-    kit::label(d, "forgetPasswordInfoText", &forget, {kCentreX, 990, 0}, {840, 56}, "", 36, palette::kText)
+    kit::label(d, "forgetPasswordInfoText", &forget, {kCentreX, 990, 0}, {840, 56}, "", 40, palette::kButtonRed)
         .gameObject()
         .setActive(false);
     kit::textButton(d, "resetPassword", &forget, {kCentreX, 1140, 0}, {700, 160}, "green", "Send", playFab,

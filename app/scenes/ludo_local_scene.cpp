@@ -9,6 +9,7 @@
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/table_feedback.h"
@@ -241,11 +242,13 @@ CornerParts buildCorner(platform::Device& d, GameScript& table, int colour) {
     kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {74, 74}, art::pawn(lower));
     table.*kLabels[colour].corner =
         &ruleLabel(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, labelFor(colour));
-    kit::label(d, lower + "CornerName", &card, {nameX, cy - 24, 0}, {250, 60}, seatName(colour), 40,
-               palette::kTextLight)
-        .outlineColor = tones.dark;
+    platform::Text& cornerName = kit::label(d, lower + "CornerName", &card, {nameX, cy - 24, 0}, {250, 60},
+                                            seatName(colour), 40, palette::kTextLight);
+    cornerName.outlineColor = tones.dark;
+    cornerName.oneLine = true;
     platform::Text& hint = kit::label(d, lower + "CornerHint", &card, {nameX, cy + 34, 0}, {250, 44}, "", kMinReadable,
                                       palette::kGoldLight, false);
+    hint.oneLine = true;
     hint.gameObject().add<CornerHint>().colour = colour;
     CornerParts parts;
     // The slot under the die shows the colour's last throw while the die is elsewhere.
@@ -269,10 +272,10 @@ void buildYardLabels(platform::Device& d, GameScript& table) {
         const Vec3 mid{y.x + y.w / 2, y.y + y.h / 2, 0};
         table.*kLabels[c].second = &ruleLabel(d, kLabels[c].secondName, nullptr, mid, labelFor(c));
         (table.*kLabels[c].second)->gameObject().setActive(inPlay(c));
-        kit::label(d, std::string(look.lower) + "YardName", nullptr, mid, {240, 50}, seatName(c), kMinReadable,
-                   palette::kPlayers[c].dark)
-            .gameObject()
-            .setActive(inPlay(c));
+        platform::Text& yardName = kit::label(d, std::string(look.lower) + "YardName", nullptr, mid, {240, 50},
+                                              seatName(c), kMinReadable, palette::kPlayers[c].dark);
+        yardName.oneLine = true;
+        yardName.gameObject().setActive(inPlay(c));
     }
 }
 
@@ -313,7 +316,8 @@ SceneObject& resultPanel(platform::Device& d, int colour, platform::Text*& place
     place = &kit::label(d, lower + "ScreenPlace", &p, {c.x, c.y + 35, 0}, {380, 90}, "", 80, palette::kGold);
     place->outlineColor = palette::kGoldDark;
     kit::label(d, lower + "ScreenName", &p, {c.x, c.y + 108, 0}, {380, 50}, seatName(colour), 40,
-               palette::kPlayers[colour].light);
+               palette::kPlayers[colour].light)
+        .oneLine = true;
     kit::label(d, lower + "ScreenText", &p, {c.x, c.y + 158, 0}, {380, 44}, "All home!", kMinReadable,
                palette::kTextLight, false);
     return p;
@@ -348,6 +352,7 @@ void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedba
                                 r == 0 ? palette::kGoldDark : palette::kText);
         row.pawn = &kit::picture(d, "RankPawn" + rs, row.row, {mid.x - 130, y, 0}, {84, 84}, art::pawn("red"));
         row.name = &kit::label(d, "RankName" + rs, row.row, {mid.x + 110, y, 0}, {380, 64}, "", 44, palette::kText);
+        row.name->oneLine = true;
         row.row->setActive(false);
     }
     kit::textButton(d, "yesGameCompleted", &over, {mid.x - 210, mid.y + 270, 0}, {400, 150}, "green", "Play Again",
@@ -360,19 +365,10 @@ void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedba
 }
 
 void buildConfirm(platform::Device& d, GameScript& table) {
-    const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    SceneObject& confirm = overlayCard(d, "confirmScreen", "Leave the game?", {860, 720}, mid.y - 30);
-    kit::picture(d, "confirmScreenPictureDisc", &confirm, {mid.x, mid.y - 200, 0}, {200, 200}, art::kCircle,
-                 palette::kButtonPurple);
-    kit::picture(d, "confirmScreenPicture", &confirm, {mid.x, mid.y - 200, 0}, {120, 120}, "icon_home");
-    kit::label(d, "confirmScreenLine", &confirm, {mid.x, mid.y + 60, 0}, {760, 60}, "This game will not be kept.", 40,
-               palette::kTextMuted, false);
-    kit::textButton(d, "yesMethod", &confirm, {mid.x - 200, mid.y + 210, 0}, kPanelButton, "red", "Leave", table,
-                    "yesMethod");
-    kit::textButton(d, "noMethod", &confirm, {mid.x + 200, mid.y + 210, 0}, kPanelButton, "green", "Stay", table,
-                    "noMethod");
-    confirm.setActive(false);
-    table.confirmScreen = &confirm;
+    table.confirmScreen =
+        kit::leaveQuestion(d, "confirmScreen", nullptr, "Leave the game?", "This game will not be kept.",
+                           {"yesMethod", &table, "yesMethod"}, {"noMethod", &table, "noMethod"})
+            .panel;
 }
 
 // An empty corner of a two- or three-player table: a card that shows the last throw, or whose turn it is.

@@ -117,6 +117,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
         frame.setActive(false);
         platform::Text& name =
             kit::label(d, "OppoName" + s, &canvas, {at.x, at.y + 110, 0}, {260, 60}, "", 38, palette::kTextLight);
+        name.oneLine = true;
         name.gameObject().setActive(false);
         platform::Button& invite = kit::textButton(d, "InviteToJoinButton" + s, &canvas, {at.x, at.y + 110, 0},
                                                    {230, 100}, "purple", "Invite", seats, "ShareCode");
@@ -141,6 +142,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     kit::picture(d, "MyAvatarFrame", &canvas, {540, 1210, 0}, {230, 230}, art::kCircle, palette::kGreen.base);
     opener.avatarImage = &kit::picture(d, "MyAvatar", &canvas, {540, 1210, 0}, {210, 210}, art::avatar(0));
     opener.nameText = &kit::label(d, "MyName", &canvas, {540, 1370, 0}, {300, 60}, "You", 40, palette::kTextLight);
+    opener.nameText->oneLine = true;
 
     // The code card, then its two shares: as a message (with a subject line) and through the share sheet.
     SceneObject& code = kit::object(d, "RoomIDObject", &canvas, {430, 340, 0}, {580, 120});
@@ -398,6 +400,18 @@ void buildMenuScene(Device& d) {
                     "ShowRewardedAd");
     kit::iconButton(d, "closeDialog", &poor, {930, 640, 0}, 110, "red", "icon_close", menu, "closeDialog");
     menu.dialog = &poor;
+
+    SceneObject& signOut = popup(d, "signOutDialog", 960, {900, 1000}, "Sign out?");
+    kit::picture(d, "signOutCoin", &signOut, {540, 650, 0}, {130, 130}, "icon_coin");
+    menu.signOutText =
+        &kit::label(d, "signOutText", &signOut, {540, 850, 0}, {780, 220}, "", 42, palette::kText, false);
+    kit::textButton(d, "linkInsteadOfSignOut", &signOut, {540, 1110, 0}, {620, 150}, "blue", "Link account", menu,
+                    "linkInsteadOfSignOut");
+    kit::textButton(d, "confirmSwitchUser", &signOut, {540, 1290, 0}, {620, 130}, "red", "Sign out anyway", menu,
+                    "confirmSwitchUser");
+    kit::iconButton(d, "closeSignOutDialog", &signOut, {930, 510, 0}, 110, "red", "icon_close", menu,
+                    "closeSignOutDialog");
+    menu.signOutDialog = &signOut;
 
     SceneObject& rate = popup(d, "rateWindow", 960, {860, 700}, "Enjoying Ludo?");
     kit::label(d, "rateText", &rate, {540, 900, 0}, {740, 120}, "Rate the game in the store.", 44, palette::kText,

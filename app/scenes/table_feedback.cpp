@@ -8,6 +8,7 @@
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/die_face_roll.h"
 #include "app/scenes/throw_note.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
@@ -87,6 +88,13 @@ void TableFeedback::watchThrows(float dt) {
     if (face && !shownFace_) {
         thrower_ = dieColour();
         ringSeen_ = false;
+        faceAge_ = 0;
+        announced_ = false;
+    }
+    if (face) faceAge_ += dt;
+    // The throw is told once the die has stopped tumbling, so the words never name another face.
+    if (face && !announced_ && faceAge_ >= DieFaceRoll::kRollSeconds) {
+        announced_ = true;
         if (thrower_ >= 0) {
             lastThrow_[thrower_] = face;
             if (slot[thrower_]) slot[thrower_]->picture = faces_[face];
@@ -257,6 +265,8 @@ void TableFeedback::writeStatus() {
         std::snprintf(text, sizeof text, "%s: tap the die", who);
     } else if (device().tweens().running() > 0) {
         std::snprintf(text, sizeof text, "%s moves", who);
+    } else if (shownFace_ && !announced_) {
+        std::snprintf(text, sizeof text, "%s throws…", who);
     } else if (shownFace_ && !ringSeen_) {
         std::snprintf(text, sizeof text, "%s threw %d", who, shownFace_);
     } else {

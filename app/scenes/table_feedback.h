@@ -71,6 +71,8 @@ private:
     std::array<platform::PictureRef, offline::kColours> pawnPictures_{};
     // Throws.
     int thrower_ = -1, shownFace_ = 0;
+    float faceAge_ = 0;       // how long the face has been shown
+    bool announced_ = false;  // the throw has been told (the die has stopped)
     bool ringSeen_ = false;
     std::array<int, offline::kColours> lastThrow_{};
     std::array<float, offline::kColours> noteAge_{};

@@ -28,6 +28,7 @@ platform::Text& makeThrowNote(platform::Device& d, const std::string& name, plat
     t.bold = true;
     t.color = palette::kTextLight;
     t.outlineColor = palette::kPanelDark;
+    t.oneLine = true;
     pill.gameObject().setActive(false);
     return t;
 }

@@ -10,6 +10,7 @@
 #include "app/headless/draw_style.h"
 #include "app/headless/text_raster.h"
 #include "platform/picture.h"
+#include "platform/text_fit.h"
 
 namespace app {
 
@@ -272,12 +273,28 @@ void WindowRenderer::drawText(const DrawItem& item) {
     }
     platform::Color c = effectiveColor(item);
     if (item.kind == DrawItem::Kind::TextField && item.placeholder) c.a *= 0.5f;
-    const int px = std::max(1, static_cast<int>(std::lround(item.fontSize * scale_)));
+    float fontSize = item.fontSize;
+    if (item.oneLine) {
+        // Measured with the very font that draws it, at the window's own pixel size.
+        platform::FittedText fit = platform::fitOneLine(
+            text, item.fontSize, item.minFontSize, item.rect.w * scale_, [&](std::string_view s, float size) {
+                TTF_Font* f = font(item.bold, std::max(1, static_cast<int>(std::lround(size * scale_))), 0);
+                int w = 0, h = 0;
+                const std::string str(s);
+                if (!f || TTF_SizeUTF8(f, str.c_str(), &w, &h) != 0) return 0.0f;
+                return static_cast<float>(w);
+            });
+        text = std::move(fit.text);
+        fontSize = fit.fontSize;
+    }
+    const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
     const int outlinePx = item.outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
     float boxX = item.rect.x, boxW = item.rect.w;
     if (item.kind == DrawItem::Kind::TextField) boxX += item.fontSize * 0.4f, boxW -= item.fontSize * 0.8f;
+    // A fitted line wraps only at a newline (a wrap width of 0).
+    const int wrapPx = item.oneLine ? 0 : static_cast<int>(boxW * scale_);
     const TextTexture* t = textTexture(text, px, item.bold, sdlColor({c.r, c.g, c.b, 1}), sdlColor(item.outline),
-                                       outlinePx, static_cast<int>(boxW * scale_), item.align);
+                                       outlinePx, wrapPx, item.align);
     if (!t) return;
     SDL_SetTextureAlphaMod(t->texture, byte(c.a));
     const float left = boxX * scale_ + ox_, right = (boxX + boxW) * scale_ + ox_;

@@ -9,6 +9,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/start_screen.h"
+#include "platform/answer.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "platform/log.h"
@@ -66,12 +67,10 @@ void FacebookManager::awake() {
     platform::SocialAccount* social = platform::socialAccount(device());
     if (social && !social->isInitialized()) {
         show("loading", true);
-        social->init([self = lobby::ScriptHandle<FacebookManager>(*this)] {
-            FacebookManager* m = self.get();
-            if (!m) return;
-            if (auto* s = platform::socialAccount(self.device())) s->activateApp();
-            m->initSession();
-        });
+        social->init(platform::boundTo(*this, [](FacebookManager& m) {
+            if (auto* s = platform::socialAccount(m.device())) s->activateApp();
+            m.initSession();
+        }));
     } else {
         if (social) social->activateApp();
         initSession();
@@ -162,25 +161,23 @@ void FacebookManager::FBLogin() {
     loginButtonsTouchable(false);
     social->logInWithReadPermissions(
         {"public_profile", "email", "user_friends"},
-        [self = lobby::ScriptHandle<FacebookManager>(*this)](const platform::SocialLoginResult& r) {
-            FacebookManager* m = self.get();
-            if (!m) return;
+        platform::boundTo(*this, [](FacebookManager& m, const platform::SocialLoginResult& r) {
             if (!r.loggedIn) {
                 if (!r.error.empty()) platform::debugLog("Social log-in failed: " + r.error);
-                m->loginButtonsTouchable(true);
-                m->show("loading", false);
+                m.loginButtonsTouchable(true);
+                m.show("loading", false);
                 return;
             }
             GameManager& gm = GameManager::Instance();
             gm.facebookIDMy = r.userId;
-            self.device().prefs().setString("LoggedType", "Facebook");
+            m.device().prefs().setString("LoggedType", "Facebook");
             if (!gm.LinkFbAccount) {
-                m->show("loginCanvas", false);
-                m->show("splashCanvas", true);
+                m.show("loginCanvas", false);
+                m.show("splashCanvas", true);
             }
-            m->initSocial();
-            m->initSession();
-        });
+            m.initSocial();
+            m.initSession();
+        }));
 }
 
 void FacebookManager::queryProfile() {
@@ -197,7 +194,7 @@ void FacebookManager::queryProfile() {
             GameManager::Instance().nameMy = doc["name"].get<std::string>();
     });
     social->graphQuery("/me?fields=picture.width(200).height(200)",
-                       [self = lobby::ScriptHandle<FacebookManager>(*this)](const platform::SocialGraphResult& r) {
+                       platform::boundTo(*this, [](FacebookManager& m, const platform::SocialGraphResult& r) {
                            if (!r.error.empty()) {
                                platform::debugLog("Picture query failed: " + r.error);
                                return;
@@ -215,9 +212,7 @@ void FacebookManager::queryProfile() {
                            GameManager::Instance().avatarMyUrl = url->get<std::string>();
                            // Signing in goes on whether or not the picture arrives; a seat without it keeps the
                            // built-in avatar.
-                           auto next = [self] {
-                               FacebookManager* m = self.get();
-                               if (!m) return;
+                           auto next = [] {
                                PlayFabManager* pf = GameManager::Instance().playfabManager;
                                if (!pf) return;
                                if (GameManager::Instance().LinkFbAccount)
@@ -225,14 +220,14 @@ void FacebookManager::queryProfile() {
                                else
                                    pf->LoginWithFacebook();
                            };
-                           platform::PictureDownload* download = platform::pictureDownload(self.device());
+                           platform::PictureDownload* download = platform::pictureDownload(m.device());
                            if (!download) {
                                platform::debugLog("Picture download failed: no picture download on this device");
                                next();
                                return;
                            }
                            download->download(GameManager::Instance().avatarMyUrl,
-                                              [next](const platform::PictureDownloadResult& p) {
+                                              platform::boundTo(m, [next](const platform::PictureDownloadResult& p) {
                                                   if (p.ok()) {
                                                       GameManager& gm = GameManager::Instance();
                                                       gm.facebookAvatar = p.picture;
@@ -241,8 +236,8 @@ void FacebookManager::queryProfile() {
                                                       platform::debugLog("Picture download failed: " + p.error);
                                                   }
                                                   next();
-                                              });
-                       });
+                                              }));
+                       }));
 }
 
 void FacebookManager::IDLoginButtonPressed() {

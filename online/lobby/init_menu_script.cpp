@@ -8,6 +8,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/static_strings.h"
+#include "platform/answer.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/chat.h"
@@ -22,6 +23,7 @@
 #include "platform/video_ads.h"
 #include "platform/widgets.h"
 #include "shop/balance_change.h"
+#include "shop/pack_purchase.h"
 
 namespace {
 
@@ -60,6 +62,9 @@ void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
         .op("closeDialog", &InitMenuScript::closeDialog)
         .op("TakeScreenshot", &InitMenuScript::TakeScreenshot)
         .op("switchUser", &InitMenuScript::switchUser)
+        .op("confirmSwitchUser", &InitMenuScript::confirmSwitchUser)
+        .op("closeSignOutDialog", &InitMenuScript::closeSignOutDialog)
+        .op("linkInsteadOfSignOut", &InitMenuScript::linkInsteadOfSignOut)
         .op("openSettings", &InitMenuScript::openSettings);
 }
 
@@ -200,14 +205,17 @@ void InitMenuScript::changeUserName() {
     platform::Backend* backend = platform::onlineServices(device()).backend;
     if (!backend) return;
     platform::Device& d = device();
-    platform::Handle<InitMenuScript> self(*this);
-    backend->updateDisplayName(backend->playFabId(), [&d, backend, self, name](const platform::ServiceStatus& s) {
+    // The name is stored whatever becomes of the menu; only its label needs the menu.
+    auto showName = platform::boundTo(*this, [](InitMenuScript& menu, const std::string& shown) {
+        if (menu.playerName) menu.playerName->text = shown;
+    });
+    backend->updateDisplayName(backend->playFabId(), [&d, backend, showName, name](const platform::ServiceStatus& s) {
         if (!s.ok()) {
             d.log().info("Title Display name updated error: " + std::to_string(static_cast<int>(s.code)));
             return;
         }
         backend->updateUserData({{MyPlayerData::PlayerName, name}}, platform::UserDataPermission::Public,
-                                [&d, self, name](const platform::ServiceStatus& s2) {
+                                [&d, showName, name](const platform::ServiceStatus& s2) mutable {
                                     if (!s2.ok()) {
                                         d.log().info("Data updated error " + s2.message);
                                         return;
@@ -216,8 +224,7 @@ void InitMenuScript::changeUserName() {
                                     auto& gm = GameManager::of(d);
                                     gm.nameMy = name;
                                     if (auto& data = gm.myPlayerData.data) (*data)[MyPlayerData::PlayerName] = name;
-                                    if (InitMenuScript* menu = self.get(); menu && menu->playerName)
-                                        menu->playerName->text = name;
+                                    showName(name);
                                 });
     });
 }
@@ -227,19 +234,20 @@ void InitMenuScript::ShowRewardedAd() {
     if (!ads || !ads->isReady("rewardedVideo")) return;
     if (videoRewardNotice) videoRewardNotice->text.clear();
     platform::Device& d = device();
-    platform::Handle<InitMenuScript> self(*this);
-    ads->show("rewardedVideo", [&d, self](platform::VideoAdResult result) {
+    // The reward is stored whatever becomes of the menu; only the notice of a failure needs the menu.
+    auto noticeFailure = platform::boundTo(*this, [](InitMenuScript& menu) {
+        if (menu.videoRewardNotice) menu.videoRewardNotice->text = "Your reward could not be saved. Please try again.";
+    });
+    ads->show("rewardedVideo", [&d, noticeFailure](platform::VideoAdResult result) {
         switch (result) {
             case platform::VideoAdResult::Finished:
                 d.log().info("The ad was successfully shown.");
                 // One read-modify-write of the balance, as the shops make theirs.
                 shop::changeBalance(d, StaticStrings::rewardForVideoAd(), nullptr,
-                                    [&d, self](shop::BalanceResult r, const std::string& why) {
+                                    [&d, noticeFailure](shop::BalanceResult r, const std::string& why) mutable {
                                         if (r == shop::BalanceResult::Changed) return;
                                         d.log().error("Video reward not stored: " + why);
-                                        if (InitMenuScript* menu = self.get(); menu && menu->videoRewardNotice)
-                                            menu->videoRewardNotice->text =
-                                                "Your reward could not be saved. Please try again.";
+                                        noticeFailure();
                                     });
                 break;
             case platform::VideoAdResult::Skipped:
@@ -279,6 +287,26 @@ void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("T
 void InitMenuScript::openSettings() { device().scenes().loadScene("Gpgs_scn"); }
 
 void InitMenuScript::switchUser() {
+    if (signOutDialog && device().prefs().getString("LoggedType") == "Guest") {
+        if (signOutText)
+            signOutText->text = "Your " + shop::formatPrice(GameManager::of(device()).myPlayerData.GetCoins()) +
+                                " coins stay with this guest account, and a new sign-in cannot open it again. "
+                                "Link the account to keep them.";
+        show(signOutDialog, true);
+        return;
+    }
+    confirmSwitchUser();
+}
+
+void InitMenuScript::closeSignOutDialog() { show(signOutDialog, false); }
+
+void InitMenuScript::linkInsteadOfSignOut() {
+    show(signOutDialog, false);
+    LinkToFacebook();
+}
+
+void InitMenuScript::confirmSwitchUser() {
+    show(signOutDialog, false);
     // The account manager ends the session and returns to the start scene; the consent given stays.
     if (PlayFabManager* m = GameManager::of(device()).playfabManager) {
         m->switchUserKeepingConsent();

@@ -53,6 +53,9 @@ public:
     platform::SceneObject* EnterRoom = nullptr;
     platform::Text* BtnNameChangeText = nullptr;
     platform::Text* TitleText = nullptr;
+    // Asks a guest before signing out: a guest account cannot be opened again from another sign-in.
+    platform::SceneObject* signOutDialog = nullptr;
+    platform::Text* signOutText = nullptr;
     int poup2k4 = 0;
     static bool& boolPrivate();
 
@@ -75,7 +78,11 @@ public:
     void closeRateWindow();
     void closeDialog();
     void TakeScreenshot();
+    // Signs out; a guest is asked first (the coins stay with the guest account) and offered the link.
     void switchUser();
+    void confirmSwitchUser();
+    void closeSignOutDialog();
+    void linkInsteadOfSignOut();
     void openSettings();
 
 private:

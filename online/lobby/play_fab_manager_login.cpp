@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/account_messages.h"
 #include "online/lobby/connection_lost_controller.h"
 #include "online/lobby/email_credentials.h"
 #include "online/lobby/email_pattern.h"
@@ -10,8 +11,10 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/play_fab_manager.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/start_screen.h"
 #include "online/lobby/static_strings.h"
+#include "platform/answer.h"
 #include "platform/backend.h"
 #include "platform/chat.h"
 #include "platform/log.h"
@@ -49,14 +52,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Characters, not bytes: a UTF-8 continuation byte does not count.
-std::size_t characterCount(const std::string& s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string fieldText(platform::Device& d, const char* name) {
     auto* f = lobby::startWidget<platform::TextField>(d, name);
     return f ? f->text() : std::string();
@@ -71,14 +66,14 @@ void setLabel(platform::Device& d, const char* name, const std::string& text, bo
 
 // The room-service notifications that sign-in waits for: the master server, then the lobby.
 struct PlayFabManager::RoomWatch : platform::RoomListener {
-    explicit RoomWatch(PlayFabManager& m) : manager(m) {}
-    lobby::ScriptHandle<PlayFabManager> manager;
+    explicit RoomWatch(PlayFabManager& m) : manager(m), device(m.device()) {}
+    platform::Handle<PlayFabManager> manager;
+    platform::Device& device;
     void onConnectedToMaster() override {
         PlayFabManager* m = manager.get();
         if (!m) return;
         m->isInMaster = true;
-        if (auto* rooms = platform::onlineServices(manager.device()).rooms; rooms && !rooms->inLobby())
-            rooms->joinLobby();
+        if (auto* rooms = platform::onlineServices(device).rooms; rooms && !rooms->inLobby()) rooms->joinLobby();
     }
     void onJoinedLobby() override {
         if (PlayFabManager* m = manager.get()) m->isInLobby = true;
@@ -162,23 +157,21 @@ void PlayFabManager::showConnectionLost() {
 void PlayFabManager::nameFromRecordThenToken(const std::string& id, platform::UserData alsoWhenNoName) {
     platform::Backend* backend = platform::onlineServices().backend;
     if (!backend) return;
-    backend->getUserData(id, [self = lobby::ScriptHandle<PlayFabManager>(*this),
-                              extra = std::move(alsoWhenNoName)](const platform::UserDataResult& rec) {
-        PlayFabManager* m = self.get();
-        if (!m) return;
-        GameManager& gm = GameManager::Instance();
-        if (!rec.status.ok()) {
-            platform::debugLog("Record not read: " + describeFailure(rec.status));
-        } else if (auto it = rec.data.find(MyPlayerData::PlayerName); it != rec.data.end()) {
-            gm.nameMy = it->second;
-        } else {
-            platform::UserData write = extra;
-            write[MyPlayerData::PlayerName] = gm.nameMy;
-            gm.myPlayerData.UpdateUserData(write);
-        }
-        m->hideLoginPanel();
-        m->GetPhotonToken();
-    });
+    backend->getUserData(id, platform::boundTo(*this, [extra = std::move(alsoWhenNoName)](
+                                                          PlayFabManager& m, const platform::UserDataResult& rec) {
+                             GameManager& gm = GameManager::Instance();
+                             if (!rec.status.ok()) {
+                                 platform::debugLog("Record not read: " + describeFailure(rec.status));
+                             } else if (auto it = rec.data.find(MyPlayerData::PlayerName); it != rec.data.end()) {
+                                 gm.nameMy = it->second;
+                             } else {
+                                 platform::UserData write = extra;
+                                 write[MyPlayerData::PlayerName] = gm.nameMy;
+                                 gm.myPlayerData.UpdateUserData(write);
+                             }
+                             m.hideLoginPanel();
+                             m.GetPhotonToken();
+                         }));
 }
 
 void PlayFabManager::hideLoginPanel() { lobby::setShown(device(), "loginCanvas", false); }
@@ -200,15 +193,13 @@ void PlayFabManager::Login() {
         return;
     }
     backend->loginWithCustomId(StaticStrings::PlayFabTitleID(), customId, true,
-                               [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
-                                   PlayFabManager* m = self.get();
-                                   if (!m) return;
+                               platform::boundTo(*this, [](PlayFabManager& m, const platform::LoginResult& r) {
                                    if (!r.status.ok()) {
                                        platform::debugLog("Login error: " + describeFailure(r.status));
-                                       m->showConnectionLost();
+                                       m.showConnectionLost();
                                        return;
                                    }
-                                   m->PlayFabId = r.playFabId;
+                                   m.PlayFabId = r.playFabId;
                                    platform::UserData data{{kLoggedType, "Guest"}};
                                    if (r.newlyCreated) {
                                        setInitNewAccountData(false);
@@ -217,11 +208,11 @@ void PlayFabManager::Login() {
                                        CheckIfFirstTitleLogin(r.playFabId, false);
                                    }
                                    GameManager::Instance().myPlayerData.UpdateUserData(data);
-                                   m->signedIn(r.playFabId);
-                                   self.device().prefs().setString(kLoggedType, "Guest");
-                                   m->hideLoginPanel();
-                                   m->GetPhotonToken();
-                               });
+                                   m.signedIn(r.playFabId);
+                                   m.device().prefs().setString(kLoggedType, "Guest");
+                                   m.hideLoginPanel();
+                                   m.GetPhotonToken();
+                               }));
 }
 
 void PlayFabManager::signedIn(const std::string& id) {
@@ -242,21 +233,19 @@ void PlayFabManager::LoginWithFacebook() {
         return;
     }
     backend->loginWithSocialToken(StaticStrings::PlayFabTitleID(), social->accessToken(), true,
-                                  [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::LoginResult& r) {
-                                      PlayFabManager* m = self.get();
-                                      if (!m) return;
+                                  platform::boundTo(*this, [](PlayFabManager& m, const platform::LoginResult& r) {
                                       if (!r.status.ok()) {
                                           platform::debugLog("LoginWithFacebook error: " + describeFailure(r.status));
-                                          m->showConnectionLost();
+                                          m.showConnectionLost();
                                           return;
                                       }
                                       GameManager& gm = GameManager::Instance();
-                                      m->PlayFabId = r.playFabId;
+                                      m.PlayFabId = r.playFabId;
                                       if (r.newlyCreated)
                                           setInitNewAccountData(true);
                                       else
                                           CheckIfFirstTitleLogin(r.playFabId, true);
-                                      m->signedIn(r.playFabId);
+                                      m.signedIn(r.playFabId);
                                       platform::UserData data{{kLoggedType, "Facebook"},
                                                               {"FacebookID", gm.facebookIDMy},
                                                               {"PlayerAvatarUrl", gm.avatarMyUrl}};
@@ -264,12 +253,12 @@ void PlayFabManager::LoginWithFacebook() {
                                           data[MyPlayerData::PlayerName] = gm.nameMy;
                                           data[MyPlayerData::AvatarIndexKey] = "fb";
                                           gm.myPlayerData.UpdateUserData(data);
-                                          m->GetPhotonToken();
+                                          m.GetPhotonToken();
                                           return;
                                       }
                                       gm.myPlayerData.UpdateUserData(data);
-                                      m->nameFromRecordThenToken(r.playFabId, {{MyPlayerData::AvatarIndexKey, "fb"}});
-                                  });
+                                      m.nameFromRecordThenToken(r.playFabId, {{MyPlayerData::AvatarIndexKey, "fb"}});
+                                  }));
 }
 
 void PlayFabManager::LinkFacebookAccount() {
@@ -280,30 +269,26 @@ void PlayFabManager::LinkFacebookAccount() {
         showConnectionLost();
         return;
     }
-    backend->linkSocialAccount(social->accessToken(), true,
-                               [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::ServiceStatus& s) {
-                                   PlayFabManager* m = self.get();
-                                   if (!m) return;
-                                   if (!s.ok()) {
-                                       platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
-                                       m->showConnectionLost();
-                                       return;
-                                   }
-                                   GameManager& gm = GameManager::Instance();
-                                   const long long coins = static_cast<long long>(gm.myPlayerData.GetCoins()) +
-                                                           StaticStrings::CoinsForLinkToFacebook();
-                                   gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
-                                                                   {"FacebookID", gm.facebookIDMy},
-                                                                   {"PlayerAvatarUrl", gm.avatarMyUrl},
-                                                                   {MyPlayerData::PlayerName, gm.nameMy},
-                                                                   {MyPlayerData::AvatarIndexKey, "fb"},
-                                                                   {MyPlayerData::CoinsKey, std::to_string(coins)}});
-                                   if (gm.menuAvatarImage && gm.facebookAvatar)
-                                       gm.menuAvatarImage->picture = gm.facebookAvatar;
-                                   if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
-                                   if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
-                                   platform::debugLog("Social account linked");
-                               });
+    backend->linkSocialAccount(
+        social->accessToken(), true, platform::boundTo(*this, [](PlayFabManager& m, const platform::ServiceStatus& s) {
+            if (!s.ok()) {
+                platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
+                m.showConnectionLost();
+                return;
+            }
+            GameManager& gm = GameManager::Instance();
+            const int32_t coins = lobby::recordSum(gm.myPlayerData.GetCoins(), StaticStrings::CoinsForLinkToFacebook());
+            gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
+                                            {"FacebookID", gm.facebookIDMy},
+                                            {"PlayerAvatarUrl", gm.avatarMyUrl},
+                                            {MyPlayerData::PlayerName, gm.nameMy},
+                                            {MyPlayerData::AvatarIndexKey, "fb"},
+                                            {MyPlayerData::CoinsKey, std::to_string(coins)}});
+            if (gm.menuAvatarImage && gm.facebookAvatar) gm.menuAvatarImage->picture = gm.facebookAvatar;
+            if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
+            if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
+            platform::debugLog("Social account linked");
+        }));
 }
 
 // --- e-mail accounts ---
@@ -328,11 +313,8 @@ void PlayFabManager::LoginWithEmailAccount() {
     }
     backend->loginWithEmail(
         StaticStrings::PlayFabTitleID(), email, password,
-        [self = lobby::ScriptHandle<PlayFabManager>(*this), email, password,
-         remembered](const platform::LoginResult& r) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
-            platform::Device& d = self.device();
+        platform::boundTo(*this, [email, password, remembered](PlayFabManager& m, const platform::LoginResult& r) {
+            platform::Device& d = m.device();
             if (!r.status.ok()) {
                 platform::debugLog("LoginWithEmailAccount error: " + describeFailure(r.status));
                 // A remembered sign-in that no longer works would leave the splash waiting for ever:
@@ -346,7 +328,7 @@ void PlayFabManager::LoginWithEmailAccount() {
                 lobby::setShown(d, "loginInvalidCredentials", true);
                 return;
             }
-            m->PlayFabId = r.playFabId;
+            m.PlayFabId = r.playFabId;
             lobby::setShown(d, "loginEmailDialog", false);
             if (!lobby::rememberEmailAccount(d, email, password))
                 platform::debugLog("The password could not be remembered; it will be asked for again");
@@ -355,8 +337,8 @@ void PlayFabManager::LoginWithEmailAccount() {
                 setInitNewAccountData(false);
             else
                 CheckIfFirstTitleLogin(r.playFabId, false);
-            m->nameFromRecordThenToken(r.playFabId, {});
-        });
+            m.nameFromRecordThenToken(r.playFabId, {});
+        }));
 }
 
 void PlayFabManager::RegisterNewAccountWithID() {
@@ -365,8 +347,8 @@ void PlayFabManager::RegisterNewAccountWithID() {
     const std::string password = fieldText(d, "registerPassword");
     const std::string nickname = fieldText(d, "registerNickname");
     lobby::setShown(d, "registerErrorText", false);
-    if (!lobby::isEmailAddress(email) || characterCount(password) < 6 || characterCount(nickname) < 1) {
-        setLabel(d, "registerErrorText", "Invalid input specified", true);
+    if (const std::string problem = lobby::registrationProblem(email, password, nickname); !problem.empty()) {
+        setLabel(d, "registerErrorText", problem, true);
         return;
     }
     platform::Backend* backend = platform::onlineServices().backend;
@@ -376,15 +358,13 @@ void PlayFabManager::RegisterNewAccountWithID() {
     }
     backend->registerWithEmail(
         StaticStrings::PlayFabTitleID(), email, password, "",
-        [self = lobby::ScriptHandle<PlayFabManager>(*this), email, password, nickname](const platform::LoginResult& r) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
-            platform::Device& d = self.device();
+        platform::boundTo(*this, [email, password, nickname](PlayFabManager& m, const platform::LoginResult& r) {
+            platform::Device& d = m.device();
             if (!r.status.ok()) {
-                setLabel(d, "registerErrorText", r.status.message, true);
+                setLabel(d, "registerErrorText", lobby::registrationRefused(r.status), true);
                 return;
             }
-            m->PlayFabId = r.playFabId;
+            m.PlayFabId = r.playFabId;
             lobby::setShown(d, "registerDialog", false);
             if (!lobby::rememberEmailAccount(d, email, password))
                 platform::debugLog("The password could not be remembered; it will be asked for again");
@@ -392,29 +372,33 @@ void PlayFabManager::RegisterNewAccountWithID() {
             GameManager& gm = GameManager::Instance();
             gm.nameMy = nickname;
             setInitNewAccountData(false);
-            m->signedIn(r.playFabId);
+            m.signedIn(r.playFabId);
             gm.myPlayerData.UpdateUserData({{kLoggedType, "EmailAccount"}, {MyPlayerData::PlayerName, gm.nameMy}});
-            m->hideLoginPanel();
+            m.hideLoginPanel();
             lobby::setShown(d, "loginEmailDialog", false);
-            m->GetPhotonToken();
-        });
+            m.GetPhotonToken();
+        }));
 }
 
 void PlayFabManager::resetPassword() {
     platform::Device& d = device();
     lobby::setShown(d, "forgetPasswordInfoText", false);
-    platform::Backend* backend = platform::onlineServices().backend;
-    if (!backend) {
-        setLabel(d, "forgetPasswordInfoText", "The account service cannot be reached", true);
+    const std::string email = trimmed(fieldText(d, "forgetPasswordEmail"));
+    if (!lobby::isEmailAddress(email)) {
+        setLabel(d, "forgetPasswordInfoText", lobby::recoveryAnswer(email, nullptr).text, true);
         return;
     }
-    backend->sendAccountRecoveryEmail(StaticStrings::PlayFabTitleID(), fieldText(d, "forgetPasswordEmail"),
-                                      [dev = &d](const platform::ServiceStatus& s) {
-                                          setLabel(*dev, "forgetPasswordInfoText",
-                                                   s.ok() ? "Email sent to your address. Check your inbox"
-                                                          : "Account with specified email doesn't exist",
-                                                   true);
-                                      });
+    platform::Backend* backend = platform::onlineServices().backend;
+    if (!backend) {
+        setLabel(d, "forgetPasswordInfoText", "The account service cannot be reached. Try again later", true);
+        return;
+    }
+    backend->sendAccountRecoveryEmail(
+        StaticStrings::PlayFabTitleID(), email, [dev = &d, email](const platform::ServiceStatus& s) {
+            if (!s.ok() && s.code != platform::ServiceErrorCode::AccountNotFound)
+                platform::debugLog("resetPassword error: " + describeFailure(s));
+            setLabel(*dev, "forgetPasswordInfoText", lobby::recoveryAnswer(email, &s).text, true);
+        });
 }
 
 // --- token, record, menu ---
@@ -427,49 +411,44 @@ void PlayFabManager::GetPhotonToken() {
     }
     backend->getRoomServiceToken(
         trimmed(StaticStrings::PhotonAppID()),
-        [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::TokenResult& r) {
-            PlayFabManager* m = self.get();
-            if (!m) return;
+        platform::boundTo(*this, [](PlayFabManager& m, const platform::TokenResult& r) {
             if (!r.status.ok()) {
                 platform::debugLog("GetPhotonToken error: " + describeFailure(r.status));
                 return;
             }
             const platform::OnlineServices& services = platform::onlineServices();
-            const std::map<std::string, std::string> auth{{"username", m->PlayFabId}, {"Token", r.token}};
-            m->authToken = r.token;
+            const std::map<std::string, std::string> auth{{"username", m.PlayFabId}, {"Token", r.token}};
+            m.authToken = r.token;
             if (services.rooms) {
                 platform::RoomConnectSettings cs;
                 cs.appId = trimmed(StaticStrings::PhotonAppID());
-                cs.userId = m->PlayFabId;
+                cs.userId = m.PlayFabId;
                 cs.authParameters = auth;
                 services.rooms->connect(cs);
             }
-            m->getPlayerDataRequest();
+            m.getPlayerDataRequest();
             if (services.chat) {
                 GameManager::Instance().chatClient = services.chat;
                 platform::ChatConnectSettings chat;
                 chat.appId = StaticStrings::PhotonChatID();
-                chat.userId = m->PlayFabId;
+                chat.userId = m.PlayFabId;
                 chat.authParameters = auth;
                 services.chat->connect(chat);
             }
-        });
+        }));
 }
 
 void PlayFabManager::getPlayerDataRequest() {
     platform::Backend* backend = platform::onlineServices().backend;
     if (!backend) return;
-    backend->getUserData(PlayFabId,
-                         [self = lobby::ScriptHandle<PlayFabManager>(*this)](const platform::UserDataResult& r) {
-                             PlayFabManager* m = self.get();
-                             if (!m) return;
+    backend->getUserData(PlayFabId, platform::boundTo(*this, [](PlayFabManager& m, const platform::UserDataResult& r) {
                              if (!r.status.ok()) {
                                  platform::debugLog("getPlayerDataRequest error: " + describeFailure(r.status));
                                  return;
                              }
                              GameManager::Instance().myPlayerData = MyPlayerData(r.data, true);
-                             m->startRoutine(m->loadSceneMenu());
-                         });
+                             m.startRoutine(m.loadSceneMenu());
+                         }));
 }
 
 platform::Routine PlayFabManager::loadSceneMenu() {

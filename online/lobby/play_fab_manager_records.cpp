@@ -7,6 +7,7 @@
 #include "online/lobby/local_ticks.h"
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/play_fab_manager.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -50,8 +51,6 @@ void PlayFabManager::CheckIfFirstTitleLogin(const std::string& id, bool isSocial
 
 void PlayFabManager::addCoinsRequest(int amount) {
     MyPlayerData& record = GameManager::Instance().myPlayerData;
-    // Kept within 32 bits: a balance past them would be stored unreadable and read back as 0.
-    const long long balance = std::clamp(static_cast<long long>(record.GetCoins()) + amount,
-                                         static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX));
+    const int32_t balance = lobby::recordSum(record.GetCoins(), amount);
     record.UpdateUserData({{MyPlayerData::CoinsKey, lobby::formatInt(balance)}});
 }

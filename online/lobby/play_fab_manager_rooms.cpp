@@ -14,9 +14,9 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/room_properties.h"
+#include "platform/answer.h"
 #include "platform/chat.h"
 #include "platform/device.h"
-#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/picture_download.h"
 #include "platform/random.h"
@@ -278,28 +278,26 @@ void PlayFabManager::readOpponentRecord(int slot, const std::string& playerId) {
     auto* backend = platform::onlineServices(device()).backend;
     if (!backend) return;
     platform::Device& d = device();
-    platform::Handle<PlayFabManager> self(*this);
-    backend->getUserData(playerId, [&d, self, slot, playerId](const platform::UserDataResult& r) {
-        PlayFabManager* m = self;
-        if (!m) return;
-        if (!r.status.ok()) {
-            d.log().info("Get opponent data error: " + r.status.message);
-            return;
-        }
-        // The seat may have emptied (or refilled) while the record travelled.
-        if (GameManager::of(d).opponentsIDs[slot] != playerId) return;
-        const platform::UserData& rec = r.data;
-        auto logged = rec.find("LoggedType");
-        if (logged == rec.end() || (logged->second != "Facebook" && !rec.contains(MyPlayerData::PlayerName))) {
-            d.log().info("ERROR");
-            return;
-        }
-        auto avatar = rec.find(MyPlayerData::AvatarIndexKey);
-        const bool isSocial = avatar != rec.end() && avatar->second == "fb";
-        int avatarIndex = 0;
-        if (!isSocial && avatar != rec.end()) avatarIndex = lobby::parseInt32(avatar->second).value_or(0);
-        m->getOpponentData(rec, slot, isSocial, avatarIndex, playerId);
-    });
+    backend->getUserData(
+        playerId, platform::boundTo(*this, [&d, slot, playerId](PlayFabManager& m, const platform::UserDataResult& r) {
+            if (!r.status.ok()) {
+                d.log().info("Get opponent data error: " + r.status.message);
+                return;
+            }
+            // The seat may have emptied (or refilled) while the record travelled.
+            if (GameManager::of(d).opponentsIDs[slot] != playerId) return;
+            const platform::UserData& rec = r.data;
+            auto logged = rec.find("LoggedType");
+            if (logged == rec.end() || (logged->second != "Facebook" && !rec.contains(MyPlayerData::PlayerName))) {
+                d.log().info("ERROR");
+                return;
+            }
+            auto avatar = rec.find(MyPlayerData::AvatarIndexKey);
+            const bool isSocial = avatar != rec.end() && avatar->second == "fb";
+            int avatarIndex = 0;
+            if (!isSocial && avatar != rec.end()) avatarIndex = lobby::parseInt32(avatar->second).value_or(0);
+            m.getOpponentData(rec, slot, isSocial, avatarIndex, playerId);
+        }));
 }
 
 void PlayFabManager::getOpponentData(const platform::UserData& record, int slot, bool isSocial, int avatarIndex,
@@ -316,19 +314,18 @@ void PlayFabManager::getOpponentData(const platform::UserData& record, int slot,
     }
     // The seat is shown once its picture is in; a failed download keeps the built-in one.
     platform::Device& d = device();
-    platform::Handle<PlayFabManager> self(*this);
-    download->download(url->second, [&d, self, slot, playerId](const platform::PictureDownloadResult& r) {
-        if (!self) return;
-        auto& g = GameManager::of(d);
-        if (g.opponentsIDs[slot] != playerId) return;
-        if (r.ok()) {
-            g.opponentsAvatars[slot] = r.picture;
-        } else {
-            d.log().info("Opponent picture download failed: " + r.error);
-            g.opponentsAvatars[slot] = lobby::builtInAvatar(0);
-        }
-        if (g.controlAvatars) g.controlAvatars->PlayerJoined(slot, playerId);
-    });
+    download->download(url->second,
+                       platform::boundTo(*this, [&d, slot, playerId](const platform::PictureDownloadResult& r) {
+                           auto& g = GameManager::of(d);
+                           if (g.opponentsIDs[slot] != playerId) return;
+                           if (r.ok()) {
+                               g.opponentsAvatars[slot] = r.picture;
+                           } else {
+                               d.log().info("Opponent picture download failed: " + r.error);
+                               g.opponentsAvatars[slot] = lobby::builtInAvatar(0);
+                           }
+                           if (g.controlAvatars) g.controlAvatars->PlayerJoined(slot, playerId);
+                       }));
 }
 
 // --- arrivals and departures ---

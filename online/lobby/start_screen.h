@@ -1,5 +1,4 @@
-// What the start-screen scripts share: finding the start scene's objects by name, and reaching a
-// script again from a later callback without holding a pointer that may have gone.
+// What the start-screen scripts share: finding the start scene's objects by name.
 #pragma once
 
 #include <string_view>
@@ -24,21 +23,5 @@ W* startWidget(platform::Device& d, std::string_view name) {
 inline void setShown(platform::Device& d, std::string_view name, bool on) {
     if (platform::SceneObject* o = startObject(d, name)) o->setActive(on);
 }
-
-// A script found again by its object's id; null once the object is gone or marked for destruction.
-template <class T>
-class ScriptHandle {
-public:
-    explicit ScriptHandle(T& script) : device_(&script.device()), id_(script.gameObject().id()) {}
-    T* get() const {
-        platform::SceneObject* o = device_->scenes().findById(id_);
-        return o && !o->destroyed() ? o->get<T>() : nullptr;
-    }
-    platform::Device& device() const { return *device_; }
-
-private:
-    platform::Device* device_;
-    platform::ObjectId id_;
-};
 
 }  // namespace lobby

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/built_in_avatars.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/i_mini_game.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -130,16 +132,17 @@ void GameGUIController::start() {
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
     match::send(device(), protocol::ReadyToPlay{});
-    colourBoard();
     gm.myPlayerData.UpdateUserData(
-        {{MyPlayerData::CoinsKey, std::to_string(gm.myPlayerData.GetCoins() - gm.payoutCoins)},
-         {MyPlayerData::GamesPlayedKey, std::to_string(gm.myPlayerData.GetPlayedGamesCount() + 1)}});
+        {{MyPlayerData::CoinsKey,
+          std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
+         {MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
     if (auto* backend = platform::onlineServices(device()).backend) myId = backend->playFabId();
     buildPlayers();
     assignSeats();
+    colourBoard();
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
@@ -175,7 +178,8 @@ void GameGUIController::start() {
 }
 
 void GameGUIController::colourBoard() {
-    const online::BoardColouring c = online::boardColouring(device().random().range(0, 4));
+    const online::BoardColouring c = online::boardColouring(
+        online::colouringRowFor(myIndex, static_cast<int>(playerObjects.size()), SecondPlayerOnDiagonal));
     if (ludoBoard) ludoBoard->setRotation(c.angle);
     auto colour = [&](online::SeatColour s) {
         switch (s) {
@@ -210,6 +214,11 @@ void GameGUIController::buildPlayers() {
         names.push_back(gm.opponentsNames[s]);
         avatars.push_back(gm.opponentsAvatars[s]);
     }
+    // A player without a picture of its own shows the same built-in face on every device and in
+    // the results, chosen by its id.
+    for (std::size_t i = 0; i < PlayersIDs.size(); ++i)
+        if (!avatars[i] && lobby::builtInAvatarCount() > 0)
+            avatars[i] = lobby::builtInAvatar(online::stableAvatarIndex(PlayersIDs[i], lobby::builtInAvatarCount()));
     playerObjects.clear();
     for (std::size_t i = 0; i < PlayersIDs.size(); ++i)
         playerObjects.push_back(PlayerObject::create(names[i], PlayersIDs[i], avatars[i]));

@@ -3,6 +3,7 @@
 
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
@@ -58,17 +59,19 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         if (place == 1) {
             if (match::soundOn() && WinSound) WinSound->play();
             platform::UserData w{
-                {MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + firstPlacePrize)},
-                {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + firstPlacePrize)}};
+                {MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), firstPlacePrize))},
+                {MyPlayerData::TotalEarningsKey,
+                 std::to_string(lobby::recordSum(rec.GetTotalEarnings(), firstPlacePrize))}};
             if (gm.type == MyGameType::TwoPlayer)
-                w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(rec.GetTwoPlayerWins() + 1);
+                w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetTwoPlayerWins(), 1));
             if (gm.type == MyGameType::FourPlayer)
-                w[MyPlayerData::FourPlayerWinsKey] = std::to_string(rec.GetFourPlayerWins() + 1);
+                w[MyPlayerData::FourPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetFourPlayerWins(), 1));
             rec.UpdateUserData(w);
         } else if (place == 2) {
             rec.UpdateUserData(
-                {{MyPlayerData::CoinsKey, std::to_string(rec.GetCoins() + secondPlacePrize)},
-                 {MyPlayerData::TotalEarningsKey, std::to_string(rec.GetTotalEarnings() + secondPlacePrize)}});
+                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), secondPlacePrize))},
+                 {MyPlayerData::TotalEarningsKey,
+                  std::to_string(lobby::recordSum(rec.GetTotalEarnings(), secondPlacePrize))}});
         }
     } else if (gm.currentPlayer && gm.currentPlayer->isBot && gm.currentPlayer->id == id) {
         SendFinishTurn();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "online/lobby/record_arithmetic.h"
+
 namespace online {
 
 void bubbleSortIds(std::vector<std::string>& ids) {
@@ -26,11 +28,11 @@ std::vector<int> seatAssignmentOrder(int players, int myIndex) {
 Prizes prizesFor(int players, int stake) {
     switch (players) {
         case 2:
-            return {2 * stake, 0};
+            return {lobby::recordProduct(2, stake), 0};
         case 3:
-            return {2 * stake, stake};
+            return {lobby::recordProduct(2, stake), stake};
         case 4:
-            return {3 * stake, stake};
+            return {lobby::recordProduct(3, stake), stake};
         default:
             return {stake, 0};
     }
@@ -59,6 +61,12 @@ BoardColouring boardColouring(int r) {
     }
 }
 
+int colouringRowFor(int myIndex, int players, bool secondPlayerOnDiagonal) {
+    // Row r colours seat s with row 0's colour of seat s - r; player p sits at seat(p) - seat(me).
+    const int mySeatOnFirstDevice = seatOfPlayer(myIndex, 0, players, secondPlayerOnDiagonal);
+    return (4 - mySeatOnFirstDevice % 4) % 4;
+}
+
 int botScriptIndex(int botCounter, int count) { return count > 0 ? (botCounter + 1) % count : 0; }
 
 std::string winRateText(int wins, int gamesPlayed) {
@@ -68,5 +76,12 @@ std::string winRateText(int wins, int gamesPlayed) {
 }
 
 bool isBotId(std::string_view id) { return id.find("_BOT") != std::string_view::npos; }
+
+int stableAvatarIndex(std::string_view id, int count) {
+    if (count <= 0) return 0;
+    std::uint32_t h = 2166136261u;  // FNV-1a: fixed on every platform, unlike std::hash
+    for (unsigned char c : id) h = (h ^ c) * 16777619u;
+    return static_cast<int>(h % static_cast<std::uint32_t>(count));
+}
 
 }  // namespace online

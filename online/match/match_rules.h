@@ -32,13 +32,17 @@ Prizes prizesFor(int players, int stake);
 // The next player after `after` (wrapping) for whom `active` holds; -1 when there is none.
 int nextActivePlayer(int after, const std::vector<bool>& active);
 
-// The board's rotation and seat colours for the local draw r (0..3).
+// The board's rotation and seat colours for the row r (0..3) of the colour table.
 enum class SeatColour { Red, Blue, Yellow, Green };
 struct BoardColouring {
     float angle;
     std::array<SeatColour, 4> seat;
 };
 BoardColouring boardColouring(int r);
+// The colour table's row for the device whose own player is `myIndex`. Every player keeps one
+// colour on every device (the colour its seat has on player 0's device, the table's first row),
+// and the board's art turns so that the local player's corner is at the bottom left.
+int colouringRowFor(int myIndex, int players, bool secondPlayerOnDiagonal);
 
 // The script position used at a counter value: (counter + 1) mod the number of delays.
 int botScriptIndex(int botCounter, int count);
@@ -47,5 +51,8 @@ int botScriptIndex(int botCounter, int count);
 std::string winRateText(int wins, int gamesPlayed);
 
 bool isBotId(std::string_view id);
+
+// A built-in avatar for a player without a picture of its own: the same for an id on every device.
+int stableAvatarIndex(std::string_view id, int count);
 
 }  // namespace online

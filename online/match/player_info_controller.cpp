@@ -4,6 +4,7 @@
 #include <string>
 
 #include "online/lobby/game_manager.h"
+#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
 #include "online/match/match_rules.h"
 #include "platform/log.h"
@@ -51,7 +52,7 @@ void PlayerInfoController::fill(const platform::PictureRef& pic, const std::stri
     const int games = record.GetPlayedGamesCount();
     setText(GamesPlayedValue, std::to_string(games));
     setText(CurrentMoneyValue, std::to_string(record.GetCoins()));
-    const int wins = record.GetTwoPlayerWins() + record.GetFourPlayerWins();
+    const int wins = lobby::recordSum(record.GetTwoPlayerWins(), record.GetFourPlayerWins());
     setText(GamesWonValue, std::to_string(wins));
     platform::debugLog("WON: " + std::to_string(wins));
     platform::debugLog("played: " + std::to_string(games));

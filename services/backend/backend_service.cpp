@@ -97,9 +97,11 @@ BackendService::Session BackendService::signedIn(const std::string& accountId, b
 }
 
 BackendService::Session BackendService::createAccount(Account account, ServiceStatus& failure) {
+    // An account without a chosen display name shows its id; a redrawn id is shown, not the first.
+    const bool displayNameIsId = account.displayName.empty();
     for (int attempt = 0; attempt < 8; ++attempt) {
         account.id = config_.newAccountId ? config_.newAccountId() : newAccountId();
-        if (account.displayName.empty()) account.displayName = account.id;
+        if (displayNameIsId) account.displayName = account.id;
         const StoreResult r = store_.insertAccount(account);
         if (r == StoreResult::Ok) return signedIn(account.id, true);
         if (r == StoreResult::Failed) break;

@@ -67,6 +67,20 @@ TEST_F(FriendsTest, NamesAreCutAfterTwelveCharactersAndOnlyNamedFriendsShow) {
     EXPECT_EQ(GameManager::of(t.device()).friendsIDForStatus, chat.watched);
 }
 
+// A display name is the friend's own choice: one that names another player's id must not show
+// that player's name and avatar on a row whose challenge goes to the friend.
+TEST_F(FriendsTest, ARowShowsTheRecordOfTheFriendsIdWhateverItsDisplayName) {
+    backend.addFriend("CARL", "Carl", "3");
+    backend.friends.push_back({"BEA", "CARL", false});
+    backend.records["BEA"] = {{"PlayerName", "Bea"}, {"AvatarIndex", "1"}};
+    open();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Carl", "Bea"}));
+    PlayFabFriendScript* bea = rowOf("BEA");
+    ASSERT_NE(bea, nullptr);
+    EXPECT_EQ(bea->gameObject().findChild("FriendName")->get<platform::Text>()->text, "Bea");
+    EXPECT_EQ(backend.reads, (std::vector<std::string>{"CARL", "BEA"}));
+}
+
 TEST_F(FriendsTest, FilterKeepsNamesContainingItInAnyCase) {
     backend.addFriend("A1", "Alexandra");
     backend.addFriend("A2", "Bob");

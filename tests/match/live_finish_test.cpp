@@ -2,10 +2,14 @@
 // finish window's rows, and a player ranked only once.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/player_info_controller.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "tests/match/match_fixture.h"
@@ -67,6 +71,43 @@ TEST(Finish, PlacesPayTheLocalRecord) {
             EXPECT_NE(g.currentPlayerIndex, m.me()) << "the finisher hands the turn on";
         }
     }
+}
+
+// Record numbers from outside at the edges of their 32 bits: the stake taken at the start, the
+// games count, a large stake's prize and the win stop at the edge instead of wrapping round.
+TEST(Finish, RecordSumsAtTheirEdgesStopThere) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    LiveMatch m({.type = MyGameType::FourPlayer,
+                 .bots = 3,
+                 .stake = 1000000000,
+                 .record = {{"Coins", std::to_string(kMin + 5)},
+                            {"GamesPlayed", std::to_string(kMax)},
+                            {"TotalEarnings", std::to_string(kMax - 5)},
+                            {"FourPlayerWins", std::to_string(kMax)}}});
+    const MyPlayerData& rec = GameManager::of(*m.local).myPlayerData;
+    EXPECT_EQ(rec.GetCoins(), kMin) << "coins - stake";
+    EXPECT_EQ(rec.GetPlayedGamesCount(), kMax) << "games + 1";
+    EXPECT_EQ(m.gui().firstPlacePrize, kMax) << "three times a large stake";
+    oneStepFromFinishing(m);
+    m.start();
+    ASSERT_TRUE(m.throwDie(1));
+    m.settle();
+    m.cluster.step();
+    EXPECT_EQ(rec.GetCoins(), kMin + kMax);
+    EXPECT_EQ(rec.GetTotalEarnings(), kMax);
+    EXPECT_EQ(rec.GetFourPlayerWins(), kMax);
+}
+
+// The player info of an opponent whose record holds wins at the top: the sum shows the edge.
+TEST(Finish, PlayerInfoWinsAtTheTopStopThere) {
+    LiveMatch m({.type = MyGameType::FourPlayer, .bots = 3});
+    platform::DeviceScope scope(*m.local);
+    m.player(m.firstBot()).data = MyPlayerData(
+        {{"TwoPlayerWins", std::to_string(std::numeric_limits<int32_t>::max())}, {"FourPlayerWins", "1"}}, false);
+    auto* info = m.local->scenes().findObjectOfType<PlayerInfoController>(true);
+    ASSERT_NE(info, nullptr);
+    info->ShowPlayerInfo(m.firstBot());
+    EXPECT_EQ(info->GamesWonValue->text, "2147483647");
 }
 
 TEST(Finish, TwoPlayerWinnerAgainstABotOpensTheWindowWithTheBotSecond) {

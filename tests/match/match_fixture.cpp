@@ -48,6 +48,7 @@ LiveMatch::LiveMatch(const LiveMatchOptions& o) {
     s.type = o.type;
     s.stake = o.stake;
     s.firstPlayer = 0;
+    s.record = o.record;
     s.botScript = uniformBotScript(o.botThrow, o.botDelay);
     const std::string error = app::scenario::setupMatch(cluster, s);
     if (!error.empty()) throw std::runtime_error("match setup: " + error);

@@ -8,6 +8,7 @@
 
 #include "app/headless/cluster.h"
 #include "online/lobby/game_choice.h"
+#include "platform/backend.h"
 
 namespace platform {
 class Device;
@@ -29,9 +30,10 @@ struct LiveMatchOptions {
     // Whose turn comes first: the local player's, or the first bot's (the remote human's when there
     // are no bots).
     bool localFirst = true;
-    bool remoteFirst = false;  // the remote human's turn comes first (overrides the above)
-    int botThrow = 3;          // every throw of the bot script
-    float botDelay = 2.0f;     // every delay of the bot script
+    bool remoteFirst = false;        // the remote human's turn comes first (overrides the above)
+    int botThrow = 3;                // every throw of the bot script
+    float botDelay = 2.0f;           // every delay of the bot script
+    platform::UserData record = {};  // keys that replace those of the new records
 };
 
 // A bot script of 100 equal throws and 100 equal delays.

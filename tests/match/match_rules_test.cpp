@@ -50,6 +50,25 @@ TEST(MatchRules, EveryDeviceSeatsEveryPairTheSameDistanceApart) {
             }
 }
 
+// Colours drawn per device made "red" mean a different player on each screen: every player must
+// have one colour everywhere, the board turned so that each device's own corner is at seat 0.
+TEST(MatchRules, EveryPlayerHasOneColourOnEveryDevice) {
+    for (int n = 2; n <= 4; ++n)
+        for (bool diagonal : {true, false}) {
+            std::vector<SeatColour> onFirst;
+            for (int p = 0; p < n; ++p)
+                onFirst.push_back(
+                    boardColouring(colouringRowFor(0, n, diagonal)).seat[seatOfPlayer(p, 0, n, diagonal)]);
+            EXPECT_EQ(colouringRowFor(0, n, diagonal), 0) << "the first device keeps the table's first row";
+            for (int me = 1; me < n; ++me) {
+                const BoardColouring c = boardColouring(colouringRowFor(me, n, diagonal));
+                for (int p = 0; p < n; ++p)
+                    EXPECT_EQ(c.seat[seatOfPlayer(p, me, n, diagonal)], onFirst[p])
+                        << n << " players, diagonal " << diagonal << ", device " << me << ", player " << p;
+            }
+        }
+}
+
 TEST(MatchRules, PrizesTable) {
     struct Case {
         int players, first, second;
@@ -59,6 +78,10 @@ TEST(MatchRules, PrizesTable) {
         EXPECT_EQ(p.first, c.first) << c.players;
         EXPECT_EQ(p.second, c.second) << c.players;
     }
+    // A stake from a room near the top: the prize stops at the edge of a record's number.
+    EXPECT_EQ(prizesFor(4, 1000000000).first, 2147483647);
+    EXPECT_EQ(prizesFor(2, 2147483647).first, 2147483647);
+    EXPECT_EQ(prizesFor(4, 2147483647).second, 2147483647);
 }
 
 TEST(MatchRules, NextActivePlayerSkipsAndWraps) {

@@ -64,6 +64,11 @@ TEST(MatchLifetimes, LeavingForTheMenuPlayingAgainAndTearingDownTouchNothingGone
         platform::DeviceScope scope(a);
         ASSERT_TRUE(a.input().press(*a.scenes().find("LeaveGame")));
     }
+    m->runSeconds(0.2);
+    {
+        platform::DeviceScope scope(a);
+        ASSERT_TRUE(a.input().press(*a.scenes().find("ConfirmLeave")));
+    }
     m->runSeconds(0.5);
     ASSERT_EQ(a.scenes().activeSceneName(), "MenuScene");
     EXPECT_TRUE(gm.playerObjects.empty()) << "the seats went with the match";

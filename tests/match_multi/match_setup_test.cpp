@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -123,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadSetup{"Alone", with({"A"}, 0), "a match seats 2 to 4"},
                     BadSetup{"FiveSeats", with({"A", "B"}, 3), "a match seats 2 to 4"},
                     BadSetup{"NegativeBots", with({"A", "B", "C"}, -1), "bots cannot be negative"},
+                    BadSetup{"BotsAtTheTop", with({"A"}, std::numeric_limits<int>::max()), "a match seats 2 to 4"},
                     BadSetup{"SameDeviceTwice", with({"A", "A"}, 0), "device A is named twice"},
                     BadSetup{"FirstPlayerPastTheSeats", with({"A"}, 1, 2), "fp must be a player index from 0 to 1"},
                     BadSetup{"NegativeStake", with({"A"}, 1, -1, "", -5), "the stake cannot be negative"},

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/answer.h"
 #include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -391,6 +392,28 @@ TEST(Handles, EmptyFromTheMomentTheObjectIsDestroyedAndPrintAsNone) {
     EXPECT_EQ(hr.get(), nullptr);
     rig.run(1);
     EXPECT_EQ(formatValue(FieldTraits<Handle<Recorder>>::get(hr)), "none");
+}
+
+// Service answers bound to a script: delivered while it lives, dropped once it is marked or gone,
+// and the answer's arguments reach it in either form of the bound function.
+TEST(BoundAnswers, RunOnlyWhileTheScriptLives) {
+    Rig rig;
+    SceneObject& o = rig.device.scenes().create("Asker");
+    Recorder& r = addRecorder(o, "a");
+    std::vector<std::string> heard;
+    auto plain = boundTo(r, [&heard](int n, const std::string& s) { heard.push_back(std::to_string(n) + s); });
+    auto withScript =
+        boundTo(r, [&heard](Recorder& self, int n) { heard.push_back(self.tagName + std::to_string(n)); });
+    std::function<void(int, const std::string&)> asStored = plain;  // as a service keeps it
+    asStored(1, "x");
+    withScript(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1x", "a2"}));
+    rig.device.scenes().destroy(o);
+    asStored(3, "late");
+    withScript(4);
+    rig.run(1);
+    asStored(5, "gone");
+    EXPECT_EQ(heard, (std::vector<std::string>{"1x", "a2"})) << "an answer reached a script that had gone";
 }
 
 }  // namespace

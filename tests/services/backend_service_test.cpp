@@ -255,6 +255,25 @@ TEST_P(BackendLogicTest, FriendsAddRemoveAndSocialFriends) {
     EXPECT_TRUE(backend().getFriendsList(ann.ticket, false).friends.empty());
 }
 
+// A new account whose first drawn id is taken draws again; its display name is the id it got.
+TEST(BackendAccounts, ARedrawnIdIsAlsoTheDisplayName) {
+    services::HubConfig config;
+    config.titleId = kTitle;
+    config.passwordStrength = services::PasswordHashStrength::Minimum;
+    const std::vector<std::string> draws{"FIRSTIDTAKEN0001", "FIRSTIDTAKEN0001", "SECONDDRAW000002"};
+    std::size_t drawn = 0;
+    config.newAccountId = [&] { return draws[std::min(drawn++, draws.size() - 1)]; };
+    std::string error;
+    auto hub = services::EmbeddedHub::create(config, error);
+    ASSERT_TRUE(hub) << error;
+    auto& backend = hub->backend();
+    const auto ann = backend.loginWithCustomId(kTitle, "ann", true);
+    const auto bob = backend.loginWithCustomId(kTitle, "bob", true);
+    ASSERT_EQ(bob.result.playFabId, "SECONDDRAW000002");
+    ASSERT_TRUE(backend.addFriend(ann.ticket, bob.result.playFabId).ok());
+    EXPECT_EQ(backend.getFriendsList(ann.ticket, false).friends.at(0).displayName, "SECONDDRAW000002");
+}
+
 TEST_P(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
     auto& social = world->hub->socialNetwork();
     social.addUser("fb-1", "One");

@@ -170,11 +170,33 @@ TEST(StartKeys, DeleteAndRightAltWipePreferencesOnlyInTheStartScene) {
     }
 }
 
+TEST(SwitchUser, AGuestIsAskedFirstAndOfferedTheLink) {
+    Start s;
+    s.guestToMenu();
+    ASSERT_EQ(s.scene(), "MenuScene");
+    s.press("switchUser", 0.3);
+    EXPECT_EQ(s.scene(), "MenuScene") << "a guest account is never dropped on one tap";
+    EXPECT_TRUE(s.shown("signOutDialog"));
+    EXPECT_NE(s.text("signOutText").find("5 000 coins"), std::string::npos) << s.text("signOutText");
+    s.press("closeSignOutDialog", 0.1);
+    EXPECT_FALSE(s.shown("signOutDialog"));
+    EXPECT_EQ(s.prefs().getString("LoggedType"), "Guest");
+
+    s.press("switchUser", 0.1);
+    s.press("linkInsteadOfSignOut", 0.2);
+    EXPECT_FALSE(s.shown("signOutDialog"));
+    EXPECT_EQ(s.scene(), "MenuScene");
+    auto* social = services::localSocialAccount(s.device());
+    ASSERT_TRUE(social);
+    EXPECT_TRUE(social->loginPending()) << "the link starts instead of the sign-out";
+}
+
 TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
     Start s;
     s.guestToMenu();
     ASSERT_EQ(s.scene(), "MenuScene");
     s.press("switchUser", 0.3);  // the menu's button
+    s.press("confirmSwitchUser", 0.3);
     EXPECT_EQ(s.scene(), "LoginSplash");
     EXPECT_FALSE(s.shown("privacypolicy"));
     EXPECT_TRUE(s.shown("loginCanvas"));
@@ -185,12 +207,42 @@ TEST(SwitchUser, ReturnsToTheStartSceneKeepingConsentOnly) {
     EXPECT_EQ(s.scene(), "MenuScene") << "a new sign-in works after the switch";
 }
 
+TEST(EmailAccount, RegistrationNamesTheFieldThatIsWrong) {
+    struct Case {
+        const char *email, *password, *nick, *expected;
+    } const cases[] = {
+        {"", "123456", "Mia", "E-mail: enter your e-mail address"},
+        {"Mia@example.com", "123456", "Mia", "E-mail: use the form name@example.com"},
+        {"mia@example", "123456", "Mia", "E-mail: use the form name@example.com"},
+        {"mia@example.com", "12345", "Mia", "Password: use at least 6 characters"},
+        {"mia@example.com", "123456", "", "Nickname: enter the name other players see"},
+        {"mia@example.com", "12345", "", "Password: use at least 6 characters"},  // the first wrong field
+    };
+    for (const Case& c : cases) {
+        Start s;
+        fillRegisterDialog(s, c.email, c.password, c.nick);
+        s.press("RegisterNewAccountWithID", 0.3);
+        EXPECT_TRUE(s.shown("registerErrorText")) << c.email;
+        EXPECT_EQ(s.text("registerErrorText"), c.expected) << c.email << " / " << c.password;
+        EXPECT_EQ(s.scene(), "LoginSplash");
+    }
+    Start s;
+    fillRegisterDialog(s, "taken@example.com", "123456", "One");
+    s.press("RegisterNewAccountWithID", 1.5);
+    ASSERT_EQ(s.scene(), "MenuScene");
+    s.press("switchUser", 0.3);  // an e-mail account can sign in again: no question
+    ASSERT_EQ(s.scene(), "LoginSplash");
+    fillRegisterDialog(s, "taken@example.com", "654321", "Two");
+    s.press("RegisterNewAccountWithID", 0.5);
+    EXPECT_EQ(s.text("registerErrorText"), "E-mail: this address has an account already; log in instead");
+}
+
 TEST(EmailAccount, RegistersRefusesShortPasswordsAndSignsInByItselfNextTime) {
     Start s;
     fillRegisterDialog(s, "mia@example.com", "12345", "Mia");
     s.press("RegisterNewAccountWithID");
     EXPECT_TRUE(s.shown("registerErrorText"));
-    EXPECT_EQ(s.text("registerErrorText"), "Invalid input specified");
+    EXPECT_EQ(s.text("registerErrorText"), "Password: use at least 6 characters");
     s.type("registerPassword", "123456");
     s.press("RegisterNewAccountWithID", 1.5);
     ASSERT_EQ(s.scene(), "MenuScene");
@@ -237,7 +289,10 @@ TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
     s.press("showForgetPasswordDialog");
     s.type("forgetPasswordEmail", "nobody@example.com");
     s.press("resetPassword", 0.3);
-    EXPECT_EQ(s.text("forgetPasswordInfoText"), "Account with specified email doesn't exist");
+    EXPECT_EQ(s.text("forgetPasswordInfoText"), "If an account uses this address, a mail is on its way");
+    s.type("forgetPasswordEmail", "nobody@");
+    s.press("resetPassword", 0.3);
+    EXPECT_EQ(s.text("forgetPasswordInfoText"), "E-mail: use the form name@example.com");
     s.press("CloseForgetPasswordDialog");
     fillRegisterDialog(s, "zed@example.com", "zedsecret", "Zed");
     s.press("RegisterNewAccountWithID", 1.5);
@@ -248,7 +303,8 @@ TEST(EmailAccount, WrongPasswordShowsTheTextAndRecoveryGoesToTheOutbox) {
     s.press("showForgetPasswordDialog");
     s.type("forgetPasswordEmail", "zed@example.com");
     s.press("resetPassword", 0.3);
-    EXPECT_EQ(s.text("forgetPasswordInfoText"), "Email sent to your address. Check your inbox");
+    EXPECT_EQ(s.text("forgetPasswordInfoText"), "If an account uses this address, a mail is on its way")
+        << "the same answer either way";
 }
 
 TEST(SocialAccount, CancelMakesTheButtonsUsableAndALoginReachesTheMenuWithThePicture) {
