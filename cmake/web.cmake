@@ -8,6 +8,8 @@ set(dep ${LUDO_WEB_DEPS})
 
 # Exceptions are caught (the session's start-up reports through them); no threads in the page.
 add_compile_options(-fexceptions)
+# The coroutine bridge of platform/std_compat.h uses the experimental coroutine traits of this clang.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Header-only libraries of the system, seen without the rest of /usr/include (which is the host's).

@@ -60,7 +60,6 @@ constexpr float kDieSize = 150;
 constexpr float kPawnSize = 64;         // canvas units at full size
 constexpr float kStatusY = 1842;        // the status line in the band under the bottom corners
 constexpr float kMinReadable = 36;      // the smallest text a player must read
-constexpr Vec2 kPanelButton{340, 144};  // buttons of the panels over the table
 
 // The pawns live in the table's scene units: kSceneUnit canvas units each. The moves' speed of
 // 125 units a second then crosses a square (72 canvas units, 30 scene units) in about 0.24 s, and

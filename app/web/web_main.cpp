@@ -3,6 +3,8 @@
 // before this runs and passes the page's options (?server=) as the command line.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -37,9 +39,22 @@ void endRun() {
     app::web::saveDataNow();
 }
 
+// Milliseconds of work of the last stepped frames (events, step, drawing), for the page's figures.
+struct FrameTimes {
+    static constexpr int kKept = 120;
+    double ms[kKept] = {};
+    int count = 0;
+    void add(double v) { ms[count++ % kKept] = v; }
+};
+FrameTimes frameTimes;
+
 void frame() {
     if (!run) return;
-    if (!run->window->frame()) {
+    const int before = run->window->framesStepped();
+    const double t0 = emscripten_get_now();
+    const bool going = run->window->frame();
+    if (going && run->window->framesStepped() != before) frameTimes.add(emscripten_get_now() - t0);
+    if (!going) {
         std::fprintf(stderr, "ludo: the game has ended\n");
         endRun();
         app::web::showEnded();
@@ -47,6 +62,16 @@ void frame() {
 }
 
 }  // namespace
+
+// The mean and the worst of the last stepped frames' work, in milliseconds: "MEAN WORST COUNT".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_frame_times() {
+    static char out[64];
+    const int n = std::min(frameTimes.count, FrameTimes::kKept);
+    double sum = 0, worst = 0;
+    for (int i = 0; i < n; ++i) sum += frameTimes.ms[i], worst = std::max(worst, frameTimes.ms[i]);
+    std::snprintf(out, sizeof out, "%.2f %.2f %d", n ? sum / n : 0.0, worst, n);
+    return out;
+}
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();

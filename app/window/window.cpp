@@ -150,6 +150,8 @@ Window::~Window() { close(); }
 
 int Window::status() const { return s_->status; }
 
+int Window::framesStepped() const { return s_->frames; }
+
 int Window::open() {
     State& s = *s_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -45,6 +45,8 @@ public:
     // Seconds until the next frame is due (the native loop sleeps them).
     double untilNextFrame() const;
     int status() const;
+    // Frames stepped so far (a call of frame() that was not due steps none).
+    int framesStepped() const;
     // Ends the run and lets the window go (also done by the destructor).
     void close();
 
