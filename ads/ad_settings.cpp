@@ -53,6 +53,27 @@ const lobby::ReleaseSettingRegistrar videoServiceSetting{
         settingsOf(d).videoAdServiceId = value;
         return "";
     }};
+lobby::ReleaseSettingReader countReader(int AdSettings::*field, int most) {
+    return [field, most](platform::Device& d, const std::string& value) -> std::string {
+        int n = 0;
+        if (value.empty() || value.size() > 6) return "must be a whole number from 0 to " + std::to_string(most);
+        for (char c : value) {
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return "must be a whole number from 0 to " + std::to_string(most);
+            n = n * 10 + (c - '0');
+        }
+        if (n > most) return "must be a whole number from 0 to " + std::to_string(most);
+        settingsOf(d).*field = n;
+        return "";
+    };
+}
+
+const lobby::ReleaseSettingRegistrar freeGamesSetting{"InterstitialFreeGames",
+                                                      countReader(&AdSettings::interstitialFreeGames, 1000)};
+const lobby::ReleaseSettingRegistrar freeSecondsSetting{"InterstitialFreeSeconds",
+                                                        countReader(&AdSettings::interstitialFreeSeconds, 86400)};
+const lobby::ReleaseSettingRegistrar intervalSetting{"InterstitialIntervalSeconds",
+                                                     countReader(&AdSettings::interstitialIntervalSeconds, 86400)};
 const lobby::ReleaseSettingRegistrar bannerSetting{"BannerAdId", unitReader(&AdSettings::bannerAdId)};
 const lobby::ReleaseSettingRegistrar interstitialSetting{"InterstitialAdId", unitReader(&AdSettings::interstitialAdId)};
 const lobby::ReleaseSettingRegistrar rewardSetting{"RewardVideoAdId", unitReader(&AdSettings::rewardVideoAdId)};

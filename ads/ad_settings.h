@@ -21,6 +21,12 @@ struct AdSettings {
     std::vector<std::string> adTestDevices;           // interstitial and banner requests
     std::vector<std::string> rewardVideoTestDevices;  // rewarded-video requests
     std::string videoAdServiceId;                     // the app's id at the video-ad service (5 to 10 digits)
+    // The frequency cap of full-screen ads ("InterstitialFreeGames", "InterstitialFreeSeconds",
+    // "InterstitialIntervalSeconds"): none before the player's first game is played or in the first
+    // 3 minutes in the app, then at most one every 3 minutes. 0 turns a part off.
+    int interstitialFreeGames = 1;
+    int interstitialFreeSeconds = 180;
+    int interstitialIntervalSeconds = 180;
 };
 
 // The settings of the device (its release settings file read first).

@@ -37,6 +37,16 @@ struct ServerConfig {
     std::size_t outgoingFrameCap = 16384;
     // A dropped session is kept for its room connection's background time-out (this by default).
     float defaultBackgroundTimeout = 60.0f;
+    // Caps on what one remote address (and everyone together) may hold open.
+    std::size_t maxConnections = 20000;
+    std::size_t maxConnectionsPerAddress = 128;
+    std::size_t maxSessionsPerAddress = 128;
+    std::size_t maxSessionsPerAccount = 4;
+    // The longest background time-out a client may ask for (the game asks 300 s).
+    float maxBackgroundTimeout = 300.0f;
+    // From accept to the Hello, and from a frame's first byte to its last.
+    double helloTimeoutSeconds = 10.0;
+    double frameTimeoutSeconds = 60.0;
     // Draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // One line per connection event. Empty: standard error.
@@ -68,6 +78,10 @@ public:
     void stop(const std::string& reason);
     bool stopped() const;
     ServerStats stats() const;
+    // Backend calls and password checks on worker threads whose answer has not joined its session's
+    // stream yet. A server in the same process as its clients runs its loop until this is zero
+    // after each client write, so that a run repeats frame for frame.
+    std::size_t workPending() const;
 
 private:
     struct Impl;

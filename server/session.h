@@ -16,6 +16,8 @@
 
 namespace server {
 
+class Connection;
+
 class Session : public services::RoomSink, public services::ChatSink {
 public:
     // `queued` runs whenever a frame joins the stream (the server schedules a write).
@@ -33,6 +35,9 @@ public:
     void deliver(services::RoomNotice notice) override;
     void deliver(services::ChatNotice notice) override;
 
+    Connection* connection = nullptr;  // the socket it is attached to; null while it waits for a resume
+    std::string address;               // the remote address that opened it
+    std::string account;               // the account it signed in to last; empty before
     services::ConnectionId roomConnection = 0;
     services::ChatConnectionId chatConnection = 0;
     uint64_t received = 0;  // sequenced frames of the client handled

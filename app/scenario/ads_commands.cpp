@@ -13,7 +13,7 @@ services::AdFill& format(Context& ctx, services::LocalAdNetwork& net, const std:
 }
 
 void adsCommand(Context& ctx, const Args& args) {
-    args.expectCount(2, 3);
+    args.expectCount(2, 4);
     auto& net = services::installLocalAdNetwork(ctx.device());
     const std::string& verb = args.text(0);
     if (verb == "load-time") {
@@ -28,6 +28,16 @@ void adsCommand(Context& ctx, const Args& args) {
         services::AdFill& f = format(ctx, net, args.text(1));
         f.fill = v == "yes";
         f.failure.clear();
+    } else if (verb == "cap") {
+        // ads cap off | ads cap GAMES SECONDS INTERVAL (the interstitials' frequency cap)
+        if (args.size() == 2 && args.text(1) == "off") {
+            net.setInterstitialCap({});
+            return;
+        }
+        args.expectCount(4, 4);
+        const double games = args.number(1), seconds = args.number(2), interval = args.number(3);
+        if (games < 0 || seconds < 0 || interval < 0) ctx.fail("a frequency cap cannot be negative");
+        net.setInterstitialCap({static_cast<int>(games), static_cast<float>(seconds), static_cast<float>(interval)});
     } else if (verb == "fail") {
         args.expectCount(3, 3);
         format(ctx, net, args.text(1)).failure = args.text(2);
@@ -37,7 +47,9 @@ void adsCommand(Context& ctx, const Args& args) {
 }
 
 const CommandRegistrar registrar{
-    "ads", "ads fill banner|interstitial|rewarded yes|no | ads fail FORMAT MESSAGE | ads load-time SECONDS",
+    "ads",
+    "ads fill banner|interstitial|rewarded yes|no | ads fail FORMAT MESSAGE | ads load-time SECONDS | ads cap "
+    "off|GAMES SECONDS INTERVAL",
     adsCommand};
 
 }  // namespace

@@ -35,7 +35,9 @@ void registerSettingsScene(platform::Device& d);
 void addShareButtons(platform::Device& d, platform::SceneObject* parent, float y, bool recommend);
 
 // Installs the device-wide stand-ins of the extras (share sheet, ad network) on a device.
-void installExtrasStandIns(platform::Device& d);
+// adFrequencyCap: the ad network applies the release's frequency cap to full-screen ads (the window;
+// headless runs and tests show every ad unless a scenario sets a cap).
+void installExtrasStandIns(platform::Device& d, bool adFrequencyCap);
 
 // --- shops (shop_scene_parts.cpp) ---
 

@@ -1,4 +1,5 @@
 // The extras' scenes and the online menu's share of the extras' panels.
+#include "ads/ad_settings.h"
 #include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/offline_scene_kit.h"
@@ -35,9 +36,14 @@ void addMenuButtons(platform::Device& d, platform::SceneObject* parent, platform
     };
 }
 
-void installExtrasStandIns(platform::Device& d) {
+void installExtrasStandIns(platform::Device& d, bool adFrequencyCap) {
     services::installLocalShareSheet(d);
-    services::installLocalAdNetwork(d);
+    services::LocalAdNetwork& net = services::installLocalAdNetwork(d);
+    net.gamesPlayed = [&d] { return GameManager::of(d).myPlayerData.GetPlayedGamesCount(); };
+    if (!adFrequencyCap) return;
+    const ads::AdSettings& settings = ads::adSettings(d);
+    net.setInterstitialCap({settings.interstitialFreeGames, static_cast<float>(settings.interstitialFreeSeconds),
+                            static_cast<float>(settings.interstitialIntervalSeconds)});
 }
 
 void raiseWindows(platform::Device& d) {

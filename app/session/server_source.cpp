@@ -46,6 +46,11 @@ public:
     void advance(double) override {
         if (!io_) return;
         io_->poll();
+        // The run's own server answers within the frame, as the embedded services do.
+        while (server_ && server_->workPending() > 0) {
+            io_->restart();
+            io_->run_one_for(std::chrono::milliseconds(10));
+        }
         io_->restart();
     }
 

@@ -83,7 +83,7 @@ platform::Device& Session::device(std::string_view name) {
     if (config_.registerScenes) registerScenes(d);
     if (config_.testScenes) registerTestOnlyScenes(d);
     if (online_) online_->connect(d);
-    if (config_.standIns) installStandIns(d);
+    if (config_.standIns) installStandIns(d, config_.adFrequencyCap);
     if (config_.standIns) installSignInStandIns(d, hub(), config_.repeatableDownloads);
     for (std::size_t i = 0; i < deviceHooks_.size(); ++i) deviceHooks_[i](d);
     return d;

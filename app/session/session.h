@@ -70,6 +70,9 @@ struct SessionConfig {
     // Picture downloads answer exactly at the next frame (the main thread waits for the transfer),
     // so that headless traces repeat. Off: the main thread never waits (the window).
     bool repeatableDownloads = true;
+    // The ad network stand-in applies the release's frequency cap to full-screen ads (the window).
+    // Off: every ad fills as the stand-in is set (headless runs and tests; a scenario can set a cap).
+    bool adFrequencyCap = false;
     // The front end's part of making a device (its frame grabber, ...); runs first, with the device
     // current and its trace sink in place.
     std::function<void(platform::Device&)> prepareDevice;

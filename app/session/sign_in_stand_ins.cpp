@@ -6,6 +6,7 @@
 
 #include "app/scenes/social_invite_dialog.h"
 #include "app/scenes/social_login_dialog.h"
+#include "online/lobby/release_settings.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "services/download/curl_picture_download.h"
@@ -18,11 +19,25 @@
 #include "services/social/local_social_account.h"
 
 namespace app {
+namespace {
+
+// "allowHttpPictures = true" lets pictures of other players come over plain http:// too (a club's
+// own server without TLS); by default only https:// addresses are fetched.
+const lobby::ReleaseSettingRegistrar httpPictures{
+    "allowHttpPictures", [](platform::Device& device, const std::string& value) -> std::string {
+        if (value != "true" && value != "false") return "must be true or false";
+        services::allowHttpPictures(device) = value == "true";
+        return {};
+    }};
+
+}  // namespace
 
 void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub, bool repeatableDownloads) {
     services::PictureDownloadLimits limits;
     limits.answerNextFrame = repeatableDownloads;
-    services::installPictureDownload(device, limits);
+    services::CurlPictureDownload& download = services::installPictureDownload(device, limits);
+    // The stand-in networks' portraits are drawn here, never fetched.
+    download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
     auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
     auto invite = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
     if (!hub) {

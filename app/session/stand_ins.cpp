@@ -9,11 +9,11 @@
 
 namespace app {
 
-void installStandIns(platform::Device& device) {
+void installStandIns(platform::Device& device, bool adFrequencyCap) {
     services::installLocalAnalytics(device);
     services::installLocalSocialShare(device);
     services::installLocalVideoAds(device).serviceId = [&device] { return ads::adSettings(device).videoAdServiceId; };
-    extras::installExtrasStandIns(device);
+    extras::installExtrasStandIns(device, adFrequencyCap);
 }
 
 }  // namespace app

@@ -10,6 +10,6 @@ namespace app {
 
 // Installs every local stand-in on the device: one line per service in stand_ins.cpp. A stand-in
 // is owned by its device (a device global) and replaces whatever provider the device had.
-void installStandIns(platform::Device& device);
+void installStandIns(platform::Device& device, bool adFrequencyCap = false);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/picture.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/script.h"
 #include "platform/time.h"
@@ -140,6 +141,16 @@ private:
     platform::ObjectId view_ = platform::kNoObject;
 };
 
+}  // namespace
+
+// What an interstitial of the stand-in asks of its network beyond the public face.
+class LocalInterstitialAccess {
+public:
+    static void shown(LocalAdNetwork& net) { net.interstitialShown(); }
+};
+
+namespace {
+
 class LocalInterstitial : public platform::Interstitial, public std::enable_shared_from_this<LocalInterstitial> {
 public:
     LocalInterstitial(LocalAdNetwork& net, platform::Device& d, std::string unit)
@@ -153,6 +164,11 @@ public:
         net_.after(net_.loadSeconds, [self, load] {
             auto i = self.lock();
             if (!i || i->destroyed_ || load != i->load_) return;
+            if (const std::string capped = i->net_.interstitialCapped(); !capped.empty()) {
+                i->device_.log().info("Interstitial not filled: " + capped);
+                i->events.failedToLoad.notify("No fill (frequency cap)");
+                return;
+            }
             finishLoad(i->net_.interstitial, LocalAdNetwork::isAdUnitId(i->unit_), i->events, i->loaded_);
         });
     }
@@ -160,6 +176,7 @@ public:
     void show() override {
         if (!loaded_ || destroyed_) return;
         loaded_ = false;  // used up
+        LocalInterstitialAccess::shown(net_);
         makeView();
         // As on a phone, the opening notice comes after show() has returned.
         std::weak_ptr<LocalInterstitial> self = shared_from_this();
@@ -279,7 +296,47 @@ struct LocalAdNetwork::Detail {
     platform::ObjectId clock = platform::kNoObject;
     platform::ObjectId toast = platform::kNoObject;
     std::vector<std::shared_ptr<void>> shown;  // interstitials on screen, held until closed
+    float unsavedSeconds = 0;                  // time in the app not yet added to the stored count
 };
+
+namespace {
+// The cap's memory in the preference store: whole seconds in the app, and when the last ad was shown.
+constexpr const char* kSecondsKey = "AdNetworkSecondsInApp";
+constexpr const char* kLastShownKey = "AdNetworkLastInterstitialAt";
+constexpr float kSaveEverySeconds = 10;
+}  // namespace
+
+float LocalAdNetwork::secondsInApp() const {
+    return static_cast<float>(device_.prefs().getInt(kSecondsKey, 0)) + d_->unsavedSeconds;
+}
+
+std::string LocalAdNetwork::interstitialCapped() const {
+    const FrequencyCap& cap = cap_;
+    if (!cap.any()) return "";
+    const int games = gamesPlayed ? std::max(0, gamesPlayed()) : 0;
+    if (games < cap.freeGames)
+        return "the player has played " + std::to_string(games) + " of the " + std::to_string(cap.freeGames) +
+               " games before the first ad";
+    const float now = secondsInApp();
+    if (now < cap.freeSeconds)
+        return "the player has been in the app " + std::to_string(static_cast<int>(now)) + " of the " +
+               std::to_string(static_cast<int>(cap.freeSeconds)) + " seconds before the first ad";
+    const platform::Prefs& prefs = device_.prefs();
+    if (prefs.hasKey(kLastShownKey)) {
+        const float since = now - static_cast<float>(prefs.getInt(kLastShownKey, 0));
+        if (since < cap.minIntervalSeconds)
+            return "the last ad was shown " + std::to_string(static_cast<int>(since)) + " s ago (at most one every " +
+                   std::to_string(static_cast<int>(cap.minIntervalSeconds)) + " s)";
+    }
+    return "";
+}
+
+void LocalAdNetwork::setInterstitialCap(FrequencyCap cap) {
+    cap_ = cap;
+    if (cap_.any()) ensureClock();  // the time in the app counts from now
+}
+
+void LocalAdNetwork::interstitialShown() { device_.prefs().setInt(kLastShownKey, static_cast<int>(secondsInApp())); }
 
 void LocalAdNetwork::keepShown(std::shared_ptr<void> ad) { d_->shown.push_back(std::move(ad)); }
 
@@ -370,6 +427,14 @@ void LocalAdNetwork::ensureClock() {
 
 void LocalAdNetwork::advance(float dt) {
     std::erase_if(d_->banners, [](const auto& w) { return w.expired(); });
+    if (cap_.any()) {
+        d_->unsavedSeconds += dt;
+        if (d_->unsavedSeconds >= kSaveEverySeconds) {
+            const int whole = static_cast<int>(d_->unsavedSeconds);
+            device_.prefs().setInt(kSecondsKey, device_.prefs().getInt(kSecondsKey, 0) + whole);
+            d_->unsavedSeconds -= static_cast<float>(whole);
+        }
+    }
     if (d_->pending.empty()) return;
     std::vector<std::function<void()>> due;
     for (Pending& p : d_->pending) p.remaining -= dt;

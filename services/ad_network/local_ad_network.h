@@ -24,6 +24,15 @@ struct AdFill {
 using VideoPlayer = std::function<bool(float seconds, std::function<void()> finished, std::function<void()> skipped,
                                        std::function<void()> failed)>;
 
+// The frequency cap real networks apply to full-screen ads: no fill during a player's first games
+// and first seconds in the app, then at most one ad every interval. All zero: no cap.
+struct FrequencyCap {
+    int freeGames = 0;             // games the player must have played before the first ad
+    float freeSeconds = 0;         // seconds in the app before the first ad
+    float minIntervalSeconds = 0;  // seconds from one shown ad to the next
+    bool any() const { return freeGames > 0 || freeSeconds > 0 || minIntervalSeconds > 0; }
+};
+
 class LocalAdNetwork : public platform::AdNetwork {
 public:
     explicit LocalAdNetwork(platform::Device& device);
@@ -35,6 +44,14 @@ public:
 
     float loadSeconds = 1;
     AdFill banner, interstitial, rewarded;
+    // Interstitial loads while the cap holds end in "No fill (frequency cap)". The seconds in the app
+    // and the time of the last shown ad are kept in the preference store, so the cap holds across runs.
+    void setInterstitialCap(FrequencyCap cap);
+    const FrequencyCap& interstitialCap() const { return cap_; }
+    std::function<int()> gamesPlayed;  // the player's finished games; none: counted as 0
+    // Why an interstitial would not fill now ("" when it would).
+    std::string interstitialCapped() const;
+    float secondsInApp() const;
     float videoSeconds = 10;
     double rewardAmount = 1;
     std::string rewardType = "coins";
@@ -61,9 +78,12 @@ public:
 private:
     // "Reward earned!" over the screen for two seconds after a finished video.
     void showRewardToast();
+    void interstitialShown();
+    friend class LocalInterstitialAccess;
     void ensureClock();
 
     platform::Device& device_;
+    FrequencyCap cap_;
     std::unique_ptr<Detail> d_;
 };
 

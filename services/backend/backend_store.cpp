@@ -1,5 +1,14 @@
-// Chooses the record store a location names, and keeps passwords of store URLs out of messages.
+// Chooses the record store a location names, and keeps secrets of store URLs out of messages.
 #include "services/backend/backend_store.h"
+
+#if !defined(__EMSCRIPTEN__)  // the browser build keeps its records in SQLite only
+#include <libpq-fe.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
 
 #if !defined(__EMSCRIPTEN__)
 #include "services/backend/postgres_backend_store.h"
@@ -12,26 +21,81 @@ bool isPostgresLocation(const std::string& location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
+namespace {
+
+bool plainName(const std::string& s) {
+    if (s.empty()) return false;
+    for (const unsigned char c : s)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+    return true;
+}
+
+// What libpq cannot read, or reads in a way that shows the URL was meant otherwise (a port that is
+// no number: a '/' or '@' in a password ends the user part early): the user at most, never the rest.
+std::string unreadable(const std::string& scheme, const std::string& rest) {
+    const std::size_t at = rest.rfind('@');
+    if (at == std::string::npos) return scheme + "(an unreadable URL)";
+    std::string user = rest.substr(0, std::min(rest.find(':'), at));
+    if (!plainName(user)) user.clear();
+    return scheme + user + ":***@(an unreadable URL)";
+}
+
+// The URL as libpq reads it (percent-decoding, query keys and all), each secret (what libpq marks
+// with '*') shown as "***"; `readable` false when libpq cannot use it.
+std::string describePostgresUrl(const std::string& location, bool& readable) {
+    const std::size_t schemeEnd = location.find("://") + 3;
+    const std::string scheme = location.substr(0, schemeEnd), rest = location.substr(schemeEnd);
+    readable = false;
+#if defined(__EMSCRIPTEN__)
+    return unreadable(scheme, rest);
+#else
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(location.c_str(), &parseError);
+    PQfreemem(parseError);  // may quote the URL, password and all
+    if (!options) return unreadable(scheme, rest);
+    std::map<std::string, std::string> named;
+    std::string query;
+    bool secret = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val) continue;
+        const std::string key = o->keyword, value = o->val;
+        const bool hidden = o->dispchar && std::strchr(o->dispchar, '*');
+        if (key == "password") {
+            secret = true;
+        } else if (!hidden && (key == "user" || key == "port" || key == "dbname" ||
+                               (key == "host" && value.find_first_of("/,") == std::string::npos))) {
+            named[key] = value;
+        } else {
+            query += (query.empty() ? "?" : "&") + key + "=" + (hidden ? "***" : value);
+        }
+    }
+    PQconninfoFree(options);
+    if (const auto p = named.find("port");
+        p != named.end() && p->second.find_first_not_of("0123456789,") != std::string::npos)
+        return unreadable(scheme, rest);
+    readable = true;
+    std::string out = scheme;
+    if (named.count("user") || secret) out += named["user"] + (secret ? ":***" : "") + "@";
+    if (const auto h = named.find("host"); h != named.end())
+        out += h->second.find(':') != std::string::npos ? "[" + h->second + "]" : h->second;
+    if (const auto p = named.find("port"); p != named.end()) out += ":" + p->second;
+    if (const auto d = named.find("dbname"); d != named.end()) out += "/" + d->second;
+    return out + query;
+#endif
+}
+
+}  // namespace
+
 std::string redactedLocation(const std::string& location) {
     if (!isPostgresLocation(location)) return location;
-    std::string out = location;
-    const std::size_t start = out.find("://") + 3;
-    // The user part ends at the last '@' before the path or the query (a password may hold '@').
-    const std::size_t end = std::min(out.find('/', start), out.find('?', start));
-    const std::size_t at = out.rfind('@', end == std::string::npos ? std::string::npos : end);
-    if (at != std::string::npos && at >= start) {
-        const std::size_t colon = out.find(':', start);
-        if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
-    }
-    // password=... among the query parameters.
-    for (std::size_t q = out.find('?'); q != std::string::npos; q = out.find('&', q + 1)) {
-        const std::size_t name = q + 1;
-        if (out.compare(name, 9, "password=") != 0) continue;
-        const std::size_t value = name + 9;
-        const std::size_t stop = out.find('&', value);
-        out.replace(value, (stop == std::string::npos ? out.size() : stop) - value, "***");
-    }
-    return out;
+    bool readable = false;
+    return describePostgresUrl(location, readable);
+}
+
+bool isReadablePostgresUrl(const std::string& location) {
+    bool readable = false;
+    describePostgresUrl(location, readable);
+    return readable;
 }
 
 std::unique_ptr<BackendStore> BackendStore::open(const std::string& location, std::string& error) {

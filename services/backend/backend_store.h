@@ -76,7 +76,10 @@ protected:
 
 // True for a location that names a PostgreSQL database rather than an SQLite file.
 bool isPostgresLocation(const std::string& location);
-// The location with any password replaced by "***", for messages and logs.
+// The location for messages and logs: a PostgreSQL URL as libpq reads it, each secret (the password)
+// shown as "***"; any other location as it is.
 std::string redactedLocation(const std::string& location);
+// True for a PostgreSQL URL that libpq reads as it reads (its port, if any, a number).
+bool isReadablePostgresUrl(const std::string& location);
 
 }  // namespace services

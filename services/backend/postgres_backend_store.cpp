@@ -341,7 +341,7 @@ std::vector<std::string> PostgresBackendStore::friendsOf(const std::string& owne
 std::unique_ptr<BackendStore> openPostgresBackendStore(const std::string& url, std::string& error) {
     const std::string shown = redactedLocation(url);
     char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
+    PQconninfoOption* options = isReadablePostgresUrl(url) ? PQconninfoParse(url.c_str(), &parseError) : nullptr;
     if (!options) {
         // libpq's reason may quote the URL, password and all: it is not passed on.
         PQfreemem(parseError);

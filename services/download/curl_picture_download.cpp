@@ -1,9 +1,12 @@
-// Picture download: libcurl transfer with a protocol list, size cap and time-out; stb_image decode.
+// Picture download: libcurl transfer with a protocol list, size cap and time-out; a bounded decode.
 #include "services/download/curl_picture_download.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "services/download/picture_address.h"
 
 namespace services {
 namespace {
@@ -12,14 +15,13 @@ struct Transfer {
     std::vector<unsigned char> body;
     std::size_t cap = 0;
     bool tooLarge = false;
-    const bool* stopping = nullptr;
-    std::mutex* mutex = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    if (t->body.size() + n > t->cap) {
+    if (n > t->cap || t->body.size() > t->cap - n) {
         t->tooLarge = true;
         return 0;  // aborts the transfer
     }
@@ -29,8 +31,7 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    std::lock_guard lock(*t->mutex);
-    return *t->stopping ? 1 : 0;
+    return t->cancel->load() ? 1 : 0;
 }
 
 void initCurlOnce() {
@@ -40,20 +41,36 @@ void initCurlOnce() {
 
 }  // namespace
 
+std::atomic<bool>& allowHttpPictures(platform::Device& device) {
+    struct Rule {
+        std::atomic<bool> allow{false};
+    };
+    return device.global<Rule>().allow;
+}
+
 CurlPictureDownload::CurlPictureDownload(platform::Device& device, PictureDownloadLimits limits)
-    : device_(device), limits_(limits) {
+    : device_(device), limits_(limits), allowHttp_(allowHttpPictures(device)) {
     initCurlOnce();
-    worker_ = std::thread([this] { run(); });
+    limits_.decode.cancel = &cancel_;
+    const int n = std::clamp(limits_.workers, 1, 8);
+    for (int i = 0; i < n; ++i) workers_.emplace_back([this] { run(); });
 }
 
 CurlPictureDownload::~CurlPictureDownload() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        cancel_ = true;
         jobs_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
+}
+
+void CurlPictureDownload::serveOwnPictures(std::string prefix, OwnPictures make) {
+    std::lock_guard lock(mutex_);
+    ownPrefix_ = std::move(prefix);
+    ownPictures_ = std::move(make);
 }
 
 void CurlPictureDownload::download(const std::string& address,
@@ -93,8 +110,29 @@ void CurlPictureDownload::run() {
     }
 }
 
+platform::PictureDownloadResult CurlPictureDownload::decoded(const std::vector<unsigned char>& bytes,
+                                                             const std::string& address) {
+    platform::PictureDownloadResult result;
+    std::string why;
+    if (auto p = decodePicture(bytes, address, limits_.decode, why))
+        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
+    else
+        result.error = why;
+    return result;
+}
+
 platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& address) {
     platform::PictureDownloadResult result;
+    if (!ownPrefix_.empty() && address.compare(0, ownPrefix_.size(), ownPrefix_) == 0) {
+        if (auto bytes = ownPictures_(address.substr(ownPrefix_.size()))) return decoded(*bytes, address);
+        result.error = "no such picture: " + address;
+        return result;
+    }
+    const bool allowHttp = allowHttp_.load();
+    if (std::string problem = pictureAddressProblem(address, allowHttp); !problem.empty()) {
+        result.error = problem;
+        return result;
+    }
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         result.error = "the download could not start";
@@ -102,14 +140,14 @@ platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& ad
     }
     Transfer t;
     t.cap = limits_.maxBytes;
-    t.stopping = &stopping_;
-    t.mutex = &mutex_;
+    t.cancel = &cancel_;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
+    const char* protocols = allowHttp ? "http,https" : "https";
     curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-    // Only these schemes, and a redirect never leads to a local file.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "file,http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Only these schemes, also after a redirect.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, limits_.timeoutSeconds);
@@ -132,15 +170,10 @@ platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& ad
         result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
         return result;
     }
-    std::string why;
-    if (auto p = decodePicture(t.body, address, limits_.maxSide, why))
-        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
-    else
-        result.error = why;
-    return result;
+    return decoded(t.body, address);
 }
 
-platform::PictureDownload& installPictureDownload(platform::Device& device, PictureDownloadLimits limits) {
+CurlPictureDownload& installPictureDownload(platform::Device& device, PictureDownloadLimits limits) {
     struct Holder {
         std::unique_ptr<CurlPictureDownload> download;
     };

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,15 @@ std::vector<unsigned char> socialPortraitPng(const std::string& socialId) {
     return platform::encodePng(px.data(), kPictureSide, kPictureSide);
 }
 
+std::string socialPictureAddress(const std::string& socialId) { return kSocialPictureScheme + socialId; }
+
+std::optional<std::vector<unsigned char>> socialPortraitForAddress(const std::string& socialId) {
+    if (socialId.empty() || socialId.size() > kMaxIdLength) return std::nullopt;
+    for (const unsigned char c : socialId)
+        if (!std::isalnum(c) && c != '-' && c != '_') return std::nullopt;
+    return socialPortraitPng(socialId);
+}
+
 EmbeddedSocialNetwork::EmbeddedSocialNetwork() {
     static const bool ready = sodium_init() >= 0;
     (void)ready;
@@ -122,9 +132,9 @@ std::optional<SocialIdentity> EmbeddedSocialNetwork::findByName(const std::strin
 bool EmbeddedSocialNetwork::useFolder(const std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(fs::path(folder) / "social_pictures", ec);
+    fs::create_directories(fs::path(folder), ec);
     if (ec) {
-        error = "cannot make " + folder + "/social_pictures: " + ec.message();
+        error = "cannot make " + folder + ": " + ec.message();
         return false;
     }
     // Tokens already issued stay good across restarts, as the users do.
@@ -137,18 +147,33 @@ bool EmbeddedSocialNetwork::useFolder(const std::string& folder, std::string& er
     if (!fs::exists(file, ec)) return true;
     std::ifstream in(file);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::string damaged = file.string() + " is damaged; its users are not loaded";
     if (doc.is_discarded() || !doc.is_array()) {
-        error = file.string() + " is damaged; its users are not loaded";
+        error = damaged;
         return false;
     }
+    // Every field is checked for its kind before use: any content of the file ends in a message.
+    std::map<std::string, User> loaded;
     for (const auto& entry : doc) {
         if (!entry.is_object()) continue;
-        const std::string id = entry.value("id", ""), name = entry.value("name", ""),
-                          picture = entry.value("picture", "");
+        std::string field[3];
+        const char* keys[3] = {"id", "name", "picture"};
+        for (int k = 0; k < 3; ++k) {
+            const auto it = entry.find(keys[k]);
+            if (it == entry.end()) continue;
+            if (!it->is_string()) {
+                error = damaged;
+                return false;
+            }
+            field[k] = it->get<std::string>();
+        }
+        const std::string &id = field[0], &name = field[1];
         if (!validId(id) || !validName(name)) continue;
-        users_[id].identity = {id, name};
-        users_[id].pictureUrl = picture;
+        loaded[id].identity = {id, name};
+        // Earlier versions kept the portrait as a file of the folder; it is drawn on demand now.
+        loaded[id].pictureUrl = field[2].rfind("file://", 0) == 0 ? socialPictureAddress(id) : field[2];
     }
+    for (auto& [id, u] : loaded) users_[id] = std::move(u);
     return true;
 }
 
@@ -177,15 +202,7 @@ std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::stri
         id = "local-" + std::to_string(n);
         if (!users_.count(id)) break;
     }
-    std::string picture;
-    if (!folder_.empty()) {
-        const std::filesystem::path file =
-            std::filesystem::absolute(std::filesystem::path(folder_) / "social_pictures" / (id + ".png"));
-        const std::vector<unsigned char> png = socialPortraitPng(id);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (out) picture = "file://" + file.string();
-    }
+    const std::string picture = socialPictureAddress(id);
     addUser(id, name, picture);
     return id;
 }

@@ -16,6 +16,13 @@ namespace services {
 // A user's portrait as PNG: a round head and shoulders in a colour of the id, the same wherever drawn.
 std::vector<unsigned char> socialPortraitPng(const std::string& socialId);
 
+// The stand-in's picture addresses: "social-picture:" and the user's id. Each device draws the
+// portrait itself (socialPortraitPng); nothing is fetched or read from a file for them.
+constexpr const char* kSocialPictureScheme = "social-picture:";
+std::string socialPictureAddress(const std::string& socialId);
+// The portrait for the rest of such an address: none unless it is a plain id (letters, digits, '-', '_').
+std::optional<std::vector<unsigned char>> socialPortraitForAddress(const std::string& socialId);
+
 class EmbeddedSocialNetwork : public SocialIdentityProvider {
 public:
     EmbeddedSocialNetwork();
@@ -32,13 +39,12 @@ public:
     // The first user of that exact name (none when nobody has it).
     std::optional<SocialIdentity> findByName(const std::string& name) const;
 
-    // Keeps the users in "social_users.json" of `folder` (loaded now, rewritten on every change) and
-    // their pictures in "social_pictures/ID.png" there. Without a folder everything stays in memory
-    // and new users have no picture.
+    // Keeps the users in "social_users.json" of `folder` (loaded now, rewritten on every change).
+    // Without a folder everything stays in memory.
     bool useFolder(const std::string& folder, std::string& error);
     const std::string& folder() const { return folder_; }
     // A new user named `name` (1 to 40 characters, no control characters) with a generated picture
-    // served as a file:// address; returns its id, or "" with `error` set.
+    // (socialPictureAddress); returns its id, or "" with `error` set.
     std::string createUser(const std::string& name, std::string& error);
 
     // An access token for a signed-in user (what the social login dialog hands the app); empty for

@@ -2,8 +2,6 @@
 #include "services/net/net_social_directory.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"
@@ -69,25 +67,11 @@ public:
         return std::nullopt;
     }
 
-    // The server's portrait files are on its machine: the device draws the same portrait into its
-    // own data folder (a real network would serve it over HTTPS).
+    // The portraits of the server's social network are drawn by each device from the id (the
+    // download serves socialPictureAddress itself; a real network would serve them over HTTPS).
     std::string pictureUrl(const std::string& id) const override {
-        const std::string& folder = device_.config().dataFolder;
-        if (folder.empty() || !user(id)) return {};
-        std::error_code ec;
-        const auto dir = std::filesystem::absolute(std::filesystem::path(folder) / "social_pictures", ec);
-        std::filesystem::create_directories(dir, ec);
-        // A file name from the id only where the id is plain (the server's ids are "local-N").
-        for (unsigned char c : id)
-            if (!std::isalnum(c) && c != '-' && c != '_') return {};
-        const auto file = dir / (id + ".png");
-        if (!std::filesystem::exists(file, ec)) {
-            const std::vector<unsigned char> png = socialPortraitPng(id);
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            if (!out) return {};
-        }
-        return "file://" + file.string();
+        if (!user(id) || !socialPortraitForAddress(id)) return {};
+        return socialPictureAddress(id);
     }
 
     // The server answers no friend lists: over a ludo-server nobody is listed to invite, and an

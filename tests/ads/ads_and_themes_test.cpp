@@ -10,6 +10,7 @@
 #include "ads/ad_settings.h"
 #include "app/headless/test_device.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/video_ads.h"
@@ -218,3 +219,62 @@ TEST(AdSettings, AMissingOrBadVideoAdServiceIdIsNamedInTheLogWhenTheServiceIsFir
 }
 
 }  // namespace
+
+namespace {
+// Loads one interstitial of the stand-in and says whether it filled (and with which failure, if not).
+struct LoadOutcome {
+    bool loaded = false;
+    std::string failure;
+};
+LoadOutcome loadInterstitial(TestDevice& t) {
+    auto ad = network(t).createInterstitial(ads::AdSettings{}.interstitialAdId);
+    LoadOutcome out;
+    ad->events.failedToLoad.add([&out](const std::string& why) { out.failure = why; });
+    ad->loadAd({});
+    t.runSeconds(network(t).loadSeconds + 0.1);
+    out.loaded = ad->isLoaded();
+    if (out.loaded) ad->show();
+    t.runSeconds(0.1);
+    if (platform::SceneObject* shown = t.find("AdInterstitialClose")) t->input().press(*shown);
+    t.runSeconds(0.1);
+    return out;
+}
+}  // namespace
+
+TEST(AdFrequencyCap, NoneInTheFirstGameOrMinutesThenAtMostOneAnInterval) {
+    TestDevice t("Main_Menu_local");
+    int games = 0;
+    network(t).gamesPlayed = [&games] { return games; };
+    network(t).setInterstitialCap({1, 180, 180});
+
+    LoadOutcome first = loadInterstitial(t);
+    EXPECT_FALSE(first.loaded) << "no ad before the first game is played";
+    EXPECT_EQ(first.failure, "No fill (frequency cap)");
+    games = 1;
+    EXPECT_FALSE(loadInterstitial(t).loaded) << "nor in the first three minutes";
+    t.runSeconds(180);
+    EXPECT_TRUE(loadInterstitial(t).loaded) << "after both, one fills";
+    EXPECT_FALSE(loadInterstitial(t).loaded) << "the next only once the interval has passed";
+    t.runSeconds(170);
+    EXPECT_FALSE(loadInterstitial(t).loaded);
+    t.runSeconds(11);
+    EXPECT_TRUE(loadInterstitial(t).loaded);
+
+    // The cap's clock is kept in the preference store: a new run of the app does not start it again.
+    EXPECT_GE(t->prefs().getInt("AdNetworkSecondsInApp"), 350);
+    network(t).setInterstitialCap({});
+    EXPECT_TRUE(loadInterstitial(t).loaded) << "no cap: every load fills";
+}
+
+TEST(AdSettings, TheFrequencyCapComesFromTheReleaseSettings) {
+    app::headless::Cluster cluster;
+    std::ofstream(cluster.dataRoot() + "/release_settings.cfg") << "InterstitialFreeGames = 2\n"
+                                                                << "InterstitialFreeSeconds = -5\n"
+                                                                << "InterstitialIntervalSeconds = 600\n";
+    platform::Device& d = cluster.device("device");
+    platform::DeviceScope scope(d);
+    const ads::AdSettings& s = ads::adSettings(d);
+    EXPECT_EQ(s.interstitialFreeGames, 2);
+    EXPECT_EQ(s.interstitialFreeSeconds, 180) << "a bad value keeps the default";
+    EXPECT_EQ(s.interstitialIntervalSeconds, 600);
+}

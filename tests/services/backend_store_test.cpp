@@ -135,16 +135,29 @@ TEST(StoreLocation, PasswordsAreRedactedAndOnlyPostgresUrlsGoToPostgres) {
              Case{"", false, ""},
              Case{"postgresql://ludo@db.example.com/ludo", true, "postgresql://ludo@db.example.com/ludo"},
              Case{"postgresql://ludo:S3cret@db:5432/ludo", true, "postgresql://ludo:***@db:5432/ludo"},
-             Case{"postgres://ludo:p@ss:w0rd@db/ludo?sslmode=require", true,
+             Case{"postgres://ludo:p@ss:w0rd@db/ludo?sslmode=require", true, "postgres://ludo:***@(an unreadable URL)"},
+             Case{"postgres://ludo:p%40ss:w0rd@db/ludo?sslmode=require", true,
                   "postgres://ludo:***@db/ludo?sslmode=require"},
              Case{"postgresql:///ludo?host=/run/pg&password=S3cret&user=ludo", true,
-                  "postgresql:///ludo?host=/run/pg&password=***&user=ludo"},
-             Case{"postgresql://db/ludo?password=S3cret", true, "postgresql://db/ludo?password=***"},
+                  "postgresql://ludo:***@/ludo?host=/run/pg"},
+             Case{"postgresql://db/ludo?password=S3cret", true, "postgresql://:***@db/ludo"},
+             // A '?' or a '/' in the password, the key percent-encoded, a secret of another key.
+             Case{"postgresql://ludo:S3c?ret@db/ludo", true, "postgresql://ludo:***@db/ludo"},
+             Case{"postgresql://ludo:S3c%2Fret@db/ludo", true, "postgresql://ludo:***@db/ludo"},
+             Case{"postgresql://ludo:S3c/ret@db/ludo", true, "postgresql://ludo:***@(an unreadable URL)"},
+             Case{"postgresql://ludo:S3cret@db/ludo?nosuchoption=1", true, "postgresql://ludo:***@(an unreadable URL)"},
+             Case{"postgresql://db/ludo?%70assword=S3cret&sslmode=require", true,
+                  "postgresql://:***@db/ludo?sslmode=require"},
+             Case{"postgresql://db/ludo?sslpassword=S3cret", true, "postgresql://db/ludo?sslpassword=***"},
+             Case{"postgresql://ludo@[::1]:5433/ludo", true, "postgresql://ludo@[::1]:5433/ludo"},
              Case{"mysql://ludo:S3cret@db/ludo", false, "mysql://ludo:S3cret@db/ludo"},
          }) {
         SCOPED_TRACE(c.location);
         EXPECT_EQ(services::isPostgresLocation(c.location), c.postgres);
         EXPECT_EQ(services::redactedLocation(c.location), c.shown);
+        if (c.postgres) {
+            EXPECT_EQ(services::redactedLocation(c.location).find("S3c"), std::string::npos) << "never the password";
+        }
     }
 }
 
@@ -157,7 +170,8 @@ TEST(StoreLocation, AnUnreachableOrMalformedDatabaseIsAClearErrorWithoutItsPassw
     for (const auto& c :
          {Case{"postgresql://ludo:Sekrit-Pa55@127.0.0.1:1/ludo", "cannot reach the PostgreSQL database"},
           Case{"postgresql://ludo:Sekrit-Pa55@127.0.0.1:1/ludo?nosuchoption=1", "not a valid PostgreSQL URL"},
-          Case{"postgresql://ludo:Sekrit-Pa55@[::1/ludo", "not a valid PostgreSQL URL"}}) {
+          Case{"postgresql://ludo:Sekrit-Pa55@[::1/ludo", "not a valid PostgreSQL URL"},
+          Case{"postgresql://ludo:Sek/rit-Pa55@127.0.0.1:1/ludo", "not a valid PostgreSQL URL"}}) {
         SCOPED_TRACE(c.url);
         std::string error;
         EXPECT_FALSE(services::BackendStore::open(c.url, error));

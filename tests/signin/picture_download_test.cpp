@@ -1,4 +1,5 @@
-// Picture download: what comes back decoded, and what is refused (size cap, schemes, non-pictures).
+// Picture download: what comes back decoded, and what is refused (size cap, schemes, non-pictures);
+// the stand-in's own portraits, and a slow transfer that holds one worker only.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -33,6 +34,7 @@ struct Fetch {
     app::headless::TempFolder folder{"ludo-download-"};
     std::string file(const std::string& name) { return folder.path() + "/" + name; }
     std::string url(const std::string& name) { return "file://" + file(name); }
+    explicit Fetch(bool allowHttp = true) { services::allowHttpPictures(device) = allowHttp; }
 
     // Downloads and steps the device until the answer arrives (5 s of real time at most).
     platform::PictureDownloadResult get(services::CurlPictureDownload& d, const std::string& address) {
@@ -51,83 +53,6 @@ struct Fetch {
         return out;
     }
 };
-
-TEST(PictureDownload, DeliversADecodedPictureOnTheMainThreadAtTheNextFrame) {
-    Fetch f;
-    writeFile(f.file("a.png"), png(40, 30));
-    services::PictureDownloadLimits limits;
-    limits.answerNextFrame = true;
-    services::CurlPictureDownload download(f.device, limits);
-    bool done = false;
-    platform::PictureDownloadResult got;
-    download.download(f.url("a.png"), [&](const platform::PictureDownloadResult& r) {
-        done = true;
-        got = r;
-    });
-    EXPECT_FALSE(done) << "never inside the call";
-    f.device.step(1.0f / 30);
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(got.ok()) << got.error;
-    EXPECT_EQ(got.picture->width, 40);
-    EXPECT_EQ(got.picture->height, 30);
-    EXPECT_EQ(got.picture->rgba.size(), 40u * 30u * 4u);
-}
-
-TEST(PictureDownload, RefusesWhatIsNotAPictureTooLargeMissingOrOfAnotherScheme) {
-    Fetch f;
-    writeFile(f.file("big.png"), png(300, 300));
-    writeFile(f.file("wide.png"), png(600, 10));
-    writeFile(f.file("script.sh"), {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
-    services::PictureDownloadLimits limits;
-    limits.maxBytes = 2000;
-    limits.maxSide = 512;
-    services::CurlPictureDownload download(f.device, limits);
-    struct Case {
-        std::string address;
-        std::string errorHas;
-    };
-    const Case cases[] = {
-        {f.url("script.sh"), "not a PNG or JPEG"},
-        {f.url("missing.png"), ""},
-        {"ftp://127.0.0.1/a.png", ""},
-        {"dict://127.0.0.1/", ""},
-        {"not an address", ""},
-    };
-    for (const Case& c : cases) {
-        const auto r = f.get(download, c.address);
-        EXPECT_FALSE(r.ok()) << c.address;
-        EXPECT_FALSE(r.error.empty()) << c.address;
-        if (!c.errorHas.empty()) {
-            EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << r.error;
-        }
-    }
-    // A picture over the byte cap is cut off during the transfer.
-    services::PictureDownloadLimits small;
-    small.maxBytes = 200;
-    services::CurlPictureDownload capped(f.device, small);
-    const auto big = f.get(capped, f.url("big.png"));
-    EXPECT_FALSE(big.ok());
-    EXPECT_NE(big.error.find("larger than 200 bytes"), std::string::npos) << big.error;
-    // A picture wider than the side limit is refused before it is decoded.
-    const auto wide = f.get(download, f.url("wide.png"));
-    EXPECT_FALSE(wide.ok());
-    EXPECT_NE(wide.error.find("larger than 512"), std::string::npos) << wide.error;
-}
-
-TEST(PictureDownload, GoingAwayWithTransfersQueuedStopsWithoutWaitingForThem) {
-    Fetch f;
-    writeFile(f.file("a.png"), png(8, 8));
-    int answers = 0;
-    {
-        services::CurlPictureDownload download(f.device);
-        for (int i = 0; i < 20; ++i)
-            download.download(f.url("a.png"), [&](const platform::PictureDownloadResult&) { ++answers; });
-    }
-    const int before = answers;
-    f.device.step(1.0f / 30);
-    EXPECT_EQ(before, 0) << "answers only ever run between frames";
-    EXPECT_LE(answers, 20);
-}
 
 // A one-connection HTTP server on a free loopback port: answers with `response`, or stalls.
 class OneShotHttp {
@@ -174,6 +99,89 @@ std::string httpOk(const std::vector<unsigned char>& body) {
            "\r\nConnection: close\r\n\r\n" + std::string(body.begin(), body.end());
 }
 
+TEST(PictureDownload, DeliversADecodedPictureOnTheMainThreadAtTheNextFrame) {
+    Fetch f;
+    OneShotHttp server(httpOk(png(40, 30)));
+    services::PictureDownloadLimits limits;
+    limits.answerNextFrame = true;
+    services::CurlPictureDownload download(f.device, limits);
+    bool done = false;
+    platform::PictureDownloadResult got;
+    download.download(server.url(), [&](const platform::PictureDownloadResult& r) {
+        done = true;
+        got = r;
+    });
+    EXPECT_FALSE(done) << "never inside the call";
+    f.device.step(1.0f / 30);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(got.ok()) << got.error;
+    EXPECT_EQ(got.picture->width, 40);
+    EXPECT_EQ(got.picture->height, 30);
+    EXPECT_EQ(got.picture->rgba.size(), 40u * 30u * 4u);
+}
+
+TEST(PictureDownload, OnlyHttpsAddressesAreFetchedAndPlainHttpOnlyWhereAllowed) {
+    Fetch f(false);
+    writeFile(f.file("a.png"), png(8, 8));
+    services::CurlPictureDownload download(f.device);
+    struct Case {
+        std::string address;
+        std::string errorHas;
+    };
+    const Case cases[] = {
+        {f.url("a.png"), "must use https://"},  // a local file, or a FIFO that would block for good
+        {"FILE://" + f.file("a.png"), "must use https://"},
+        {"ftp://127.0.0.1/a.png", "must use https://"},
+        {"dict://127.0.0.1/", "must use https://"},
+        {"http://127.0.0.1:1/a.png", "plain http:// is not allowed"},
+        {"https://", "names a host"},
+        {"https://example.org/a b.png", "printable ASCII"},
+        {"https://example.org/\x01.png", "printable ASCII"},
+        {"https://example.org/" + std::string(3000, 'a'), "at most 2048"},
+        {"not-an-address", "must use https://"},
+        {"", "no picture address"},
+    };
+    for (const Case& c : cases) {
+        const auto r = f.get(download, c.address);
+        EXPECT_FALSE(r.ok()) << c.address;
+        EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << c.address << ": " << r.error;
+    }
+    // With the setting on, plain http:// is fetched (and fails here only for want of a server).
+    services::allowHttpPictures(f.device) = true;
+    const auto r = f.get(download, "http://127.0.0.1:1/a.png");
+    EXPECT_EQ(r.error.find("not allowed"), std::string::npos) << r.error;
+}
+
+TEST(PictureDownload, TheStandInsPortraitsAreDrawnNotFetched) {
+    Fetch f(false);
+    services::CurlPictureDownload download(f.device);
+    download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
+    const auto mine = f.get(download, services::socialPictureAddress("local-3"));
+    ASSERT_TRUE(mine.ok()) << mine.error;
+    EXPECT_EQ(mine.picture->width, 200);
+    for (const std::string& bad : std::vector<std::string>{"../../etc/passwd", "", "a/b", std::string(65, 'x')}) {
+        const auto r = f.get(download, services::socialPictureAddress(bad));
+        EXPECT_FALSE(r.ok()) << bad;
+        EXPECT_NE(r.error.find("no such picture"), std::string::npos) << r.error;
+    }
+}
+
+TEST(PictureDownload, GoingAwayWithTransfersQueuedStopsWithoutWaitingForThem) {
+    Fetch f;
+    int answers = 0;
+    {
+        services::CurlPictureDownload download(f.device);
+        download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
+        for (int i = 0; i < 20; ++i)
+            download.download(services::socialPictureAddress("local-1"),
+                              [&](const platform::PictureDownloadResult&) { ++answers; });
+    }
+    const int before = answers;
+    f.device.step(1.0f / 30);
+    EXPECT_EQ(before, 0) << "answers only ever run between frames";
+    EXPECT_LE(answers, 20);
+}
+
 TEST(PictureDownload, OverHttpAPictureArrivesAndAStalledOrOversizedAnswerIsCutOff) {
     Fetch f;
     services::PictureDownloadLimits limits;
@@ -204,6 +212,20 @@ TEST(PictureDownload, OverHttpAPictureArrivesAndAStalledOrOversizedAnswerIsCutOf
     }
 }
 
+TEST(PictureDownload, AStalledTransferHoldsOneWorkerAndTheOthersGoOn) {
+    Fetch f;
+    OneShotHttp stalled("", true);
+    services::PictureDownloadLimits limits;
+    limits.timeoutSeconds = 3;
+    services::CurlPictureDownload download(f.device, limits);
+    download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
+    bool slowDone = false;
+    download.download(stalled.url(), [&](const platform::PictureDownloadResult&) { slowDone = true; });
+    const auto quick = f.get(download, services::socialPictureAddress("local-2"));
+    EXPECT_TRUE(quick.ok()) << quick.error;
+    EXPECT_FALSE(slowDone) << "the portrait came while the stalled transfer was still waiting";
+}
+
 TEST(SocialNetwork, NewUsersGetAPictureAndAreKeptInTheFolder) {
     app::headless::TempFolder folder{"ludo-social-"};
     std::string error;
@@ -216,20 +238,51 @@ TEST(SocialNetwork, NewUsersGetAPictureAndAreKeptInTheFolder) {
         EXPECT_TRUE(network.createUser("", error).empty());
         EXPECT_TRUE(network.createUser(std::string(41, 'x'), error).empty());
         EXPECT_TRUE(network.createUser("bad\nname", error).empty());
-        const std::string url = network.pictureUrl(id);
-        ASSERT_EQ(url.rfind("file://", 0), 0u);
-        std::string decodeError;
-        std::ifstream in(url.substr(7), std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-        const auto picture = services::decodePicture(bytes, "p", 4096, decodeError);
-        ASSERT_TRUE(picture) << decodeError;
-        EXPECT_EQ(picture->width, 200);
+        EXPECT_EQ(network.pictureUrl(id), services::socialPictureAddress(id));
     }
     services::EmbeddedSocialNetwork again;
     ASSERT_TRUE(again.useFolder(folder.path(), error)) << error;
     ASSERT_TRUE(again.findByName("Ravi"));
     EXPECT_EQ(again.findByName("Ravi")->socialId, id);
     EXPECT_FALSE(again.issueAccessToken(id).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialNetwork, AnyContentOfTheUsersFileEndsInAMessageNotAnAbort) {
+    struct Case {
+        const char* content;
+        bool loads;
+        std::size_t users;
+    };
+    const Case cases[] = {
+        {R"([{"id": 5, "name": "Ann"}])", false, 0},
+        {R"([{"id": "local-1", "name": ["Ann"]}])", false, 0},
+        {R"([{"id": "local-1", "name": "Ann", "picture": null}])", false, 0},
+        {R"([{"id": "local-1", "name": "Ann"}, {"id": "local-2", "name": 2}])", false, 0},
+        {R"({"id": "local-1"})", false, 0},
+        {"[{\"id\": \"local-1\", \"na", false, 0},
+        {R"([1, "x", [], {"id": "local-1", "name": "Ann"}])", true, 1},
+        // What earlier versions wrote: the portrait as a file of the folder.
+        {R"([{"id": "local-1", "name": "Ann", "picture": "file:///old/social_pictures/local-1.png"}])", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        app::headless::TempFolder folder{"ludo-social-"};
+        std::ofstream(folder.path() + "/social_users.json") << c.content;
+        services::EmbeddedSocialNetwork network;
+        std::string error;
+        EXPECT_EQ(network.useFolder(folder.path(), error), c.loads);
+        if (!c.loads) {
+            EXPECT_NE(error.find("social_users.json is damaged"), std::string::npos) << error;
+        }
+        EXPECT_EQ(network.users().size(), c.users);
+        if (c.users) {
+            EXPECT_EQ(network.pictureUrl("local-1").rfind("file://", 0), std::string::npos) << "drawn, not read";
+        }
+    }
 }
 
 }  // namespace

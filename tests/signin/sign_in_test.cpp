@@ -328,7 +328,7 @@ TEST(SocialAccount, CancelMakesTheButtonsUsableAndALoginReachesTheMenuWithThePic
     ASSERT_TRUE(s.gm().facebookAvatar);
     EXPECT_EQ(s.gm().facebookAvatar->width, 200);
     EXPECT_EQ(s.gm().avatarMy, s.gm().facebookAvatar);
-    EXPECT_EQ(s.gm().avatarMyUrl.rfind("file://", 0), 0u);
+    EXPECT_EQ(s.gm().avatarMyUrl.rfind("social-picture:", 0), 0u);
     EXPECT_EQ(s.gm().myPlayerData.GetCoins(), 20000);
     EXPECT_EQ(s.prefs().getString("LoggedType"), "Facebook");
 

@@ -1,0 +1,308 @@
+#include "server/dispatch.h"
+
+#include <memory>
+
+#include "server/off_loop_work.h"
+#include "server/ordered_work.h"
+#include "server/session.h"
+#include "server/session_table.h"
+#include "services/backend/backend_service.h"
+#include "services/chat/chat_service.h"
+#include "services/hub/embedded_hub.h"
+#include "services/hub/social_network.h"
+#include "services/rooms/room_service.h"
+
+namespace server {
+namespace {
+
+void fillLogin(wire::BackendReply& reply, const services::BackendService::Session& session) {
+    reply.status = session.result.status;
+    reply.playFabId = session.result.playFabId;
+    reply.newlyCreated = session.result.newlyCreated;
+    reply.ticket = session.ticket;
+}
+
+bool isLogin(wire::BackendOp op) {
+    using wire::BackendOp;
+    return op == BackendOp::LoginWithCustomId || op == BackendOp::LoginWithSocialToken ||
+           op == BackendOp::LoginWithEmail || op == BackendOp::RegisterWithEmail;
+}
+
+}  // namespace
+
+Dispatch::Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords,
+                   Log log)
+    : hub_(hub), sessions_(sessions), store_(store), passwords_(passwords), log_(std::move(log)) {}
+
+std::optional<wire::ErrorFrame> Dispatch::handle(Session& s, const wire::FrameView& f) {
+    ++s.received;
+    if (f.kind == wire::Kind::BackendCall) {
+        auto call = wire::readBackendCall(f.payload);
+        if (!call) return wire::ErrorFrame{wire::ErrorCode::Malformed, "a malformed backend call"};
+        backend(s, std::move(*call));
+    } else if (wire::isRoomRequest(f.kind)) {
+        const auto q = wire::readRoomRequest(f.kind, f.payload);
+        if (!q)
+            return wire::ErrorFrame{wire::ErrorCode::Malformed, std::string("a malformed ") + wire::kindName(f.kind)};
+        room(s, *q);
+    } else if (wire::isChatRequest(f.kind)) {
+        const auto q = wire::readChatRequest(f.kind, f.payload);
+        if (!q)
+            return wire::ErrorFrame{wire::ErrorCode::Malformed, std::string("a malformed ") + wire::kindName(f.kind)};
+        chat(s, *q);
+    } else {
+        return wire::ErrorFrame{wire::ErrorCode::ProtocolViolation,
+                                std::string("a client may not send ") + wire::kindName(f.kind)};
+    }
+    return std::nullopt;
+}
+
+// --- backend ---
+
+wire::BackendReply Dispatch::busy(uint32_t id, wire::BackendOp op, const std::string& message) {
+    wire::BackendReply r;
+    r.id = id;
+    r.op = op;
+    r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable, message);
+    return r;
+}
+
+void Dispatch::backend(Session& s, wire::BackendCall call) {
+    if (call.op == wire::BackendOp::LoginWithEmail || call.op == wire::BackendOp::RegisterWithEmail) {
+        passwordCall(s, std::move(call));
+        return;
+    }
+    auto result = std::make_shared<wire::BackendReply>();
+    auto shared = std::make_shared<wire::BackendCall>(std::move(call));
+    const bool queued = store_.submit(
+        s.id(), [this, shared, result] { *result = answer(*shared); },
+        [this, result, id = s.id()] {
+            if (result->op == wire::BackendOp::CreateSocialIdentity && result->status.ok())
+                log_("social identity " + result->playFabId + " made");
+            reply(id, *result);
+        });
+    if (!queued) reply(s.id(), busy(shared->id, shared->op, "Too many requests at once; try again in a moment."));
+}
+
+wire::BackendReply Dispatch::answer(const wire::BackendCall& call) {
+    using wire::BackendOp;
+    services::BackendService& b = hub_.backend();
+    wire::BackendReply reply;
+    reply.id = call.id;
+    reply.op = call.op;
+    switch (call.op) {
+        case BackendOp::LoginWithCustomId:
+            fillLogin(reply, b.loginWithCustomId(call.titleId, call.text1, call.flag));
+            break;
+        case BackendOp::LoginWithSocialToken:
+            fillLogin(reply, b.loginWithSocialToken(call.titleId, call.text1, call.flag));
+            break;
+        case BackendOp::LoginWithEmail:
+        case BackendOp::RegisterWithEmail:
+            break;  // passwordCall
+        case BackendOp::SendAccountRecoveryEmail:
+            reply.status = b.sendAccountRecoveryEmail(call.titleId, call.text1);
+            break;
+        case BackendOp::LinkSocialAccount:
+            reply.status = b.linkSocialAccount(call.ticket, call.text1, call.flag);
+            break;
+        case BackendOp::UpdateDisplayName:
+            reply.status = b.updateDisplayName(call.ticket, call.text1);
+            break;
+        case BackendOp::GetUserData: {
+            auto r = b.getUserData(call.ticket, call.text1);
+            reply.status = r.status;
+            reply.playFabId = r.playFabId;
+            reply.data = std::move(r.data);
+            break;
+        }
+        case BackendOp::UpdateUserData:
+            reply.status = b.updateUserData(
+                call.ticket, call.data,
+                call.flag ? platform::UserDataPermission::Public : platform::UserDataPermission::Private);
+            break;
+        case BackendOp::AddFriend:
+            reply.status = b.addFriend(call.ticket, call.text1);
+            break;
+        case BackendOp::RemoveFriend:
+            reply.status = b.removeFriend(call.ticket, call.text1);
+            break;
+        case BackendOp::GetFriendsList: {
+            auto r = b.getFriendsList(call.ticket, call.flag);
+            reply.status = r.status;
+            reply.friends = std::move(r.friends);
+            break;
+        }
+        case BackendOp::GetRoomServiceToken: {
+            auto r = b.getRoomServiceToken(call.ticket, call.text1);
+            reply.status = r.status;
+            reply.token = std::move(r.token);
+            break;
+        }
+        case BackendOp::CreateSocialIdentity: {
+            // Always a new identity: a client holds tokens only for the identities it was issued.
+            services::EmbeddedSocialNetwork& social = hub_.socialNetwork();
+            std::string error;
+            const std::string id = social.createUser(call.text1, error);
+            if (id.empty()) {
+                reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
+            } else {
+                reply.playFabId = id;
+                reply.token = social.issueAccessToken(id);
+            }
+            break;
+        }
+    }
+    return reply;
+}
+
+void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
+    using Step = services::BackendService::PasswordStep;
+    auto step = std::make_shared<Step>();
+    auto shared = std::make_shared<wire::BackendCall>(std::move(call));
+    const std::string id = s.id();
+    // 1. The store's part (the account's stored hash), on the store worker.
+    const bool queued = store_.submit(
+        id,
+        [this, step, shared] {
+            services::BackendService& b = hub_.backend();
+            *step = shared->op == wire::BackendOp::LoginWithEmail
+                        ? b.beginEmailLogin(shared->titleId, shared->text1, shared->text2)
+                        : b.beginEmailRegistration(shared->titleId, shared->text1, shared->text2, shared->text3);
+        },
+        [this, step, shared, id] {
+            wire::BackendReply r;
+            r.id = shared->id;
+            r.op = shared->op;
+            if (step->answer) {
+                fillLogin(r, *step->answer);
+                reply(id, r);
+                return;
+            }
+            // 2. The hashing, on the password workers.
+            services::BackendService& b = hub_.backend();
+            const bool hashing = passwords_.submit(
+                [&b, step] { b.runPasswordStep(*step); },
+                [this, step, r, id] {
+                    if (!sessions_.find(id)) return;
+                    // 3. The store's part again (the new account, the sign-in), in the session's order.
+                    auto result = std::make_shared<wire::BackendReply>(r);
+                    const bool finishing = store_.submit(
+                        id, [this, step, result] { fillLogin(*result, hub_.backend().finishPasswordStep(*step)); },
+                        [this, result, id] { reply(id, *result); });
+                    if (!finishing) reply(id, busy(r.id, r.op, "Too many requests at once; try again in a moment."));
+                });
+            if (hashing) return;
+            log_("an e-mail sign-in was refused: " + std::to_string(kMaxPasswordChecks) + " password checks under way");
+            reply(id, busy(r.id, r.op, "The server is busy signing players in; try again in a moment."));
+        });
+    if (!queued) reply(id, busy(shared->id, shared->op, "Too many requests at once; try again in a moment."));
+}
+
+void Dispatch::reply(const std::string& sessionId, const wire::BackendReply& reply) {
+    Session* s = sessions_.find(sessionId);
+    if (!s) return;
+    if (isLogin(reply.op) && reply.status.ok() && !reply.playFabId.empty()) sessions_.signedIn(*s, reply.playFabId);
+    s = sessions_.find(sessionId);  // a cap on the account's sessions never ends the newest, but be sure
+    if (!s) return;
+    std::vector<uint8_t> frame;
+    if (!wire::appendBackendReply(frame, reply)) {
+        frame.clear();
+        wire::appendBackendReply(frame,
+                                 busy(reply.id, reply.op, "The answer is larger than the network front carries."));
+    }
+    s->push(std::move(frame));
+}
+
+// --- rooms and chat ---
+
+void Dispatch::room(Session& s, const wire::RoomRequest& q) {
+    services::RoomService& r = hub_.rooms();
+    const services::ConnectionId id = s.roomConnection;
+    using wire::Kind;
+    switch (q.kind) {
+        case Kind::RoomConnect:
+            r.connect(id, q.settings);
+            break;
+        case Kind::RoomDisconnect:
+            r.disconnect(id);
+            break;
+        case Kind::RoomJoinLobby:
+            r.joinLobby(id);
+            break;
+        case Kind::RoomLeaveLobby:
+            r.leaveLobby(id);
+            break;
+        case Kind::RoomJoinRandom:
+            r.joinRandomRoom(id, q.expected);
+            break;
+        case Kind::RoomCreate:
+            r.createRoom(id, q.name, q.options);
+            break;
+        case Kind::RoomJoin:
+            r.joinRoom(id, q.name);
+            break;
+        case Kind::RoomLeave:
+            r.leaveRoom(id);
+            break;
+        case Kind::RoomSetOpen:
+            r.setRoomOpen(id, q.flag);
+            break;
+        case Kind::RoomSetVisible:
+            r.setRoomVisible(id, q.flag);
+            break;
+        // The service stamps the sender: the frame has no field that could name another one.
+        case Kind::RoomRaiseEvent:
+            r.raiseEvent(id, q.code, q.content);
+            break;
+        case Kind::RoomSetBackgroundTimeout:
+            s.backgroundTimeout = sessions_.backgroundTimeout(q.seconds);
+            r.setBackgroundTimeout(id, s.backgroundTimeout);
+            break;
+        case Kind::RoomSetPaused:
+            s.appPaused = q.flag;
+            r.setPaused(id, s.appPaused);
+            break;
+        default:
+            break;
+    }
+}
+
+void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
+    services::ChatService& chat = hub_.chat();
+    const services::ChatConnectionId id = s.chatConnection;
+    using wire::Kind;
+    switch (q.kind) {
+        case Kind::ChatConnect:
+            chat.connect(id, q.settings);
+            break;
+        case Kind::ChatDisconnect:
+            chat.disconnect(id);
+            break;
+        case Kind::ChatSubscribe:
+            chat.subscribe(id, q.names);
+            break;
+        case Kind::ChatUnsubscribe:
+            chat.unsubscribe(id, q.names);
+            break;
+        case Kind::ChatPublish:
+            chat.publish(id, q.target, q.message);
+            break;
+        case Kind::ChatSetStatus:
+            chat.setStatus(id, q.status, q.message);
+            break;
+        case Kind::ChatPrivate:
+            chat.sendPrivate(id, q.target, q.message);
+            break;
+        case Kind::ChatAddFriends:
+            chat.addFriends(id, q.names);
+            break;
+        case Kind::ChatRemoveFriends:
+            chat.removeFriends(id, q.names);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,63 @@
+// Frames to the services: a session's sequenced frames become calls of the backend, room and chat
+// services. Room and chat requests are answered on the loop (they touch memory only); backend calls
+// touch the store, so they run on a store worker, one after another per session, and their replies
+// join the session's stream on the loop. A new request kind is one more case here and one more
+// message in services/wire/.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "services/wire/backend_messages.h"
+#include "services/wire/chat_messages.h"
+#include "services/wire/frame.h"
+#include "services/wire/room_messages.h"
+#include "services/wire/session_messages.h"
+
+namespace services {
+class EmbeddedHub;
+}
+
+namespace server {
+
+class OffLoopWork;
+class OrderedWork;
+class Session;
+class SessionTable;
+
+class Dispatch {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
+    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log);
+
+    // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
+    std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
+
+    // Password checks the server runs at once at most (each holds its hashing memory while it runs).
+    static constexpr std::size_t kMaxPasswordChecks = 64;
+    // Backend calls of one session waiting or running at once; more are answered busy.
+    static constexpr std::size_t kMaxStoreCallsPerSession = 64;
+
+private:
+    void backend(Session& s, wire::BackendCall call);
+    // Runs on the store worker: the call's answer.
+    wire::BackendReply answer(const wire::BackendCall& call);
+    // E-mail sign-in or registration: the store's part on the store worker, the hashing on the
+    // password workers, the reply once both are done.
+    void passwordCall(Session& s, wire::BackendCall call);
+    void reply(const std::string& sessionId, const wire::BackendReply& reply);
+    static wire::BackendReply busy(uint32_t id, wire::BackendOp op, const std::string& message);
+    void room(Session& s, const wire::RoomRequest& q);
+    void chat(Session& s, const wire::ChatRequest& q);
+
+    services::EmbeddedHub& hub_;
+    SessionTable& sessions_;
+    OrderedWork& store_;
+    OffLoopWork& passwords_;
+    Log log_;
+};
+
+}  // namespace server

@@ -1,0 +1,170 @@
+#include "server/session_table.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "server/connection.h"
+#include "services/chat/chat_service.h"
+#include "services/hub/embedded_hub.h"
+#include "services/rooms/room_service.h"
+
+namespace server {
+namespace {
+
+std::string randomHex(std::size_t bytes) {
+    std::vector<unsigned char> raw(bytes);
+    randombytes_buf(raw.data(), raw.size());
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : raw) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool sameSecret(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+SessionTable::SessionTable(services::EmbeddedHub& hub, SessionLimits limits, std::function<void(Session&)> queued,
+                           Log log)
+    : hub_(hub), limits_(limits), queued_(std::move(queued)), log_(std::move(log)) {}
+
+SessionTable::~SessionTable() { endAll("server gone"); }
+
+SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::string& address, uint32_t heartbeatMs) {
+    Answer a;
+    a.welcome.heartbeatMs = heartbeatMs;
+    if (!hello.sessionId.empty()) {
+        const auto it = sessions_.find(hello.sessionId);
+        if (it == sessions_.end() || !sameSecret(it->second->secret(), hello.secret) || it->second->closing ||
+            !it->second->stream().rewind(hello.lastReceived)) {
+            // Unknown (expired, or from before a restart), or not this client's: it starts again.
+            a.welcome.sessionId = hello.sessionId;
+            a.welcome.resumed = false;
+            a.logLine = "could not resume its session (gone or not its own)";
+            return a;
+        }
+        Session* s = it->second.get();
+        s->detachedFor = 0;
+        hub_.rooms().setPaused(s->roomConnection, s->appPaused);
+        a.session = s;
+        a.welcome.sessionId = s->id();
+        a.welcome.resumed = true;
+        a.welcome.lastReceived = s->received;
+        a.logLine = "resumed its session";
+        return a;
+    }
+    const std::size_t fromAddress = perAddress_.count(address) ? perAddress_[address] : 0;
+    if (sessions_.size() >= limits_.maxSessions || fromAddress >= limits_.maxPerAddress) {
+        const bool full = sessions_.size() >= limits_.maxSessions;
+        a.refusal = wire::ErrorFrame{wire::ErrorCode::ServerBusy,
+                                     full ? "the server is full; try again later"
+                                          : "too many sessions from your address; close some and try again"};
+        refusals_.note(log_, "a session from " + address + " was refused: " +
+                                 (full ? std::to_string(sessions_.size()) + " sessions open"
+                                       : std::to_string(fromAddress) + " sessions from that address"));
+        return a;
+    }
+    auto owned = std::make_unique<Session>(randomHex(16), randomHex(16), queued_);
+    Session* s = owned.get();
+    s->address = address;
+    s->backgroundTimeout = limits_.defaultBackgroundTimeout;
+    s->roomConnection = hub_.rooms().open(s);
+    s->chatConnection = hub_.chat().open(s);
+    hub_.rooms().setBackgroundTimeout(s->roomConnection, s->backgroundTimeout);
+    sessions_[s->id()] = std::move(owned);
+    ++perAddress_[address];
+    a.session = s;
+    a.welcome.sessionId = s->id();
+    a.welcome.secret = s->secret();
+    a.welcome.resumed = false;
+    a.logLine = "began a session";
+    return a;
+}
+
+Session* SessionTable::find(const std::string& id) {
+    const auto it = sessions_.find(id);
+    return it == sessions_.end() || it->second->closing ? nullptr : it->second.get();
+}
+
+void SessionTable::end(Session& s, const std::string& why) {
+    if (s.closing) return;
+    s.closing = true;
+    if (s.connection) s.connection->detach();
+    s.connection = nullptr;
+    hub_.rooms().close(s.roomConnection);  // the others hear the player leave
+    hub_.chat().close(s.chatConnection);
+    if (const auto it = perAddress_.find(s.address); it != perAddress_.end() && --it->second == 0)
+        perAddress_.erase(it);
+    if (!s.account.empty()) {
+        auto& list = byAccount_[s.account];
+        list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+        if (list.empty()) byAccount_.erase(s.account);
+    }
+    log_("session ended: " + why);
+    sessions_.erase(s.id());  // destroys s
+}
+
+void SessionTable::endAll(const std::string& why) {
+    while (!sessions_.empty()) end(*sessions_.begin()->second, why);
+}
+
+void SessionTable::detached(Session& s) {
+    s.connection = nullptr;
+    s.detachedFor = 0;
+    // A session without its socket counts as an app in the background: the room's time-out runs.
+    hub_.rooms().setPaused(s.roomConnection, true);
+}
+
+void SessionTable::signedIn(Session& s, const std::string& account) {
+    if (s.closing || s.account == account) return;
+    if (!s.account.empty()) {
+        auto& old = byAccount_[s.account];
+        old.erase(std::remove(old.begin(), old.end(), &s), old.end());
+        if (old.empty()) byAccount_.erase(s.account);
+    }
+    s.account = account;
+    auto& list = byAccount_[account];
+    list.push_back(&s);
+    while (list.size() > limits_.maxPerAccount) {
+        // The oldest of the account's sessions that waits for a resume goes first, else the oldest.
+        auto victim = std::find_if(list.begin(), list.end(), [](Session* x) { return x->connection == nullptr; });
+        if (victim == list.end()) victim = list.begin();
+        Session* v = *victim;
+        list.erase(victim);
+        v->account.clear();
+        end(*v, "the account signed in on " + std::to_string(limits_.maxPerAccount) + " newer sessions");
+        if (byAccount_.find(account) == byAccount_.end()) break;
+    }
+}
+
+float SessionTable::backgroundTimeout(float asked) const {
+    return std::isfinite(asked) ? std::clamp(asked, 0.0f, limits_.maxBackgroundTimeout) : 0.0f;
+}
+
+void SessionTable::expire(double dt, std::size_t maxBytes, std::size_t maxFrames) {
+    std::vector<Session*> expired;
+    for (auto& [id, s] : sessions_) {
+        if (s->connection) continue;
+        s->detachedFor += dt;
+        if (s->detachedFor > s->backgroundTimeout || s->stream().bytes() > maxBytes || s->stream().frames() > maxFrames)
+            expired.push_back(s.get());
+    }
+    for (Session* s : expired) end(*s, "no resume within the time-out");
+}
+
+void SessionTable::flushLogs() { refusals_.flush(log_); }
+
+std::size_t SessionTable::replayFrames() const {
+    std::size_t n = 0;
+    for (const auto& [id, s] : sessions_) n += s->stream().frames();
+    return n;
+}
+
+}  // namespace server

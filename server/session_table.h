@@ -1,0 +1,84 @@
+// The sessions of ludo-server: opened and resumed by Hello, kept while their client is away for up
+// to its background time-out, ended on expiry, and held within caps per remote address and per
+// account so that one client cannot fill the server, or the rooms, with sessions nobody uses.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/burst_log.h"
+#include "server/session.h"
+#include "services/wire/session_messages.h"
+
+namespace services {
+class EmbeddedHub;
+}
+
+namespace server {
+
+struct SessionLimits {
+    std::size_t maxSessions = 20000;
+    std::size_t maxPerAddress = 128;
+    std::size_t maxPerAccount = 4;
+    // What a session's room connection gets until its client asks, and the most a client may ask:
+    // the game asks for 300 s while it is in the background, so that a phone call does not end a match.
+    float defaultBackgroundTimeout = 60.0f;
+    float maxBackgroundTimeout = 300.0f;
+};
+
+class SessionTable {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    // `queued` runs whenever a frame joins a session's stream.
+    SessionTable(services::EmbeddedHub& hub, SessionLimits limits, std::function<void(Session&)> queued, Log log);
+    ~SessionTable();
+    SessionTable(const SessionTable&) = delete;
+    SessionTable& operator=(const SessionTable&) = delete;
+
+    struct Answer {
+        Session* session = nullptr;  // null: refused, or nothing to resume
+        wire::Welcome welcome;       // goes out in either case but a refusal
+        std::optional<wire::ErrorFrame> refusal;
+        std::string logLine;  // what happened, for the connection's log line
+    };
+    // A Hello from `address`: a new session, a resumed one, or a refusal.
+    Answer hello(const wire::Hello& hello, const std::string& address, uint32_t heartbeatMs);
+
+    Session* find(const std::string& id);
+    // Ends the session: its room and chat connections close (the others hear the player leave).
+    void end(Session& s, const std::string& why);
+    void endAll(const std::string& why);
+
+    // The session's client is away: its background time-out starts.
+    void detached(Session& s);
+    // The session signed in to `account`; the oldest sessions of that account beyond the cap end.
+    void signedIn(Session& s, const std::string& account);
+    // The background time-out a client asks for, within the ceiling.
+    float backgroundTimeout(float asked) const;
+
+    // Advances the clocks of sessions away from their client; ends those past their time-out or
+    // holding more than `maxBytes` / `maxFrames` for a client that is not there.
+    void expire(double dt, std::size_t maxBytes, std::size_t maxFrames);
+    void flushLogs();
+
+    std::size_t size() const { return sessions_.size(); }
+    std::size_t replayFrames() const;
+
+private:
+    services::EmbeddedHub& hub_;
+    SessionLimits limits_;
+    std::function<void(Session&)> queued_;
+    Log log_;
+    std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
+    BurstLog refusals_;
+};
+
+}  // namespace server
