@@ -39,9 +39,8 @@ bool hasToken(std::string_view value, std::string_view token) {
 // A key is the base64 of 16 bytes: 22 characters of the alphabet and "==".
 bool validKey(std::string_view key) {
     if (key.size() != 24 || key.substr(22) != "==") return false;
-    return std::all_of(key.begin(), key.begin() + 22, [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
-    });
+    return std::all_of(key.begin(), key.begin() + 22,
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/'; });
 }
 
 Handshake refuse(const std::string& status, const std::string& why, const std::string& extra = "") {
@@ -67,7 +66,8 @@ std::string acceptKey(std::string_view key) {
 Handshake readUpgrade(std::string_view in) {
     const std::size_t end = in.find("\r\n\r\n");
     if (end == std::string_view::npos) {
-        if (in.size() > kMaxHandshakeBytes) return refuse("431 Request Header Fields Too Large", "upgrade request too long");
+        if (in.size() > kMaxHandshakeBytes)
+            return refuse("431 Request Header Fields Too Large", "upgrade request too long");
         return {};
     }
     if (end + 4 > kMaxHandshakeBytes) return refuse("431 Request Header Fields Too Large", "upgrade request too long");
@@ -98,12 +98,18 @@ Handshake readUpgrade(std::string_view in) {
         };
         auto list = [&](std::string& into) { into += (into.empty() ? "" : ",") + std::string(value); };
         bool ok = true;
-        if (name == "host") ok = single(host);
-        else if (name == "upgrade") list(upgrade);
-        else if (name == "connection") list(connection);
-        else if (name == "sec-websocket-version") ok = single(version);
-        else if (name == "sec-websocket-key") ok = single(key);
-        else if (name == "sec-websocket-protocol") list(protocols);
+        if (name == "host")
+            ok = single(host);
+        else if (name == "upgrade")
+            list(upgrade);
+        else if (name == "connection")
+            list(connection);
+        else if (name == "sec-websocket-version")
+            ok = single(version);
+        else if (name == "sec-websocket-key")
+            ok = single(key);
+        else if (name == "sec-websocket-protocol")
+            list(protocols);
         if (!ok) return refuse("400 Bad Request", "the header " + name + " twice");
     }
     if (host.empty()) return refuse("400 Bad Request", "no Host header");
@@ -117,8 +123,9 @@ Handshake readUpgrade(std::string_view in) {
     Handshake h;
     h.status = Handshake::Status::Accepted;
     h.consumed = end + 4;
-    h.answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
-               acceptKey(key) + "\r\n";
+    h.answer =
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
+        acceptKey(key) + "\r\n";
     // A client that names subprotocols needs one of them back: ours, or the "binary" of emscripten's sockets.
     for (const char* p : {"ludo", "binary"})
         if (hasToken(protocols, p)) {
@@ -147,7 +154,8 @@ void appendFrame(std::vector<uint8_t>& out, Opcode op, std::span<const uint8_t> 
 
 void appendClose(std::vector<uint8_t>& out, uint16_t code, std::string_view reason) {
     std::vector<uint8_t> body = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
-    body.insert(body.end(), reason.begin(), reason.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(reason.size(), 123)));
+    body.insert(body.end(), reason.begin(),
+                reason.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(reason.size(), 123)));
     appendFrame(out, Opcode::Close, body);
 }
 
@@ -189,7 +197,8 @@ FrameDecoder::Status FrameDecoder::feed(std::span<const uint8_t> in, std::vector
             if (headerHave_ < need) continue;
             headerHave_ = 0;
             const bool fin = (header_[0] & 0x80) != 0;
-            if ((header_[0] & 0x70) != 0) return fail(kCloseProtocolError, "an extension bit without extensions", out, error);
+            if ((header_[0] & 0x70) != 0)
+                return fail(kCloseProtocolError, "an extension bit without extensions", out, error);
             if ((header_[1] & 0x80) == 0) return fail(kCloseProtocolError, "an unmasked client frame", out, error);
             const uint8_t op = header_[0] & 0x0f;
             uint64_t length = len7;
@@ -205,8 +214,10 @@ FrameDecoder::Status FrameDecoder::feed(std::span<const uint8_t> in, std::vector
             std::copy(header_ + p, header_ + p + 4, mask_);
             maskAt_ = 0;
             if (op >= 8) {
-                if (op != 8 && op != 9 && op != 10) return fail(kCloseProtocolError, "an unknown control frame", out, error);
-                if (!fin || length > 125) return fail(kCloseProtocolError, "a fragmented or long control frame", out, error);
+                if (op != 8 && op != 9 && op != 10)
+                    return fail(kCloseProtocolError, "an unknown control frame", out, error);
+                if (!fin || length > 125)
+                    return fail(kCloseProtocolError, "a fragmented or long control frame", out, error);
                 opcode_ = static_cast<Opcode>(op);
                 control_.clear();
             } else if (op == static_cast<uint8_t>(Opcode::Text)) {

@@ -53,8 +53,7 @@ public:
     // Appends the binary messages' bytes to `data`, and to `out` what must be answered (a pong, the
     // echo of a close). Closed: the client closed (its close echoed in `out`). Failed: `error` says
     // why and `out` holds the close frame to send before the socket goes.
-    Status feed(std::span<const uint8_t> in, std::vector<uint8_t>& data, std::vector<uint8_t>& out,
-                std::string& error);
+    Status feed(std::span<const uint8_t> in, std::vector<uint8_t>& data, std::vector<uint8_t>& out, std::string& error);
 
 private:
     Status fail(uint16_t code, const std::string& why, std::vector<uint8_t>& out, std::string& error);

@@ -57,9 +57,9 @@ const char* labelFor(int colour) {
 constexpr float kCornerY[2] = {255, 1665};  // top, bottom rows of player corners
 constexpr Vec2 kCornerSize{520, 190};
 constexpr float kDieSize = 150;
-constexpr float kPawnSize = 64;         // canvas units at full size
-constexpr float kStatusY = 1842;        // the status line in the band under the bottom corners
-constexpr float kMinReadable = 36;      // the smallest text a player must read
+constexpr float kPawnSize = 64;     // canvas units at full size
+constexpr float kStatusY = 1842;    // the status line in the band under the bottom corners
+constexpr float kMinReadable = 36;  // the smallest text a player must read
 
 // The pawns live in the table's scene units: kSceneUnit canvas units each. The moves' speed of
 // 125 units a second then crosses a square (72 canvas units, 30 scene units) in about 0.24 s, and

@@ -41,14 +41,14 @@ const lobby::ReleaseSettingRegistrar caFileKey{
 
 std::string serverAddressProblem(const std::string& address) {
 #if defined(__EMSCRIPTEN__)
-    return "the browser build plays on its own services (" + address + " is not reached from a web page yet)";
+    if (address == "local") return "a web page runs no ludo-server of its own";
 #else
     if (address == "local") return {};
+#endif
     services::net::LinkConfig link;
     std::string error;
     if (!services::net::parseServerAddress(address, link, error)) return error;
     return {};
-#endif
 }
 
 ServerSettings readServerSettings(const std::string& dataRoot, bool wantServer, bool wantCaFile) {

@@ -10,12 +10,11 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "services/download/curl_picture_download.h"
+#include "services/download/fetch_picture_download.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
-#if !defined(__EMSCRIPTEN__)
 #include "services/net/net_services.h"
 #include "services/net/net_social_directory.h"
-#endif
 #include "services/social/local_social_account.h"
 
 namespace app {
@@ -35,13 +34,16 @@ const lobby::ReleaseSettingRegistrar httpPictures{
 void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub, bool repeatableDownloads) {
     services::PictureDownloadLimits limits;
     limits.answerNextFrame = repeatableDownloads;
+#if defined(__EMSCRIPTEN__)
+    services::FetchPictureDownload& download = services::installFetchPictureDownload(device, limits);
+#else
     services::CurlPictureDownload& download = services::installPictureDownload(device, limits);
+#endif
     // The stand-in networks' portraits are drawn here, never fetched.
     download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
     auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };
     auto invite = [](services::LocalSocialAccount& a) { presentSocialInvite(a); };
     if (!hub) {
-#if !defined(__EMSCRIPTEN__)
         // Over a ludo-server, its social network issues the identities and their tokens.
         if (auto* backend = services::net::backendClientOf(device)) {
             services::LocalSocialAccount& account =
@@ -49,7 +51,6 @@ void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub,
             account.presentLogin = present;
             account.presentAppRequest = invite;
         }
-#endif
         return;
     }
     services::EmbeddedSocialNetwork& network = hub->socialNetwork();

@@ -1,86 +1,99 @@
-// Picture download in a web page: the browser's fetch (emscripten_fetch), with the same size cap,
-// time-out and decoding as the desktop's download; answers are handed over between frames.
+// The browser's picture download: one fetch per picture, decoded when its bytes are in.
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <memory>
 
-#include "platform/log.h"
-#include "services/download/curl_picture_download.h"
+#include "services/download/fetch_picture_download.h"
+#include "services/download/picture_address.h"
 
 namespace services {
 
-namespace {
-
-class FetchPictureDownload : public platform::PictureDownload {
-public:
-    FetchPictureDownload(platform::Device& device, PictureDownloadLimits limits)
-        : device_(device), limits_(limits), alive_(std::make_shared<bool>(true)) {}
-    ~FetchPictureDownload() override { *alive_ = false; }
-
-    void download(const std::string& address,
-                  std::function<void(const platform::PictureDownloadResult&)> done) override {
-        const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-        if (!web) {
-            answer(std::move(done), {nullptr, "only http(s) addresses are downloaded here: " + address});
-            return;
-        }
-        auto* job = new Job{this, alive_, address, std::move(done)};
-        emscripten_fetch_attr_t attr;
-        emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, "GET");
-        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-        attr.timeoutMSecs = static_cast<unsigned long>(limits_.timeoutSeconds * 1000);
-        attr.userData = job;
-        attr.onsuccess = &FetchPictureDownload::finished;
-        attr.onerror = &FetchPictureDownload::finished;
-        emscripten_fetch(&attr, address.c_str());
-    }
-
-private:
-    struct Job {
-        FetchPictureDownload* owner;
-        std::shared_ptr<bool> alive;
-        std::string address;
-        std::function<void(const platform::PictureDownloadResult&)> done;
+std::atomic<bool>& allowHttpPictures(platform::Device& device) {
+    struct Rule {
+        std::atomic<bool> allow{false};
     };
+    return device.global<Rule>().allow;
+}
 
-    static void finished(emscripten_fetch_t* fetch) {
-        std::unique_ptr<Job> job(static_cast<Job*>(fetch->userData));
-        platform::PictureDownloadResult result;
-        if (*job->alive) {
-            FetchPictureDownload& self = *job->owner;
-            if (fetch->status != 200) {
-                result.error = "download of " + job->address + " failed (HTTP " + std::to_string(fetch->status) + ")";
-            } else if (static_cast<std::size_t>(fetch->numBytes) > self.limits_.maxBytes) {
-                result.error = "download of " + job->address + " is larger than " +
-                               std::to_string(self.limits_.maxBytes) + " bytes";
-            } else {
-                const std::vector<unsigned char> bytes(fetch->data, fetch->data + fetch->numBytes);
-                std::string error;
-                if (auto p = decodePicture(bytes, job->address, self.limits_.maxSide, error))
-                    result.picture = std::make_shared<const platform::Picture>(std::move(*p));
-                else
-                    result.error = "download of " + job->address + ": " + error;
-            }
-            self.answer(std::move(job->done), std::move(result));
-        }
-        emscripten_fetch_close(fetch);
-    }
-
-    void answer(std::function<void(const platform::PictureDownloadResult&)> done,
-                platform::PictureDownloadResult result) {
-        device_.post([done = std::move(done), result = std::move(result)] { done(result); });
-    }
-
-    platform::Device& device_;
-    PictureDownloadLimits limits_;
-    std::shared_ptr<bool> alive_;
+struct FetchPictureDownload::Job {
+    FetchPictureDownload* owner;
+    std::shared_ptr<bool> alive;
+    std::string address;
+    std::function<void(const platform::PictureDownloadResult&)> done;
 };
 
-}  // namespace
+FetchPictureDownload::FetchPictureDownload(platform::Device& device, PictureDownloadLimits limits)
+    : device_(device), limits_(limits), alive_(std::make_shared<bool>(true)) {}
 
-platform::PictureDownload& installPictureDownload(platform::Device& device, PictureDownloadLimits limits) {
+// Fetches still under way find their owner gone and deliver nothing.
+FetchPictureDownload::~FetchPictureDownload() { *alive_ = false; }
+
+void FetchPictureDownload::serveOwnPictures(std::string prefix, OwnPictures make) {
+    ownPrefix_ = std::move(prefix);
+    ownPictures_ = std::move(make);
+}
+
+platform::PictureDownloadResult FetchPictureDownload::decoded(const std::vector<unsigned char>& bytes,
+                                                              const std::string& address) {
+    platform::PictureDownloadResult result;
+    std::string why;
+    if (auto p = decodePicture(bytes, address, limits_.decode, why))
+        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
+    else
+        result.error = why;
+    return result;
+}
+
+void FetchPictureDownload::answer(std::function<void(const platform::PictureDownloadResult&)> done,
+                                  platform::PictureDownloadResult result) {
+    device_.post([done = std::move(done), result = std::move(result)] {
+        if (done) done(result);
+    });
+}
+
+void FetchPictureDownload::download(const std::string& address,
+                                    std::function<void(const platform::PictureDownloadResult&)> done) {
+    if (!ownPrefix_.empty() && address.compare(0, ownPrefix_.size(), ownPrefix_) == 0) {
+        if (auto bytes = ownPictures_(address.substr(ownPrefix_.size())))
+            answer(std::move(done), decoded(*bytes, address));
+        else
+            answer(std::move(done), {nullptr, "no such picture: " + address});
+        return;
+    }
+    if (std::string problem = pictureAddressProblem(address, allowHttpPictures(device_).load()); !problem.empty()) {
+        answer(std::move(done), {nullptr, problem});
+        return;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(limits_.timeoutSeconds * 1000);
+    attr.userData = new Job{this, alive_, address, std::move(done)};
+    attr.onsuccess = &FetchPictureDownload::finished;
+    attr.onerror = &FetchPictureDownload::finished;
+    emscripten_fetch(&attr, address.c_str());
+}
+
+void FetchPictureDownload::finished(emscripten_fetch_t* fetch) {
+    std::unique_ptr<Job> job(static_cast<Job*>(fetch->userData));
+    if (*job->alive) {
+        FetchPictureDownload& self = *job->owner;
+        platform::PictureDownloadResult result;
+        if (fetch->status != 200) {
+            result.error = "the download failed (HTTP " + std::to_string(fetch->status) + ")";
+        } else if (static_cast<std::size_t>(fetch->numBytes) > self.limits_.maxBytes) {
+            result.error = "the picture is larger than " + std::to_string(self.limits_.maxBytes) + " bytes";
+        } else {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(fetch->data);
+            result = self.decoded(std::vector<unsigned char>(bytes, bytes + fetch->numBytes), job->address);
+        }
+        self.answer(std::move(job->done), std::move(result));
+    }
+    emscripten_fetch_close(fetch);
+}
+
+FetchPictureDownload& installFetchPictureDownload(platform::Device& device, PictureDownloadLimits limits) {
     struct Holder {
         std::unique_ptr<FetchPictureDownload> download;
     };
