@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/scenario/board_line.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -124,4 +125,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_object_rect(const char* objectN
         out = std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h);
     }
     return out.c_str();
+}
+
+// The running match's board as the scenario traces print it (empty outside a match): the page's
+// tests compare it with the other devices of the match.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_board_line() {
+    static std::string line;
+    line = app::web::pageDevice ? app::scenario::boardLine(*app::web::pageDevice) : "";
+    return line.c_str();
 }

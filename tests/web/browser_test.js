@@ -81,6 +81,14 @@ async function pawnRects(phone) {
       throw new Error('no pawn moved in 40 throws');
     });
 
+    await check('the secret store\'s key is kept only sealed by the browser\'s own key', async () => {
+      const files = await phone.page.evaluate(() => ({
+        plain: Module.FS.analyzePath('/data/secrets.key').exists,
+        sealed: Module.FS.analyzePath('/data/secrets.key.sealed').exists,
+      }));
+      if (files.plain || !files.sealed) throw new Error(JSON.stringify(files));
+    });
+
     await check('a reload keeps the sign-in: the menu opens without the gate or a touch', async () => {
       await sleep(5500);  // past the page's timed save
       await phone.reload();

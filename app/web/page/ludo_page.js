@@ -21,8 +21,79 @@
     return Module.ccall(name, 'number', types, values);
   }
 
+  // The secret store's device key is kept only sealed (AES-GCM) by a key of the browser's own that
+  // no script can read out (non-extractable, in IndexedDB): a copy of the site's storage alone
+  // does not open the secrets.
+  const KEY_DB = 'ludo-keys', SEALED = '.sealed';
+  let browserKey = null;          // the CryptoKey, once opened
+  const unsealed = new Map();     // path -> Uint8Array, until the game takes it
+  const damaged = new Set();      // paths whose sealed key does not open
+
+  function idb(mode, work) {
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open(KEY_DB, 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('keys');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction('keys', mode);
+        const req = work(tx.objectStore('keys'));
+        tx.oncomplete = () => { open.result.close(); resolve(req && req.result); };
+        tx.onerror = () => { open.result.close(); reject(tx.error); };
+      };
+    });
+  }
+
+  async function openBrowserKey() {
+    if (!window.crypto || !crypto.subtle || !window.indexedDB) return null;
+    let key = await idb('readonly', (s) => s.get('device'));
+    if (!key) {
+      key = await crypto.subtle.generateKey({ name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+      await idb('readwrite', (s) => s.put(key, 'device'));
+    }
+    return key;
+  }
+
+  async function unsealKeys(FS) {
+    browserKey = await openBrowserKey().catch((e) => { console.error('ludo: no browser key', e); return null; });
+    const path = DATA + '/secrets.key';
+    let sealed = null;
+    try { sealed = FS.readFile(path + SEALED); } catch (e) { return; }
+    if (!browserKey) { damaged.add(path); return; }
+    try {
+      const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: sealed.subarray(0, 12) }, browserKey,
+                                                sealed.subarray(12));
+      unsealed.set(path, new Uint8Array(plain));
+    } catch (e) {
+      damaged.add(path);
+    }
+  }
+
   const page = {
     firstFrameMs: null,
+    takeDeviceKey(path, ptr, size) {
+      if (damaged.has(path)) return -1;
+      const key = unsealed.get(path);
+      if (!key) return 0;
+      if (key.length !== size) return -1;
+      HEAPU8.set(key, ptr);
+      key.fill(0);
+      unsealed.delete(path);
+      return 1;
+    },
+    sealDeviceKey(path, ptr, size) {
+      if (!browserKey) return 0;
+      const plain = HEAPU8.slice(ptr, ptr + size);
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      crypto.subtle.encrypt({ name: 'AES-GCM', iv }, browserKey, plain).then((cipher) => {
+        plain.fill(0);
+        const out = new Uint8Array(12 + cipher.byteLength);
+        out.set(iv, 0);
+        out.set(new Uint8Array(cipher), 12);
+        Module.FS.writeFile(path + SEALED, out);
+        page.save();
+      }).catch((e) => console.error('ludo: sealing the secret store key failed', e));
+      return 1;
+    },
     width() { return Math.max(90, document.getElementById('stage').clientWidth); },
     height() { return Math.max(160, document.getElementById('stage').clientHeight); },
     // Writes the data folder to IndexedDB; a save asked for during one runs after it.
@@ -164,7 +235,7 @@
       Module.addRunDependency('ludo-data');
       FS.syncfs(true, (err) => {
         if (err) console.error('ludo: reading the data folder failed', err);
-        Module.removeRunDependency('ludo-data');
+        unsealKeys(FS).finally(() => Module.removeRunDependency('ludo-data'));
       });
     }],
     onRuntimeInitialized() { started = true; requestAnimationFrame(followTyping); },
