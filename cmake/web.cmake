@@ -32,7 +32,7 @@ target_include_directories(PkgConfig::SODIUM SYSTEM INTERFACE ${dep}/include)
 target_link_libraries(PkgConfig::SODIUM INTERFACE ${dep}/lib/libsodium.a)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE ${dep}/include/SDL2 ${dep}/include)
-target_link_libraries(PkgConfig::SDL2 INTERFACE ${dep}/lib/libSDL2_ttf.a ${dep}/lib/libfreetype.a
+target_link_libraries(PkgConfig::SDL2 INTERFACE ${dep}/lib/libSDL2_ttf.a ${dep}/lib/libfreetype.a ${dep}/lib/libz.a
                       ${dep}/lib/libSDL2.a)
 add_library(PNG::PNG INTERFACE IMPORTED)
 target_include_directories(PNG::PNG SYSTEM INTERFACE ${dep}/include)

@@ -18,6 +18,7 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
     ".png": "image/png",
+    ".cfg": "text/plain; charset=utf-8",
 }
 
 

@@ -19,12 +19,15 @@ namespace {
 constexpr std::size_t kMessageBytes = 64 * 1024;
 }  // namespace
 
-struct NetLink::Io : LinkBuffers {
+// What the browser's callbacks leave for the link's next poll.
+struct WebSocketState {
     EMSCRIPTEN_WEBSOCKET_T socket = 0;
     bool opened = false;                       // the browser said open, the link has not heard it yet
     std::string failure;                       // the browser said error or close
     std::deque<std::vector<uint8_t>> arrived;  // binary messages not read yet
 };
+
+struct NetLink::Io : LinkBuffers, WebSocketState {};
 
 LinkBuffers& NetLink::buffers() { return *io_; }
 
@@ -40,8 +43,8 @@ namespace {
 
 // The callbacks find the link's Io by their user data; one of a socket the link has already let
 // go (a close that arrives late) is ignored.
-NetLink::Io* ioOf(void* user, EMSCRIPTEN_WEBSOCKET_T socket) {
-    auto* io = static_cast<NetLink::Io*>(user);
+WebSocketState* ioOf(void* user, EMSCRIPTEN_WEBSOCKET_T socket) {
+    auto* io = static_cast<WebSocketState*>(user);
     return io->socket == socket ? io : nullptr;
 }
 
@@ -97,10 +100,11 @@ void NetLink::begin() {
         return;
     }
     io.socket = socket;
-    emscripten_websocket_set_onopen_callback(socket, &io, onOpen);
-    emscripten_websocket_set_onmessage_callback(socket, &io, onMessage);
-    emscripten_websocket_set_onerror_callback(socket, &io, onError);
-    emscripten_websocket_set_onclose_callback(socket, &io, onClose);
+    WebSocketState* state = &io;
+    emscripten_websocket_set_onopen_callback(socket, state, onOpen);
+    emscripten_websocket_set_onmessage_callback(socket, state, onMessage);
+    emscripten_websocket_set_onerror_callback(socket, state, onError);
+    emscripten_websocket_set_onclose_callback(socket, state, onClose);
     state_ = State::Connecting;
 }
 

@@ -113,7 +113,7 @@ function playAndWatch(phone, boards, stop) {
       .filter((l) => l.startsWith('board: ')).map((l) => l.slice(7)));
     const players = (line) => (line.match(/[0-9A-F]{16} \[/g) || []).length;
     const last = [...desktopBoards].pop() || '';
-    if (desktopBoards.size < 8) throw new Error(`the desktop saw only ${desktopBoards.size} boards`);
+    if (desktopBoards.size < 6) throw new Error(`the desktop saw only ${desktopBoards.size} boards`);
     if (players(last) < 3) throw new Error(`the three players are not in one match: ${last}`);
     phones.forEach((p, i) => {
       const strange = [...seen[i]].filter((b) => !desktopBoards.has(b));

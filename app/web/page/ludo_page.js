@@ -68,6 +68,18 @@
     }
   }
 
+  // The site's own release settings ("server = wss://..."), served beside the page, replace the
+  // data folder's copy at every start: the operator's settings win.
+  async function siteSettings(FS) {
+    try {
+      const answer = await fetch('release_settings.cfg', { cache: 'no-cache' });
+      if (!answer.ok) return;
+      FS.writeFile(DATA + '/release_settings.cfg', new Uint8Array(await answer.arrayBuffer()));
+    } catch (e) {
+      console.warn('ludo: no site settings', e);
+    }
+  }
+
   const page = {
     firstFrameMs: null,
     takeDeviceKey(path, ptr, size) {
@@ -235,7 +247,7 @@
       Module.addRunDependency('ludo-data');
       FS.syncfs(true, (err) => {
         if (err) console.error('ludo: reading the data folder failed', err);
-        unsealKeys(FS).finally(() => Module.removeRunDependency('ludo-data'));
+        Promise.all([unsealKeys(FS), siteSettings(FS)]).finally(() => Module.removeRunDependency('ludo-data'));
       });
     }],
     onRuntimeInitialized() { started = true; requestAnimationFrame(followTyping); },
