@@ -35,6 +35,7 @@ int runWindowed(const app::Options& options, std::chrono::steady_clock::time_poi
     config.serverCaFile = options.serverCaFile;
     config.repeatableAccountIds = false;
     config.repeatableDownloads = false;
+    config.serviceDice = true;
     config.adFrequencyCap = true;
     app::Session session(config);
     platform::Device& device = session.device("device");

@@ -158,10 +158,9 @@ public:
         wire::appendHello(f, {});
         wire::BackendCall login;
         login.id = 1;
-        login.op = wire::BackendOp::LoginWithCustomId;
-        login.titleId = "LOAD";
-        login.text1 = "load-" + std::to_string(room_) + "-" + std::to_string(seat_) + "-" + std::to_string(::getpid());
-        login.flag = true;
+        login.request = wire::backend::LoginWithCustomId{
+            "LOAD", "load-" + std::to_string(room_) + "-" + std::to_string(seat_) + "-" + std::to_string(::getpid()),
+            true};
         wire::appendBackendCall(f, login);
         send(f);
         read();
@@ -280,9 +279,8 @@ private:
                 id_ = r->playFabId;
                 wire::BackendCall c;
                 c.id = 2;
-                c.op = wire::BackendOp::GetRoomServiceToken;
                 c.ticket = r->ticket;
-                c.text1 = "load-app";
+                c.request = wire::backend::GetRoomServiceToken{"load-app"};
                 std::vector<uint8_t> fr;
                 wire::appendBackendCall(fr, c);
                 send(fr);
@@ -465,10 +463,8 @@ private:
             if (ec || finished_) return;
             wire::BackendCall c;
             c.id = ++calls_;
-            c.op = wire::BackendOp::LoginWithEmail;
-            c.titleId = "LOAD";
-            c.text1 = "nobody-" + std::to_string(calls_) + "@load.test";
-            c.text2 = "not the password";
+            c.request = wire::backend::LoginWithEmail{"LOAD", "nobody-" + std::to_string(calls_) + "@load.test",
+                                                      "not the password"};
             std::vector<uint8_t> f;
             wire::appendBackendCall(f, c);
             sentAt_[c.id] = Clock::now();
@@ -605,11 +601,11 @@ int main(int argc, char** argv) {
             (void)devnull;
             if (o.tls)
                 ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", "--tls-cert", cert.c_str(), "--tls-key", key.c_str(),
-                        static_cast<char*>(nullptr));
+                        "--peer-timeout", "30", "--per-address", "100000", "--tls-cert", cert.c_str(), "--tls-key",
+                        key.c_str(), static_cast<char*>(nullptr));
             else
                 ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", static_cast<char*>(nullptr));
+                        "--peer-timeout", "30", "--per-address", "100000", static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         for (int i = 0; i < 200 && !reachable(o); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));

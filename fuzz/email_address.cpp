@@ -5,14 +5,16 @@
 // - The backend's plausibility check accepts only what its contract says: 3 to 254 characters, no
 //   control characters, a non-empty local part, one '@' before a domain with an inner dot and no space.
 // - The backend never refuses what the dialog accepts, except in the three ways it is stricter on
-//   purpose: more than 254 characters, control characters, or a quote inside a quoted local part
-//   (the dialog's pattern takes everything between the first and the last quote).
+//   purpose: more than 254 characters, control characters, a quote inside a quoted local part
+//   (the dialog's pattern takes everything between the first and the last quote), or bytes that
+//   are no UTF-8 or a byte-order mark there (the dialog's text field never gives either).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/support/check.h"
 #include "online/lobby/email_pattern.h"
+#include "platform/text.h"
 #include "services/backend/backend_service.h"
 
 namespace {
@@ -71,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool backend = services::isPlausibleEmail(text);
     if (dialog) checkDialogShape(text);
     if (backend) checkBackendContract(text);
-    if (dialog && !backend) FUZZ_CHECK(text.size() > 254 || hasControl(text) || innerQuote(text));
+    if (dialog && !backend)
+        FUZZ_CHECK(text.size() > 254 || hasControl(text) || innerQuote(text) || !platform::isValidUtf8(text) ||
+                   text.find("\xEF\xBB\xBF") != std::string::npos);
+    if (backend) FUZZ_CHECK(platform::isValidUtf8(text) && text.find("\xEF\xBB\xBF") == std::string::npos);
     return 0;
 }

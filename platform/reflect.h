@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/handle.h"
@@ -34,7 +37,25 @@ struct FieldInfo {
     // stop with the field and the object named when a script starts with one unwired.
     bool reference = false;
     bool optional = false;
+    // What a numeric field takes ("a whole number from -128 to 127"); empty for other kinds.
+    std::string accepts = {};
 };
+
+// The range text of a numeric field type (FieldInfo::accepts).
+template <class F>
+std::string fieldAccepts() {
+    if constexpr (std::is_enum_v<F>) {
+        return fieldAccepts<std::underlying_type_t<F>>();
+    } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
+        return "a whole number from " + std::to_string(std::numeric_limits<F>::min()) + " to " +
+               std::to_string(std::numeric_limits<F>::max());
+    } else if constexpr (std::is_floating_point_v<F>) {
+        return std::is_same_v<F, float> ? "a number of at most 3.4e38 either side of 0"
+                                        : "a number of at most 1.8e308 either side of 0";
+    } else {
+        return {};
+    }
+}
 
 struct OpInfo {
     std::string name;
@@ -79,17 +100,29 @@ struct FieldTraits<bool> {
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
     static Value get(F v) { return static_cast<long long>(v); }
-    static bool set(F& f, const Value& v) { return v.isInt() ? (f = static_cast<F>(v.asInt()), true) : false; }
+    // A value past the field's own range is refused, never cut to fit.
+    static bool set(F& f, const Value& v) {
+        return v.isInt() && std::in_range<F>(v.asInt()) ? (f = static_cast<F>(v.asInt()), true) : false;
+    }
 };
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
     static Value get(F v) { return static_cast<long long>(v); }
-    static bool set(F& f, const Value& v) { return v.isInt() ? (f = static_cast<F>(v.asInt()), true) : false; }
+    static bool set(F& f, const Value& v) {
+        return v.isInt() && std::in_range<std::underlying_type_t<F>>(v.asInt()) ? (f = static_cast<F>(v.asInt()), true)
+                                                                                : false;
+    }
 };
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static Value get(F v) { return static_cast<double>(v); }
-    static bool set(F& f, const Value& v) { return v.isNumber() ? (f = static_cast<F>(v.asReal()), true) : false; }
+    static bool set(F& f, const Value& v) {
+        if (!v.isNumber()) return false;
+        const double d = v.asReal();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max()))) return false;  // also NaN
+        f = static_cast<F>(d);
+        return true;
+    }
 };
 template <>
 struct FieldTraits<std::string> {
@@ -184,6 +217,7 @@ public:
                 return FieldTraits<F>::set(static_cast<T*>(self)->*member, v);
             };
         fi.reference = IsReferenceField<F>::value;
+        fi.accepts = fieldAccepts<F>();
         info_.fields.push_back(std::move(fi));
         return *this;
     }
@@ -202,6 +236,7 @@ public:
         FieldInfo fi{std::move(name), [accessor](const void*) { return FieldTraits<F>::get(accessor()); }, nullptr};
         if constexpr (SettableField<F>)
             fi.set = [accessor](void*, const Value& v) { return FieldTraits<F>::set(accessor(), v); };
+        fi.accepts = fieldAccepts<F>();
         info_.statics.push_back(std::move(fi));
         return *this;
     }

@@ -170,6 +170,12 @@ public:
     // receives it. Outside a room it is dropped with a log line (nobody could receive it).
     virtual void raiseEvent(uint8_t code, const EventContent& content) = 0;
 
+    // Asks the service to take a player out of this client's room because the turn has waited
+    // on that player for too long. The service does it only when that player has sent nothing for
+    // its stall time while this client has sent one since; everyone then hears onPlayerLeftRoom,
+    // and the player removed hears onLeftRoom.
+    virtual void removeStalledPlayer(const std::string& userId) = 0;
+
     // How long the client may stay paused (the app in the background) before the service drops it:
     // it then leaves its room (the others hear onPlayerLeftRoom) and is disconnected, and hears
     // onDisconnected(BackgroundTimeout) when it runs again. Seconds of service time.

@@ -17,6 +17,7 @@ struct ShareRequest {
     std::string link;
     std::vector<std::string> files;
     std::vector<std::string> mimes;
+    std::string type;  // the MIME type of the share as a whole (a send intent's type); may be empty
     bool showChooser = true;
     std::string chooserTitle;
     std::string targetPackage;

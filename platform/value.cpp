@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
+#include "platform/number_text.h"
 #include "platform/object.h"
 #include "platform/std_compat.h"
 
@@ -89,17 +91,23 @@ std::string_view trim(std::string_view s) {
 }
 
 bool parseInt(std::string_view s, long long& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    const auto v = readWholeNumber(s, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool parseReal(std::string_view s, double& out) {
+<<<<<<< HEAD
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     auto r = fromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+=======
+    constexpr double hi = std::numeric_limits<double>::max();
+    const auto v = readRealNumber(s, -hi, hi);
+    if (v) out = *v;
+    return v.has_value();
+>>>>>>> main
 }
 
 bool parseText(std::string_view s, std::string& out) {

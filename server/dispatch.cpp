@@ -13,6 +13,9 @@
 #include "services/rooms/room_service.h"
 
 namespace server {
+
+namespace msg = wire::backend;
+
 namespace {
 
 void fillLogin(wire::BackendReply& reply, const services::BackendService::Session& session) {
@@ -68,7 +71,7 @@ wire::BackendReply Dispatch::busy(uint32_t id, wire::BackendOp op, const std::st
 }
 
 void Dispatch::backend(Session& s, wire::BackendCall call) {
-    if (call.op == wire::BackendOp::LoginWithEmail || call.op == wire::BackendOp::RegisterWithEmail) {
+    if (call.op() == wire::BackendOp::LoginWithEmail || call.op() == wire::BackendOp::RegisterWithEmail) {
         passwordCall(s, std::move(call));
         return;
     }
@@ -81,78 +84,72 @@ void Dispatch::backend(Session& s, wire::BackendCall call) {
                 log_("social identity " + result->playFabId + " made");
             reply(id, *result);
         });
-    if (!queued) reply(s.id(), busy(shared->id, shared->op, "Too many requests at once; try again in a moment."));
+    if (!queued) reply(s.id(), busy(shared->id, shared->op(), "Too many requests at once; try again in a moment."));
 }
 
-wire::BackendReply Dispatch::answer(const wire::BackendCall& call) {
-    using wire::BackendOp;
-    services::BackendService& b = hub_.backend();
-    wire::BackendReply reply;
-    reply.id = call.id;
-    reply.op = call.op;
-    switch (call.op) {
-        case BackendOp::LoginWithCustomId:
-            fillLogin(reply, b.loginWithCustomId(call.titleId, call.text1, call.flag));
-            break;
-        case BackendOp::LoginWithSocialToken:
-            fillLogin(reply, b.loginWithSocialToken(call.titleId, call.text1, call.flag));
-            break;
-        case BackendOp::LoginWithEmail:
-        case BackendOp::RegisterWithEmail:
-            break;  // passwordCall
-        case BackendOp::SendAccountRecoveryEmail:
-            reply.status = b.sendAccountRecoveryEmail(call.titleId, call.text1);
-            break;
-        case BackendOp::LinkSocialAccount:
-            reply.status = b.linkSocialAccount(call.ticket, call.text1, call.flag);
-            break;
-        case BackendOp::UpdateDisplayName:
-            reply.status = b.updateDisplayName(call.ticket, call.text1);
-            break;
-        case BackendOp::GetUserData: {
-            auto r = b.getUserData(call.ticket, call.text1);
-            reply.status = r.status;
-            reply.playFabId = r.playFabId;
-            reply.data = std::move(r.data);
-            break;
-        }
-        case BackendOp::UpdateUserData:
-            reply.status = b.updateUserData(
-                call.ticket, call.data,
-                call.flag ? platform::UserDataPermission::Public : platform::UserDataPermission::Private);
-            break;
-        case BackendOp::AddFriend:
-            reply.status = b.addFriend(call.ticket, call.text1);
-            break;
-        case BackendOp::RemoveFriend:
-            reply.status = b.removeFriend(call.ticket, call.text1);
-            break;
-        case BackendOp::GetFriendsList: {
-            auto r = b.getFriendsList(call.ticket, call.flag);
-            reply.status = r.status;
-            reply.friends = std::move(r.friends);
-            break;
-        }
-        case BackendOp::GetRoomServiceToken: {
-            auto r = b.getRoomServiceToken(call.ticket, call.text1);
-            reply.status = r.status;
-            reply.token = std::move(r.token);
-            break;
-        }
-        case BackendOp::CreateSocialIdentity: {
-            // Always a new identity: a client holds tokens only for the identities it was issued.
-            services::EmbeddedSocialNetwork& social = hub_.socialNetwork();
-            std::string error;
-            const std::string id = social.createUser(call.text1, error);
-            if (id.empty()) {
-                reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
-            } else {
-                reply.playFabId = id;
-                reply.token = social.issueAccessToken(id);
-            }
-            break;
+// One answer per message; each runs on the store worker.
+struct Dispatch::Answerer {
+    services::EmbeddedHub& hub;
+    const std::string& ticket;
+    wire::BackendReply& reply;
+
+    services::BackendService& b() { return hub.backend(); }
+    void operator()(const msg::LoginWithCustomId& m) {
+        fillLogin(reply, b().loginWithCustomId(m.titleId, m.customId, m.createAccount));
+    }
+    void operator()(const msg::LoginWithSocialToken& m) {
+        fillLogin(reply, b().loginWithSocialToken(m.titleId, m.accessToken, m.createAccount));
+    }
+    void operator()(const msg::LoginWithEmail&) {}     // passwordCall
+    void operator()(const msg::RegisterWithEmail&) {}  // passwordCall
+    void operator()(const msg::SendAccountRecoveryEmail& m) {
+        reply.status = b().sendAccountRecoveryEmail(m.titleId, m.email);
+    }
+    void operator()(const msg::LinkSocialAccount& m) {
+        reply.status = b().linkSocialAccount(ticket, m.accessToken, m.forceLink);
+    }
+    void operator()(const msg::UpdateDisplayName& m) { reply.status = b().updateDisplayName(ticket, m.displayName); }
+    void operator()(const msg::GetUserData& m) {
+        auto r = b().getUserData(ticket, m.playFabId);
+        reply.status = r.status;
+        reply.playFabId = r.playFabId;
+        reply.data = std::move(r.data);
+    }
+    void operator()(const msg::UpdateUserData& m) {
+        reply.status = b().updateUserData(
+            ticket, m.data, m.isPublic ? platform::UserDataPermission::Public : platform::UserDataPermission::Private);
+    }
+    void operator()(const msg::AddFriend& m) { reply.status = b().addFriend(ticket, m.friendPlayFabId); }
+    void operator()(const msg::RemoveFriend& m) { reply.status = b().removeFriend(ticket, m.friendPlayFabId); }
+    void operator()(const msg::GetFriendsList& m) {
+        auto r = b().getFriendsList(ticket, m.includeSocialFriends);
+        reply.status = r.status;
+        reply.friends = std::move(r.friends);
+    }
+    void operator()(const msg::GetRoomServiceToken& m) {
+        auto r = b().getRoomServiceToken(ticket, m.appId);
+        reply.status = r.status;
+        reply.token = std::move(r.token);
+    }
+    void operator()(const msg::CreateSocialIdentity& m) {
+        // Always a new identity: a client holds tokens only for the identities it was issued.
+        services::EmbeddedSocialNetwork& social = hub.socialNetwork();
+        std::string error;
+        const std::string id = social.createUser(m.name, error);
+        if (id.empty()) {
+            reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
+        } else {
+            reply.playFabId = id;
+            reply.token = social.issueAccessToken(id);
         }
     }
+};
+
+wire::BackendReply Dispatch::answer(const wire::BackendCall& call) {
+    wire::BackendReply reply;
+    reply.id = call.id;
+    reply.op = call.op();
+    std::visit(Answerer{hub_, call.ticket, reply}, call.request);
     return reply;
 }
 
@@ -166,14 +163,15 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
         id,
         [this, step, shared] {
             services::BackendService& b = hub_.backend();
-            *step = shared->op == wire::BackendOp::LoginWithEmail
-                        ? b.beginEmailLogin(shared->titleId, shared->text1, shared->text2)
-                        : b.beginEmailRegistration(shared->titleId, shared->text1, shared->text2, shared->text3);
+            if (const auto* m = std::get_if<msg::LoginWithEmail>(&shared->request))
+                *step = b.beginEmailLogin(m->titleId, m->email, m->password);
+            else if (const auto* m = std::get_if<msg::RegisterWithEmail>(&shared->request))
+                *step = b.beginEmailRegistration(m->titleId, m->email, m->password, m->userName);
         },
         [this, step, shared, id] {
             wire::BackendReply r;
             r.id = shared->id;
-            r.op = shared->op;
+            r.op = shared->op();
             if (step->answer) {
                 fillLogin(r, *step->answer);
                 reply(id, r);
@@ -196,7 +194,7 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
             log_("an e-mail sign-in was refused: " + std::to_string(kMaxPasswordChecks) + " password checks under way");
             reply(id, busy(r.id, r.op, "The server is busy signing players in; try again in a moment."));
         });
-    if (!queued) reply(id, busy(shared->id, shared->op, "Too many requests at once; try again in a moment."));
+    if (!queued) reply(id, busy(shared->id, shared->op(), "Too many requests at once; try again in a moment."));
 }
 
 void Dispatch::reply(const std::string& sessionId, const wire::BackendReply& reply) {
@@ -250,6 +248,9 @@ void Dispatch::room(Session& s, const wire::RoomRequest& q) {
             break;
         case Kind::RoomSetVisible:
             r.setRoomVisible(id, q.flag);
+            break;
+        case Kind::RoomRemoveStalled:
+            r.removeStalledPlayer(id, q.name);
             break;
         // The service stamps the sender: the frame has no field that could name another one.
         case Kind::RoomRaiseEvent:

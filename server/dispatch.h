@@ -43,6 +43,7 @@ public:
 
 private:
     void backend(Session& s, wire::BackendCall call);
+    struct Answerer;
     // Runs on the store worker: the call's answer.
     wire::BackendReply answer(const wire::BackendCall& call);
     // E-mail sign-in or registration: the store's part on the store worker, the hashing on the

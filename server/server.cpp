@@ -335,6 +335,8 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.defaultBackgroundTimeout = m->config.defaultBackgroundTimeout;
     hub.newAccountId = m->config.newAccountId;
     hub.clock = wallClockMs;
+    hub.drawDice = m->config.drawDice;
+    hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
     if (!m->hub) return nullptr;
     // The social identities it issues outlive a restart, as the records do.

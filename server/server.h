@@ -42,6 +42,8 @@ struct ServerConfig {
     std::size_t outgoingFrameCap = 16384;
     // A dropped session is kept for its room connection's background time-out (this by default).
     float defaultBackgroundTimeout = 60.0f;
+    // The room service draws every room's dice (commit-reveal) and checks each throw against them.
+    bool drawDice = true;
     // Caps on what one remote address (and everyone together) may hold open.
     std::size_t maxConnections = 20000;
     std::size_t maxConnectionsPerAddress = 128;

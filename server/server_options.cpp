@@ -5,16 +5,16 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/number_text.h"
 #include "services/backend/backend_store.h"
 
 namespace server {
 namespace {
 
 bool parseSeconds(const std::string& text, double lo, double hi, double& out) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
-    out = v;
+    const auto v = platform::readRealNumber(text, lo, hi);
+    if (!v) return false;
+    out = *v;
     return true;
 }
 
@@ -48,6 +48,7 @@ std::string serverUsage() {
            "  --peer-timeout SECONDS    a silent peer is dropped after this long (default 8, 1 to 60)\n"
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
+           "  --per-address N           connections, and sessions, one remote address may hold (default 128)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
@@ -131,6 +132,14 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.config.defaultBackgroundTimeout = static_cast<float>(s);
+        } else if (a == "--per-address") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseSeconds(v, 1, 1000000, n) || n != static_cast<double>(static_cast<std::size_t>(n))) {
+                error = "--per-address wants a whole number from 1 to 1000000, not \"" + v + "\"";
+                return false;
+            }
+            o.config.maxConnectionsPerAddress = o.config.maxSessionsPerAddress = static_cast<std::size_t>(n);
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {

@@ -52,7 +52,11 @@ void ChangeTheme::describe(platform::ClassBuilder<ChangeTheme>& b) {
         .op("Closing_btn", &ChangeTheme::Closing_btn);
 }
 
-void ChangeTheme::start() { OnEnable(); }
+// The opener shows the cards as it opens the window; the start step does it only for a window
+// that became visible some other way, so the first opening shows (and logs) them once.
+void ChangeTheme::start() {
+    if (!shownOnce_) OnEnable();
+}
 
 void ChangeTheme::update() {
     if (device().input().getKeyDown(platform::Key::Escape)) Closing_btn();
@@ -81,6 +85,7 @@ void ChangeTheme::showCard(settings::ThemeCard& c, const char* unlockKey, const 
 }
 
 void ChangeTheme::OnEnable() {
+    shownOnce_ = true;
     showCard(card1, "UnlockTheme1", "Theme 1", 150);
     showCard(card2, "UnlockTheme2", "Theme 2", 155);
     const platform::Prefs& p = device().prefs();

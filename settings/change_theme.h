@@ -59,4 +59,5 @@ private:
     void select(settings::ThemeCard& c);
     void offerApply(settings::ThemeCard& c);
     void watchVideo(int adpos);
+    bool shownOnce_ = false;  // the cards have been shown from the keys at least once
 };

@@ -29,11 +29,13 @@ void shareThroughSheet(platform::Device& d, const platform::ShareRequest& reques
         d.log().warning("Share skipped: this device has no share sheet");
 }
 
-// "dd-MM-yyyy_HH:mm:ss" in local time.
-std::string localStamp() {
-    const std::time_t now = std::time(nullptr);
+// "dd-MM-yyyy_HH:mm:ss" in the device's local time (pinned in headless runs, so names repeat).
+std::string localStamp(const platform::DeviceServices& services) {
+    const int64_t micros = services.localTimeMicros();
+    // The local clock's reading as if it were UTC: whole seconds, rounded down also before 1970.
+    const std::time_t seconds = static_cast<std::time_t>(micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0));
     std::tm tm{};
-    localtime_r(&now, &tm);
+    gmtime_r(&seconds, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%d-%m-%Y_%H:%M:%S", &tm);
     return buf;
@@ -88,7 +90,7 @@ void Test::Save_Screenshot(const std::vector<unsigned char>& png) {
         device().log().error("Screenshot not saved: this device has no data folder");
         return;
     }
-    const std::string path = dataPath(localStamp() + "_" + ScreenshotName);
+    const std::string path = dataPath(localStamp(device().services()) + "_" + ScreenshotName);
     if (png.empty()) {
         device().log().error("Screenshot not saved: the screen could not be read");
         return;
@@ -144,7 +146,7 @@ platform::Routine Test::ShareTextInAnroid(std::string message) {
     // The send intent: plain text through the app chooser, with an empty subject and chooser title.
     platform::ShareRequest r;
     r.text = message;
-    r.mimes = {};
+    r.type = "text/plain";
     r.showChooser = true;
     shareThroughSheet(device(), r);
     co_await platform::WaitFrame{};

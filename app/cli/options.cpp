@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "services/net/net_services.h"
+
 namespace app {
 namespace {
 
@@ -12,18 +14,6 @@ bool parseSeed(const std::string& text, uint64_t& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
-}
-
-// HOST:PORT with a non-empty host and a port in 1..65535.
-bool validServer(const std::string& text) {
-    if (text == "local") return true;
-    const auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-    unsigned port = 0;
-    const char* b = text.data() + colon + 1;
-    const char* e = text.data() + text.size();
-    auto [p, ec] = std::from_chars(b, e, port);
-    return ec == std::errc() && p == e && port >= 1 && port <= 65535;
 }
 
 }  // namespace
@@ -70,8 +60,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.captureFrames = static_cast<int>(frames);
         } else if (a == "--server") {
             if (!value(out.server)) return false;
-            if (!validServer(out.server)) {
-                error = "--server needs HOST:PORT, tls://HOST:PORT or local, not \"" + out.server + "\"";
+            services::net::LinkConfig link;
+            std::string why;
+            if (out.server != "local" && !services::net::parseServerAddress(out.server, link, why)) {
+                error = "--server " + why + " (or local)";
                 return false;
             }
         } else if (a == "--server-ca") {

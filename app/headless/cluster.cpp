@@ -21,6 +21,7 @@ SessionConfig headlessSession(ClusterConfig config) {
     s.onlineServices = config.onlineServices;
     s.standIns = config.standIns;
     s.repeatableAccountIds = true;
+    s.serviceDice = config.serviceDice;
     s.prepareDevice = [prepare = std::move(config.prepareDevice)](platform::Device& d) {
         installSoftwareFrameGrabber(d);
         d.services().pinLocalTime(kHeadlessLocalTime);

@@ -46,6 +46,7 @@ struct ClusterConfig {
     bool standIns = true;
     std::string server = {};
     std::string serverCaFile = {};
+    bool serviceDice = false;  // see SessionConfig::serviceDice
     std::function<void(platform::Device&)> prepareDevice = {};
 };
 

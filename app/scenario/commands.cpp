@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "app/headless/cluster.h"
 #include "app/scenario/builtin_commands.h"
 #include "platform/device.h"
+#include "platform/number_text.h"
 #include "platform/scene.h"
-#include "platform/std_compat.h"
 
 namespace app::scenario {
 namespace {
@@ -50,23 +51,18 @@ void Args::expectCount(std::size_t min, std::size_t max) const {
 
 int Args::integer(std::size_t i) const {
     const std::string& t = text(i);
-    int v = 0;
-    const char* b = t.data();
-    const char* e = t.data() + t.size();
-    if (b != e && *b == '+') ++b;
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (t.empty() || words_[i].quoted || ec != std::errc() || p != e)
-        ctx_.fail("\"" + t + "\" is not a whole number (32 bits)");
-    return v;
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const auto v = words_[i].quoted ? std::nullopt : platform::readWholeNumber(t, lo, hi);
+    if (!v) ctx_.fail(platform::wholeNumberError(t, lo, hi));
+    return static_cast<int>(*v);
 }
 
 double Args::number(std::size_t i) const {
     const std::string& t = text(i);
-    double v = 0;
-    auto [p, ec] = platform::fromChars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || words_[i].quoted || ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
-        ctx_.fail("\"" + t + "\" is not a number");
-    return v;
+    constexpr double hi = std::numeric_limits<double>::max();
+    const auto v = words_[i].quoted ? std::nullopt : platform::readRealNumber(t, -hi, hi);
+    if (!v) ctx_.fail(platform::realNumberError(t, -hi, hi));
+    return *v;
 }
 
 Context::Context(headless::Cluster& cluster, std::string file, std::string baseFolder)

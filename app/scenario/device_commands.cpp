@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "services/hub/embedded_hub.h"
 
 namespace app::scenario {
 namespace {
@@ -126,6 +127,16 @@ void screenshotCommand(Context& ctx, const Args& args) {
     if (!ctx.device().services().captureScreenshot(path)) ctx.fail("cannot write the screenshot " + path);
 }
 
+// Every request and notice between the device and the embedded room service takes that long.
+void linkCommand(Context& ctx, const Args& args) {
+    args.expectCount(1, 1);
+    const double seconds = args.number(0);
+    if (!(seconds >= 0 && seconds <= 10)) ctx.fail("a link delay is 0 to 10 seconds");
+    services::EmbeddedHub* hub = ctx.cluster().session().hub();
+    if (!hub || !hub->setRoomLink(ctx.device(), [seconds] { return seconds; }))
+        ctx.fail("link needs a device served by the embedded hub");
+}
+
 // Makes the device on first use and sends the following commands to it.
 void deviceCommand(Context& ctx, const Args& args) {
     args.expectCount(1, 1);
@@ -148,6 +159,7 @@ void registerDeviceCommands() {
     addCommand("wait", "wait SECONDS", waitCommand);
     addCommand("screenshot", "screenshot FILE.png", screenshotCommand);
     addCommand("device", "device NAME", deviceCommand);
+    addCommand("link", "link SECONDS", linkCommand);
 }
 
 void registerBuiltinCommands() {

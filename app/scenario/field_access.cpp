@@ -104,9 +104,12 @@ void writeField(Context& ctx, const FieldRef& ref, const std::string& reference,
     } else if (quoted && !like.isVec()) {  // a vector may be quoted for its spaces: "(1, 2, 3)"
         ctx.fail("a quoted text does not fit " + reference + ", which holds a " + kindName(like));
     } else if (!platform::parseValueLike(word, like, value)) {
-        ctx.fail("\"" + word + "\" does not fit " + reference + ", which holds a " + kindName(like));
+        ctx.fail("\"" + word + "\" does not fit " + reference + ", which holds a " + kindName(like) +
+                 (ref.field->accepts.empty() ? std::string() : " (" + ref.field->accepts + ")"));
     }
-    if (!ref.field->set(ref.self, value)) ctx.fail("\"" + word + "\" does not fit " + reference);
+    if (!ref.field->set(ref.self, value))
+        ctx.fail("\"" + word + "\" does not fit " + reference +
+                 (ref.field->accepts.empty() ? std::string() : ", which takes " + ref.field->accepts));
 }
 
 }  // namespace app::scenario

@@ -1,9 +1,11 @@
 // The scenario command `match setup`: seats the named devices and bots in one online match.
+#include <limits>
 #include <sstream>
 
 #include "app/headless/cluster.h"
 #include "app/scenario/commands.h"
 #include "app/scenario/match_setup.h"
+#include "platform/number_text.h"
 
 namespace app::scenario {
 namespace {
@@ -30,14 +32,10 @@ void matchCommand(Context& ctx, const Args& args) {
         if (eq == std::string::npos) ctx.fail("expected KEY=VALUE, got \"" + w + "\"");
         const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
         auto number = [&] {
-            try {
-                std::size_t used = 0;
-                const int v = std::stoi(value, &used);
-                if (used != value.size()) throw std::invalid_argument(value);
-                return v;
-            } catch (const std::exception&) {
-                ctx.fail(key + " needs a whole number, got \"" + value + "\"");
-            }
+            constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+            const auto v = platform::readWholeNumber(value, lo, hi);
+            if (!v) ctx.fail(key + ": " + platform::wholeNumberError(value, lo, hi));
+            return static_cast<int>(*v);
         };
         if (key == "bots") {
             s.bots = number();

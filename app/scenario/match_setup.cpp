@@ -10,6 +10,7 @@
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/match_dice.h"
 #include "online/match/protocol/bot_script.h"
 #include "online/match/protocol/event_codes.h"
 #include "platform/backend.h"
@@ -28,6 +29,7 @@ struct ReadyCounter : platform::RoomListener {
     platform::Device* device = nullptr;
     platform::RoomClient* rooms = nullptr;
     void onEvent(const platform::RoomEvent& e) override {
+        MatchDice::of(*device).onEvent(*device, e);
         if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
     }
     void listenTo(platform::Device& d, platform::RoomClient& r) {
@@ -151,8 +153,6 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         if (drawScript) script = protocol::generateBotScript(creator.random(), GameManager::of(creator).playerTime);
         if (fp < 0) fp = creator.random().range(0, seats);
     }
-    const auto parsed = protocol::readBotScript(script, &why);
-    if (!parsed) return "the bot script is malformed: " + why;
     const std::string roomName = "match-" + std::to_string(cluster.frameCount());
     platform::RoomOptions options;
     options.maxPlayers = seats;
@@ -160,6 +160,12 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     platform::onlineServices(creator).rooms->createRoom(roomName, options);
     if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); }))
         return "the room could not be created";
+    // The room as the service made it: where it draws the dice, the bots' throws are its own.
+    if (const platform::RoomState* made = platform::onlineServices(creator).rooms->currentRoom())
+        if (const auto bt = made->customProperties.find("bt"); bt != made->customProperties.end())
+            if (const auto* text = std::get_if<std::string>(&bt->second)) script = *text;
+    const auto parsed = protocol::readBotScript(script, &why);
+    if (!parsed) return "the service's bot script is malformed: " + why;
     for (int i = 1; i < humans; ++i) {
         auto* rooms = platform::onlineServices(*devs[i]).rooms;
         rooms->joinRoom(roomName);

@@ -9,6 +9,7 @@
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/turn_banner.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
@@ -139,6 +140,8 @@ void buildFeedback(platform::Device& d, SceneObject& gs, LudoGameController& boa
     feedback.board = &board;
     feedback.captureBurst = &kit::picture(d, "CaptureBurst", &gs, {0, 0, 0}, {120, 120}, art::kBurst);
     feedback.homeBurst = &kit::picture(d, "HomeBurst", &gs, {0, 0, 0}, {140, 140}, art::kBurst, palette::kGold);
+    const platform::Rect br = board::boardRect();
+    feedback.banner = &makeTurnBanner(d, "TurnBanner", {br.x + br.w / 2, br.y + br.h / 2, 0});
     for (int seat = 0; seat < 4; ++seat)
         if (SceneObject* note = gui.gameObject().findChild("ThrowNote" + std::to_string(seat)))
             feedback.note[seat] = note->get<platform::Text>();

@@ -206,6 +206,14 @@ void buildTopBar(platform::Device& d, GameGUIController& gui) {
                44, palette::kText);
     tipPanel.setActive(false);
     gui.TIPObject = &tipPanel;
+
+    // Across the middle of the board, where nothing moves while the match waits: why it waits when
+    // a turn stands still.
+    SceneObject& stall = kit::picture(d, "StallNotice", &ui, {540, 960, 0}, {960, 120}, art::kPanelDark).gameObject();
+    gui.stallNoticeText =
+        &kit::label(d, "StallNoticeText", &stall, {540, 960, 0}, {900, 96}, "", 40, palette::kTextLight);
+    stall.setActive(false);
+    gui.stallNotice = &stall;
 }
 
 }  // namespace app::match

@@ -225,6 +225,15 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
         fw.prizeText.push_back(&kit::label(d, "PrizeText" + std::to_string(p), &block, {870, y, 0}, {130, 60}, "", 42,
                                            palette::kGoldDark));
     }
+    // The service's dice: checked once it reveals its seed (hidden where the devices draw their own).
+    platform::Text& check = kit::label(d, "DiceCheckText", &win, {540, top + card.y - 240, 0}, {860, 56},
+                                       "Checking the dice...", 36, palette::kTextMuted);
+    check.bold = true;
+    fw.diceCheckText = &check;
+    fw.checkingColor = palette::kTextMuted;
+    fw.verifiedColor = palette::kGreen.dark;
+    fw.faultColor = palette::kRed.dark;
+    fw.Footer.push_back(&check.gameObject());
     fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144},
                                          "green", "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());

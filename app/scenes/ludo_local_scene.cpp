@@ -14,12 +14,15 @@
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/table_feedback.h"
 #include "app/scenes/throw_note.h"
+#include "app/scenes/turn_banner.h"
 #include "offline/back_key_scripts.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
+#include "offline/offline_seats.h"
 #include "offline/pawn_scripts.h"
 #include "offline/pawn_stack_layout.h"
 #include "offline/sound_manager_script.h"
+#include "offline/table_autoplay.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -194,14 +197,17 @@ bool inPlay(int colour) {
     }
 }
 
-// The name players see for a colour: the seats in play numbered round the board from red, so a
-// three-player table has no "Player-4". The table's own labels keep the texts it writes into them.
+// The name players see for a colour: the one they gave it in the offline menu, or the seats in
+// play numbered round the board from red ("Computer-2" for a computer seat), so a three-player
+// table has no "Player-4". The table's own labels keep the texts it writes into them.
 std::string seatName(int colour) {
+    platform::Device& d = platform::Device::current();
+    if (std::string own = offline::customSeatName(d, colour); !own.empty()) return own;
     static constexpr int kRound[] = {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow};
     int n = 0;
     for (int c : kRound) {
         if (inPlay(c)) ++n;
-        if (c == colour) return "Player-" + std::to_string(n);
+        if (c == colour) return (offline::seatIsBot(d, colour) ? "Computer-" : "Player-") + std::to_string(n);
     }
     return {};
 }
@@ -465,6 +471,12 @@ void buildLudoLocal(platform::Device& d) {
     buildFeedback(d, table, feedback, corners);
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
+    kit::object(d, "TableAutoplay", nullptr, {0, 0, 0}, {0, 0}).add<TableAutoplay>();
+    feedback.banner = &makeTurnBanner(d, "TurnBanner", {b.x + b.w / 2, b.y + b.h / 2, 0});
+    auto& turnSound = kit::object(d, "TurnSound", nullptr, {0, 0, 0}, {0, 0}).add<platform::AudioSource>();
+    turnSound.clip = d.audio().clip("turn");
+    turnSound.traceName = "turnSound";
+    feedback.turnSound = &turnSound;
     extras::addOfflineThemeApplier(d);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/art/palette.h"
 #include "app/scenes/throw_note.h"
+#include "app/scenes/turn_banner.h"
+#include "online/lobby/game_manager.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
@@ -54,12 +56,16 @@ void MatchFeedback::showNote(int seat, const char* text, bool gold) {
 void MatchFeedback::update() {
     if (!gui || !board) return;
     const float dt = device().time().deltaTime();
+    const bool myTurn = GameManager::of(device()).isMyTurn;
+    if (myTurn && !myTurn_ && banner) banner->show("Your turn");
+    myTurn_ = myTurn;
     // The turn: a throw that no pawn used before the turn moved on gets its "No move".
     const int current = gui->GetCurrentPlayerIndex();
     if (current != turnPlayer_) {
-        if (rolledSeat_ >= 0 && !movedSinceThrow_) showNote(rolledSeat_, "No move", false);
+        if (rolledSeat_ >= 0 && !movedSinceThrow_ && sixesInTurn_ < 3) showNote(rolledSeat_, "No move", false);
         turnPlayer_ = current;
         rolledSeat_ = -1;
+        sixesInTurn_ = 0;
     }
     // Throws: a second throw in one turn is an extra throw.
     for (int s = 0; s < static_cast<int>(gui->PlayersDices.size()) && s < 4; ++s) {
@@ -70,6 +76,12 @@ void MatchFeedback::update() {
             if (rolledSeat_ == s) showNote(s, "+1", true);
             rolledSeat_ = s;
             movedSinceThrow_ = false;
+        }
+        // The face: a third six in a row loses the turn, and the die says so (every device counts
+        // the faces it shows, so the remote thrower's third six is told as well).
+        if (!rolling && rolling_[s] && dc && s == rolledSeat_) {
+            sixesInTurn_ = dc->steps == 6 ? sixesInTurn_ + 1 : 0;
+            if (sixesInTurn_ == 3) showNote(s, kThirdSixNote, false);
         }
         rolling_[s] = rolling;
     }

@@ -11,6 +11,7 @@
 class GameGUIController;
 class LudoGameController;
 class LudoPawnController;
+class TurnBanner;
 namespace platform {
 class Image;
 class Text;
@@ -24,6 +25,7 @@ public:
     static constexpr float kNoteSeconds = 1.4f;
     static constexpr float kBurstSeconds = 0.5f;
     static constexpr float kCelebrationSeconds = 0.8f;
+    static constexpr const char* kThirdSixNote = "Third six \u2014 turn lost";
 
     // Filled by the scene builder, by seat.
     GameGUIController* gui = nullptr;
@@ -31,6 +33,9 @@ public:
     std::array<platform::Text*, 4> note{};  // over each seat's die
     platform::Image* captureBurst = nullptr;
     platform::Image* homeBurst = nullptr;
+    // "Your turn" over the board when the local player's turn begins (the match itself plays the
+    // turn sound and vibrates, as the switches allow).
+    TurnBanner* banner = nullptr;
 
     void start() override;
     void update() override;
@@ -49,5 +54,7 @@ private:
     int turnPlayer_ = -1;
     int rolledSeat_ = -1;  // the seat that threw in the current turn
     bool movedSinceThrow_ = false;
+    int sixesInTurn_ = 0;  // sixes in a row in the current turn
+    bool myTurn_ = false;
     float captureAge_ = 1e9f, homeAge_ = 1e9f;
 };

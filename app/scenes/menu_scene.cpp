@@ -11,6 +11,7 @@
 #include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
+#include "app/scenes/waiting_room_notices.h"
 #include "offline/local_manager.h"
 #include "offline/rotateme.h"
 #include "online/lobby/control_avatars.h"
@@ -187,6 +188,7 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     seats.playerJoin = &join;
     seats.playerLeft = &left;
     seats.matchPlayersCanvas = &canvas;
+    addWaitingRoomNotices(d, canvas, seats);
     canvas.setActive(false);
     menu.MatchPlayersCanvas = &canvas;
     menu.backButtonMatchPlayers = &back.gameObject();
@@ -323,7 +325,6 @@ void buildMenuScene(Device& d) {
     platform::Text& coins = kit::label(d, "coinsText", &menuCanvas, {800, 130, 0}, {260, 70}, "0", 54, palette::kGold);
     coins.gameObject().add<UpdateCoinsFrameValue>().text = &coins;
     menu.coinsText = &coins;
-    menu.coinsTab = nullptr;
 
     // --- title ---
     kit::picture(d, "TitleGlow", &menuCanvas, {540, 440, 0}, {600, 600}, art::kGlow, palette::kGoldLight);
@@ -362,6 +363,7 @@ void buildMenuScene(Device& d) {
     captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Sign out", menu, "switchUser");
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
+    menu.coinsTab = d.scenes().findIncludingInactive("TabCoins");  // the shop's coins tab
     kit::label(d, "InviteRewardText", &menuCanvas, {930, 632, 0}, {260, 44}, "", 30, palette::kGold)
         .gameObject()
         .add<InviteRewardTextScript>();

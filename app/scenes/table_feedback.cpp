@@ -10,13 +10,17 @@
 #include "app/art/palette.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/throw_note.h"
+#include "app/scenes/turn_banner.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
+#include "offline/offline_seats.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "settings/main_control.h"
 
 namespace {
 bool inPlay(int colour, int players) {
@@ -39,6 +43,7 @@ const char* TableFeedback::placeName(int place) {
 
 void TableFeedback::start() {
     table_ = device().scenes().findObjectOfType<GameScript>();
+    for (int c = 0; c < offline::kColours; ++c) bot_[c] = offline::seatIsBot(device(), c);
     // Nothing is showing or sliding when the table opens.
     noteAge_.fill(kNoteSeconds);
     slideAge_.fill(kSlideSeconds);
@@ -62,6 +67,19 @@ void TableFeedback::update() {
     watchPawns(dt);
     watchRanking();
     writeStatus();
+    watchTurn();
+}
+
+void TableFeedback::watchTurn() {
+    GameScript& g = *table_;
+    const int die = dieColour();
+    if (offline::colourOfTurn(g.playerTurn) < 0 || die < 0 || die == cuedColour_) return;
+    if (!g.DiceRollButton || !g.DiceRollButton->touchable()) return;
+    cuedColour_ = die;
+    if (bot_[die]) return;  // the computer needs no cue
+    if (banner) banner->show(names[die] + "'s turn");
+    MainControl* mc = MainControl::instsnce();
+    if (turnSound && mc && mc->soundcheck) turnSound->play();
 }
 
 // The colour whose corner holds the die: the anchor nearest to it.

@@ -13,6 +13,10 @@
 #include "platform/script.h"
 
 class GameScript;
+class TurnBanner;
+namespace platform {
+class AudioSource;
+}
 namespace platform {
 class Image;
 class SceneObject;
@@ -50,6 +54,10 @@ public:
     platform::Text* lastThrowName = nullptr;
     platform::Image* turnPawn = nullptr;
     platform::Text* turnName = nullptr;
+    // The turn cue: a banner over the board and a sound (as the sound switch allows) when the die
+    // comes to a person's corner; the table's own blink gives the vibration.
+    TurnBanner* banner = nullptr;
+    platform::AudioSource* turnSound = nullptr;
 
     void start() override;
     void update() override;
@@ -63,6 +71,7 @@ private:
     void watchPawns(float dt);
     void watchRanking();
     void writeStatus();
+    void watchTurn();
     void showNote(int colour, const char* text, platform::Color color);
     void animateBurst(platform::Image* burst, float& age, float seconds, float grow);
 
@@ -89,6 +98,8 @@ private:
     // Ranking: colours in the order their result panels appeared.
     std::array<int, offline::kColours> ranked_{};
     int rankedCount_ = 0;
+    int cuedColour_ = -1;  // the colour the turn cue last went to
+    std::array<bool, offline::kColours> bot_{};
     bool rowsFilled_ = false;
     char statusText_[96] = {};
 };

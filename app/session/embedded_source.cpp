@@ -28,7 +28,8 @@ namespace {
 
 class EmbeddedSource : public OnlineSource {
 public:
-    EmbeddedSource(std::string dataFolder, bool repeatable) : folder_(std::move(dataFolder)), repeatable_(repeatable) {}
+    EmbeddedSource(std::string dataFolder, bool repeatable, bool serviceDice)
+        : folder_(std::move(dataFolder)), repeatable_(repeatable), serviceDice_(serviceDice) {}
 
     void connect(platform::Device& device) override {
         if (!hub_) start(device);
@@ -47,6 +48,7 @@ private:
         platform::DeviceScope scope(first);
         config.titleId = StaticStrings::PlayFabTitleID();
         if (repeatable_) config.newAccountId = repeatableAccountIds();
+        config.drawDice = serviceDice_;
         std::string error;
         hub_ = services::EmbeddedHub::create(config, error);
         if (!hub_) throw std::runtime_error("the embedded services could not start: " + error);
@@ -54,13 +56,14 @@ private:
 
     std::string folder_;
     bool repeatable_;
+    bool serviceDice_;
     std::unique_ptr<services::EmbeddedHub> hub_;
 };
 
 }  // namespace
 
-std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds) {
-    return std::make_unique<EmbeddedSource>(std::move(dataFolder), repeatableAccountIds);
+std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds, bool serviceDice) {
+    return std::make_unique<EmbeddedSource>(std::move(dataFolder), repeatableAccountIds, serviceDice);
 }
 
 }  // namespace app

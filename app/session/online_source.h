@@ -33,7 +33,7 @@ public:
 // New account ids from a fixed sequence, so that player order and traces repeat from run to run.
 std::function<std::string()> repeatableAccountIds();
 
-std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds);
+std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds, bool serviceDice);
 
 // The network clients of the ludo-server at `address` ("HOST:PORT", or "tls://HOST:PORT"; a CA file
 // in the config means TLS too), or null with `error` naming

@@ -59,11 +59,13 @@ ServerSettings readServerSettings(const std::string& dataRoot, bool wantServer, 
     if (!std::filesystem::is_regular_file(path, ec)) return out;
     if (std::filesystem::file_size(path, ec) > kMaxFileBytes || ec)
         throw std::runtime_error(path.string() + " is not a readable settings file of at most 64 KiB");
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
+        // A byte-order mark, as some editors write one, is not part of the first key.
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         const std::string content = trim(std::string_view(line).substr(0, line.find('#')));
         const auto eq = content.find('=');
         if (eq == std::string::npos) continue;  // the file's own reader reports it

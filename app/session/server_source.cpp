@@ -22,6 +22,7 @@ public:
         sc.port = 0;
         if (!config.dataRoot.empty()) sc.dataFolder = (std::filesystem::path(config.dataRoot) / "server").string();
         if (config.repeatableAccountIds) sc.newAccountId = repeatableAccountIds();
+        sc.drawDice = config.serviceDice;
         sc.log = [](std::string_view) {};  // its connection lines would interleave with the trace
         server_ = server::Server::create(*io_, sc, error);
         if (!server_) {

@@ -1,6 +1,7 @@
 // The start-up session: device set-up in a fixed order, the online source, stepping and the merged trace.
 #include "app/session/session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <stdexcept>
@@ -45,7 +46,8 @@ Session::Session(SessionConfig config) : config_(std::move(config)) {
         if (config_.serverCaFile.empty()) config_.serverCaFile = settings.caFile;
     }
     if (config_.server.empty()) {
-        online_ = makeEmbeddedSource((std::filesystem::path(dataRoot_) / "hub").string(), config_.repeatableAccountIds);
+        online_ = makeEmbeddedSource((std::filesystem::path(dataRoot_) / "hub").string(), config_.repeatableAccountIds,
+                                     config_.serviceDice);
     } else {
         std::string error;
         online_ = makeServerSource(config_.server, config_, error);
@@ -110,7 +112,25 @@ void Session::step(float dt) {
     for (std::size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i](dt);
     // Index loop: a frame may make a device, which then steps from the next frame.
     const std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) order_[i]->step(dt);
+    for (std::size_t i = 0; i < n; ++i) {
+        platform::Device* d = order_[i];
+        if (const auto it = frozen_.find(d); it != frozen_.end()) {
+            it->second.missed += dt;
+            it->second.left -= dt;
+            if (it->second.left > 1e-9) continue;
+            const double missed = it->second.missed;
+            frozen_.erase(it);
+            d->step(static_cast<float>(missed));
+            continue;
+        }
+        d->step(dt);
+    }
+}
+
+void Session::freeze(const platform::Device& device, double seconds) {
+    if (seconds <= 0) return;
+    Frozen& f = frozen_[&device];
+    f.left = std::max(f.left, seconds);
 }
 
 void Session::setOutput(std::function<void(std::string_view line)> output) { output_ = std::move(output); }

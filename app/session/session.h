@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ struct SessionConfig {
     // Picture downloads answer exactly at the next frame (the main thread waits for the transfer),
     // so that headless traces repeat. Off: the main thread never waits (the window).
     bool repeatableDownloads = true;
+    // The room service of the embedded hub (or of the run's own server) draws the dice and checks
+    // every throw (the window's runs). Off: each device draws its own throws, as scenarios script
+    // them with "random next".
+    bool serviceDice = false;
     // The ad network stand-in applies the release's frequency cap to full-screen ads (the window).
     // Off: every ad fills as the stand-in is set (headless runs and tests; a scenario can set a cap).
     bool adFrequencyCap = false;
@@ -105,6 +110,9 @@ public:
     // One frame of `dt` seconds: services, frame hooks, then every device in creation order. A
     // device made during the frame steps from the next one.
     void step(float dt);
+    // The device stops stepping for `seconds` of session time, as a phone does in a hiccup, then
+    // runs one long frame for the time it missed.
+    void freeze(const platform::Device& device, double seconds);
 
     // Where the devices' trace lines go (default: nowhere). Lines arrive complete, with "[NAME] "
     // before them once the session has more than one device.
@@ -129,6 +137,11 @@ private:
     std::function<void(std::string_view)> output_;
     std::vector<std::function<void(platform::Device&)>> deviceHooks_;
     std::vector<std::function<void(float)>> frameHooks_;
+    struct Frozen {
+        double left = 0;    // session seconds until it steps again
+        double missed = 0;  // seconds it has not stepped
+    };
+    std::map<const platform::Device*, Frozen> frozen_;
 };
 
 // True when `name` may name a device.

@@ -7,6 +7,7 @@
 #include "online/lobby/match_maker.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/static_strings.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
@@ -21,6 +22,11 @@ namespace {
 
 // The subject line of the code's text share names this game and its challenge.
 constexpr const char* kShareTextSubject = "Can you beat me at Ludo?";
+// The screen's animation: the greeting bubble's time on screen and the length of its "HideBubble"
+// clip; the search time after which a quick game says it is taking long (bots come a little later).
+constexpr float kBubbleSeconds = 3.0f;
+constexpr float kBubbleHideSeconds = 0.4f;
+constexpr float kLongSearchSeconds = 3.0f;
 
 void show(platform::SceneObject* o, bool shown) {
     if (o) o->setActive(shown);
@@ -45,6 +51,8 @@ void ControlAvatars::describe(platform::ClassBuilder<ControlAvatars>& b) {
         .op("cancelMatching", &ControlAvatars::cancelMatching)
         .op("checkCancelMatching", &ControlAvatars::checkCancelMatching)
         .op("cancelGame", &ControlAvatars::cancelGame)
+        .op("keepWaiting", &ControlAvatars::keepWaiting)
+        .op("bubbleHidden", &ControlAvatars::bubbleHidden)
         .op("showLongTimeMessage", &ControlAvatars::showLongTimeMessage)
         .op("hideLongTimeMessage", &ControlAvatars::hideLongTimeMessage)
         .op("hideMessageBubble", &ControlAvatars::hideMessageBubble)
@@ -93,9 +101,21 @@ void ControlAvatars::reset() {
         show(at(OppoProgressBar, i), i == 0 || gm.requiredPlayers > 2);
         show(at(OppoSeat, i), i == 0 || gm.requiredPlayers > 2);
     }
+    // A cancel the previous waiting room left pending must not close this one.
+    cancelInvoke("checkCancelMatching");
     show(matchPlayersCanvas, true);
     if (matchPlayersCanvas)
         if (auto* strip = matchPlayersCanvas->getInChildren<MatchMaker>(true)) strip->restart();
+    // The screen's own animation: a greeting bubble that goes after a moment, and for a quick game a
+    // notice once the search has taken long (until someone or a bot takes a seat).
+    show(cantPlayNowOppo, false);
+    show(longTimeMessage, false);
+    cancelInvoke("showLongTimeMessage");
+    cancelInvoke("hideMessageBubble");
+    cancelInvoke("bubbleHidden");
+    show(messageBubble, true);
+    invoke("hideMessageBubble", kBubbleSeconds);
+    if (gm.type != MyGameType::Private) invoke("showLongTimeMessage", kLongSearchSeconds);
 }
 
 void ControlAvatars::setCancelButton() { show(CancelButton, GameManager::of(device()).type == MyGameType::Private); }
@@ -110,6 +130,8 @@ void ControlAvatars::PlayerJoined(int slot, const std::string& id) {
     ++gm.currentPlayersCount;
     if (std::find(gm.opponentsIDs.begin(), gm.opponentsIDs.end(), id) == gm.opponentsIDs.end()) return;
     foundPlayer = true;
+    hideLongTimeMessage();
+    show(cantPlayNowOppo, false);
     if (playerJoin) playerJoin->play();
     show(at(InviteToJoinButtons, slot), false);
     show(at(OppoProgressBar, slot), false);
@@ -143,6 +165,13 @@ void ControlAvatars::PlayerDisconnected(int slot) {
     show(at(OppoAvatar, slot), false);
     show(at(OppoName, slot), false);
     show(at(OppoProgressBar, slot), true);
+    // A private room has no bots to take the seat: the player is told and chooses to wait or leave.
+    if (gm.type == MyGameType::Private && !gm.gameSceneStarted && matchPlayersCanvas &&
+        matchPlayersCanvas->activeSelf()) {
+        const platform::RoomClient* rooms = platform::onlineServices(device()).rooms;
+        const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+        if (!room || room->playerCount() <= 1) show(cantPlayNowOppo, true);
+    }
 }
 
 void ControlAvatars::ShowJoinFailed(const std::string& reason) {
@@ -181,6 +210,10 @@ void ControlAvatars::checkCancelMatching() {
 
 void ControlAvatars::cancelGame() {
     show(cantPlayNowOppo, false);
+    // The screen goes, and so does the room: a hidden waiting room must not start a match.
+    if (auto* rooms = platform::onlineServices(device()).rooms; rooms && rooms->inRoom()) rooms->leaveRoom();
+    cancelInvoke("showLongTimeMessage");
+    show(longTimeMessage, false);
     show(matchPlayersCanvas, false);
     if (auto* rooms = platform::onlineServices(device()).rooms)
         rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
@@ -190,8 +223,22 @@ void ControlAvatars::showLongTimeMessage() {
     if (!foundPlayer && matchPlayersCanvas && matchPlayersCanvas->activeSelf()) show(longTimeMessage, true);
 }
 
+void ControlAvatars::keepWaiting() { show(cantPlayNowOppo, false); }
+
 void ControlAvatars::hideLongTimeMessage() { show(longTimeMessage, false); }
-void ControlAvatars::hideMessageBubble() { show(messageBubble, false); }
+
+void ControlAvatars::hideMessageBubble() {
+    if (!messageBubble || !messageBubble->activeSelf()) return;
+    auto* animator = messageBubble->get<platform::Animator>();
+    if (!animator) {
+        bubbleHidden();
+        return;
+    }
+    animator->play("HideBubble");
+    invoke("bubbleHidden", kBubbleHideSeconds);
+}
+
+void ControlAvatars::bubbleHidden() { show(messageBubble, false); }
 
 std::string ControlAvatars::roomCode() const {
     const std::string code = RoomIDText ? RoomIDText->text : GameManager::of(device()).privateRoomID;

@@ -58,6 +58,8 @@ public:
     void CancelWaitingForPlayer();
     void cancelMatching();
     void cancelGame();
+    // The notice's other answer: keeps the room and waits for another player.
+    void keepWaiting();
     void showLongTimeMessage();
     void hideLongTimeMessage();
     void hideMessageBubble();
@@ -73,6 +75,7 @@ public:
 
 private:
     void checkCancelMatching();
+    void bubbleHidden();
     // The room's code, or "" while the room service has not given one.
     std::string roomCode() const;
     platform::Routine shareTextUntilFocus(std::string message);

@@ -5,26 +5,23 @@
 #include <cmath>
 #include <limits>
 
+<<<<<<< HEAD
 #include "platform/std_compat.h"
+=======
+#include "platform/number_text.h"
+>>>>>>> main
 
 namespace lobby {
 
-namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
-
 std::optional<int32_t> parseInt32(std::string_view text) {
-    std::size_t i = text.starts_with('-') ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    for (std::size_t k = i; k < text.size(); ++k)
-        if (!isDigit(text[k])) return std::nullopt;
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    const auto v =
+        platform::readWholeNumber(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    if (!v) return std::nullopt;
+    return static_cast<int32_t>(*v);
 }
 
 std::optional<double> parseDecimalReal(std::string_view text) {
+<<<<<<< HEAD
     std::size_t i = text.starts_with('-') ? 1 : 0;
     std::size_t digits = 0, dots = 0;
     for (std::size_t k = i; k < text.size(); ++k) {
@@ -42,6 +39,9 @@ std::optional<double> parseDecimalReal(std::string_view text) {
         platform::fromChars(text.data(), text.data() + text.size(), value, platform::CharsFormat::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+=======
+    return platform::readRealNumber(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+>>>>>>> main
 }
 
 std::string formatInt(long long value) { return std::to_string(value); }

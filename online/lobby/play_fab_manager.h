@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/rooms.h"
@@ -149,4 +150,7 @@ private:
     std::unique_ptr<RoomEvents> roomEvents_;
     bool createdThisRoom_ = false;
     bool joinInvitationAfterLeave_ = false;
+    // A room attempt left the room it found the client in: the attempt outlives that leave.
+    bool leavingForNextRoom_ = false;
+    std::vector<platform::RoutineId> botArrivals_;
 };

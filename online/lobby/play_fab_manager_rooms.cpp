@@ -12,6 +12,7 @@
 #include "online/lobby/room_keys.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/match_dice.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/room_properties.h"
 #include "platform/answer.h"
@@ -121,7 +122,20 @@ void PlayFabManager::OnConnectedToMaster() {
 }
 
 platform::Routine PlayFabManager::waitForMasterAndLobby() {
-    while (!(isInMaster && isInLobby)) co_await platform::WaitSeconds{0.05f};
+    // The service refuses a second room while the client is in one ("Already in a room"): a room
+    // asked for from inside another (a waiting room closed a moment ago, still being left) leaves
+    // that one first, and waits until the client is out of it and back in the lobby.
+    if (auto* rooms = roomsOf(*this);
+        rooms && rooms->inRoom() && rooms->state() != platform::RoomClientState::Leaving) {
+        device().log().info("Leaving room " + rooms->currentRoom()->name + " for the next one");
+        leavingForNextRoom_ = true;
+        rooms->leaveRoom();
+    }
+    auto ready = [this] {
+        auto* rooms = roomsOf(*this);
+        return isInMaster && isInLobby && (!rooms || rooms->state() == platform::RoomClientState::InLobby);
+    };
+    while (!ready()) co_await platform::WaitSeconds{0.05f};
 }
 
 // --- quick game ---
@@ -385,7 +399,11 @@ void PlayFabManager::OnLeftRoom() {
     cancelInvoke("StartGameWithBots");
     cancelInvoke("AddBots");
     cancelInvoke("startGameScene");
-    stopAllRoutines();
+    // The bots of the room just left must not arrive in the next; a room attempt that left this
+    // one to make way for the next goes on.
+    for (platform::RoutineId id : botArrivals_) stopRoutine(id);
+    botArrivals_.clear();
+    if (!std::exchange(leavingForNextRoom_, false)) stopAllRoutines();
     gm.resetAllData();
 }
 
@@ -430,7 +448,7 @@ void PlayFabManager::AddBots() {
     if (!room || room->playerCount() >= gm.requiredPlayers) return;
     if (rooms->isMasterClient()) rooms->raiseEvent(protocol::codeOf(EnumPhoton::StartWithBots), {});
     for (int slot = 0; slot <= gm.requiredPlayers - 2 && slot < GameManager::opponentSlots; ++slot)
-        if (gm.opponentsIDs[slot].empty()) startRoutine(AddBot(slot));
+        if (gm.opponentsIDs[slot].empty()) botArrivals_.push_back(startRoutine(AddBot(slot)));
 }
 
 platform::Routine PlayFabManager::AddBot(int slot) {
@@ -469,6 +487,7 @@ void PlayFabManager::LoadGameScene() {
 }
 
 void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
+    MatchDice::of(device()).onEvent(device(), e);
     if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
         LoadGameScene();
     else if (e.code == protocol::codeOf(EnumPhoton::StartWithBots))

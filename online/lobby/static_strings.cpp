@@ -125,6 +125,8 @@ void StaticStrings::loadReleaseSettings(platform::Device& device) {
 void StaticStrings::applyReleaseSettings(platform::Device& device, std::string_view text) {
     settingsLoaded_ = true;
     platform::Log& log = device.log();
+    // A byte-order mark, as some editors write one, is not part of the first key.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
     bool chatIdSet = false;
     for (std::size_t from = 0; from < text.size();) {

@@ -7,7 +7,9 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
+#include "online/match/match_dice.h"
 #include "online/match/match_support.h"
+#include "online/match/protocol/fair_dice_messages.h"
 #include "platform/device_services.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -97,6 +99,17 @@ void GameDiceController::RollDice() {
     if (button) button->interactable = false;
     device().log().info("Roll Dice");
     if (arrowObject) arrowObject->setActive(false);
+    MatchDice& fair = MatchDice::of(device());
+    if (fair.drawnByService()) {
+        // The service draws the throw: the die rolls while the request is on its way, and DiceRoll
+        // goes out with the value once it is here. The hidden 4-to-6 draw has no say over it.
+        doSix() = false;
+        awaitingThrow_ = true;
+        animationEnded_ = false;
+        RollDiceStart(0);
+        fair.requestThrow(device());
+        return;
+    }
     int value;
     if (doSix()) {
         value = device().random().range(4, 7);
@@ -121,6 +134,9 @@ void GameDiceController::RollDiceStart(int value) {
     }
     if (diceValueObject) diceValueObject->setActive(false);
     steps = value;
+    rolling_ = true;
+    ++throwCount_;
+    if (GameGUIController* g = gui(device())) g->turnProgressed();
     if (!diceAnim || !diceAnim->get<DiceController2>()) SetDiceValue();
 }
 
@@ -132,8 +148,37 @@ void GameDiceController::RollDiceBot(int value) {
     RollDiceStart(value);
 }
 
+void GameDiceController::update() {
+    if (!awaitingThrow_) return;
+    MatchDice& fair = MatchDice::of(device());
+    if (auto value = fair.takeDrawn()) {
+        throwArrived(*value);
+    } else if (!fair.awaitingDraw()) {
+        // Refused: the turn's countdown runs again, so that the turn ends as a missed one would.
+        awaitingThrow_ = false;
+        rolling_ = false;
+        if (diceAnim) diceAnim->setActive(false);
+        if (GameGUIController* g = gui(device())) g->restartTimer();
+    }
+}
+
+void GameDiceController::throwArrived(int value) {
+    awaitingThrow_ = false;
+    steps = value;
+    GameGUIController* g = gui(device());
+    MatchDice::of(device()).recordOwnThrow(device(), value);
+    match::send(device(), protocol::DiceRoll{value, g ? g->GetCurrentPlayerIndex() : 0});
+    device().log().info("Value: " + std::to_string(value));
+    if (animationEnded_) SetDiceValue();
+}
+
 void GameDiceController::SetDiceValue() {
+    if (awaitingThrow_) {
+        animationEnded_ = true;
+        return;
+    }
     device().log().info("Set dice value called");
+    rolling_ = false;
     if (diceValueObject) {
         if (auto* img = diceValueObject->get<platform::Image>();
             img && steps >= 1 && steps <= static_cast<int>(diceValueSprites.size()))

@@ -37,6 +37,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
 
     void EnableShot();
     void DisableShot();
@@ -46,6 +47,20 @@ public:
     void RollDiceStart(int value);
     void RollDiceBot(int value);
     void SetDiceValue();
+
+    // The throw animation plays: the face is not shown yet.
+    bool rolling() const { return rolling_; }
+    // Throws this die has shown since the match scene started.
+    int throwCount() const { return throwCount_; }
+
+private:
+    bool rolling_ = false;
+    int throwCount_ = 0;
+    // The throw was asked of the room service and its value is on its way; the animation that
+    // ends first waits for it.
+    bool awaitingThrow_ = false;
+    bool animationEnded_ = false;
+    void throwArrived(int value);
 };
 
 class DiceController2 : public platform::Script {

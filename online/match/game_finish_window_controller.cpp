@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "online/match/match_dice.h"
+
 void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindowController>& b) {
     b.field("Window", &GameFinishWindowController::Window);
     b.field("AvatarsMain", &GameFinishWindowController::AvatarsMain);
@@ -17,11 +19,23 @@ void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindo
     b.field("Card", &GameFinishWindowController::Card);
     b.field("Footer", &GameFinishWindowController::Footer);
     b.field("rowPitch", &GameFinishWindowController::rowPitch);
+    b.field("diceCheckText", &GameFinishWindowController::diceCheckText);
 }
 
 void GameFinishWindowController::start() {
     for (auto* row : AvatarsMain)
         if (row) row->setActive(false);
+    if (diceCheckText) diceCheckText->gameObject().setActive(false);
+}
+
+void GameFinishWindowController::update() {
+    if (!diceCheckText || !Window || !Window->activeSelf()) return;
+    const MatchDice& dice = MatchDice::of(device());
+    if (!dice.drawnByService()) return;
+    const std::string verdict = dice.verdict(device());
+    diceCheckText->text = verdict.empty() ? "Checking the dice..." : verdict;
+    diceCheckText->color = !dice.revealed() ? checkingColor : dice.check().verified ? verifiedColor : faultColor;
+    diceCheckText->gameObject().setActive(true);
 }
 
 void GameFinishWindowController::showRow(std::size_t row, const PlayerObject& p, const std::string& localId) {

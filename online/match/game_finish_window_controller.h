@@ -28,8 +28,13 @@ public:
     platform::SceneObject* Card = nullptr;
     std::vector<platform::SceneObject*> Footer;
     float rowPitch = 0;
+    // Where the service drew the dice: "Checking the dice..." until it reveals its seed, then
+    // "Dice verified" or the first throw that does not match.
+    platform::Text* diceCheckText = nullptr;
+    platform::Color checkingColor, verifiedColor, faultColor;
 
     void start() override;
+    void update() override;
     void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& finished,
                     const std::vector<std::shared_ptr<PlayerObject>>& others, int firstPrize, int secondPrize,
                     const std::string& localId, const std::vector<std::shared_ptr<PlayerObject>>& leavers = {});

@@ -14,15 +14,18 @@
 #include "online/match/game_dice_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_dice.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
+#include "online/match/protocol/fair_dice_messages.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace {
@@ -131,6 +134,10 @@ void GameGUIController::start() {
         if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
+    // Where the service draws the throws, this device's seed goes into them before anyone is ready.
+    MatchDice& dice = MatchDice::of(device());
+    dice.beginMatch(device());
+    if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
     gm.myPlayerData.UpdateUserData(
         {{MyPlayerData::CoinsKey,
@@ -146,6 +153,12 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
+    if (dice.drawnByService()) {
+        // The service referees the match by the same rules: it hears which match this device plays.
+        protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
+        for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        match::send(device(), terms);
+    }
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -301,6 +314,42 @@ void GameGUIController::waitForPlayersToStart() {
 void GameGUIController::update() {
     if (stopBlink()) hideAllIndicators();
     hideFinishedBubbles();
+    watchForStall(device().time().deltaTime());
+}
+
+float GameGUIController::stallSeconds() const { return 2 * GameManager::of(device()).playerTime; }
+
+void GameGUIController::turnProgressed() {
+    stall_.progressed();
+    if (stallNotice) stallNotice->setActive(false);
+}
+
+void GameGUIController::watchForStall(float dt) {
+    if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
+    const PlayerObject& cur = *playerObjects[currentPlayerIndex];
+    // This device plays its own turns and the bots' itself: only a remote player's can stand still.
+    if (cur.id == myId || cur.isBot) return;
+    // Asked again each countdown while nothing moves: the service only acts once the player has
+    // been silent long enough on its side too.
+    if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
+    const std::string seconds = std::to_string(static_cast<int>(stall_.stillFor()));
+    device().log().info("The turn of " + cur.id + " has not moved for " + seconds +
+                        " s: asking the room service to take that player out");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "Waiting for " + cur.name + ": no move for " + seconds + " s";
+    if (platform::RoomClient* rooms = subscription_.client()) rooms->removeStalledPlayer(cur.id);
+}
+
+void GameGUIController::takenOutOfRoom() {
+    if (FinishWindowActive) return;
+    // This device did not leave by itself (leaving ends the scene first): the room service took
+    // it out because its turn stood still. Its stake is lost, as a leaver's is.
+    device().log().info("The room service took this device out of the match: its turn stood still");
+    if (stallNotice) stallNotice->setActive(true);
+    if (stallNoticeText) stallNoticeText->text = "You were taken out of the match: your turn stood still";
+    StopTimers();
+    FinishWindowActive = true;  // nothing of the match may change from here on
+    invoke("LeaveGameFromFinishWindow", 3);
 }
 
 void GameGUIController::hideAllIndicators() {
@@ -333,6 +382,7 @@ void GameGUIController::startIndicator(platform::SceneObject* which) {
 void GameGUIController::SetTurn() {
     auto& gm = GameManager::of(device());
     stopBlink() = false;
+    turnProgressed();
     device().log().info("SET TURN CALLED");
     for (auto& p : playerObjects)
         if (p->dice)
@@ -420,6 +470,7 @@ void GameGUIController::setCurrentPlayerIndex(int after) {
         currentPlayerIndex = ((after + k) % n + n) % n;
         GameManager::of(device()).currentPlayer = playerObjects[currentPlayerIndex];
         if (isActive(currentPlayerIndex)) return;
+        clearLeaversSeat(currentPlayerIndex);
     }
 }
 
@@ -445,7 +496,7 @@ void GameGUIController::BotDelay() {
     SetTurn();
 }
 
-void GameGUIController::setPlayerDisconnected(int i) {
+void GameGUIController::setPlayerDisconnected(int i, bool pawnsHomeNow) {
     if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
     --requiredToStart;
     if (FinishWindowActive) return;
@@ -461,10 +512,11 @@ void GameGUIController::setPlayerDisconnected(int i) {
     if (panel) panel->PlayerLeftRoom();
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
-    if (!finished)
-        for (platform::SceneObject* o : p.pawns)
-            if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr)
-                if (!pawn->inYard()) pawn->GoToInitPosition();
+    if (!finished) {
+        if (pawnsStay_.size() < playerObjects.size()) pawnsStay_.resize(playerObjects.size(), false);
+        pawnsStay_[i] = true;
+        if (pawnsHomeNow) clearLeaversSeat(i);
+    }
     if (wasCurrent && ActivePlayersInRoom > 1) {
         // The leaver's pending throw or move must not run for the next player.
         if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get()))
@@ -474,11 +526,47 @@ void GameGUIController::setPlayerDisconnected(int i) {
     }
 }
 
+LudoGameController* GameGUIController::board() const {
+    return dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
+}
+
 void GameGUIController::playerLeft(const std::string& id) {
     device().log().info("Player disconnected: " + id);
     const int i = GetPlayerPosition(id);
-    if (i >= 0) setPlayerDisconnected(i);
+    if (i < 0) {
+        CheckPlayersIfShouldFinishGame();
+        return;
+    }
+    // After that player's own events, which may still wait for their turn.
+    if (LudoGameController* b = board())
+        b->receiveDeparture(i);
+    else
+        departureReached(i);
+}
+
+bool GameGUIController::onlyOneStillPlaying(int index) const {
+    int playing = 0;
+    for (int k = 0; k < static_cast<int>(playerObjects.size()); ++k) playing += isActive(k);
+    return playing == 1 && isActive(index);
+}
+
+void GameGUIController::departureReached(int i) {
+    if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
+    // A leaver's pawns stay on the board until the turn passes its seat: the moment a departure
+    // reaches each device differs, its place in the turn order does not, so every bot meets the
+    // same board everywhere. The leaver on turn goes at once: its events have all been applied.
+    const bool later = AllPlayersReady && !FinishWindowActive && isActive(i) && i != currentPlayerIndex;
+    setPlayerDisconnected(i, !later);
     CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::clearLeaversSeat(int i) {
+    if (i < 0 || i >= static_cast<int>(pawnsStay_.size()) || !pawnsStay_[i]) return;
+    pawnsStay_[i] = false;
+    device().log().info("The turn passes " + playerObjects[i]->id + "'s seat: its pawns go home");
+    for (platform::SceneObject* o : playerObjects[i]->pawns)
+        if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr)
+            if (!pawn->inYard()) pawn->GoToInitPosition();
 }
 
 bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::string& id) const {
@@ -496,19 +584,25 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
         code != codeOf(EnumPhoton::FinishedGame))
         return;
     if (code == codeOf(EnumPhoton::NextPlayerTurn) || code == codeOf(EnumPhoton::FinishedGame))
-        if (auto* board = dynamic_cast<LudoGameController*>(GameManager::of(device()).miniGame.get());
-            board && board->holdWhileMoving(event))
+        if (LudoGameController* b = board()) {
+            b->receiveTurnEvent(event);
             return;
+        }
     applyEvent(event);
 }
 
 void GameGUIController::applyEvent(const platform::RoomEvent& event) {
+    // Turn ends and finishes come here from the board's queue, which has checked their sender
+    // when they arrived (the sender may have left the room since).
     if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
         const int i = m->playerIndex;
-        if (i < 0 || i >= static_cast<int>(playerObjects.size()) || !senderIs(event, playerObjects[i]->id)) return;
+        if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
         const PlayerAvatarController* panel = panelOf(*playerObjects[i]);
         const bool left = panel ? !panel->Active && !panel->finished : !playerObjects[i]->isActive;
-        if (left || i != currentPlayerIndex || FinishWindowActive) return;
+        if (left || i != currentPlayerIndex || FinishWindowActive) {
+            device().log().info("Ignored the turn end of player index " + std::to_string(i));
+            return;
+        }
         setCurrentPlayerIndex(i);
         SetTurn();
     } else if (auto m = protocol::read<protocol::SendChatMessage>(event)) {
@@ -528,7 +622,6 @@ void GameGUIController::applyEvent(const platform::RoomEvent& event) {
         if (m->friendId != myId || !invitiationDialog) return;
         if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->showRequest(m->senderId, m->senderName);
     } else if (auto m = protocol::read<protocol::FinishedGame>(event)) {
-        if (!senderIs(event, m->playerId)) return;
         if (GetPlayerPosition(m->playerId) >= 0) SetFinishGame(m->playerId, false);
     }
 }

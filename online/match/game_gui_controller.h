@@ -8,6 +8,7 @@
 
 #include "online/lobby/player_object.h"
 #include "online/lobby/record_fields.h"
+#include "online/match/turn_stall_watch.h"
 #include "platform/audio.h"
 #include "platform/picture.h"
 #include "platform/rooms.h"
@@ -67,6 +68,9 @@ public:
     platform::SceneObject* addedFriendWindow = nullptr;
     platform::SceneObject* invitiationDialog = nullptr;
     platform::SceneObject* chatWindow = nullptr;
+    // Says why the match waits when a turn has stood still for two countdowns.
+    platform::SceneObject* stallNotice = nullptr;
+    platform::Text* stallNoticeText = nullptr;
     platform::Text* chatButtonText = nullptr;
 
     void awake() override;
@@ -87,11 +91,20 @@ public:
     int GetCurrentPlayerIndex() const { return currentPlayerIndex; }
     void SendFinishTurn();
     void BotDelay();
-    void setPlayerDisconnected(int index);
+    // With `pawnsHomeNow` false the leaver's pawns stay until the turn passes its seat.
+    void setPlayerDisconnected(int index, bool pawnsHomeNow = true);
     void waitForPlayersToStart();
     void OnEvent(const platform::RoomEvent& event);
-    // Applies a received match event now (the board may have held it while a pawn moved).
+    // Applies a received match event now (turn ends and finishes come from the board's queue).
     void applyEvent(const platform::RoomEvent& event);
+    // A departure that the board's queue has reached (after the leaver's own events).
+    void departureReached(int index);
+    // The turn moved: a turn started or a die was thrown.
+    void turnProgressed();
+    // A turn that stands still this long (two countdowns) is a stall: see watchForStall.
+    float stallSeconds() const;
+    // That player is the only one neither finished nor gone.
+    bool onlyOneStillPlaying(int index) const;
     void StartYel();
     void StartGreen();
     void StartBlue();
@@ -132,8 +145,15 @@ private:
         GameGUIController* owner = nullptr;
         void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }
         void onPlayerLeftRoom(const platform::RoomPlayer& p) override { owner->playerLeft(p.name); }
+        void onLeftRoom() override { owner->takenOutOfRoom(); }
     };
     void playerLeft(const std::string& id);
+    void watchForStall(float dt);
+    // The room service took this device out of the match (its turn stood still).
+    void takenOutOfRoom();
+    class LudoGameController* board() const;
+    // Sends a leaver's pawns home if they stayed on the board after it left.
+    void clearLeaversSeat(int index);
     void buildPlayers();
     void assignSeats();
     void colourBoard();
@@ -149,4 +169,6 @@ private:
     platform::RoomSubscription subscription_;
     platform::SceneObject* blinking_ = nullptr;
     std::vector<int> seats_;  // by player index
+    TurnStallWatch stall_;
+    std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
 };

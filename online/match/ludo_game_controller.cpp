@@ -1,4 +1,4 @@
-// LudoGameController: selection after a throw, bot turns, board events (held while a pawn moves) and the stack layout.
+// LudoGameController: selection after a throw, bot turns, applying board events and the stack layout.
 #include "online/match/ludo_game_controller.h"
 
 #include <cassert>
@@ -203,21 +203,6 @@ LudoPawnController* LudoGameController::pawnOf(int playerIndex, int pawnIndex) c
     return o ? o->get<LudoPawnController>() : nullptr;
 }
 
-// A board event counts only when the room service's stamped sender is the player it names and
-// that player is on turn: another device cannot throw or move for someone else.
-bool LudoGameController::eventFromPlayerOnTurn(const platform::RoomEvent& event, int playerIndex) const {
-    auto& gm = GameManager::of(device());
-    const int current = gUIController ? gUIController->GetCurrentPlayerIndex() : -1;
-    const std::string sender = match::senderId(device(), event.senderActor);
-    if (playerIndex < 0 || playerIndex >= static_cast<int>(gm.playerObjects.size()) ||
-        gm.playerObjects[playerIndex]->id != sender || playerIndex != current) {
-        device().log().warning("Dropped board event " + std::to_string(event.code) + " from \"" + sender +
-                               "\" for player index " + std::to_string(playerIndex));
-        return false;
-    }
-    return true;
-}
-
 bool LudoGameController::atRest() const {
     for (const auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
         for (const LudoPawnController* p : *list)
@@ -225,45 +210,26 @@ bool LudoGameController::atRest() const {
     return true;
 }
 
-bool LudoGameController::holdWhileMoving(const platform::RoomEvent& event) {
-    if (held_.empty() && atRest()) return false;
-    held_.push_back(event);
-    return true;
-}
-
-void LudoGameController::update() {
-    // Each applied event may set a pawn moving again; the rest wait for it.
-    while (!held_.empty() && atRest()) {
-        const platform::RoomEvent event = held_.front();
-        held_.erase(held_.begin());
-        if (protocol::isBoardEvent(event.code))
-            applyBoardEvent(event);
-        else if (gUIController)
-            gUIController->applyEvent(event);
-    }
-}
+void LudoGameController::update() { applyHeld(); }
 
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
     if (!protocol::isBoardEvent(event.code)) return;
     platform::debugLog("Received event Ludo: " + std::to_string(event.code));
-    if (!holdWhileMoving(event)) applyBoardEvent(event);
+    receiveTurnEvent(event);
 }
 
 void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
     auto& gm = GameManager::of(device());
     if (auto m = protocol::read<protocol::DiceRoll>(event)) {
-        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
         // A throw seen from another device stops the turn cue as a throw made here does.
         GameGUIController::stopBlink() = true;
         if (gUIController) gUIController->PauseTimers();
         if (platform::SceneObject* d = gm.playerObjects[m->playerIndex]->dice)
             if (auto* die = d->get<GameDiceController>()) die->RollDiceStart(m->dieValue);
     } else if (auto m = protocol::read<protocol::PawnMove>(event)) {
-        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
         steps = m->dieValue;
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->MakeMovePC();
     } else if (auto m = protocol::read<protocol::PawnRemove>(event)) {
-        if (!eventFromPlayerOnTurn(event, m->playerIndex)) return;
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->GoToInitPosition();
     } else {
         device().log().warning("Dropped malformed board event " + std::to_string(event.code));

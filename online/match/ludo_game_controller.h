@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "online/lobby/i_mini_game.h"
@@ -57,11 +58,17 @@ public:
     // Applies a board event (50-52) now.
     void applyBoardEvent(const platform::RoomEvent& event);
 
-    // Received events that depend on the board (board events, turn ends, finishes) wait while a
-    // pawn is on its way, and while earlier ones wait, so that every device applies them to the
-    // same board: a watched move must land before the next throw, turn end or finish is applied.
-    // True when `event` was queued; it is applied, in order, once the board is at rest.
-    bool holdWhileMoving(const platform::RoomEvent& event);
+    // Turn events received from other players (throws, moves, turn ends, finishes) and departures
+    // wait here in arrival order until this device has reached the turn they belong to: the
+    // sender's own turn, with no die rolling and no pawn on its way (so after a bot's turn, after
+    // a delayed turn end and after a move's animation). Every device thus applies them in the same
+    // order, whatever the network's timing. An event that can never apply (not from a player of
+    // the match, naming someone other than its sender, malformed) is logged and dropped at once.
+    void receiveTurnEvent(const platform::RoomEvent& event);
+    // The room service reported that this player left: its turn in the queue, after its own events.
+    void receiveDeparture(int playerIndex);
+    // Applies the held items from the front while the front is due.
+    void applyHeld();
     // No pawn is on its way.
     bool atRest() const;
     std::size_t heldEvents() const { return held_.size(); }
@@ -72,10 +79,20 @@ private:
         LudoGameController* owner = nullptr;
         void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }
     };
-    bool eventFromPlayerOnTurn(const platform::RoomEvent& event, int playerIndex) const;
+    struct Held {
+        platform::RoomEvent event;
+        int sender = -1;  // player index of the sender (or of the leaver)
+        bool departure = false;
+    };
+    bool due(const Held& h) const;
+    void apply(const Held& h);
+    bool diceRolling() const;
+    // The player index of the sender, or -1 (logged) when the event can never apply.
+    int checkedSender(const platform::RoomEvent& event) const;
     LudoPawnController* pawnOf(int playerIndex, int pawnIndex) const;
 
-    std::vector<platform::RoomEvent> held_;
+    std::deque<Held> held_;
+    bool applying_ = false;
     Listener listener_;
     platform::RoomSubscription subscription_;
     // The bot's pawn, held across the delayed call that moves it.

@@ -1,13 +1,13 @@
 // The inbox's thread: subscribe, then wait on the socket with a short poll so that it can stop.
 #include "server/cluster/node_inbox.h"
 
-#include "server/cluster/sigpipe_guard.h"
-
 #include <hiredis/hiredis.h>
 #include <poll.h>
 #include <sys/time.h>
 
 #include <chrono>
+
+#include "server/cluster/sigpipe_guard.h"
 
 namespace server::cluster {
 

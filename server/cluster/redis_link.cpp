@@ -1,12 +1,12 @@
 // One blocking Redis connection over hiredis.
 #include "server/cluster/redis_link.h"
 
-#include "server/cluster/sigpipe_guard.h"
-
 #include <hiredis/hiredis.h>
 #include <sys/time.h>
 
 #include <charconv>
+
+#include "server/cluster/sigpipe_guard.h"
 
 namespace server::cluster {
 

@@ -47,6 +47,8 @@ ServiceStatus storageFailure() {
 
 bool isPlausibleEmail(const std::string& email) {
     if (email.size() < 3 || email.size() > 254 || !platform::isPrintableText(email)) return false;
+    // As the register dialog: a byte-order mark (pasted from a file) or bytes that are no UTF-8.
+    if (!platform::isValidUtf8(email) || email.find("\xEF\xBB\xBF") != std::string::npos) return false;
     // A quoted local part ("john doe"@example.com) may hold spaces and '@'; its closing quote is
     // the first one not right after a backslash (so one after an escaped backslash closes nothing).
     std::size_t at = 0;

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace services {
@@ -66,15 +68,12 @@ std::optional<TokenClaims> parsePayload(std::string_view p) {
     c.kind = fields[0];
     c.subject = fields[1];
     c.audience = fields[2];
-    try {
-        std::size_t used = 0;
-        c.issuedAtMs = std::stoll(fields[3], &used);
-        if (used != fields[3].size()) return std::nullopt;
-        c.expiresAtMs = std::stoll(fields[4], &used);
-        if (used != fields[4].size()) return std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
+    constexpr long long lo = std::numeric_limits<long long>::min(), hi = std::numeric_limits<long long>::max();
+    const auto issued = platform::readWholeNumber(fields[3], lo, hi),
+               expires = platform::readWholeNumber(fields[4], lo, hi);
+    if (!issued || !expires) return std::nullopt;
+    c.issuedAtMs = *issued;
+    c.expiresAtMs = *expires;
     return c;
 }
 

@@ -1,8 +1,10 @@
 // The embedded hub: owns the service logic and one set of clients per device.
 #include "services/hub/embedded_hub.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "services/backend/backend_service.h"
 #include "services/backend/backend_store.h"
@@ -99,6 +101,8 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
+    roomConfig.drawDice = config.drawDice;
+    roomConfig.log = config.roomLog;
     impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
     impl->chat = std::make_unique<ChatService>(impl->signer->verifier(), clock);
     return std::unique_ptr<EmbeddedHub>(new EmbeddedHub(std::move(impl)));
@@ -132,6 +136,18 @@ void EmbeddedHub::advance(double seconds) {
     for (auto& [device, clients] : impl_->devices)
         impl_->rooms->setPaused(clients.rooms->connection(), device->applicationPaused());
     impl_->rooms->advance(seconds > 0 ? seconds : 0);
+    // In connection order, so that runs repeat.
+    std::vector<EmbeddedRoomClient*> links;
+    for (auto& [device, clients] : impl_->devices) links.push_back(clients.rooms.get());
+    std::sort(links.begin(), links.end(), [](auto* a, auto* b) { return a->connection() < b->connection(); });
+    for (EmbeddedRoomClient* c : links) c->pumpLink(impl_->rooms->now());
+}
+
+bool EmbeddedHub::setRoomLink(platform::Device& device, std::function<double()> delay) {
+    const auto it = impl_->devices.find(&device);
+    if (it == impl_->devices.end()) return false;
+    it->second.rooms->setLink(std::move(delay));
+    return true;
 }
 
 double EmbeddedHub::now() const { return impl_->time; }

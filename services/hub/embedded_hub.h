@@ -30,6 +30,10 @@ struct HubConfig {
     std::string signingKeyHex;
     PasswordHashStrength passwordStrength = PasswordHashStrength::Interactive;
     float defaultBackgroundTimeout = 60.0f;
+    // The room service draws every room's dice (commit-reveal) and checks the throws against them.
+    bool drawDice = true;
+    // The room service's log lines (refused events); empty: standard error.
+    std::function<void(const std::string&)> roomLog;
     // Passed to the backend: draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // Milliseconds that tokens are issued and checked at. Empty: the hub's own time (advance()). A
@@ -52,6 +56,10 @@ public:
     // with the hub, or with the device (whichever goes first).
     platform::OnlineServices connectDevice(platform::Device& device);
     void disconnectDevice(platform::Device& device);
+
+    // Puts a network between that device's room client and the room service (see
+    // EmbeddedRoomClient::setLink); false when the device is not connected.
+    bool setRoomLink(platform::Device& device, std::function<double()> delay);
 
     // Moves hub time: background time-outs count in it, tokens expire in it.
     void advance(double seconds);

@@ -2,6 +2,8 @@
 // replays its notices on the device's main thread between frames.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "services/rooms/room_client_base.h"
@@ -23,31 +25,64 @@ public:
 
     ConnectionId connection() const { return connection_; }
 
+    // A network of its own between this device and the service, for tests: every request and
+    // every notice waits the seconds `delay` draws for it, and never overtakes the one before it
+    // on its way (a connection keeps its order, as TCP does). Without one, both go at once.
+    void setLink(std::function<double()> delay);
+    // Passes on what has waited long enough by service time `now`; the hub calls it as time moves.
+    void pumpLink(double now);
+
 protected:
     void sendConnect(const platform::RoomConnectSettings& settings) override {
-        service_.connect(connection_, settings);
+        up([=](RoomService& s, ConnectionId c) { s.connect(c, settings); });
     }
-    void sendDisconnect() override { service_.disconnect(connection_); }
-    void sendJoinLobby() override { service_.joinLobby(connection_); }
-    void sendLeaveLobby() override { service_.leaveLobby(connection_); }
+    void sendDisconnect() override {
+        up([](RoomService& s, ConnectionId c) { s.disconnect(c); });
+    }
+    void sendJoinLobby() override {
+        up([](RoomService& s, ConnectionId c) { s.joinLobby(c); });
+    }
+    void sendLeaveLobby() override {
+        up([](RoomService& s, ConnectionId c) { s.leaveLobby(c); });
+    }
     void sendJoinRandomRoom(const platform::RoomProperties& expected) override {
-        service_.joinRandomRoom(connection_, expected);
+        up([=](RoomService& s, ConnectionId c) { s.joinRandomRoom(c, expected); });
     }
     void sendCreateRoom(const std::string& name, const platform::RoomOptions& options) override {
-        service_.createRoom(connection_, name, options);
+        up([=](RoomService& s, ConnectionId c) { s.createRoom(c, name, options); });
     }
-    void sendJoinRoom(const std::string& name) override { service_.joinRoom(connection_, name); }
-    void sendLeaveRoom() override { service_.leaveRoom(connection_); }
-    void sendSetRoomOpen(bool open) override { service_.setRoomOpen(connection_, open); }
-    void sendSetRoomVisible(bool visible) override { service_.setRoomVisible(connection_, visible); }
-    bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) override {
-        return service_.raiseEvent(connection_, code, content);
+    void sendJoinRoom(const std::string& name) override {
+        up([=](RoomService& s, ConnectionId c) { s.joinRoom(c, name); });
     }
-    void sendBackgroundTimeout(float seconds) override { service_.setBackgroundTimeout(connection_, seconds); }
+    void sendLeaveRoom() override {
+        up([](RoomService& s, ConnectionId c) { s.leaveRoom(c); });
+    }
+    void sendSetRoomOpen(bool open) override {
+        up([=](RoomService& s, ConnectionId c) { s.setRoomOpen(c, open); });
+    }
+    void sendSetRoomVisible(bool visible) override {
+        up([=](RoomService& s, ConnectionId c) { s.setRoomVisible(c, visible); });
+    }
+    void sendRemoveStalledPlayer(const std::string& userId) override {
+        up([=](RoomService& s, ConnectionId c) { s.removeStalledPlayer(c, userId); });
+    }
+    bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) override;
+    void sendBackgroundTimeout(float seconds) override {
+        up([=](RoomService& s, ConnectionId c) { s.setBackgroundTimeout(c, seconds); });
+    }
 
 private:
+    using Request = std::function<void(RoomService&, ConnectionId)>;
+    // Now, or in its turn on the link.
+    void up(Request request);
+    double due(double& last);
+
     RoomService& service_;
     ConnectionId connection_;
+    std::function<double()> delay_;
+    double upLast_ = 0, downLast_ = 0;
+    std::deque<std::pair<double, Request>> upQueue_;
+    std::deque<std::pair<double, RoomNotice>> downQueue_;
 };
 
 }  // namespace services

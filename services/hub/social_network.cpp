@@ -185,7 +185,7 @@ void EmbeddedSocialNetwork::save() const {
     const std::string path = folder_ + "/" + kUsersFile, temp = path + ".new";
     {
         std::ofstream out(temp, std::ios::trunc);
-        out << doc.dump(1) << '\n';
+        out << doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out) return;
     }
     std::error_code ec;
@@ -297,7 +297,7 @@ std::string EmbeddedSocialNetwork::sendAppRequest(const std::string& from, const
     if (!folder_.empty()) {
         const nlohmann::json line{{"id", request.id}, {"from", from}, {"to", to}, {"message", message}};
         std::ofstream out(folder_ + "/" + kAppRequestsFile, std::ios::app);
-        out << line.dump() << '\n';
+        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             error = "the invitation could not be recorded in " + folder_ + "/" + kAppRequestsFile;

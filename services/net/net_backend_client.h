@@ -56,9 +56,11 @@ public:
 
 private:
     using Answer = std::function<void(const wire::BackendReply&)>;
-    void call(wire::BackendCall call, Answer answer);
-    void login(wire::BackendCall c, std::function<void(const platform::LoginResult&)> done);
-    void status(wire::BackendCall c, std::function<void(const platform::ServiceStatus&)> done);
+    // `asSession`: the call acts for the signed-in account and carries its ticket.
+    void call(wire::BackendRequest request, Answer answer, bool asSession = true);
+    void login(wire::BackendRequest request, std::function<void(const platform::LoginResult&)> done);
+    void status(wire::BackendRequest request, std::function<void(const platform::ServiceStatus&)> done,
+                bool asSession = true);
 
     std::shared_ptr<NetLink> link_;
     uint32_t nextId_ = 1;

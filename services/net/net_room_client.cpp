@@ -53,6 +53,9 @@ void NetRoomClient::sendSetRoomOpen(bool open) {
 void NetRoomClient::sendSetRoomVisible(bool visible) {
     request(Kind::RoomSetVisible, [&](auto& q) { q.flag = visible; });
 }
+void NetRoomClient::sendRemoveStalledPlayer(const std::string& userId) {
+    request(Kind::RoomRemoveStalled, [&](auto& q) { q.name = userId; });
+}
 
 bool NetRoomClient::sendRaiseEvent(uint8_t code, const platform::EventContent& content) {
     // What the service would refuse is refused here, with the same log line, before it travels.

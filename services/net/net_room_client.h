@@ -33,6 +33,7 @@ protected:
     void sendLeaveRoom() override;
     void sendSetRoomOpen(bool open) override;
     void sendSetRoomVisible(bool visible) override;
+    void sendRemoveStalledPlayer(const std::string& userId) override;
     bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) override;
     void sendBackgroundTimeout(float seconds) override;
 

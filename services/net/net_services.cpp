@@ -1,7 +1,6 @@
 // The network clients of one device, held in the device's state.
 #include "services/net/net_services.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "services/net/net_backend_client.h"
@@ -26,41 +25,6 @@ struct NetClients {
 };
 
 }  // namespace
-
-bool parseServerAddress(const std::string& address, LinkConfig& config, std::string& error) {
-    // tls:// everywhere; ws:// and wss:// in a web page, whose link is a WebSocket (tls:// is wss:// there).
-    bool tls = false;
-    std::string text = address;
-    for (const auto& [scheme, secure] : {std::pair{"tls://", true}, {"wss://", true}, {"ws://", false}}) {
-        if (!address.starts_with(scheme)) continue;
-#if !defined(__EMSCRIPTEN__)
-        if (std::string_view(scheme) != "tls://") {
-            error = "ws:// and wss:// addresses are the browser's; here HOST:PORT or tls://HOST:PORT, not \"" +
-                    address + "\"";
-            return false;
-        }
-#endif
-        tls = secure;
-        text = address.substr(std::string_view(scheme).size());
-        if (std::string_view(scheme) != "tls://" && text.ends_with('/')) text.pop_back();
-        break;
-    }
-    const auto colon = text.rfind(':');
-    std::string host = colon == std::string::npos ? std::string() : text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    const std::string port = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    unsigned value = 0;
-    const auto [ptr, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (host.empty() || port.empty() || ec != std::errc() || ptr != port.data() + port.size() || value == 0 ||
-        value > 65535) {
-        error = "must be HOST:PORT or tls://HOST:PORT (a port from 1 to 65535), not \"" + address + "\"";
-        return false;
-    }
-    config.tls = tls;
-    config.host = host;
-    config.port = static_cast<uint16_t>(value);
-    return true;
-}
 
 platform::OnlineServices connectToServer(platform::Device& device, const LinkConfig& config) {
     NetClients& c = device.global<NetClients>();

@@ -21,20 +21,20 @@ public:
 
     std::vector<SocialIdentity> identities() const override {
         std::vector<SocialIdentity> out;
-        for (const auto& h : held()) out.push_back({h.value("id", ""), h.value("name", "")});
+        for (const auto& h : held()) out.push_back({h["id"].get<std::string>(), h["name"].get<std::string>()});
         return out;
     }
 
     std::string accessTokenFor(const std::string& id) override {
         for (const auto& h : held())
-            if (h.value("id", "") == id) return h.value("token", "");
+            if (h["id"] == id) return h["token"].get<std::string>();
         return {};
     }
 
     bool signIn(const std::string& name, SignedIn done, std::string& error) override {
         for (const auto& h : held())
-            if (h.value("name", "") == name) {
-                done(h.value("id", ""), h.value("token", ""), "");
+            if (h["name"] == name) {
+                done(h["id"].get<std::string>(), h["token"].get<std::string>(), "");
                 return true;
             }
         if (name.empty() || name.size() > kMaxName) {
@@ -55,7 +55,7 @@ public:
                 }
                 nlohmann::json all = held();
                 all.push_back({{"id", id}, {"name", name}, {"token", token}});
-                device_.secrets().put(kKey, all.dump());
+                device_.secrets().put(kKey, all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
                 done(id, token, "");
             });
         return true;
@@ -84,11 +84,20 @@ public:
     }
 
 private:
+    // The identities kept on the device: only entries with a text id, name and token (what is kept
+    // comes back as it was written, but a damaged store must not stop the game).
     nlohmann::json held() const {
+        nlohmann::json out = nlohmann::json::array();
         const auto text = device_.secrets().get(kKey);
-        if (!text) return nlohmann::json::array();
-        auto j = nlohmann::json::parse(*text, nullptr, false);
-        return j.is_array() ? j : nlohmann::json::array();
+        if (!text) return out;
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        if (!j.is_array()) return out;
+        for (const auto& h : j) {
+            bool whole = h.is_object();
+            for (const char* key : {"id", "name", "token"}) whole = whole && h.contains(key) && h[key].is_string();
+            if (whole) out.push_back(h);
+        }
+        return out;
     }
 
     platform::Device& device_;

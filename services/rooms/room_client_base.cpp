@@ -88,6 +88,9 @@ void RoomClientBase::leaveRoom() {
 
 void RoomClientBase::setRoomOpen(bool open) { sendSetRoomOpen(open); }
 void RoomClientBase::setRoomVisible(bool visible) { sendSetRoomVisible(visible); }
+void RoomClientBase::removeStalledPlayer(const std::string& userId) {
+    if (inRoom()) sendRemoveStalledPlayer(userId);
+}
 
 void RoomClientBase::raiseEvent(uint8_t code, const platform::EventContent& content) {
     if (!sendRaiseEvent(code, content))

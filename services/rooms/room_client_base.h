@@ -32,6 +32,7 @@ public:
     const platform::RoomState* currentRoom() const override { return room_.get(); }
     void setRoomOpen(bool open) override;
     void setRoomVisible(bool visible) override;
+    void removeStalledPlayer(const std::string& userId) override;
     int localActorNumber() const override { return room_ ? localActor_ : 0; }
     bool isMasterClient() const override { return room_ && room_->masterActorNumber == localActor_; }
     const std::string& userId() const override { return userId_; }
@@ -56,6 +57,7 @@ protected:
     virtual void sendLeaveRoom() = 0;
     virtual void sendSetRoomOpen(bool open) = 0;
     virtual void sendSetRoomVisible(bool visible) = 0;
+    virtual void sendRemoveStalledPlayer(const std::string& userId) = 0;
     // False when the event cannot be sent (outside a room, or a text over the cap).
     virtual bool sendRaiseEvent(uint8_t code, const platform::EventContent& content) = 0;
     virtual void sendBackgroundTimeout(float seconds) = 0;

@@ -2,8 +2,11 @@
 #include "services/rooms/room_service.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/text.h"
+#include "rules/match_codes.h"
+#include "services/rooms/room_referee.h"
 
 namespace services {
 
@@ -80,6 +83,7 @@ struct RoomService::Connection {
     float backgroundTimeout = 60.0f;
     bool paused = false;
     double pausedFor = 0;
+    double spokeAt = 0;  // service time of its last event, or of entering its room
 };
 
 struct RoomService::Room {
@@ -89,6 +93,7 @@ struct RoomService::Room {
     std::vector<Connection*> members;  // parallel to state.players
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
+    std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -262,6 +267,15 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.isVisible = options.isVisible;
     room->state.customProperties = options.customProperties;
     room->state.lobbyProperties = options.lobbyProperties;
+    if (config_.drawDice) {
+        // The digest is published before anyone can throw; the bots' dice come from the same seed.
+        room->referee = std::make_unique<RoomReferee>(name);
+        room->state.customProperties["dh"] = room->referee->dice().commitment();
+        auto& props = room->state.customProperties;
+        if (const auto bt = props.find("bt"); bt != props.end())
+            if (const auto* script = std::get_if<std::string>(&bt->second))
+                bt->second = room->referee->dice().withDrawnBotDice(*script);
+    }
     Room& r = *room;
     rooms_.emplace(name, std::move(room));
     enterRoom(*c, r, true);
@@ -300,9 +314,11 @@ void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     const platform::RoomPlayer player{room.nextActor++, c.userId};
     room.state.players.push_back(player);
     room.members.push_back(&c);
+    if (room.referee) room.referee->playerEntered(c.userId);
     if (created) room.state.masterActorNumber = player.actorNumber;
     c.room = &room;
     c.actor = player.actorNumber;
+    c.spokeAt = time_;
     c.state = ConnState::Room;
     snapshot(room);
     // The creator is in its room already when it hears of the creation (it reads the room's name).
@@ -327,6 +343,7 @@ void RoomService::removeFromRoom(Connection& c) {
     c.room = nullptr;
     c.actor = 0;
     c.state = ConnState::Master;
+    if (room->referee) room->referee->playerLeft(c.userId);
     if (room->members.empty()) {
         rooms_.erase(room->state.name);
         publishRoomList();
@@ -342,6 +359,7 @@ void RoomService::removeFromRoom(Connection& c) {
     }
     snapshot(*room);
     for (Connection* other : room->members) send(*other, notice(RoomNoticeKind::PlayerLeft, room->snapshot, leaver));
+    revealIfOver(*room);
     if (masterSwitched) {
         const platform::RoomPlayer master =
             *std::find_if(room->state.players.begin(), room->state.players.end(),
@@ -391,12 +409,56 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     if (!c || !c->room) return false;
     if (const auto* text = std::get_if<std::string>(&content); text && text->size() > L::maxEventTextLength)
         return false;
+    c->spokeAt = time_;
+    Room& room = *c->room;
+    if (room.referee) {
+        EventVerdict verdict = room.referee->onEvent(room.state, c->userId, code, content);
+        if (!verdict.refusal.empty()) {
+            log("refused event " + std::to_string(code) + " from " + c->userId + " in room " + room.state.name + ": " +
+                verdict.refusal);
+            RoomNotice refused;
+            refused.kind = RoomNoticeKind::Event;
+            refused.event = platform::RoomEvent{
+                rules::codes::EventRefused, std::to_string(code) + ";" + verdict.refusal, rules::codes::ServiceActor};
+            send(*c, std::move(refused));
+        }
+        if (verdict.answer) {
+            RoomNotice answer;
+            answer.kind = RoomNoticeKind::Event;
+            answer.event = platform::RoomEvent{verdict.answerCode, *verdict.answer, rules::codes::ServiceActor};
+            send(*c, std::move(answer));
+        }
+        if (!verdict.relay) return true;
+    }
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
-    for (Connection* other : c->room->members)
+    for (Connection* other : room.members)
         if (other != c) send(*other, n);
+    revealIfOver(room);
     return true;
+}
+
+const RoomReferee* RoomService::referee(const std::string& roomName) const {
+    const auto it = rooms_.find(roomName);
+    return it == rooms_.end() ? nullptr : it->second->referee.get();
+}
+
+void RoomService::revealIfOver(Room& room) {
+    if (!room.referee) return;
+    const auto secret = room.referee->takeReveal();
+    if (!secret) return;
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{rules::codes::DiceReveal, *secret, rules::codes::ServiceActor};
+    for (Connection* m : room.members) send(*m, n);
+}
+
+void RoomService::log(const std::string& line) const {
+    if (config_.log)
+        config_.log(line);
+    else
+        std::cerr << "rooms: " << line << '\n';
 }
 
 std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
@@ -429,6 +491,25 @@ void RoomService::publishRoomList() {
         }
         send(*c, listNotice(list));
     }
+}
+
+void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId) {
+    Connection* c = find(id);
+    if (!c || !c->room || userId == c->userId) return;
+    Room& room = *c->room;
+    const auto target =
+        std::find_if(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == userId; });
+    if (target == room.members.end()) return;
+    const double silent = time_ - (*target)->spokeAt;
+    if (silent < config_.stallSeconds) return;
+    // Whoever has played since the silent player last spoke saw the turn reach it and stop. One
+    // who has not (it stalls its own turn, say) cannot have a player who merely waits thrown out,
+    // unless the silence has lasted three times as long.
+    if (c->spokeAt <= (*target)->spokeAt && silent < 3 * config_.stallSeconds) return;
+    Connection& out = **target;
+    removeFromRoom(out);
+    send(out, notice(RoomNoticeKind::LeftRoom));
+    send(out, masterNotice(out.userId));
 }
 
 void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {

@@ -17,9 +17,17 @@
 namespace services {
 
 using ConnectionId = uint64_t;
+class RoomReferee;
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
+    // Every room's dice are drawn by the service (commit-reveal), and throws are checked against them.
+    bool drawDice = true;
+    // Where the service's log lines go (refused events); empty: standard error.
+    std::function<void(const std::string&)> log;
+    // Seconds a player must have sent no event before the others may have it taken out of the room
+    // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
+    double stallSeconds = 30.0;
 };
 
 class RoomService {
@@ -49,6 +57,12 @@ public:
     // Returns false (nothing sent) outside a room or for an oversized content.
     bool raiseEvent(ConnectionId id, uint8_t code, const platform::EventContent& content);
 
+    // The turn waits on `userId`, a player of the sender's room: once that player has raised no
+    // event for stallSeconds and the sender has raised one since (or the silence has lasted three
+    // times as long), it is taken out of the room: the others hear it leave, it hears that it
+    // left. Anything else (not in the room, the sender itself, not silent long enough) is ignored.
+    void removeStalledPlayer(ConnectionId id, const std::string& userId);
+
     void setBackgroundTimeout(ConnectionId id, float seconds);
     // The client's app is paused (in the background) or runs again.
     void setPaused(ConnectionId id, bool paused);
@@ -57,6 +71,8 @@ public:
     double now() const { return time_; }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
+    const RoomReferee* referee(const std::string& roomName) const;
     std::size_t connectionCount() const { return connections_.size(); }
 
 private:
@@ -74,6 +90,9 @@ private:
     void publishRoomList();
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
     void dropForBackground(Connection& c);
+    void log(const std::string& line) const;
+    // The secret seed to every player of the room, once its match is over.
+    void revealIfOver(Room& room);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

@@ -157,7 +157,8 @@ bool LocalShareSheet::record(std::string& error) {
         pending_.targetPackage.empty() ? "" : pending_.targetPackage + ">" + pending_.targetClass;
     std::ofstream out(fs::path(folder) / kOutboxFile, std::ios::app);
     out << nlohmann::json{{"text", pending_.text}, {"subject", pending_.subject}, {"link", pending_.link},
-                          {"files", files},        {"mimes", pending_.mimes},     {"target", target}}
+                          {"files", files},        {"mimes", pending_.mimes},     {"type", pending_.type},
+                          {"target", target}}
                .dump()
         << '\n';
     out.flush();

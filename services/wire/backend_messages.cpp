@@ -33,17 +33,43 @@ bool validOp(uint8_t op) { return op >= 1 && op <= kLastBackendOp; }
 
 }  // namespace
 
+namespace {
+
+void writeField(Writer& w, const std::string& v) { w.str(v); }
+void writeField(Writer& w, bool v) { w.boolean(v); }
+void writeField(Writer& w, const platform::UserData& v) { writeData(w, v); }
+void readField(Reader& r, std::string& v) { v = r.str(kTextCap); }
+void readField(Reader& r, bool& v) { v = r.boolean(); }
+void readField(Reader& r, platform::UserData& v) { v = readData(r); }
+
+// Reads the message at place `index` of BackendRequest into `out`.
+template <std::size_t I = 0>
+bool readRequest(Reader& r, std::size_t index, BackendRequest& out) {
+    if constexpr (I < std::variant_size_v<BackendRequest>) {
+        if (index != I) return readRequest<I + 1>(r, index, out);
+        std::variant_alternative_t<I, BackendRequest> m;
+        std::apply([&](auto&... f) { (readField(r, f), ...); }, m.fields());
+        out = std::move(m);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
 void appendBackendCall(std::vector<uint8_t>& out, const BackendCall& c) {
     Writer w;
     w.u32(c.id);
-    w.u8(static_cast<uint8_t>(c.op));
+    w.u8(static_cast<uint8_t>(c.op()));
     w.str(c.ticket);
-    w.str(c.titleId);
-    w.str(c.text1);
-    w.str(c.text2);
-    w.str(c.text3);
-    w.boolean(c.flag);
-    writeData(w, c.data);
+    std::visit(
+        [&](const auto& m) {
+            // fields() ties the members for reading and writing alike; here they are only read.
+            auto& fields = const_cast<std::decay_t<decltype(m)>&>(m);
+            std::apply([&](const auto&... f) { (writeField(w, f), ...); }, fields.fields());
+        },
+        c.request);
     appendFrame(out, Kind::BackendCall, w.bytes());
 }
 
@@ -53,14 +79,7 @@ std::optional<BackendCall> readBackendCall(std::span<const uint8_t> payload) {
     c.id = r.u32();
     const uint8_t op = r.u8();
     c.ticket = r.str(kTextCap);
-    c.titleId = r.str(kTextCap);
-    c.text1 = r.str(kTextCap);
-    c.text2 = r.str(kTextCap);
-    c.text3 = r.str(kTextCap);
-    c.flag = r.boolean();
-    c.data = readData(r);
-    if (!r.done() || !validOp(op)) return std::nullopt;
-    c.op = static_cast<BackendOp>(op);
+    if (!validOp(op) || !readRequest(r, op - 1u, c.request) || !r.done()) return std::nullopt;
     return c;
 }
 

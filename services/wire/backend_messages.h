@@ -1,4 +1,4 @@
-// Backend frames: one call and one reply per operation of the backend client, matched by call id.
+// Backend frames: one typed call and one reply per operation of the backend client, matched by call id.
 // The session ticket travels with every call that acts for the signed-in account.
 #pragma once
 
@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "platform/backend.h"
@@ -26,22 +28,91 @@ enum class BackendOp : uint8_t {
     RemoveFriend,
     GetFriendsList,
     GetRoomServiceToken,
-    // The server's social network makes a new identity named text1 and issues its access token
-    // (reply: playFabId = the social id, token). An existing identity is never handed out by name.
     CreateSocialIdentity,
 };
 inline constexpr uint8_t kLastBackendOp = static_cast<uint8_t>(BackendOp::CreateSocialIdentity);
 
+// One message per operation, each with the arguments of its client call and nothing else. The
+// call's operation number is its place in BackendRequest (BackendOp). A new operation is a new
+// message here, its place at the end of BackendRequest and of BackendOp, and its fields in fields().
+namespace backend {
+struct LoginWithCustomId {
+    std::string titleId, customId;
+    bool createAccount = false;
+    auto fields() { return std::tie(titleId, customId, createAccount); }
+};
+struct LoginWithSocialToken {
+    std::string titleId, accessToken;
+    bool createAccount = false;
+    auto fields() { return std::tie(titleId, accessToken, createAccount); }
+};
+struct LoginWithEmail {
+    std::string titleId, email, password;
+    auto fields() { return std::tie(titleId, email, password); }
+};
+struct RegisterWithEmail {
+    std::string titleId, email, password, userName;
+    auto fields() { return std::tie(titleId, email, password, userName); }
+};
+struct SendAccountRecoveryEmail {
+    std::string titleId, email;
+    auto fields() { return std::tie(titleId, email); }
+};
+struct LinkSocialAccount {
+    std::string accessToken;
+    bool forceLink = false;
+    auto fields() { return std::tie(accessToken, forceLink); }
+};
+struct UpdateDisplayName {
+    std::string displayName;
+    auto fields() { return std::tie(displayName); }
+};
+struct GetUserData {
+    std::string playFabId;  // empty: one's own
+    auto fields() { return std::tie(playFabId); }
+};
+struct UpdateUserData {
+    platform::UserData data;
+    bool isPublic = true;
+    auto fields() { return std::tie(data, isPublic); }
+};
+struct AddFriend {
+    std::string friendPlayFabId;
+    auto fields() { return std::tie(friendPlayFabId); }
+};
+struct RemoveFriend {
+    std::string friendPlayFabId;
+    auto fields() { return std::tie(friendPlayFabId); }
+};
+struct GetFriendsList {
+    bool includeSocialFriends = false;
+    auto fields() { return std::tie(includeSocialFriends); }
+};
+struct GetRoomServiceToken {
+    std::string appId;
+    auto fields() { return std::tie(appId); }
+};
+// The server's social network makes a new identity of this name and issues its access token
+// (reply: playFabId = the social id, token). An existing identity is never handed out by name.
+struct CreateSocialIdentity {
+    std::string name;
+    auto fields() { return std::tie(name); }
+};
+}  // namespace backend
+
+using BackendRequest =
+    std::variant<backend::LoginWithCustomId, backend::LoginWithSocialToken, backend::LoginWithEmail,
+                 backend::RegisterWithEmail, backend::SendAccountRecoveryEmail, backend::LinkSocialAccount,
+                 backend::UpdateDisplayName, backend::GetUserData, backend::UpdateUserData, backend::AddFriend,
+                 backend::RemoveFriend, backend::GetFriendsList, backend::GetRoomServiceToken,
+                 backend::CreateSocialIdentity>;
+static_assert(std::variant_size_v<BackendRequest> == kLastBackendOp, "one message per BackendOp");
+
 struct BackendCall {
     uint32_t id = 0;
-    BackendOp op = BackendOp::GetUserData;
-    std::string ticket;   // the session; empty for the log-ins
-    std::string titleId;  // log-ins, recovery
-    // The operation's text arguments in the order of the client call: custom id, access token,
-    // e-mail, display name, player id, friend id or app id; then password; then user name.
-    std::string text1, text2, text3;
-    bool flag = false;  // createAccount, forceLink, includeSocialFriends, public
-    platform::UserData data;
+    std::string ticket;  // the session; empty for the log-ins
+    BackendRequest request;
+    BackendOp op() const { return static_cast<BackendOp>(request.index() + 1); }
 };
 
 struct BackendReply {

@@ -74,6 +74,8 @@ const char* kindName(Kind kind) {
             return "RoomSetBackgroundTimeout";
         case Kind::RoomSetPaused:
             return "RoomSetPaused";
+        case Kind::RoomRemoveStalled:
+            return "RoomRemoveStalled";
         case Kind::RoomNotice:
             return "RoomNotice";
         case Kind::RoomEventNotice:

@@ -11,7 +11,7 @@
 namespace wire {
 
 // A frame is: u32 big-endian length of what follows, u8 protocol version, u8 kind, payload.
-inline constexpr uint8_t kProtocolVersion = 2;
+inline constexpr uint8_t kProtocolVersion = 3;
 inline constexpr std::size_t kHeaderSize = 6;
 
 // Frame kinds. The numbers travel on the wire: never renumber, only add.
@@ -40,6 +40,7 @@ enum class Kind : uint8_t {
     RoomRaiseEvent = 42,
     RoomSetBackgroundTimeout = 43,
     RoomSetPaused = 44,
+    RoomRemoveStalled = 45,
     // rooms, server to client
     RoomNotice = 48,
     RoomEventNotice = 49,

@@ -172,7 +172,7 @@ bool fits(const Writer& w, Kind kind) { return w.bytes().size() <= payloadCap(ki
 
 bool isRoomRequest(Kind kind) {
     const auto k = static_cast<uint8_t>(kind);
-    return k >= static_cast<uint8_t>(Kind::RoomConnect) && k <= static_cast<uint8_t>(Kind::RoomSetPaused);
+    return k >= static_cast<uint8_t>(Kind::RoomConnect) && k <= static_cast<uint8_t>(Kind::RoomRemoveStalled);
 }
 
 bool appendRoomRequest(std::vector<uint8_t>& out, const RoomRequest& q) {
@@ -192,6 +192,7 @@ bool appendRoomRequest(std::vector<uint8_t>& out, const RoomRequest& q) {
             writeOptions(w, q.options);
             break;
         case Kind::RoomJoin:
+        case Kind::RoomRemoveStalled:
             w.str(q.name);
             break;
         case Kind::RoomSetOpen:
@@ -235,6 +236,7 @@ std::optional<RoomRequest> readRoomRequest(Kind kind, std::span<const uint8_t> p
             q.options = readOptions(r);
             break;
         case Kind::RoomJoin:
+        case Kind::RoomRemoveStalled:
             q.name = r.str(kTextCap);
             break;
         case Kind::RoomSetOpen:

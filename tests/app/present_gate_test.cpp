@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/headless/test_device.h"
+#include "app/scenes/turn_banner.h"
 #include "offline/game_script.h"
 #include "offline/main_menu_script.h"
 #include "platform/draw_list.h"
@@ -83,6 +84,8 @@ struct Table {
 
 TEST(PresentGate, AWaitingTableIsPresentedOnlyWhenItsIndicatorBlinks) {
     Table tb;
+    tb.frame();
+    tb.t.runSeconds(TurnBanner::kSeconds);  // the first turn's banner has come and gone
     tb.frame();
     int presented = 0;
     for (int f = 0; f < 300; ++f) presented += tb.frame();  // ten seconds

@@ -63,6 +63,23 @@ TEST(ServerSetting, TheCommandLineWinsAndBadValuesAreNamed) {
         {"a bad CA setting overruled by --server-ca", "serverCaFile = /no/such.pem\n", "local", "/etc/hostname", ""},
         {"a CA file on the command line that is not a certificate", "", "127.0.0.1:7451", "/etc/hostname",
          "cannot be used"},
+        // Addresses that could never be connected to are refused at start, not at the first sign-in.
+        {"a scheme", "server = https://host:7450\n", "", "", "line 1: server must be HOST:PORT"},
+        {"a user", "server = user@host:5\n", "", "", "line 1: server must be HOST:PORT"},
+        {"empty brackets", "server = []:5\n", "", "", "is not an IPv6 address"},
+        {"an open bracket", "server = [::1:5\n", "", "", "an IPv6 address goes in brackets"},
+        {"a space", "server = a b:5\n", "", "", "is not a host name"},
+        {"tls twice", "server = tls://tls://x:5\n", "", "", "line 1: server must be HOST:PORT"},
+        {"a control byte", "server = ho\x01st:5\n", "", "", "ho\\x01st"},
+        {"a non-ASCII byte", "server = h\xc3\xb3st:5\n", "", "", "h\\xc3\\xb3st"},
+        {"a 4 KiB host", "server = " + std::string(4096, 'a') + ":5\n", "", "", "is not a host name"},
+        {"a NUL byte inside the brackets", "server = [::1" + std::string(1, '\0') + "x]:5\n", "", "",
+         "is not an IPv6 address"},
+        {"a port with a sign", "server = host:+5\n", "", "", "a port from 1 to 65535"},
+        {"a bracketed IPv6 address", "server = [::1]:7451\n", "", "", ""},
+        {"a host name", "server = tls://my-host.example.org:7451\n", "", "", ""},
+        // A byte-order mark (as some editors write) does not hide the first line's key.
+        {"a byte-order mark", "\xef\xbb\xbfserver = nowhere\n", "", "", "line 1: server must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 // The cluster's directory against a real Redis (started by ctest, see scripts/test-redis): seats,
 // codes and lists shared by several nodes, node liveness, inboxes, and a Redis that goes away.
+#include "server/cluster/cluster_directory.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <random>
 #include <thread>
 
-#include "server/cluster/cluster_directory.h"
 #include "server/cluster/node_inbox.h"
 
 using namespace server::cluster;
@@ -133,7 +134,7 @@ TEST_F(RedisCluster, UsersAreFoundOnTheirNode) {
     std::optional<NodeIdentity> where = b->nodeOfUser("ann", error);
     ASSERT_TRUE(where) << error;
     EXPECT_EQ(where->id, "a");
-    ASSERT_TRUE(b->placeUser("ann", error));  // moved to b
+    ASSERT_TRUE(b->placeUser("ann", error));   // moved to b
     ASSERT_TRUE(a->removeUser("ann", error));  // a's late goodbye must not remove b's place
     where = a->nodeOfUser("ann", error);
     ASSERT_TRUE(where);

@@ -39,10 +39,8 @@ uint16_t listeningPort(ChildProcess& server) {
 
 wire::BackendCall recordCall(const std::string& ticket, unsigned long long i) {
     wire::BackendCall c;
-    c.op = wire::BackendOp::UpdateUserData;
     c.ticket = ticket;
-    c.flag = true;
-    c.data = recordWrite(i, kSlots);
+    c.request = wire::backend::UpdateUserData{recordWrite(i, kSlots), true};
     return c;
 }
 
@@ -78,10 +76,7 @@ TEST_P(ServerStoreCrash, AKilledServerLosesNoAcknowledgedWriteAndLeavesNoHalfOne
         WireClient client(port);
         ASSERT_TRUE(client.ok());
         wire::BackendCall login;
-        login.op = wire::BackendOp::LoginWithCustomId;
-        login.titleId = kTitle;
-        login.text1 = kGuestCustomId;
-        login.flag = true;
+        login.request = wire::backend::LoginWithCustomId{kTitle, kGuestCustomId, true};
         const auto session = client.call(login);
         ASSERT_TRUE(session && session->status.ok()) << (session ? session->status.message : "no reply");
 

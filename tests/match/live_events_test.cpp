@@ -36,7 +36,7 @@ std::string bubbleText(LiveMatch& m, int playerIndex) {
 }
 
 // Device B forges events while the local player (A) is on turn: each one is dropped, with a log
-// line, and changes nothing.
+// line, and changes nothing; B's own events, early, wait for B's turn.
 TEST(ReceivedEvents, ForgedOrOutOfTurnEventsAreDropped) {
     LiveMatch m({.bots = 1, .remoteHuman = true});
     m.start();
@@ -50,9 +50,7 @@ TEST(ReceivedEvents, ForgedOrOutOfTurnEventsAreDropped) {
     };
     const Case cases[] = {
         {"a throw named for the player on turn by someone else", 50, "6;" + std::to_string(a)},
-        {"a throw of the sender's own out of turn", 50, "6;" + std::to_string(b)},
         {"a move named for the player on turn by someone else", 51, "0;" + std::to_string(a) + ";6"},
-        {"a move of the sender's own out of turn", 51, "0;" + std::to_string(b) + ";6"},
         {"a pawn removal for another player", 52, std::to_string(a) + ";0"},
         {"a turn end for another player", 172, static_cast<int32_t>(a)},
         {"a finish for another player", 178, aId},
@@ -74,10 +72,17 @@ TEST(ReceivedEvents, ForgedOrOutOfTurnEventsAreDropped) {
     }
     EXPECT_FALSE(m.traced("log: Set dice value called"));
     EXPECT_FALSE(m.local->scenes().findIncludingInactive("FriendRequestDialog")->activeInHierarchy());
-    // A turn end the sender may send, but not while another player is on turn: ignored quietly.
+    EXPECT_EQ(m.board().heldEvents(), 0u);
+    // The sender's own throw, move and turn end before its turn: kept for it, nothing applied yet.
+    const int dropped = droppedLines(m);
+    raiseFrom(*m.remote, 50, "6;" + std::to_string(b));
+    raiseFrom(*m.remote, 51, "0;" + std::to_string(b) + ";6");
     raiseFrom(*m.remote, 172, static_cast<int32_t>(b));
-    m.runSeconds(0.2);
+    m.runSeconds(1.5);
+    EXPECT_EQ(m.board().heldEvents(), 3u);
+    EXPECT_EQ(droppedLines(m), dropped);
     EXPECT_EQ(m.gui().currentPlayerIndex, a);
+    EXPECT_FALSE(m.traced("log: Set dice value called"));
 }
 
 // The same kinds of event from the right sender at the right time are applied.
@@ -123,7 +128,7 @@ TEST(ReceivedEvents, TurnEndWaitsForTheWatchedMoveToLand) {
     m.place(b, 0, 5);
     raiseFrom(*m.remote, 51, "0;" + std::to_string(b) + ";6");
     raiseFrom(*m.remote, 172, static_cast<int32_t>(b));
-    raiseFrom(*m.remote, 50, "4;" + std::to_string(b));  // out of turn once the turn end is applied
+    raiseFrom(*m.remote, 50, "4;" + std::to_string(b));  // belongs to b's next turn
     m.runSeconds(0.2);
     ASSERT_TRUE(m.pawn(b, 0).moving());
     EXPECT_EQ(m.board().heldEvents(), 2u);
@@ -131,9 +136,9 @@ TEST(ReceivedEvents, TurnEndWaitsForTheWatchedMoveToLand) {
     m.settle();
     m.cluster.step();
     EXPECT_EQ(m.pawn(b, 0).currentPosition, 11);
-    EXPECT_EQ(m.board().heldEvents(), 0u);
     EXPECT_NE(m.gui().currentPlayerIndex, b) << "applied once the pawn is home on its square";
-    EXPECT_EQ(droppedLines(m), 1) << "the later throw is checked against the new turn, in order";
+    EXPECT_EQ(m.board().heldEvents(), 1u) << "the later throw waits for b's next turn";
+    EXPECT_EQ(droppedLines(m), 0);
 }
 
 TEST(Chat, SendingAPhraseFillsTheLocalBubbleAndClosesTheWindow) {

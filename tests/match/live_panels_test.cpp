@@ -7,6 +7,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/ludo_pawn_controller.h"
 #include "online/match/player_avatar_controller.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
@@ -53,6 +54,24 @@ TEST(Panels, APlayerWhoLeftShowsTheMarkAndCannotBeInspected) {
     }
     EXPECT_FALSE(shown(m, "PlayerInfoWindow"));
     EXPECT_EQ(m.gui().CurrentPlayerID, bId);
+}
+
+// A departure reaches each device at its own moment: the leaver's pawns stay on the board until the
+// turn passes its seat, so that a bot's turn in between meets the same board on every device.
+TEST(Panels, ALeaversPawnsStayUntilTheTurnPassesItsSeat) {
+    LiveMatch m({.bots = 1, .remoteHuman = true});
+    m.start();
+    const int b = m.remoteIndex();
+    m.place(b, 0, 5);
+    leave(*m.remote);
+    m.runSeconds(0.3);
+    EXPECT_TRUE(panelOf(m, b).leftRoomObject->activeSelf()) << "the seat shows the departure at once";
+    EXPECT_EQ(m.pawn(b, 0).currentPosition, 5);
+    ASSERT_TRUE(m.throwDie(1));  // nothing can move: the turn passes after a second
+    for (int i = 0; i < 40 && m.pawn(b, 0).currentPosition != -1; ++i) m.runSeconds(0.5);
+    EXPECT_EQ(m.pawn(b, 0).currentPosition, -1);
+    EXPECT_TRUE(m.traced("log: The turn passes " + m.player(b).id + "'s seat: its pawns go home"));
+    EXPECT_NE(m.gui().currentPlayerIndex, b);
 }
 
 TEST(Panels, APlayerWhoLeavesAfterFinishingKeepsTheFinishedLook) {

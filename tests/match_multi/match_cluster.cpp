@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/services.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
 
@@ -46,6 +47,7 @@ app::headless::ClusterConfig configFor(const MatchOptions& options) {
     app::headless::ClusterConfig c;
     c.seed = options.seed;
     c.server = options.server;
+    c.serviceDice = options.serviceDice;
     return c;
 }
 
@@ -295,6 +297,29 @@ platform::Device* MatchCluster::deviceOnTurn() {
     for (platform::Device* d : devices)
         if (gui(*d).myId == id) return d;
     return nullptr;
+}
+
+platform::UserData backendRecord(MatchCluster& m, platform::Device& d) {
+    platform::UserData out;
+    bool done = false;
+    platform::DeviceScope scope(d);
+    platform::onlineServices(d).backend->getUserData("", [&](const platform::UserDataResult& r) {
+        done = true;
+        out = r.data;
+    });
+    m.runUntil([&] { return done; }, 5);
+    return out;
+}
+
+int intOf(const platform::UserData& data, const std::string& key) {
+    auto it = data.find(key);
+    return it == data.end() ? -1 : std::stoi(it->second);
+}
+
+int prizeFor(int place, int players, int stake) {
+    if (place == 1) return players == 4 ? 3 * stake : players >= 2 && players <= 3 ? 2 * stake : stake;
+    if (place == 2 && players >= 3) return stake;
+    return 0;
 }
 
 }  // namespace match_multi

@@ -13,6 +13,7 @@
 #include "app/headless/cluster.h"
 #include "app/scenario/match_setup.h"
 #include "online/lobby/game_choice.h"
+#include "platform/backend.h"
 
 namespace platform {
 class Device;
@@ -85,6 +86,8 @@ struct MatchOptions {
     double realSecondsPerFrame = 0;
     // false: the match scene seats a two-player match's opponent beside the local player.
     bool secondPlayerOnDiagonal = true;
+    // The room service draws the dice and checks the throws (commit-reveal).
+    bool serviceDice = false;
 };
 
 class MatchCluster {
@@ -135,5 +138,12 @@ public:
 private:
     std::map<std::string, std::vector<std::string>, std::less<>> traces_;
 };
+
+// The device's record as the backend holds it now, read through the device's own client.
+platform::UserData backendRecord(MatchCluster& m, platform::Device& d);
+// A record field as an integer; -1 when it is missing.
+int intOf(const platform::UserData& data, const std::string& key);
+// The coins a place is paid in a match of `players` at `stake`.
+int prizeFor(int place, int players, int stake);
 
 }  // namespace match_multi

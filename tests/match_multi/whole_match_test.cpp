@@ -30,30 +30,6 @@ struct WholeMatchCase {
     uint64_t seed;
 };
 
-// The record as the backend holds it now, read through the device's own client.
-platform::UserData backendRecord(MatchCluster& m, platform::Device& d) {
-    platform::UserData out;
-    bool done = false;
-    platform::DeviceScope scope(d);
-    platform::onlineServices(d).backend->getUserData("", [&](const platform::UserDataResult& r) {
-        done = true;
-        out = r.data;
-    });
-    m.runUntil([&] { return done; }, 5);
-    return out;
-}
-
-int intOf(const platform::UserData& data, const std::string& key) {
-    auto it = data.find(key);
-    return it == data.end() ? -1 : std::stoi(it->second);
-}
-
-int prizeFor(int place, int players, int stake) {
-    if (place == 1) return players == 4 ? 3 * stake : players >= 2 && players <= 3 ? 2 * stake : stake;
-    if (place == 2 && players >= 3) return stake;
-    return 0;
-}
-
 void PrintTo(const WholeMatchCase& c, std::ostream* os) { *os << c.name; }
 
 // Follows one device's boards from move to move: no pawn passes a joint (a blockade), and counts

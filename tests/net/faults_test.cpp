@@ -76,7 +76,7 @@ TEST(NetFaults, RefusedFramesDisconnectTheSenderAndTheOthersSeeItLeave) {
          "a malformed RoomLeave"},
         {"server-only kind", rawFrame(2, wire::kProtocolVersion, static_cast<uint8_t>(wire::Kind::RoomEventNotice)),
          "may not send RoomEventNotice"},
-        {"other protocol version", rawFrame(2, 9, event), "speaks protocol version 2, the client 9"},
+        {"other protocol version", rawFrame(2, 9, event), "speaks protocol version 3, the client 9"},
     };
     for (const auto& c : cases) {
         NetWorld w;
@@ -119,7 +119,7 @@ TEST(NetFaults, AClientOfAnotherVersionIsToldWhy) {
     const auto e = wire::readError(r.frame.payload);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->code, wire::ErrorCode::BadVersion);
-    EXPECT_NE(e->message.find("protocol version 2"), std::string::npos) << e->message;
+    EXPECT_NE(e->message.find("protocol version 3"), std::string::npos) << e->message;
 }
 
 // A short drop costs nothing: events sent both ways while the socket is gone arrive afterwards,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net_fixture.h"
+#include "platform/secrets.h"
 #include "platform/social_account.h"
 #include "services/net/net_backend_client.h"
 #include "services/net/net_social_directory.h"
@@ -97,6 +98,26 @@ TEST(SocialOverServer, ABadNameKeepsTheLogInWaitingAndTheNameComesFromTheIssuedI
     });
     ASSERT_TRUE(s.world.until([&] { return answered; }));
     EXPECT_NE(name.json.find("\"Mia\""), std::string::npos) << name.error;
+}
+
+}  // namespace
+
+namespace {
+
+// The identities kept on the device come back as written; a damaged store (entries of another
+// kind, fields that are no texts) is read as holding only its whole entries, never an abort.
+TEST(SocialOverServer, ADamagedStoreOfIdentitiesKeepsOnlyItsWholeEntries) {
+    SocialWorld s;
+    auto& a = s.world.addDevice("A");
+    a.secrets().put(
+        "social_identities",
+        R"([1, "x", {"id": 5, "name": "Ann", "token": "t"}, {"id": "local-9", "name": ["Bo"], "token": "t"},)"
+        R"( {"id": "local-2", "name": "Cy", "token": "t2"}])");
+    const auto kept = s.social(a).identities();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "Cy");
+    a.secrets().put("social_identities", "{\"not\": \"a list\"}");
+    EXPECT_TRUE(s.social(a).identities().empty());
 }
 
 }  // namespace

@@ -130,26 +130,20 @@ TEST(BackendEmail, PlausibleAddresses) {
         const char* address;
         bool plausible;
     };
-    for (const auto& c : {Case{"ann@example.com", true},
-                          Case{"a.b-c+d@mail.example.co", true},
-                          Case{"\"john doe\"@example.com", true},
-                          Case{"\"a@b\"@example.com", true},
-                          Case{"\"say \\\"hi\\\"\"@example.com", true},
-                          Case{"x@[10.0.0.1]", true},
-                          Case{"ann.example.com", false},
-                          Case{"@example.com", false},
-                          Case{"ann@", false},
-                          Case{"ann@example", false},
-                          Case{"ann@example.", false},
-                          Case{"a b@example.com", false},
-                          Case{"ann@exa mple.com", false},
-                          Case{"ann@b@example.com", false},
-                          Case{"\"\"@example.com", false},
-                          Case{"\"open@example.com", false},
-                          Case{"\"john\"x@example.com", false},
-                          Case{"ann@exa\tmple.com", false},
-                          Case{"\"a\\\\\"@example.com", false},
-                          Case{"ann@.example.com", false}}) {
+    for (const auto& c :
+         {Case{"ann@example.com", true}, Case{"a.b-c+d@mail.example.co", true}, Case{"\"john doe\"@example.com", true},
+          Case{"\"a@b\"@example.com", true}, Case{"\"say \\\"hi\\\"\"@example.com", true}, Case{"x@[10.0.0.1]", true},
+          Case{"ann.example.com", false}, Case{"@example.com", false}, Case{"ann@", false}, Case{"ann@example", false},
+          Case{"ann@example.", false}, Case{"a b@example.com", false}, Case{"ann@exa mple.com", false},
+          Case{"ann@b@example.com", false}, Case{"\"\"@example.com", false}, Case{"\"open@example.com", false},
+          Case{"\"john\"x@example.com", false}, Case{"ann@exa\tmple.com", false}, Case{"\"a\\\\\"@example.com", false},
+          Case{"ann@.example.com", false},
+          // A byte-order mark and bytes that are no UTF-8, refused as the dialog refuses them.
+          Case{"\xEF\xBB\xBF"
+               "ann@example.com",
+               false},
+          Case{"\"j\xff\"@example.com", false}, Case{"\"j\xc3\"@example.com", false},
+          Case{"\"j\xc3\xb6\"@example.com", true}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(services::isPlausibleEmail(c.address), c.plausible);
     }

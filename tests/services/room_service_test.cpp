@@ -341,6 +341,54 @@ TEST_F(RoomServiceTest, PausedLongerThanTheTimeOutIsDroppedAndReportedAsLeft) {
     }
 }
 
+// A player the turn waits on is taken out only when it has been silent for the stall time and the
+// one asking has spoken since (or the silence has lasted three times as long): a player who merely
+// waits cannot be thrown out by one who stalls its own turn, nor can a player throw itself out.
+TEST_F(RoomServiceTest, AStalledPlayerIsTakenOutOnlyWhenSilentAndAskedForByOneWhoPlayedSince) {
+    struct Case {
+        const char* what;
+        double silentFor;  // seconds since b's last event
+        bool askerSpokeSince;
+        bool askForSelf;
+        bool removed;
+    };
+    const double stall = services::RoomServiceConfig{}.stallSeconds;
+    const Case cases[] = {
+        {"silent long enough, asked by one who played since", stall + 1, true, false, true},
+        {"not silent long enough", stall - 5, true, false, false},
+        {"the asker has not spoken since", stall + 1, false, false, false},
+        {"the asker has not spoken since, but three stall times of silence", 3 * stall + 1, false, false, true},
+        {"a player asking for itself", stall + 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        platform::Device& da = w.addDevice("a");
+        platform::Device& db = w.addDevice("b");
+        Recorder ra, rb;
+        World::rooms(da).addListener(&ra);
+        World::rooms(db).addListener(&rb);
+        const std::string idA = w.online(da, "a");
+        const std::string idB = w.online(db, "b");
+        World::rooms(da).createRoom("", quickGame("ClassicTwoPlayer500"));
+        w.frames(2);
+        World::rooms(db).joinRoom(World::rooms(da).currentRoom()->name);
+        w.frames(2);
+        World::rooms(da).raiseEvent(172, int32_t{0});
+        World::rooms(db).raiseEvent(172, int32_t{1});
+        w.frames(2);
+        w.seconds(c.silentFor - 1);
+        if (c.askerSpokeSince) World::rooms(da).raiseEvent(172, int32_t{0});
+        w.seconds(1);
+        World::rooms(da).removeStalledPlayer(c.askForSelf ? idA : idB);
+        w.frames(2);
+        EXPECT_EQ(ra.saw("gone:" + idB), c.removed);
+        EXPECT_EQ(rb.saw("left-room"), c.removed);
+        EXPECT_EQ(World::rooms(db).inRoom(), !c.removed);
+        EXPECT_TRUE(World::rooms(da).inRoom());
+    }
+}
+
 // The room service admits only a token the backend signed, for that account and application.
 TEST_F(RoomServiceTest, ForgedOrMisusedTokensAreRefused) {
     platform::Device& d = world.addDevice("d");

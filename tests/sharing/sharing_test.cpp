@@ -67,6 +67,7 @@ TEST(TextShare, SecondPressWhileTheSheetIsOpenSendsNothingAndItWorksAgainAfter) 
     EXPECT_FALSE(test.isProcessing);
     ASSERT_EQ(outbox(t).size(), 1u);
     EXPECT_EQ(outbox(t)[0]["text"], "Download the best Ludo Game:\n" + sharing::storeLink(t.device()));
+    EXPECT_EQ(outbox(t)[0]["type"], "text/plain");
     EXPECT_FALSE(t.traceStartingWith("clipboard: Download the best Ludo Game:").empty());
 
     test.ShareScore();
@@ -105,8 +106,8 @@ TEST(TimeStampedScreenshot, WritesItsOwnFileAndClearRemovesOnlyPngs) {
     for (const auto& e : fs::directory_iterator(t.dataFolder()))
         if (e.path().extension() == ".png") {
             ++pngs;
-            EXPECT_TRUE(e.path().filename().string().ends_with("_screenshot.png"));
-            EXPECT_EQ(e.path().filename().string().size(), std::string("05-03-2021_17:42:08_screenshot.png").size());
+            // Named from the device's local time, which headless runs pin to noon on 1 January 2026.
+            EXPECT_EQ(e.path().filename(), "01-01-2026_12:00:00_screenshot.png");
         }
     EXPECT_EQ(pngs, 1);
     t.press("ShareSheetSend");

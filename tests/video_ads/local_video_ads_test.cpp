@@ -103,8 +103,8 @@ TEST(VideoPanel, CoversTheSceneAndAnySceneLoadedWhileItPlays) {
         5, [&] { ++finished; }, [&] { ++skipped; }));
     t.runFrames(1);
     t.clearTrace();
-    // A real touch on a menu button below the panel.
-    const platform::Vec3 at = t.find("two_player")->position();
+    // A real touch on a menu button below the panel (one the panel's own Skip button does not cover).
+    const platform::Vec3 at = t.find("four_player")->position();
     t->input().pointerDown({at.x, at.y});
     t->input().pointerUp({at.x, at.y});
     t.runFrames(2);

@@ -193,21 +193,38 @@ TEST(WireMessages, ChatFramesRoundTrip) {
 }
 
 TEST(WireMessages, BackendFramesRoundTrip) {
-    wire::BackendCall call;
-    call.id = 9;
-    call.op = wire::BackendOp::UpdateUserData;
-    call.ticket = "ticket";
-    call.flag = true;
-    call.data = {{"Coins", "5000"}, {"Chats", ""}};
+    // Each operation travels as its own message, with exactly its own fields.
+    const std::vector<wire::BackendRequest> requests = {
+        wire::backend::UpdateUserData{{{"Coins", "5000"}, {"Chats", ""}}, true},
+        wire::backend::RegisterWithEmail{"T", "a@b.org", "secret", "Ann"},
+        wire::backend::GetFriendsList{true},
+        wire::backend::CreateSocialIdentity{"Ann"},
+    };
     std::vector<uint8_t> out;
-    wire::appendBackendCall(out, call);
+    for (const auto& request : requests) {
+        wire::BackendCall call;
+        call.id = 9;
+        call.ticket = "ticket";
+        call.request = request;
+        out.clear();
+        wire::appendBackendCall(out, call);
+        const auto c = wire::readBackendCall(only(out).payload);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->op(), call.op());
+        EXPECT_EQ(c->ticket, "ticket");
+        expectStrict(out, [](auto p) { return wire::readBackendCall(p).has_value(); });
+    }
+    wire::BackendCall update;
+    update.request = requests[0];
+    out.clear();
+    wire::appendBackendCall(out, update);
+    const auto back = wire::readBackendCall(only(out).payload);
+    ASSERT_TRUE(back);
+    const auto* data = std::get_if<wire::backend::UpdateUserData>(&back->request);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->data, (platform::UserData{{"Coins", "5000"}, {"Chats", ""}}));
+    EXPECT_TRUE(data->isPublic);
     auto f = only(out);
-    const auto c = wire::readBackendCall(f.payload);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->op, call.op);
-    EXPECT_EQ(c->data, call.data);
-    EXPECT_TRUE(c->flag);
-    expectStrict(out, [](auto p) { return wire::readBackendCall(p).has_value(); });
 
     wire::BackendReply reply;
     reply.id = 9;

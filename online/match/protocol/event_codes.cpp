@@ -7,7 +7,7 @@
 namespace protocol {
 
 namespace {
-constexpr std::array<std::pair<uint8_t, ContentKind>, 12> kKinds{{
+constexpr std::array<std::pair<uint8_t, ContentKind>, 18> kKinds{{
     {codeOf(EnumGame::DiceRoll), ContentKind::Text},
     {codeOf(EnumGame::PawnMove), ContentKind::Text},
     {codeOf(EnumGame::PawnRemove), ContentKind::Text},
@@ -20,6 +20,12 @@ constexpr std::array<std::pair<uint8_t, ContentKind>, 12> kKinds{{
     {codeOf(EnumPhoton::AddFriend), ContentKind::Text},
     {codeOf(EnumPhoton::FinishedGame), ContentKind::Text},
     {codeOf(EnumPhoton::ReadyToPlay), ContentKind::Integer},
+    {codeOf(EnumPhoton::DiceSeed), ContentKind::Text},
+    {codeOf(EnumPhoton::DrawThrow), ContentKind::Integer},
+    {codeOf(EnumPhoton::ThrowDrawn), ContentKind::Text},
+    {codeOf(EnumPhoton::DiceReveal), ContentKind::Text},
+    {codeOf(EnumPhoton::EventRefused), ContentKind::Text},
+    {codeOf(EnumPhoton::MatchTerms), ContentKind::Text},
 }};
 }  // namespace
 

@@ -24,6 +24,13 @@ enum class EnumPhoton : uint8_t {
     AddFriend = 177,
     FinishedGame = 178,
     ReadyToPlay = 179,
+    // The service's dice and checks (fair_dice_messages.h).
+    DiceSeed = 180,
+    DrawThrow = 181,
+    ThrowDrawn = 182,
+    DiceReveal = 183,
+    EventRefused = 184,
+    MatchTerms = 185,
 };
 
 namespace protocol {

@@ -1,10 +1,10 @@
 // The match's pure rules beside the board.
-#include "online/match/match_rules.h"
+#include "rules/match_rules.h"
 
 #include <cmath>
 #include <utility>
 
-#include "online/lobby/record_arithmetic.h"
+#include "rules/record_arithmetic.h"
 
 namespace online {
 

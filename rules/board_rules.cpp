@@ -1,5 +1,5 @@
 // The online board's rules: legality, landing, joints, bot scores and the stack layout.
-#include "online/match/board_rules.h"
+#include "rules/board_rules.h"
 
 #include <algorithm>
 

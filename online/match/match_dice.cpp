@@ -1,0 +1,102 @@
+// MatchDice: the device's side of the service's dice.
+#include "online/match/match_dice.h"
+
+#include "online/lobby/game_manager.h"
+#include "online/match/match_support.h"
+#include "online/match/protocol/event_sender.h"
+#include "online/match/protocol/fair_dice_messages.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/services.h"
+
+MatchDice& MatchDice::of(platform::Device& device) { return device.global<MatchDice>(); }
+
+void MatchDice::follow(platform::Device& device) {
+    platform::RoomClient* rooms = platform::onlineServices(device).rooms;
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    const std::string name = room ? room->name : std::string();
+    if (name == room_) return;
+    *this = MatchDice();
+    room_ = name;
+    if (!room) return;
+    if (const auto it = room->customProperties.find("dh"); it != room->customProperties.end())
+        if (const auto* digest = std::get_if<std::string>(&it->second)) commitment_ = *digest;
+}
+
+void MatchDice::beginMatch(platform::Device& device) {
+    follow(device);
+    if (!drawnByService()) return;
+    botValues_ = GameManager::of(device).botDiceValues;
+    if (ownSeed_.empty()) ownSeed_ = rules::randomSeedHex(rules::kClientSeedBytes);
+    if (platform::RoomClient* rooms = platform::onlineServices(device).rooms) seeds_[rooms->userId()] = ownSeed_;
+}
+
+void MatchDice::recordThrow(const std::string& playerId, int value) {
+    // The seeds are fixed by the first throw of the match, as at the service.
+    if (!seedsFixed_) {
+        seedsFixed_ = true;
+        seedsText_ = rules::seedsText(seeds_);
+    }
+    throws_.push_back({playerId, counts_[playerId]++, value});
+}
+
+void MatchDice::recordOwnThrow(platform::Device& device, int value) {
+    follow(device);
+    if (!drawnByService()) return;
+    if (platform::RoomClient* rooms = platform::onlineServices(device).rooms) recordThrow(rooms->userId(), value);
+}
+
+void MatchDice::requestThrow(platform::Device& device) {
+    awaitingDraw_ = true;
+    drawn_.reset();
+    match::send(device, protocol::DrawThrow{});
+}
+
+std::optional<int> MatchDice::takeDrawn() {
+    if (!drawn_) return std::nullopt;
+    awaitingDraw_ = false;
+    return std::exchange(drawn_, std::nullopt);
+}
+
+void MatchDice::onEvent(platform::Device& device, const platform::RoomEvent& event) {
+    follow(device);
+    if (!drawnByService()) return;
+    platform::RoomClient* rooms = platform::onlineServices(device).rooms;
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    if (auto m = protocol::read<protocol::DiceSeed>(event)) {
+        const std::string sender = protocol::senderIdOf(room, event);
+        if (!sender.empty() && !seedsFixed_) seeds_.emplace(sender, m->seed);
+    } else if (auto m = protocol::read<protocol::DiceRoll>(event)) {
+        const std::string sender = protocol::senderIdOf(room, event);
+        if (!sender.empty()) recordThrow(sender, m->dieValue);
+    } else if (event.senderActor != rules::codes::ServiceActor) {
+        return;  // only the service answers, reveals and refuses
+    } else if (auto m = protocol::read<protocol::ThrowDrawn>(event)) {
+        if (awaitingDraw_) drawn_ = m->value;
+    } else if (auto m = protocol::read<protocol::DiceReveal>(event)) {
+        if (revealed_) return;
+        revealed_ = true;
+        check_ = rules::checkMatchDice(m->seed, commitment_, room_, seedsFixed_ ? seedsText_ : rules::seedsText(seeds_),
+                                       throws_, botValues_);
+        if (check_.verified)
+            device.log().info("Dice verified");
+        else
+            device.log().warning("Dice check failed: " + check_.fault);
+    } else if (auto m = protocol::read<protocol::EventRefused>(event)) {
+        device.log().warning("The room service refused event " + std::to_string(m->refusedCode) + ": " + m->why);
+        // A refused request for a throw is not answered: the die stops waiting for it.
+        if (m->refusedCode == rules::codes::DrawThrow || m->refusedCode == rules::codes::DiceRoll)
+            awaitingDraw_ = false;
+    }
+}
+
+std::string MatchDice::verdict(platform::Device& device) const {
+    if (!revealed_) return {};
+    if (check_.verified) return "Dice verified";
+    if (check_.faultyThrow < 0) return check_.fault;
+    const rules::SeenThrow& t = throws_[static_cast<std::size_t>(check_.faultyThrow)];
+    std::string name = t.playerId;
+    for (const auto& p : GameManager::of(device).playerObjects)
+        if (p && p->id == t.playerId) name = p->name;
+    return "Throw " + std::to_string(t.k + 1) + " of " + name + " does not match";
+}

@@ -1,0 +1,36 @@
+// The event codes that the room service reads or raises itself, beside the match's own events.
+// The devices' protocol names every one of them (EnumGame, EnumPhoton) with these values.
+#pragma once
+
+#include <cstdint>
+
+namespace rules::codes {
+
+inline constexpr uint8_t DiceRoll = 50;
+inline constexpr uint8_t PawnMove = 51;
+inline constexpr uint8_t PawnRemove = 52;
+inline constexpr uint8_t NextPlayerTurn = 172;
+inline constexpr uint8_t StartWithBots = 173;
+inline constexpr uint8_t FinishedGame = 178;
+inline constexpr uint8_t ReadyToPlay = 179;
+
+// Fair dice and the service's checks (codes past the match's own, in the protocol's free range).
+// A device's seed for the throws: text, hex; relayed to the others. Sent before ReadyToPlay.
+inline constexpr uint8_t DiceSeed = 180;
+// A device asks the service for its player's next throw: integer 0; not relayed.
+inline constexpr uint8_t DrawThrow = 181;
+// The service's answer, to the asking device only: text "value;k" (k: the player's throw, from 0).
+inline constexpr uint8_t ThrowDrawn = 182;
+// The service reveals its secret seed to every player once the match is over: text, hex.
+inline constexpr uint8_t DiceReveal = 183;
+// The service refused an event of the receiving device: text "code;why".
+inline constexpr uint8_t EventRefused = 184;
+// A device tells the service the match it plays, once the player list is built: text
+// "mode;diagonal;id,id,..." (the mode's number, 1 when two players sit across the board, the sorted
+// player list); relayed to the others, who ignore it.
+inline constexpr uint8_t MatchTerms = 185;
+
+// Events raised by the service itself carry this actor number (no player has it).
+inline constexpr int ServiceActor = 0;
+
+}  // namespace rules::codes

@@ -1,0 +1,91 @@
+// The match as the room service referees it: the same rules as the devices play by, run on the
+// events as they pass. Human turns follow the players' own events; bot turns are played out here
+// from the bot script as every device plays them. Each check answers "" (allowed, and applied) or
+// why the event is refused (nothing applied).
+//
+// Devices animate what the service applies at once, so a departure can land on them in the middle
+// of a move or a bot's turn: after a departure mid-match the board is no longer compared (the
+// turn order, the senders and the dice still are).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/board_rules.h"
+
+namespace rules {
+
+struct MatchTerms {
+    std::vector<std::string> ids;  // the match's player list as every device sorts it
+    online::RuleMode mode = online::RuleMode::Classic;
+    int firstPlayer = 0;
+    std::vector<int> botValues;  // the bot script's die values
+    int botDelays = 0;           // how many delays the bot script lists
+    bool secondPlayerOnDiagonal = true;
+};
+
+class MatchReferee {
+public:
+    explicit MatchReferee(MatchTerms terms);
+    ~MatchReferee();
+    MatchReferee(const MatchReferee&) = delete;
+    MatchReferee& operator=(const MatchReferee&) = delete;
+
+    // `sender` is the index of the player whose connection raised the event; `named` the index
+    // the event carries.
+    std::string diceRoll(int sender, int named, int value);
+    std::string pawnMove(int sender, int named, int pawn, int value);
+    std::string nextPlayerTurn(int sender, int named);
+    std::string finishedGame(int sender);
+    void playerLeft(int index);
+
+    bool over() const { return over_; }
+    int current() const { return current_; }
+    bool boardChecked() const { return boardChecked_; }
+    int players() const { return static_cast<int>(terms_.ids.size()); }
+    int indexOf(const std::string& id) const;
+    const std::vector<int>& finishOrder() const { return order_; }
+    // Route position of a pawn (-1: in its yard).
+    int position(int player, int pawn) const;
+
+private:
+    enum class Phase { Throw, Move, TurnEnd, Finish };
+    struct Seat {
+        std::array<online::PawnState, 4> pawns;
+        std::vector<std::unique_ptr<online::SquareState>> homeColumn;  // five squares, then home
+        bool bot = false, finished = false, left = false, canEnterHome = false;
+        int finishedPawns = 0;
+    };
+
+    bool active(int i) const { return !seats_[i].finished && !seats_[i].left; }
+    int activeCount() const;
+    std::string turnCheck(int sender, int named) const;
+    online::MoveContext context(int player) const;
+    std::vector<online::PawnState*> movable(int player, int steps);
+    // Applies a throw's selection rule; returns the movable pawns (empty: the turn ends).
+    std::vector<online::PawnState*> afterThrow(int value);
+    // Moves a pawn (and its joint partner) by the throw and resolves the landing; true when its
+    // player has now finished.
+    bool move(online::PawnState& pawn, int value);
+    void finish(int player);
+    void startTurn(int player);
+    void passTurn();  // from the current player to the next active one
+    void playBots();
+
+    MatchTerms terms_;
+    std::vector<std::unique_ptr<online::SquareState>> track_;
+    std::vector<Seat> seats_;
+    std::vector<int> order_;
+    int current_ = 0;
+    Phase phase_ = Phase::Throw;
+    int steps_ = 0;
+    int sixes_ = 0;
+    bool nextShot_ = false;
+    int botCounter_ = 0;
+    bool over_ = false;
+    bool boardChecked_ = true;
+};
+
+}  // namespace rules

@@ -1,0 +1,50 @@
+// The room service's referee of one room's match: the dice it draws (RoomDice) and the match's
+// rules run on every event as it passes (rules::MatchReferee), from the terms the devices report
+// and the room's own properties. A refused event goes back to its sender with the reason and
+// never reaches the others.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/rooms.h"
+#include "services/rooms/room_dice.h"
+
+namespace rules {
+class MatchReferee;
+}
+
+namespace services {
+
+class RoomReferee {
+public:
+    explicit RoomReferee(std::string roomName);
+    ~RoomReferee();
+
+    RoomDice& dice() { return dice_; }
+    // `room` is the room as it stands (its properties and members).
+    EventVerdict onEvent(const platform::RoomState& room, const std::string& senderId, uint8_t code,
+                         const platform::EventContent& content);
+    void playerEntered(const std::string& id) { everIn_.insert(id); }
+    void playerLeft(const std::string& id);
+    // The secret seed, once: when the match is over, or every player who sent a seed is done.
+    std::optional<std::string> takeReveal();
+    // The match as refereed (none before the first device reported its terms, or after the
+    // devices disagreed on them).
+    const rules::MatchReferee* match() const { return match_.get(); }
+
+private:
+    EventVerdict terms(const platform::RoomState& room, const std::string& senderId,
+                       const platform::EventContent& content);
+    EventVerdict board(const std::string& senderId, uint8_t code, const platform::EventContent& content);
+
+    RoomDice dice_;
+    std::unique_ptr<rules::MatchReferee> match_;
+    std::string termsText_;  // the terms the match was set up with
+    bool disagreed_ = false;
+    std::set<std::string> everIn_;
+};
+
+}  // namespace services
