@@ -1,10 +1,11 @@
 // The strict number readers.
 #include "platform/number_text.h"
-#include "platform/std_compat.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/std_compat.h"
 
 namespace platform {
 namespace {

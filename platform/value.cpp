@@ -97,17 +97,10 @@ bool parseInt(std::string_view s, long long& out) {
 }
 
 bool parseReal(std::string_view s, double& out) {
-<<<<<<< HEAD
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto r = fromChars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-=======
     constexpr double hi = std::numeric_limits<double>::max();
     const auto v = readRealNumber(s, -hi, hi);
     if (v) out = *v;
     return v.has_value();
->>>>>>> main
 }
 
 bool parseText(std::string_view s, std::string& out) {
