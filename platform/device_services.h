@@ -41,6 +41,7 @@ public:
     // Opens an address in the browser or store: the front end decides how; always logged as
     // "open: ADDRESS" in the trace.
     void openUrl(const std::string& address);
+    // Keeping the screen on: the window front end lets the display sleep until this is set.
     bool keepAwake() const { return keepAwake_; }
     void setKeepAwake(bool on) { keepAwake_ = on; }
 

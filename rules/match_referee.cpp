@@ -57,6 +57,13 @@ int MatchReferee::indexOf(const std::string& id) const {
 
 int MatchReferee::position(int player, int pawn) const { return seats_.at(player).pawns.at(pawn).currentPosition; }
 
+std::vector<int> MatchReferee::movablePawns() {
+    std::vector<int> out;
+    if (phase_ == Phase::Move)
+        for (const PawnState* p : movable(current_, steps_)) out.push_back(p->index);
+    return out;
+}
+
 int MatchReferee::activeCount() const {
     int n = 0;
     for (int i = 0; i < players(); ++i) n += active(i) ? 1 : 0;

@@ -49,9 +49,12 @@ public:
     const std::vector<int>& finishOrder() const { return order_; }
     // Route position of a pawn (-1: in its yard).
     int position(int player, int pawn) const;
+    // What the current player's turn waits for, and the pawns it may move.
+    enum class Phase { Throw, Move, TurnEnd, Finish };
+    Phase due() const { return phase_; }
+    std::vector<int> movablePawns();
 
 private:
-    enum class Phase { Throw, Move, TurnEnd, Finish };
     struct Seat {
         std::array<online::PawnState, 4> pawns;
         std::vector<std::unique_ptr<online::SquareState>> homeColumn;  // five squares, then home

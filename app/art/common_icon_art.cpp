@@ -144,6 +144,12 @@ std::vector<IconDef> iconDefs() {
          [](Canvas& c) {
              c.fill(grow(polygon({{44, 28}, {100, 64}, {44, 100}}), 4), kInk);
          }},
+        {"icon_camera",
+         [](Canvas& c) {
+             c.fill(roundRect(44, 26, 40, 18, 6), kInk);
+             c.fill(subtract(roundRect(16, 38, 96, 66, 14), circle(64, 71, 24)), kInk);
+             c.fill(circle(64, 71, 14), kInk);
+         }},
         {"icon_info",
          [](Canvas& c) {
              c.fill(ring(64, 64, 50, 40), kInk);

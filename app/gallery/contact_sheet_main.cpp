@@ -102,9 +102,11 @@ int crop(char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 8 && std::string(argv[1]) == "--crop") return crop(argv);
-    if (argc < 3) {
-        std::cerr << "usage: ludo-contact-sheet OUT.png IN.png...\n";
+    const bool cropping = argc > 1 && std::string(argv[1]) == "--crop";
+    if (cropping && argc == 8) return crop(argv);
+    if (cropping || argc < 3) {
+        std::cerr << "usage: ludo-contact-sheet OUT.png IN.png...\n"
+                     "       ludo-contact-sheet --crop X Y W H IN.png OUT.png\n";
         return 2;
     }
     const int count = argc - 2;

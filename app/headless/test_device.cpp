@@ -46,12 +46,6 @@ bool TestDevice::press(std::string_view objectName) {
     return true;
 }
 
-std::vector<std::string> TestDevice::takeTrace() {
-    std::vector<std::string> out;
-    out.swap(trace_);
-    return out;
-}
-
 bool TestDevice::traced(std::string_view line) const {
     return std::find(trace_.begin(), trace_.end(), line) != trace_.end();
 }

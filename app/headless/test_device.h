@@ -45,7 +45,6 @@ public:
 
     // Trace lines so far ("log: ...", "sound: ...", "vibrate", "scene: ...", ...).
     const std::vector<std::string>& trace() const { return trace_; }
-    std::vector<std::string> takeTrace();
     void clearTrace() { trace_.clear(); }
     bool traced(std::string_view line) const;
     // Lines that begin with `prefix`.

@@ -54,6 +54,9 @@ void matchCommand(Context& ctx, const Args& args) {
             if (s.firstPlayer < 0) ctx.fail("fp must be a player index from 0");
         } else if (key == "bt") {
             s.botScript = value;
+        } else if (key == "dice") {
+            if (value != "service" && value != "devices") ctx.fail("dice must be service or devices");
+            s.serviceDice = value == "service";
         } else {
             ctx.fail("unknown option \"" + key + "\"");
         }
@@ -62,10 +65,11 @@ void matchCommand(Context& ctx, const Args& args) {
     if (!error.empty()) ctx.fail(error);
 }
 
-const CommandRegistrar registrar{"match",
-                                 "match setup PLAYERS [bots=N] [mode=Classic|Master|Quick] "
-                                 "[type=TwoPlayer|FourPlayer|Private] [stake=N] [fp=N] [bt=random|SCRIPT]",
-                                 matchCommand};
+const CommandRegistrar registrar{
+    "match",
+    "match setup PLAYERS [bots=N] [mode=Classic|Master|Quick] "
+    "[type=TwoPlayer|FourPlayer|Private] [stake=N] [fp=N] [bt=random|SCRIPT] [dice=service|devices]",
+    matchCommand};
 
 }  // namespace
 }  // namespace app::scenario

@@ -19,6 +19,8 @@
 #include "platform/rooms.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "services/hub/embedded_hub.h"
+#include "services/rooms/room_service.h"
 
 namespace app::scenario {
 namespace {
@@ -157,7 +159,12 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     platform::RoomOptions options;
     options.maxPlayers = seats;
     options.customProperties = {{"fp", fp}, {"bt", script}};
+    services::EmbeddedHub* hub = cluster.session().hub();
+    if (setup.serviceDice && !hub) return "dice=service needs the embedded services";
+    const bool drewDice = hub && hub->rooms().drawsDice();
+    if (hub) hub->rooms().setDrawDice(setup.serviceDice || drewDice);
     platform::onlineServices(creator).rooms->createRoom(roomName, options);
+    if (hub) hub->rooms().setDrawDice(drewDice);
     if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); }))
         return "the room could not be created";
     // The room as the service made it: where it draws the dice, the bots' throws are its own.

@@ -23,8 +23,10 @@ struct MatchSetup {
     MyGameMode mode = MyGameMode::Classic;
     MyGameType type = MyGameType::FourPlayer;
     int stake = 500;
-    int firstPlayer = -1;       // -1: drawn like a room creator does
-    std::string botScript;      // "" or "random": drawn; otherwise the script text
+    int firstPlayer = -1;   // -1: drawn like a room creator does
+    std::string botScript;  // "" or "random": drawn; otherwise the script text
+    // The room's dice drawn by the embedded room service (commit-reveal) rather than by each device.
+    bool serviceDice = false;
     platform::UserData record;  // keys that replace those of each device's new record
 };
 

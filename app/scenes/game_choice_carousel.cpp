@@ -50,6 +50,13 @@ void cardArt(platform::Device& d, SceneObject& card, const std::string& name, Ve
         pawn(1, "green", 70, -60, 140);
         pawn(2, "yellow", -70, 60, 140);
         pawn(3, "blue", 70, 60, 140);
+    } else if (name == "playertables") {
+        for (int i = 0; i < 3; ++i)
+            kit::picture(d, "CardCoin" + name + std::to_string(i), &card,
+                         {mid.x - 80 + i * 80.0f, mid.y + 30 - (i == 1 ? 50 : 0), 0}, {150, 150}, "icon_coin");
+    } else if (name == "playercomputer") {
+        kit::picture(d, "CardDie" + name, &card, {mid.x - 75, mid.y + 10, 0}, {160, 160}, art::diceFace(5));
+        pawn(0, "blue", 85, 0, 160);
     } else if (name == "playeroff") {
         kit::picture(d, "CardDie" + name, &card, {mid.x - 70, mid.y + 10, 0}, {170, 170}, art::diceFace(6));
         pawn(0, "green", 90, 0, 160);
@@ -70,6 +77,8 @@ void buildGameChoiceCarousel(platform::Device& d, SceneObject* parent, float y, 
     std::vector<CardLook> cards = {
         {"player2", "2 Players", "Quick game online", palette::kButtonGreen, "yellow"},
         {"player4", "4 Players", "Quick game online", palette::kButtonBlue, "yellow"},
+        {"playertables", "Tables", "Pick your stake", Color::rgb(0x17a2a8), "yellow"},
+        {"playercomputer", "vs Computer", "Play against bots", palette::kButtonRed, "yellow"},
         {"playeroff", "Offline", "Pass and play", palette::kButtonOrange, "green"},
         {"playerprivate", "Private Room", "Friends by code", palette::kButtonPurple, "yellow"},
     };
@@ -100,6 +109,9 @@ void buildGameChoiceCarousel(platform::Device& d, SceneObject* parent, float y, 
             b = &kit::textButton(d, name, &card, {c.x, c.y + 235, 0}, {380, 120}, look.buttonColour, "Play", menu,
                                  "beforeShowGameConfirescreen");
             b->addListener(menu, name == "player2" ? "GamePlayerBtnselect0" : "GamePlayerBtnselect1");
+        } else if (name == "playertables" || name == "playercomputer") {
+            b = &kit::textButton(d, name, &card, {c.x, c.y + 235, 0}, {380, 120}, look.buttonColour, "Open", menu,
+                                 name == "playertables" ? "showSelectTableScene" : "playOffline");
         } else if (name == "playeroff") {
             b = &kit::textButton(d, name, &card, {c.x, c.y + 235, 0}, {380, 120}, look.buttonColour, "Play", local,
                                  "LocalGame");
@@ -109,10 +121,13 @@ void buildGameChoiceCarousel(platform::Device& d, SceneObject* parent, float y, 
         }
         // Taken away for the length of a drag: drawn as they are, so the cards do not flicker.
         b->dimWhenUntouchable = false;
-        (name == "player2"     ? carousel.player2
-         : name == "player4"   ? carousel.player4
-         : name == "playeroff" ? carousel.playeroff
-                               : carousel.playerprivate) = b;
+        if (name == "playertables" || name == "playercomputer")
+            carousel.moreChoices.push_back(b);
+        else
+            (name == "player2"     ? carousel.player2
+             : name == "player4"   ? carousel.player4
+             : name == "playeroff" ? carousel.playeroff
+                                   : carousel.playerprivate) = b;
         carousel.introImages.push_back(&card);
     }
 

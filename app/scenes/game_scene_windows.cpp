@@ -6,14 +6,18 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/headless/text_raster.h"
+#include "app/scenes/celebration.h"
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/panel_kit.h"
+#include "online/lobby/game_manager.h"
 #include "online/match/chat_window_controller.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/leave_match_question.h"
 #include "online/match/photon_chat_listener2.h"
+#include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
 #include "platform/animation.h"
 #include "platform/device.h"
@@ -234,9 +238,44 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.verifiedColor = palette::kGreen.dark;
     fw.faultColor = palette::kRed.dark;
     fw.Footer.push_back(&check.gameObject());
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {540, top + card.y - 110, 0}, {420, 144},
-                                         "green", "Menu", gui, "LeaveGameFromFinishWindow")
+    // "Play again" (a new quick game at the same stake) beside "Menu", as the offline game's end.
+    const float footerY = top + card.y - 110;
+    platform::Button& again =
+        panels::plainButton(d, "PlayAgain", &win, {320, footerY, 0}, {400, 144}, "green", "Play again");
+    auto& playAgain = again.gameObject().add<PlayAgainButton>();
+    playAgain.gui = &gui;
+    again.addListener(playAgain, "PlayAgain");
+    fw.Footer.push_back(&again.gameObject());
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {760, footerY, 0}, {400, 144}, "blue",
+                                         "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
+    playAgain.menuButton = fw.Footer.back();
+    // The balance the prize flies into, beside the trophy.
+    const Vec3 balanceAt{800, top + 200, 0};
+    SceneObject& pill = kit::picture(d, "FinishBalance", &win, balanceAt, {250, 84}, art::kPanelDark).gameObject();
+    kit::picture(d, "FinishBalanceCoin", &pill, {balanceAt.x - 82, balanceAt.y, 0}, {56, 56}, "icon_coin");
+    platform::Text& balance = kit::label(d, "FinishBalanceText", &pill, {balanceAt.x + 28, balanceAt.y, 0}, {170, 60},
+                                         "", 40, palette::kTextLight);
+    balance.oneLine = true;
+    Celebration& cheer = makeCelebration(d, "FinishCelebration", win, 10);
+    cheer.balance = &balance;
+    GameGUIController* g = &gui;
+    platform::Device* dev = &d;
+    GameFinishWindowController* window = &fw;
+    cheer.coinsWon = [g, dev, window, &pill, &balance]() {
+        Celebration::Coins c;
+        c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
+        balance.text = std::to_string(c.balanceAfter);
+        // The local player's prize flies from its prize block, in the first or second row.
+        for (std::size_t i = 0; i < g->playersFinished.size() && i < 2; ++i)
+            if (g->playersFinished[i]->id == g->myId) {
+                c.won = i == 0 ? g->firstPlacePrize : g->secondPlacePrize;
+                if (i < window->PrizeMainObjects.size() && window->PrizeMainObjects[i])
+                    c.from = window->PrizeMainObjects[i]->position();
+            }
+        c.to = pill.position();
+        return c;
+    };
     fw.Card = win.findChild("FinishWindowCard");
     fw.rowPitch = 160;
     win.setActive(false);

@@ -6,6 +6,7 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/board_layout.h"
+#include "app/scenes/celebration.h"
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/extras_scene_parts.h"
@@ -365,6 +366,7 @@ void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedba
     kit::textButton(d, "noGameCompleted", &over, {mid.x + 210, mid.y + 270, 0}, {400, 150}, "blue", "Menu", table,
                     "noGameCompleted");
     extras::addShareButtons(d, &over, mid.y + 445, false);
+    makeCelebration(d, "GameOverCelebration", over, 0);  // the table plays for no coins
     over.setActive(false);
     table.gameCompletedScreen = &over;
 }

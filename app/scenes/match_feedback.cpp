@@ -27,13 +27,6 @@ LudoPawnController* MatchFeedback::pawn(int seat, int k) const {
     return k < static_cast<int>(list.size()) ? list[k] : nullptr;
 }
 
-int MatchFeedback::seatOfDie(const platform::SceneObject* die) const {
-    if (!gui || !die) return -1;
-    for (int s = 0; s < static_cast<int>(gui->PlayersDices.size()) && s < 4; ++s)
-        if (gui->PlayersDices[s] == die) return s;
-    return -1;
-}
-
 void MatchFeedback::start() {
     noteAge_.fill(kNoteSeconds);
     for (int s = 0; s < 4; ++s)

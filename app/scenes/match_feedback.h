@@ -42,7 +42,6 @@ public:
 
 private:
     LudoPawnController* pawn(int seat, int k) const;
-    int seatOfDie(const platform::SceneObject* die) const;
     void showNote(int seat, const char* text, bool gold);
     void animate(platform::Image* burst, float& age, float seconds, float grow, float dt);
 

@@ -11,6 +11,7 @@
 #include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
+#include "app/scenes/tables_panel.h"
 #include "app/scenes/waiting_room_notices.h"
 #include "offline/local_manager.h"
 #include "offline/rotateme.h"
@@ -22,6 +23,7 @@
 #include "online/lobby/invite_reward_text_script.h"
 #include "online/lobby/match_maker.h"
 #include "online/lobby/photon_chat_listener.h"
+#include "online/lobby/play_again_starter.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/update_coins_frame_value.h"
@@ -368,6 +370,9 @@ void buildMenuScene(Device& d) {
         .gameObject()
         .add<InviteRewardTextScript>();
 
+    // The tables panel covers the menu; the popups open over it.
+    addTablesPanel(d, menu);
+
     // --- popups ---
     SceneObject& choose = popup(d, "beforeGameConfigurepopup", 960, {860, 760}, "Quick Game");
     kit::textButton(d, "GamePlayerBtnselect0", &choose, {540, 900, 0}, {600, 170}, "green", "2 Players", menu,
@@ -461,6 +466,7 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
+    kit::object(d, "PlayAgainStarter", nullptr, {0, 0, 0}, {0, 0}).add<PlayAgainStarter>();
     (void)config;
 }
 

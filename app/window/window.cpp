@@ -291,6 +291,9 @@ void Window::State::step() {
         running = false;
         return;
     }
+    // The display may sleep as a phone's would, until the game asks to keep the screen on.
+    if (device.services().keepAwake() != (SDL_IsScreenSaverEnabled() == SDL_FALSE))
+        device.services().keepAwake() ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
 
     if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();
     if (!device.input().focusedField() && SDL_IsTextInputActive()) SDL_StopTextInput();

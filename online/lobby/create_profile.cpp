@@ -156,6 +156,8 @@ void CreateProfile::placeCards(float dt) {
 void CreateProfile::setChoicesTouchable(bool on) {
     for (platform::Button* b : {player2, player4, playeroff, playerprivate})
         if (b) b->interactable = on;
+    for (platform::Button* b : moreChoices)
+        if (b) b->interactable = on;
 }
 
 LUDO_REGISTER_SCRIPT(CreateProfile)

@@ -25,6 +25,7 @@ public:
     int spaceBetweenProfileImages = 30;
     int swipeThrustHold = 30;
     platform::Button* player2 = nullptr;
+    std::vector<platform::Button*> moreChoices;  // the buttons of further cards (tables, computer)
     platform::Button* player4 = nullptr;
     platform::Button* playeroff = nullptr;
     platform::Button* playerprivate = nullptr;

@@ -66,10 +66,14 @@ public:
     MyGameType type = MyGameType::TwoPlayer;
     MyGameMode mode = MyGameMode::Classic;
     int payoutCoins = 15000000;
+    int tableNumber = 1;  // the table last chosen on the tables panel (from 1)
     int requiredPlayers = 4;
     bool offlineMode = false;
     std::string privateRoomID;
     bool JoinedByID = false;
+    // Set by the finish window's "Play again": the menu starts a quick game of the same type, mode
+    // and stake as soon as it opens.
+    bool playAgain = false;
     bool roomOwner = false;
     int currentPlayersCount = 0;
     std::vector<std::string> opponentsIDs = std::vector<std::string>(opponentSlots);  // "" = free slot

@@ -3,10 +3,12 @@
 
 #include "ads/ad_mob_manager.h"
 #include "analytics/static_game_variables_controller.h"
+#include "online/lobby/decimal_text.h"
 #include "online/lobby/facebook_manager.h"
 #include "online/lobby/game_configration_controller.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
+#include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
 #include "platform/answer.h"
 #include "platform/audio.h"
@@ -57,6 +59,10 @@ void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
         .op("ShowRewardedAd", &InitMenuScript::ShowRewardedAd)
         .op("LinkToFacebook", &InitMenuScript::LinkToFacebook)
         .op("startQuickGame", &InitMenuScript::startQuickGame)
+        .op("showSelectTableScene", static_cast<void (InitMenuScript::*)()>(&InitMenuScript::showSelectTableScene))
+        .op("backToMenuFromTableSelect", &InitMenuScript::backToMenuFromTableSelect)
+        .op("playOffline", &InitMenuScript::playOffline)
+        .op("setTableNumber", &InitMenuScript::setTableNumber)
         .op("QuitApp", &InitMenuScript::QuitApp)
         .op("closeRateWindow", &InitMenuScript::closeRateWindow)
         .op("closeDialog", &InitMenuScript::closeDialog)
@@ -269,7 +275,70 @@ void InitMenuScript::LinkToFacebook() {
 }
 
 void InitMenuScript::startQuickGame() {
-    if (PlayFabManager* m = GameManager::of(device()).playfabManager) m->startRandomGame();
+    auto& gm = GameManager::of(device());
+    if (gm.myPlayerData.GetCoins() < gm.payoutCoins) {
+        show(dialog, true);
+        return;
+    }
+    if (gm.type == MyGameType::Private) gm.type = MyGameType::TwoPlayer;  // a quick game is never private
+    if (PlayFabManager* m = gm.playfabManager) m->startRandomGame();
+}
+
+void InitMenuScript::showSelectTableScene(bool challenge) {
+    challengeTables_ = challenge;
+    if (auto* o = device().scenes().findIncludingInactive("TextTableNumber"))
+        if (auto* t = o->get<platform::Text>()) t->text = std::to_string(GameManager::of(device()).tableNumber);
+    show(menuCanvas, false);
+    show(gameTitle, false);
+    show(TheMillButton, !GameManager::of(device()).offlineMode);
+    show(tablesCanvas, true);
+}
+
+void InitMenuScript::backToMenuFromTableSelect() {
+    GameManager::of(device()).offlineMode = false;
+    show(tablesCanvas, false);
+    show(menuCanvas, true);
+    show(gameTitle, true);
+}
+
+void InitMenuScript::playOffline() {
+    auto& gm = GameManager::of(device());
+    gm.offlineMode = true;
+    gm.roomOwner = true;
+    showSelectTableScene(false);
+}
+
+void InitMenuScript::startQuickGameTableNumer(int table, int fee) {
+    auto& gm = GameManager::of(device());
+    gm.payoutCoins = fee;
+    gm.tableNumber = table;
+    if (!challengeTables_) {
+        startQuickGame();
+        return;
+    }
+    if (gm.myPlayerData.GetCoins() < gm.payoutCoins) {
+        show(dialog, true);
+        return;
+    }
+    gm.type = MyGameType::Private;
+    gm.JoinedByID = false;
+    if (gm.playfabManager) gm.playfabManager->CreatePrivateRoom();
+    if (gm.matchPlayerObject)
+        if (auto* opener = gm.matchPlayerObject->get<SetMyData>()) {
+            opener->MatchPlayer();
+            opener->setBackButton(false);
+        }
+}
+
+void InitMenuScript::setTableNumber() {
+    const auto* label = device().scenes().findIncludingInactive("TextTableNumber");
+    const auto* text = label ? label->get<platform::Text>() : nullptr;
+    const auto n = text ? lobby::parseInt32(text->text) : std::nullopt;
+    if (!n || *n < 1) {
+        device().log().warning("Table number not set: the label TextTableNumber shows no table number");
+        return;
+    }
+    GameManager::of(device()).tableNumber = *n;
 }
 
 void InitMenuScript::QuitApp() {

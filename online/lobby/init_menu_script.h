@@ -73,7 +73,19 @@ public:
     void closeChangeDialog();
     void ShowRewardedAd();
     void LinkToFacebook();
+    // Starts a quick game at the current stake (the too-few-coins dialog when the balance is short).
     void startQuickGame();
+    // The tables panel: shown over the menu; `challenge` makes a table's choice open a private room
+    // at its stake, to which friends are then invited, instead of a quick game.
+    void showSelectTableScene(bool challenge);
+    void showSelectTableScene() { showSelectTableScene(false); }
+    void backToMenuFromTableSelect();
+    // Against the computer: offline mode (no chat, no turn timers) at a table of the player's choice.
+    void playOffline();
+    // Plays at table `table` (from 1) for a stake of `fee`.
+    void startQuickGameTableNumer(int table, int fee);
+    // tableNumber = the number the label "TextTableNumber" shows.
+    void setTableNumber();
     void QuitApp();
     void closeRateWindow();
     void closeDialog();
@@ -87,4 +99,5 @@ public:
 
 private:
     GameConfigrationController* configuration() const;
+    bool challengeTables_ = false;
 };

@@ -151,6 +151,17 @@ void PlayFabManager::startRandomGame() {
 
 void PlayFabManager::JoinRoomAndStartGame() {
     auto& gm = GameManager::of(device());
+    if (gm.offlineMode) {
+        // Against the computer: a room of its own that nobody else finds or joins; bots fill it.
+        platform::RoomOptions options;
+        options.maxPlayers = gm.requiredPlayers;
+        options.isOpen = false;
+        options.isVisible = false;
+        options.customProperties = protocol::quickGameRoomProperties(
+            gm.mode, gm.type, gm.payoutCoins, gm.requiredPlayers, gm.playerTime, device().random());
+        startRoutine(TryToCreateGameAfterFailedToJoinRandom(std::move(options)));
+        return;
+    }
     platform::RoomProperties filter{
         {protocol::kMatchKeyProperty, protocol::matchingKey(gm.mode, gm.type, gm.payoutCoins)}};
     startRoutine(TryToJoinRandomRoom(std::move(filter)));

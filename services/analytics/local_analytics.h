@@ -17,7 +17,6 @@ public:
     void setAnalyticsCollectionEnabled(bool on) override { collecting_ = on; }
     void checkAndFixDependencies(std::function<void(const platform::DependencyStatus&)> done) override;
     void obtainDefaultConnection() override;
-    bool collecting() const { return collecting_; }
     // What the next dependency check reports (tests).
     platform::DependencyStatus nextStatus;
 

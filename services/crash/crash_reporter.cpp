@@ -90,6 +90,4 @@ void startCrashReports(const std::string& dataFolder) {
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) std::signal(sig, onFatal);
 }
 
-bool crashReportsStarted() { return g_started != 0; }
-
 }  // namespace services

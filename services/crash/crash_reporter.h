@@ -8,6 +8,5 @@ namespace services {
 
 // Idempotent; the last folder given wins. An empty folder writes to the working directory.
 void startCrashReports(const std::string& dataFolder);
-bool crashReportsStarted();
 
 }  // namespace services

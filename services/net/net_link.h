@@ -81,7 +81,6 @@ public:
     void writeRawForTest(const std::vector<uint8_t>& bytes);
 
     platform::Device& device() { return device_; }
-    bool hasSession() const { return !sessionId_.empty(); }
     bool connected() const { return state_ == State::Up; }
     // Completed resumes since start (tests, logs).
     int resumes() const { return resumes_; }

@@ -32,9 +32,9 @@ bool twoInts(const platform::EventContent& content, int& a, int& b) {
 
 }  // namespace
 
-RoomDice::RoomDice(std::string roomName)
+RoomDice::RoomDice(std::string roomName, std::string secretSeedHex)
     : room_(std::move(roomName)),
-      secret_(rules::randomSeedHex(rules::kSecretSeedBytes)),
+      secret_(secretSeedHex.empty() ? rules::randomSeedHex(rules::kSecretSeedBytes) : std::move(secretSeedHex)),
       commitment_(rules::commitmentOf(secret_)) {}
 
 std::string RoomDice::withDrawnBotDice(const std::string& script) const {

@@ -29,7 +29,9 @@ struct EventVerdict {
 
 class RoomDice {
 public:
-    explicit RoomDice(std::string roomName);
+    // `secretSeedHex` empty: a secret seed drawn from the system's secure source (always, but for
+    // tools that replay a recorded match).
+    explicit RoomDice(std::string roomName, std::string secretSeedHex = {});
 
     // SHA-256 of the secret seed, hex: the room property "dh".
     const std::string& commitment() const { return commitment_; }

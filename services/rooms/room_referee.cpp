@@ -61,7 +61,8 @@ bool botId(const std::string& id) {
 
 }  // namespace
 
-RoomReferee::RoomReferee(std::string roomName) : dice_(std::move(roomName)) {}
+RoomReferee::RoomReferee(std::string roomName, std::string secretSeedHex)
+    : dice_(std::move(roomName), std::move(secretSeedHex)) {}
 RoomReferee::~RoomReferee() = default;
 
 EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::string& sender,

@@ -20,7 +20,7 @@ namespace services {
 
 class RoomReferee {
 public:
-    explicit RoomReferee(std::string roomName);
+    explicit RoomReferee(std::string roomName, std::string secretSeedHex = {});
     ~RoomReferee();
 
     RoomDice& dice() { return dice_; }

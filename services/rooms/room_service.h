@@ -71,9 +71,11 @@ public:
     double now() const { return time_; }
 
     std::size_t roomCount() const { return rooms_.size(); }
+    // Whether rooms made from now on have their dice drawn by the service.
+    void setDrawDice(bool on) { config_.drawDice = on; }
+    bool drawsDice() const { return config_.drawDice; }
     // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
     const RoomReferee* referee(const std::string& roomName) const;
-    std::size_t connectionCount() const { return connections_.size(); }
 
 private:
     struct Connection;

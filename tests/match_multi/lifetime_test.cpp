@@ -58,6 +58,7 @@ TEST(MatchLifetimes, LeavingForTheMenuPlayingAgainAndTearingDownTouchNothingGone
     ASSERT_TRUE(oldBoard);
     const platform::Handle<GameGUIController> oldGui = &MatchCluster::gui(a);
     gm.tablesCanvas = oldGui->gameObject();
+    const platform::Handle<platform::SceneObject> registered = gm.tablesCanvas;
     oldGui->invoke("StopTimers", 2);
 
     {
@@ -76,8 +77,11 @@ TEST(MatchLifetimes, LeavingForTheMenuPlayingAgainAndTearingDownTouchNothingGone
     EXPECT_FALSE(gm.miniGame);
     EXPECT_FALSE(oldBoard);
     EXPECT_FALSE(oldGui);
-    EXPECT_FALSE(gm.tablesCanvas) << "a registered screen of the match scene";
-    EXPECT_EQ(platform::formatValue(platform::FieldTraits<decltype(gm.tablesCanvas)>::get(gm.tablesCanvas)), "none");
+    // A registered screen of the match scene is gone; the menu registers its own tables panel.
+    EXPECT_FALSE(registered) << "a registered screen of the match scene";
+    EXPECT_EQ(platform::formatValue(platform::FieldTraits<platform::Handle<platform::SceneObject>>::get(registered)),
+              "none");
+    EXPECT_NE(gm.tablesCanvas.id(), registered.id());
     for (const auto& seat : oldSeats) EXPECT_EQ(liveCount(seatObjects(*seat)), 0) << seat->id;
     // The others play on (their events and the leave notice reach A's room client), then A plays again.
     m->runSeconds(3);
