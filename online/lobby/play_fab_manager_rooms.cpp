@@ -123,19 +123,18 @@ void PlayFabManager::OnConnectedToMaster() {
 
 platform::Routine PlayFabManager::waitForMasterAndLobby() {
     // The service refuses a second room while the client is in one ("Already in a room"): a room
-    // asked for from inside another (a waiting room closed a moment ago, still being left) leaves
-    // that one first, and waits until the client is out of it and back in the lobby.
-    if (auto* rooms = roomsOf(*this);
-        rooms && rooms->inRoom() && rooms->state() != platform::RoomClientState::Leaving) {
-        device().log().info("Leaving room " + rooms->currentRoom()->name + " for the next one");
-        leavingForNextRoom_ = true;
-        rooms->leaveRoom();
-    }
-    auto ready = [this] {
+    // asked for from inside another (a waiting room closed a moment ago, a join still on its way)
+    // leaves that one first, and waits until the client is out of it and back in the lobby.
+    for (;;) {
         auto* rooms = roomsOf(*this);
-        return isInMaster && isInLobby && (!rooms || rooms->state() == platform::RoomClientState::InLobby);
-    };
-    while (!ready()) co_await platform::WaitSeconds{0.05f};
+        if (rooms && rooms->inRoom() && rooms->state() != platform::RoomClientState::Leaving) {
+            device().log().info("Leaving room " + rooms->currentRoom()->name + " for the next one");
+            leavingForNextRoom_ = true;
+            rooms->leaveRoom();
+        }
+        if (isInMaster && isInLobby && (!rooms || rooms->state() == platform::RoomClientState::InLobby)) co_return;
+        co_await platform::WaitSeconds{0.05f};
+    }
 }
 
 // --- quick game ---

@@ -14,6 +14,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace {
@@ -106,6 +107,7 @@ void GameDiceController::RollDice() {
         doSix() = false;
         awaitingThrow_ = true;
         animationEnded_ = false;
+        askedAt_ = device().time().time();
         RollDiceStart(0);
         fair.requestThrow(device());
         return;
@@ -153,8 +155,16 @@ void GameDiceController::update() {
     MatchDice& fair = MatchDice::of(device());
     if (auto value = fair.takeDrawn()) {
         throwArrived(*value);
-    } else if (!fair.awaitingDraw()) {
-        // Refused: the turn's countdown runs again, so that the turn ends as a missed one would.
+        return;
+    }
+    const bool unanswered = device().time().time() - askedAt_ > kDrawAnswerSeconds;
+    if (unanswered && fair.awaitingDraw()) {
+        device().log().warning("The room service did not answer the request for a throw");
+        fair.cancelDraw();
+    }
+    if (!fair.awaitingDraw()) {
+        // Refused or unanswered: the turn's countdown runs again, so that the turn ends as a missed
+        // one would.
         awaitingThrow_ = false;
         rolling_ = false;
         if (diceAnim) diceAnim->setActive(false);

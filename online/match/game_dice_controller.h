@@ -60,6 +60,8 @@ private:
     // ends first waits for it.
     bool awaitingThrow_ = false;
     bool animationEnded_ = false;
+    double askedAt_ = 0;
+    static constexpr double kDrawAnswerSeconds = 5;
     void throwArrived(int value);
 };
 

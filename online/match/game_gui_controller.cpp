@@ -444,6 +444,11 @@ void GameGUIController::BotTurn() {
 }
 
 void GameGUIController::StartTimer() {
+    // Against the computer there is nobody to wait for: no turn runs against the clock.
+    if (GameManager::of(device()).offlineMode) {
+        StopTimers();
+        return;
+    }
     for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i)
         if (UpdatePlayerTimer* t = timerOf(*playerObjects[i])) t->setShown(i == currentPlayerIndex);
 }

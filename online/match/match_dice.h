@@ -36,6 +36,9 @@ public:
     void requestThrow(platform::Device& device);
     std::optional<int> takeDrawn();
     bool awaitingDraw() const { return awaitingDraw_; }
+    // The request went unanswered for too long: the die stops waiting (asking again later gives
+    // the same throw, which the service keeps until it is thrown).
+    void cancelDraw() { awaitingDraw_ = false; }
 
     bool revealed() const { return revealed_; }
     const rules::DiceCheck& check() const { return check_; }

@@ -3,6 +3,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -163,8 +166,30 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
     account.socialId = identity->socialId;
     ServiceStatus failure;
     out = this->createAccount(account, failure);
-    if (!failure.ok()) out.result.status = failure;
+    if (!failure.ok())
+        out.result.status = failure;
+    else
+        payInviters(identity->socialId);
     return out;
+}
+
+void BackendService::payInviters(const std::string& socialId) {
+    if (!social_ || config_.inviteRewardCoins <= 0) return;
+    for (const std::string& inviter : social_->invitersOf(socialId)) {
+        const auto account = store_.accountBySocialId(inviter);
+        if (!account) continue;  // not playing (yet): nothing to pay into
+        const auto record = store_.record(account->id);
+        if (!record) continue;
+        long long coins = 0;
+        if (const auto it = record->find("Coins"); it != record->end()) {
+            const std::string& text = it->second.value;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), coins);
+            if (ec != std::errc() || end != text.data() + text.size()) coins = 0;  // unreadable reads as 0
+        }
+        // A balance stays within a record's 32 bits.
+        const long long paid = std::clamp<long long>(coins + config_.inviteRewardCoins, INT32_MIN, INT32_MAX);
+        store_.writeRecord(account->id, {{"Coins", std::to_string(paid)}}, true);
+    }
 }
 
 BackendService::Session BackendService::loginWithEmail(const std::string& titleId, const std::string& email,
@@ -329,7 +354,9 @@ ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const
     if (holder && holder->id == me) return {};
     if (holder && !forceLink)
         return fail(ServiceErrorCode::AlreadyExists, "This social account is linked to another account.");
-    return store_.moveSocialId(me, identity->socialId) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+    if (store_.moveSocialId(me, identity->socialId) != StoreResult::Ok) return storageFailure();
+    if (!holder) payInviters(identity->socialId);  // the social account plays for the first time
+    return {};
 }
 
 ServiceStatus BackendService::updateDisplayName(const std::string& ticket, const std::string& displayName) {

@@ -29,6 +29,9 @@ struct BackendConfig {
     // Draws the id of a new account; empty: from the system's secure random source. Reproducible
     // headless runs set a fixed sequence (ids are public names, not secrets).
     std::function<std::string()> newAccountId;
+    // Coins paid to a player whose invitation brought a new player to the game (once per player who
+    // joins, to each player who had invited them; sending an invitation pays nothing).
+    int inviteRewardCoins = 250;
 };
 
 struct RecoveryMail {
@@ -96,6 +99,9 @@ private:
     platform::ServiceStatus checkTitle(const std::string& titleId) const;
     Session signedIn(const std::string& accountId, bool created) const;
     Session createAccount(Account account, platform::ServiceStatus& failure);
+    // A social account has joined the game (its first account, or its first link): each player who
+    // had invited it is paid the invitation reward.
+    void payInviters(const std::string& socialId);
     // The three steps of a password check in a row, on this thread.
     Session passwordStepHere(PasswordStep step);
     bool appendToOutbox(const RecoveryMail& mail);

@@ -308,6 +308,15 @@ std::string EmbeddedSocialNetwork::sendAppRequest(const std::string& from, const
     return request.id;
 }
 
+std::vector<std::string> EmbeddedSocialNetwork::invitersOf(const std::string& socialId) const {
+    std::vector<std::string> out;
+    for (const AppRequest& r : appRequests_)
+        if (std::find(r.to.begin(), r.to.end(), socialId) != r.to.end() &&
+            std::find(out.begin(), out.end(), r.from) == out.end())
+            out.push_back(r.from);
+    return out;
+}
+
 std::vector<std::string> EmbeddedSocialNetwork::friendsOf(const std::string& socialId) const {
     const auto it = users_.find(socialId);
     if (it == users_.end()) return {};

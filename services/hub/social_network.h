@@ -73,6 +73,7 @@ public:
 
     std::optional<SocialIdentity> verifyAccessToken(const std::string& accessToken) const override;
     std::vector<std::string> friendsOf(const std::string& socialId) const override;
+    std::vector<std::string> invitersOf(const std::string& socialId) const override;
 
 private:
     void save() const;

@@ -9,6 +9,7 @@
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -256,6 +257,19 @@ TEST(Turns, TwoPlayersSitAcrossTheBoard) {
     EXPECT_EQ(m.gui().firstPlacePrize, 1000);
     EXPECT_EQ(m.gui().secondPlacePrize, 0);
     EXPECT_FALSE(m.local->scenes().findIncludingInactive("SecondPrizeObject")->activeSelf());
+}
+
+// Against the computer (offline mode) no turn runs against the clock; online the player's does.
+TEST(Turns, OfflineModeShowsNoTurnTimer) {
+    for (const bool offline : {false, true}) {
+        LiveMatch m({.type = MyGameType::TwoPlayer});
+        GameManager::of(*m.local).offlineMode = offline;
+        m.start();
+        int running = 0;
+        for (platform::SceneObject* o : m.local->scenes().objects())
+            if (o->get<UpdatePlayerTimer>() && o->activeInHierarchy()) ++running;
+        EXPECT_EQ(running, offline ? 0 : 1) << (offline ? "offline" : "online");
+    }
 }
 
 }  // namespace

@@ -268,6 +268,38 @@ TEST(BackendAccounts, ARedrawnIdIsAlsoTheDisplayName) {
     EXPECT_EQ(backend.getFriendsList(ann.ticket, false).friends.at(0).displayName, "SECONDDRAW000002");
 }
 
+// An invitation pays its sender once the invited player joins (a new account or a first link),
+// once per player who joins however often they were invited; sending one pays nothing.
+TEST_P(BackendLogicTest, AnInvitedFriendWhoJoinsPaysTheInviterOnce) {
+    auto& social = world->hub->socialNetwork();
+    for (const char* id : {"fb-ann", "fb-bob", "fb-cid", "fb-dan", "fb-eve"}) social.addUser(id, id);
+    const auto ann = backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-ann"), true);
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "1000"}}, UserDataPermission::Public).ok());
+    std::string error;
+    ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-bob", "fb-cid"}, "Play with me", error).empty()) << error;
+    ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-bob"}, "Again", error).empty()) << error;
+    auto coins = [&] { return backend().getUserData(ann.ticket, "").data.at("Coins"); };
+    EXPECT_EQ(coins(), "1000") << "sending pays nothing";
+    ASSERT_TRUE(backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-bob"), true).result.newlyCreated);
+    EXPECT_EQ(coins(), "1250") << "bob joined: paid once, though invited twice";
+    backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-bob"), true);
+    EXPECT_EQ(coins(), "1250") << "bob signing in again pays nothing";
+    const auto cid = guest("cid-device");
+    ASSERT_TRUE(backend().linkSocialAccount(cid.ticket, social.issueAccessToken("fb-cid"), false).ok());
+    EXPECT_EQ(coins(), "1500") << "cid joined by linking a guest account";
+    ASSERT_TRUE(backend().linkSocialAccount(cid.ticket, social.issueAccessToken("fb-cid"), false).ok());
+    backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-dan"), true);
+    EXPECT_EQ(coins(), "1500") << "a second link, and dan who was never invited, pay nothing";
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "2147483600"}}, UserDataPermission::Public).ok());
+    ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-dan"}, "You too", error).empty()) << error;
+    const auto eve = guest("eve-device");
+    ASSERT_TRUE(backend().linkSocialAccount(eve.ticket, social.issueAccessToken("fb-dan"), true).ok());
+    EXPECT_EQ(coins(), "2147483600") << "dan had joined already: taking his link over pays nothing";
+    ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-eve"}, "And you", error).empty()) << error;
+    backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-eve"), true);
+    EXPECT_EQ(coins(), "2147483647") << "the balance stops at the top of its 32 bits";
+}
+
 TEST_P(BackendLogicTest, SocialTokensAreCheckedAndLinksMoveOnlyWhenForced) {
     auto& social = world->hub->socialNetwork();
     social.addUser("fb-1", "One");
