@@ -601,11 +601,12 @@ int main(int argc, char** argv) {
             (void)devnull;
             if (o.tls)
                 ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", "--per-address", "100000", "--tls-cert", cert.c_str(), "--tls-key",
-                        key.c_str(), static_cast<char*>(nullptr));
+                        "--peer-timeout", "30", "--per-address", "100000", "--event-rate", "0", "--tls-cert",
+                        cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
             else
                 ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", "--per-address", "100000", static_cast<char*>(nullptr));
+                        "--peer-timeout", "30", "--per-address", "100000", "--event-rate", "0",
+                        static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         for (int i = 0; i < 200 && !reachable(o); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -46,7 +46,12 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned m
         ::unlink(temp.c_str());
         return false;
     }
-    ::close(fd);
+    // A full disk or a lost quota may show only now (NFS reports it at close).
+    if (::close(fd) != 0) {
+        error = "cannot finish " + temp + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());

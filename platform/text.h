@@ -46,4 +46,15 @@ constexpr bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// True when `text` is well-formed UTF-8 without a control character (C0, DEL or C1): fit to be
+// shown to other players as a name or a chat line.
+constexpr bool isShowableText(std::string_view text) {
+    if (!isPrintableText(text) || !isValidUtf8(text)) return false;
+    // C1 controls (U+0080 to U+009F) are the two-byte forms C2 80 to C2 9F.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f)
+            return false;
+    return true;
+}
+
 }  // namespace platform

@@ -129,8 +129,6 @@ bool Connection::take(std::span<const uint8_t> bytes) {
         // Nothing waits: the frames are handled where they are; only an unfinished tail is kept.
         const auto used = handleFrames(bytes);
         if (!used) return false;
-        in_.clear();
-        inStart_ = 0;
         keep(bytes.subspan(*used));
         return true;
     }
@@ -141,9 +139,9 @@ bool Connection::take(std::span<const uint8_t> bytes) {
     if (!used) return false;
     inStart_ += *used;
     if (inStart_ == in_.size()) {
-        in_.clear();
+        // An idle connection keeps no buffer.
+        std::vector<uint8_t>().swap(in_);
         inStart_ = 0;
-        if (in_.capacity() > 64 * 1024) in_.shrink_to_fit();
     } else if (*used > 0) {
         // A new frame has begun: it has its own deadline, and the handled ones leave the buffer.
         frameStarted_ = Clock::now();

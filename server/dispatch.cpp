@@ -25,6 +25,11 @@ void fillLogin(wire::BackendReply& reply, const services::BackendService::Sessio
     reply.ticket = session.ticket;
 }
 
+std::size_t contentBytes(const platform::EventContent& c) {
+    if (const auto* text = std::get_if<std::string>(&c)) return text->size();
+    return sizeof(int32_t);
+}
+
 bool isLogin(wire::BackendOp op) {
     using wire::BackendOp;
     return op == BackendOp::LoginWithCustomId || op == BackendOp::LoginWithSocialToken ||
@@ -34,8 +39,8 @@ bool isLogin(wire::BackendOp op) {
 }  // namespace
 
 Dispatch::Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords,
-                   Log log)
-    : hub_(hub), sessions_(sessions), store_(store), passwords_(passwords), log_(std::move(log)) {}
+                   Log log, EventLimits events)
+    : hub_(hub), sessions_(sessions), store_(store), passwords_(passwords), log_(std::move(log)), events_(events) {}
 
 std::optional<wire::ErrorFrame> Dispatch::handle(Session& s, const wire::FrameView& f) {
     ++s.received;
@@ -70,7 +75,26 @@ wire::BackendReply Dispatch::busy(uint32_t id, wire::BackendOp op, const std::st
     return r;
 }
 
+std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCall& call) {
+    if (call.op() == wire::BackendOp::SendAccountRecoveryEmail && !recoveryMails_.take(s.address))
+        return "Too many recovery mails were asked for from your address; try again in a few minutes.";
+    // A signed-in device makes the identities it needs; anyone else only a few now and then.
+    if (call.op() == wire::BackendOp::CreateSocialIdentity && s.account.empty() && !newIdentities_.take(s.address))
+        return "Too many new identities from your address; try again in a minute.";
+    return std::nullopt;
+}
+
 void Dispatch::backend(Session& s, wire::BackendCall call) {
+    if (const auto refusal = overRate(s, call)) {
+        limited_.note(
+            log_, std::string("a ") +
+                      (call.op() == wire::BackendOp::SendAccountRecoveryEmail ? "recovery mail" : "social identity") +
+                      " from " + s.address + " was refused: over its address's rate");
+        wire::BackendReply r = busy(call.id, call.op(), *refusal);
+        r.status.code = platform::ServiceErrorCode::Busy;
+        reply(s.id(), r);
+        return;
+    }
     if (call.op() == wire::BackendOp::LoginWithEmail || call.op() == wire::BackendOp::RegisterWithEmail) {
         passwordCall(s, std::move(call));
         return;
@@ -137,7 +161,10 @@ struct Dispatch::Answerer {
         std::string error;
         const std::string id = social.createUser(m.name, error);
         if (id.empty()) {
-            reply.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, error);
+            reply.status =
+                platform::ServiceStatus::failure(social.saveError().empty() ? platform::ServiceErrorCode::InvalidInput
+                                                                            : platform::ServiceErrorCode::StorageFailed,
+                                                 error);
         } else {
             reply.playFabId = id;
             reply.token = social.issueAccessToken(id);
@@ -254,7 +281,7 @@ void Dispatch::room(Session& s, const wire::RoomRequest& q) {
             break;
         // The service stamps the sender: the frame has no field that could name another one.
         case Kind::RoomRaiseEvent:
-            r.raiseEvent(id, q.code, q.content);
+            if (mayRaise(s, contentBytes(q.content))) r.raiseEvent(id, q.code, q.content);
             break;
         case Kind::RoomSetBackgroundTimeout:
             s.backgroundTimeout = sessions_.backgroundTimeout(q.seconds);
@@ -267,6 +294,30 @@ void Dispatch::room(Session& s, const wire::RoomRequest& q) {
         default:
             break;
     }
+}
+
+bool Dispatch::mayRaise(Session& s, std::size_t bytes) {
+    if (events_.perSecond <= 0) return true;
+    const auto now = TokenBucket::Clock::now();
+    // Both buckets are asked, so that a refusal by one does not spend the other.
+    const bool count = s.events.take(events_.burst, events_.perSecond, 1, now);
+    const bool size = count && s.eventBytes.take(events_.byteBurst, events_.bytesPerSecond, double(bytes), now);
+    if (count && size) return true;
+    if (count) s.events.tokens += 1;  // given back: the event was not raised
+    eventsRefused_.note(log_, "room events of a session from " + s.address + " were dropped: over " +
+                                  (count ? std::to_string(int(events_.bytesPerSecond)) + " bytes"
+                                         : std::to_string(int(events_.perSecond)) + " events") +
+                                  " a second");
+    if (now - s.lastRefusal > std::chrono::seconds(1)) {
+        s.lastRefusal = now;
+        services::RoomNotice n;
+        n.kind = services::RoomNoticeKind::Refused;
+        n.status = platform::ServiceStatus::failure(
+            platform::ServiceErrorCode::Busy,
+            "Too many room events: the server dropped some. A player sends a few a second at most.");
+        s.deliver(std::move(n));
+    }
+    return false;
 }
 
 void Dispatch::chat(Session& s, const wire::ChatRequest& q) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "server/burst_log.h"
+#include "server/rate_by_address.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
 #include "services/wire/frame.h"
@@ -26,12 +28,18 @@ class OrderedWork;
 class Session;
 class SessionTable;
 
+// What one session may raise in its room (see ServerConfig).
+struct EventLimits {
+    double perSecond = 20, burst = 120, bytesPerSecond = 32 * 1024, byteBurst = 256 * 1024;
+};
+
 class Dispatch {
 public:
     using Log = std::function<void(const std::string&)>;
 
     // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
-    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log);
+    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log,
+             EventLimits events = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
@@ -43,6 +51,8 @@ public:
 
 private:
     void backend(Session& s, wire::BackendCall call);
+    // A refusal of a call over its address's rate, or nothing.
+    std::optional<std::string> overRate(Session& s, const wire::BackendCall& call);
     struct Answerer;
     // Runs on the store worker: the call's answer.
     wire::BackendReply answer(const wire::BackendCall& call);
@@ -52,6 +62,8 @@ private:
     void reply(const std::string& sessionId, const wire::BackendReply& reply);
     static wire::BackendReply busy(uint32_t id, wire::BackendOp op, const std::string& message);
     void room(Session& s, const wire::RoomRequest& q);
+    // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
+    bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
 
     services::EmbeddedHub& hub_;
@@ -59,6 +71,12 @@ private:
     OrderedWork& store_;
     OffLoopWork& passwords_;
     Log log_;
+    // What a client may ask for without being signed in, or of someone else's mailbox.
+    RateByAddress recoveryMails_{5, 1.0 / 60};
+    RateByAddress newIdentities_{10, 1.0 / 10};
+    BurstLog limited_;
+    EventLimits events_;
+    BurstLog eventsRefused_;
 };
 
 }  // namespace server

@@ -1,4 +1,6 @@
 // The ludo-server program: the backend, room and chat services for many devices over TCP.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -10,6 +12,8 @@
 #include "services/net/asio.h"
 
 int main(int argc, char** argv) {
+    // Every file the server makes (records, their journal, the key, the outbox) is its own only.
+    ::umask(077);
     const std::vector<std::string> args(argv + 1, argv + argc);
     server::ServerOptions options;
     std::string error;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/burst_log.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
 #include "server/listener.h"
@@ -60,6 +61,7 @@ struct Server::Impl : ConnectionHost {
     std::unique_ptr<Listener> listener;
     std::unique_ptr<Listener> wsListener;  // browsers (WebSocket), when configured
     ConnectionShared shared;
+    BurstLog storeFaults;
     asio::steady_timer tick;
     Clock::time_point lastTick;
     uint64_t nextConnection = 1;
@@ -303,6 +305,7 @@ void Server::Impl::onTick() {
     // Sessions that waited longer than their time-out for a resume.
     sessions->expire(dt, config.outgoingByteCap, config.outgoingFrameCap);
     sessions->flushLogs();
+    storeFaults.flush([this](const std::string& l) { log(l); });
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
     tick.async_wait([this](std::error_code ec) {
@@ -335,6 +338,13 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.defaultBackgroundTimeout = m->config.defaultBackgroundTimeout;
     hub.newAccountId = m->config.newAccountId;
     hub.clock = wallClockMs;
+    // Store faults come from the store worker: they are logged on the loop, once per burst.
+    hub.storeFault = [m, alive = m->alive](const std::string& what) {
+        asio::post(m->io, [m, alive, what] {
+            if (*alive)
+                m->storeFaults.note([m](const std::string& l) { m->log(l); }, what + "; answered StorageFailed");
+        });
+    };
     hub.drawDice = m->config.drawDice;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
@@ -355,7 +365,9 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
             if (s.connection) m->wantsFlush(*s.connection);
         },
         log);
-    m->dispatch = std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log);
+    const EventLimits events{m->config.eventsPerSecond, m->config.eventBurst, m->config.eventBytesPerSecond,
+                             m->config.eventByteBurst};
+    m->dispatch = std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log, events);
     Listener::TransportMaker makeTls;
     if (m->tls) makeTls = [m] { return std::unique_ptr<ByteTransport>(TlsEngine::accept(m->tls->native_handle())); };
     m->listener = std::make_unique<Listener>(

@@ -51,6 +51,15 @@ struct ServerConfig {
     std::size_t maxSessionsPerAccount = 4;
     // The longest background time-out a client may ask for (the game asks 300 s).
     float maxBackgroundTimeout = 300.0f;
+    // What one player may raise in its room: a throw, a move and a chat line are a few events a
+    // second of a hundred bytes or so; a burst covers a reconnect's catching up. 0 events a second:
+    // no limit, the default of a server inside a program (tests, --server local, which play matches
+    // faster than real time); the ludo-server program sets kEventsPerSecond unless told otherwise.
+    static constexpr double kEventsPerSecond = 50;
+    double eventsPerSecond = 0;
+    double eventBurst = 10 * kEventsPerSecond;
+    double eventBytesPerSecond = 32 * 1024;
+    double eventByteBurst = 256 * 1024;
     // From accept to the Hello, and from a frame's first byte to its last.
     double helloTimeoutSeconds = 10.0;
     double frameTimeoutSeconds = 60.0;

@@ -49,6 +49,8 @@ std::string serverUsage() {
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
            "  --per-address N           connections, and sessions, one remote address may hold (default 128)\n"
+           "  --event-rate N            room events a second one player may raise (default 50, bursts of 500;\n"
+           "                            0: no limit)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
@@ -73,6 +75,7 @@ bool isLoopbackHost(const std::string& host) {
 
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
     o.config.dataFolder.clear();
+    o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
     bool dataGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -140,6 +143,20 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.config.maxConnectionsPerAddress = o.config.maxSessionsPerAddress = static_cast<std::size_t>(n);
+        } else if (a == "--event-rate") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseSeconds(v, 0, 1000000, n)) {
+                error = "--event-rate wants events a second from 0 (no limit) to 1000000, not \"" + v + "\"";
+                return false;
+            }
+            // The burst and the byte limits grow with the rate, in the defaults' proportions.
+            const ServerConfig defaults;
+            const double scale = n / ServerConfig::kEventsPerSecond;
+            o.config.eventBurst = defaults.eventBurst * scale;
+            o.config.eventBytesPerSecond = defaults.eventBytesPerSecond * scale;
+            o.config.eventByteBurst = defaults.eventByteBurst * scale;
+            o.config.eventsPerSecond = n;
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {

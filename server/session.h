@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/token_bucket.h"
 #include "services/chat/chat_service.h"
 #include "services/rooms/room_notice.h"
 #include "services/rooms/room_service.h"
@@ -46,6 +47,9 @@ public:
     double detachedFor = 0;  // seconds without a socket
     bool closing = false;    // no more frames: the session is being taken down
     uint64_t undeliverable = 0;
+    // What it may still raise in its room: events and their bytes.
+    TokenBucket events, eventBytes;
+    TokenBucket::Clock::time_point lastRefusal{};
 
 private:
     std::string id_;

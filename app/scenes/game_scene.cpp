@@ -11,6 +11,7 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/turn_banner.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/idle_autoplay.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
@@ -147,6 +148,19 @@ void buildFeedback(platform::Device& d, SceneObject& gs, LudoGameController& boa
             feedback.note[seat] = note->get<platform::Text>();
 }
 
+// The local player's turns played while it is away, with the note that says so under its seat.
+void buildIdleAutoplay(platform::Device& d, GameGUIController& gui) {
+    SceneObject& note =
+        kit::picture(d, "AutoplayNote", &gui.gameObject(), {540, 1768, 0}, {460, 70}, art::kPanelDark).gameObject();
+    platform::Text& words = kit::label(d, "AutoplayNoteText", &note, {540, 1768, 0}, {430, 56},
+                                       "Autoplay \u00b7 tap to play", 36, palette::kGoldLight);
+    words.oneLine = true;
+    note.setActive(false);
+    auto& autoplay = kit::object(d, "IdleAutoplay", &gui.gameObject(), {0, 0, 0}, {0, 0}).add<IdleAutoplay>();
+    autoplay.gui = &gui;
+    autoplay.note = &note;
+}
+
 void buildGameScene(platform::Device& d) {
     const platform::Rect br = board::boardRect();
     const Vec3 centre{br.x + br.w / 2, br.y + br.h / 2, 0};
@@ -174,6 +188,7 @@ void buildGameScene(platform::Device& d) {
     buildFriendDialog(d, gui);
     buildFinishWindow(d, gui);
     buildFeedback(d, gs, board, gui);
+    buildIdleAutoplay(d, gui);
     buildLeaveQuestion(d, gui);
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);

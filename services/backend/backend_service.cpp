@@ -1,7 +1,9 @@
 // Backend logic: sign-in, records, friends and tokens, checked and stored through BackendStore.
 #include "services/backend/backend_service.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +27,11 @@ bool isValidId(const std::string& text) {
            isTokenFieldSafe(text);
 }
 
+// A name other players see: an id's rules, and well-formed UTF-8 without control characters.
+bool isValidName(const std::string& text) { return isValidId(text) && platform::isShowableText(text); }
+
+constexpr const char* kNameKey = "PlayerName";
+
 std::string newAccountId() {
     unsigned char bytes[8];
     randombytes_buf(bytes, sizeof bytes);
@@ -41,12 +48,18 @@ ServiceStatus fail(ServiceErrorCode code, std::string message) {
     return ServiceStatus::failure(code, std::move(message));
 }
 
-ServiceStatus storageFailure() {
+}  // namespace
+
+ServiceStatus BackendService::storageFailure(const char* what) const {
+    if (config_.storeFault) config_.storeFault(std::string("the store failed to ") + what);
     return fail(ServiceErrorCode::StorageFailed,
                 "The backend could not store the change; nothing was changed. Try again.");
 }
 
-}  // namespace
+ServiceStatus BackendService::readFailure(const char* what) const {
+    if (config_.storeFault) config_.storeFault(std::string("the store failed to ") + what);
+    return fail(ServiceErrorCode::StorageFailed, "The backend could not read its records; try again in a moment.");
+}
 
 bool isPlausibleEmail(const std::string& email) {
     if (email.size() < 3 || email.size() > 254 || !platform::isPrintableText(email)) return false;
@@ -97,7 +110,8 @@ BackendService::Session BackendService::signedIn(const std::string& accountId, b
     s.result.playFabId = accountId;
     s.result.newlyCreated = created;
     const int64_t now = nowMs_();
-    s.ticket = signer_.issue({"session", accountId, "", now, now + config_.sessionLifetimeMs});
+    // The ticket names the title it was issued under: a server of another title does not take it.
+    s.ticket = signer_.issue({"session", accountId, config_.titleId, now, now + config_.sessionLifetimeMs});
     return s;
 }
 
@@ -116,7 +130,7 @@ BackendService::Session BackendService::createAccount(Account account, ServiceSt
         failure = fail(ServiceErrorCode::AlreadyExists, "An account with these sign-in details exists already.");
         return {};
     }
-    failure = storageFailure();
+    failure = storageFailure("write");
     return {};
 }
 
@@ -131,6 +145,7 @@ BackendService::Session BackendService::loginWithCustomId(const std::string& tit
         return out;
     }
     if (auto a = store_.accountByCustomId(customId)) return signedIn(a->id, false);
+    if (store_.lookupFailed()) return out.result.status = readFailure("look up a custom id"), out;
     if (!createAccount) {
         out.result.status = fail(ServiceErrorCode::AccountNotFound, "No account has this custom id.");
         return out;
@@ -158,6 +173,7 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
         return out;
     }
     if (auto a = store_.accountBySocialId(identity->socialId)) return signedIn(a->id, false);
+    if (store_.lookupFailed()) return out.result.status = readFailure("look up a social id"), out;
     if (!createAccount) {
         out.result.status = fail(ServiceErrorCode::AccountNotFound, "No account is linked to this social account.");
         return out;
@@ -232,6 +248,7 @@ BackendService::PasswordStep BackendService::beginEmailLogin(const std::string& 
     step.password = password;
     // An unknown address costs a full check too (against nothing), so that it takes as long to refuse.
     const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
+    if (!account && store_.lookupFailed()) return step.answer = failed(readFailure("look up an e-mail address")), step;
     if (account && account->passwordHash) {
         step.encoded = *account->passwordHash;
         step.account.id = account->id;
@@ -255,13 +272,14 @@ BackendService::PasswordStep BackendService::beginEmailRegistration(const std::s
                                       std::to_string(L::maxPasswordLength) + " characters long."));
         return step;
     }
-    if (!userName.empty() && !isValidId(userName)) {
+    if (!userName.empty() && !isValidName(userName)) {
         step.answer =
             failed(fail(ServiceErrorCode::InvalidInput, "The user name must be 1 to " + std::to_string(L::maxIdLength) +
                                                             " printable characters without '|'."));
         return step;
     }
     if (store_.accountByEmail(email)) return step.answer = failed(emailTaken()), step;
+    if (store_.lookupFailed()) return step.answer = failed(readFailure("look up an e-mail address")), step;
     step.password = password;
     step.account.email = email;
     step.account.displayName = userName;
@@ -286,6 +304,7 @@ BackendService::Session BackendService::finishPasswordStep(PasswordStep& step) {
         return failed(fail(ServiceErrorCode::Unavailable, "The backend is out of memory; try again later."));
     // The address may have been taken while the password was being hashed.
     if (store_.accountByEmail(*step.account.email)) return failed(emailTaken());
+    if (store_.lookupFailed()) return failed(readFailure("look up an e-mail address"));
     step.account.passwordHash = *step.hash;
     ServiceStatus failure;
     Session out = createAccount(step.account, failure);
@@ -295,8 +314,13 @@ BackendService::Session BackendService::finishPasswordStep(PasswordStep& step) {
 
 bool BackendService::appendToOutbox(const RecoveryMail& mail) {
     if (config_.outboxPath.empty()) return true;
-    FILE* f = std::fopen(config_.outboxPath.c_str(), "a");
-    if (!f) return false;
+    // The mails name accounts: the file is its owner's only.
+    const int fd = ::open(config_.outboxPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     const bool ok = std::fprintf(f, "To: %s\nSubject: %s\n\n%s\n.\n", mail.to.c_str(), mail.subject.c_str(),
                                  mail.body.c_str()) > 0 &&
                     std::fflush(f) == 0;
@@ -305,8 +329,12 @@ bool BackendService::appendToOutbox(const RecoveryMail& mail) {
 
 ServiceStatus BackendService::sendAccountRecoveryEmail(const std::string& titleId, const std::string& email) {
     if (auto t = checkTitle(titleId); !t.ok()) return t;
-    const auto account = isPlausibleEmail(email) ? store_.accountByEmail(email) : std::nullopt;
-    if (!account) return fail(ServiceErrorCode::AccountNotFound, "No account uses this e-mail address.");
+    if (!isPlausibleEmail(email)) return fail(ServiceErrorCode::InvalidInput, "Invalid email address.");
+    const auto account = store_.accountByEmail(email);
+    if (!account && store_.lookupFailed()) return readFailure("look up an e-mail address");
+    // The same answer whether or not an account uses the address: the reply must not tell anyone
+    // which addresses have accounts. Only the mailbox's owner learns it, from the mail.
+    if (!account) return {};
     RecoveryMail mail{email, "Account recovery",
                       "Someone asked to recover the game account of this address (account " + account->id +
                           "). If it was you, sign in again on your device with this address; if it was not, "
@@ -333,6 +361,11 @@ bool BackendService::authorize(const std::string& ticket, std::string& accountId
         if (checkedTickets_.size() >= maxCheckedTickets) checkedTickets_.clear();
         checkedTickets_.emplace(ticket, *claims);
     }
+    if (claims && !config_.titleId.empty() && claims->audience != config_.titleId) claims.reset();
+    if (claims && !store_.accountById(claims->subject) && store_.lookupFailed()) {
+        failure = readFailure("look up a signed-in account");
+        return false;
+    }
     if (!claims || !store_.accountById(claims->subject)) {
         failure = fail(ServiceErrorCode::InvalidToken, "The session is not valid any more; sign in again.");
         return false;
@@ -354,7 +387,7 @@ ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const
     if (holder && holder->id == me) return {};
     if (holder && !forceLink)
         return fail(ServiceErrorCode::AlreadyExists, "This social account is linked to another account.");
-    if (store_.moveSocialId(me, identity->socialId) != StoreResult::Ok) return storageFailure();
+    if (store_.moveSocialId(me, identity->socialId) != StoreResult::Ok) return storageFailure("write");
     if (!holder) payInviters(identity->socialId);  // the social account plays for the first time
     return {};
 }
@@ -363,10 +396,10 @@ ServiceStatus BackendService::updateDisplayName(const std::string& ticket, const
     std::string me;
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
-    if (!isValidId(displayName))
+    if (!isValidName(displayName))
         return fail(ServiceErrorCode::InvalidInput, "The display name must be 1 to " + std::to_string(L::maxIdLength) +
                                                         " printable characters without '|'.");
-    return store_.setDisplayName(me, displayName) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+    return store_.setDisplayName(me, displayName) == StoreResult::Ok ? ServiceStatus{} : storageFailure("write");
 }
 
 platform::UserDataResult BackendService::getUserData(const std::string& ticket, const std::string& playFabId) {
@@ -376,12 +409,13 @@ platform::UserDataResult BackendService::getUserData(const std::string& ticket, 
     const std::string whose = playFabId.empty() ? me : playFabId;
     out.playFabId = whose;
     if (whose.size() > platform::BackendLimits::maxIdLength || !store_.accountById(whose)) {
+        if (store_.lookupFailed()) return out.status = readFailure("look up an account"), out;
         out.status = fail(ServiceErrorCode::AccountNotFound, "No player has the id \"" + whose.substr(0, 100) + "\".");
         return out;
     }
     const auto record = store_.record(whose);
     if (!record) {
-        out.status = fail(ServiceErrorCode::Unavailable, "The record could not be read; try again.");
+        out.status = readFailure("read a record");
         return out;
     }
     for (const auto& [key, stored] : *record)
@@ -405,6 +439,9 @@ ServiceStatus BackendService::updateUserData(const std::string& ticket, const pl
         if (value.size() > L::maxValueLength)
             return fail(ServiceErrorCode::InvalidInput, "The value of \"" + key + "\" is longer than " +
                                                             std::to_string(L::maxValueLength) + " characters.");
+        if (key == kNameKey && !platform::isShowableText(value))
+            return fail(ServiceErrorCode::InvalidInput,
+                        "The player name must be UTF-8 text without control characters.");
         keys.push_back(key);
     }
     if (changed.empty()) return {};
@@ -412,7 +449,7 @@ ServiceStatus BackendService::updateUserData(const std::string& ticket, const pl
         return fail(ServiceErrorCode::InvalidInput,
                     "A record holds at most " + std::to_string(L::maxKeysPerRecord) + " keys.");
     const bool isPublic = permission == platform::UserDataPermission::Public;
-    return store_.writeRecord(me, changed, isPublic) == StoreResult::Ok ? ServiceStatus{} : storageFailure();
+    return store_.writeRecord(me, changed, isPublic) == StoreResult::Ok ? ServiceStatus{} : storageFailure("write");
 }
 
 ServiceStatus BackendService::addFriend(const std::string& ticket, const std::string& friendPlayFabId) {
@@ -420,15 +457,17 @@ ServiceStatus BackendService::addFriend(const std::string& ticket, const std::st
     ServiceStatus failure;
     if (!authorize(ticket, me, failure)) return failure;
     if (friendPlayFabId == me) return fail(ServiceErrorCode::InvalidInput, "A player cannot be their own friend.");
-    if (friendPlayFabId.size() > platform::BackendLimits::maxIdLength || !store_.accountById(friendPlayFabId))
+    if (friendPlayFabId.size() > platform::BackendLimits::maxIdLength || !store_.accountById(friendPlayFabId)) {
+        if (store_.lookupFailed()) return readFailure("look up an account");
         return fail(ServiceErrorCode::AccountNotFound, "No player has this id.");
+    }
     switch (store_.addFriend(me, friendPlayFabId)) {
         case StoreResult::Ok:
             return {};
         case StoreResult::Conflict:
             return fail(ServiceErrorCode::AlreadyExists, "This player is already a friend.");
         default:
-            return storageFailure();
+            return storageFailure("write");
     }
 }
 
@@ -442,7 +481,7 @@ ServiceStatus BackendService::removeFriend(const std::string& ticket, const std:
         case StoreResult::NotFound:
             return fail(ServiceErrorCode::AccountNotFound, "This player is not a friend.");
         default:
-            return storageFailure();
+            return storageFailure("write");
     }
 }
 

@@ -29,6 +29,8 @@ struct BackendConfig {
     // Draws the id of a new account; empty: from the system's secure random source. Reproducible
     // headless runs set a fixed sequence (ids are public names, not secrets).
     std::function<std::string()> newAccountId;
+    // Told of every store fault (on the service's thread), for the operator's log.
+    std::function<void(const std::string&)> storeFault;
     // Coins paid to a player whose invitation brought a new player to the game (once per player who
     // joins, to each player who had invited them; sending an invitation pays nothing).
     int inviteRewardCoins = 250;
@@ -105,6 +107,9 @@ private:
     // The three steps of a password check in a row, on this thread.
     Session passwordStepHere(PasswordStep step);
     bool appendToOutbox(const RecoveryMail& mail);
+    // A failed store write or read: told to storeFault, answered as StorageFailed.
+    platform::ServiceStatus storageFailure(const char* what) const;
+    platform::ServiceStatus readFailure(const char* what) const;
 
     BackendStore& store_;
     const TokenSigner& signer_;

@@ -46,10 +46,16 @@ public:
     // Where the records are, fit for a log line (no password).
     virtual std::string describe() const = 0;
 
+    // True when the last account lookup found nothing because the database failed (not because no
+    // account matched): the caller answers a storage fault, not "no such account".
+    bool lookupFailed() const { return lookupFailed_; }
+
     virtual StoreResult insertAccount(
         const Account& account) = 0;  // Conflict: id, custom id, e-mail or social id taken
     virtual std::optional<Account> accountById(const std::string& id) const = 0;
     virtual std::optional<Account> accountByCustomId(const std::string& customId) const = 0;
+    // Addresses match without regard to case; where older rows differ only in case, the one spelt
+    // exactly as asked comes first.
     virtual std::optional<Account> accountByEmail(const std::string& email) const = 0;
     virtual std::optional<Account> accountBySocialId(const std::string& socialId) const = 0;
     virtual StoreResult setDisplayName(const std::string& id, const std::string& name) = 0;
@@ -72,6 +78,7 @@ public:
 
 protected:
     BackendStore() = default;
+    mutable bool lookupFailed_ = false;
 };
 
 // True for a location that names a PostgreSQL database rather than an SQLite file.

@@ -137,7 +137,7 @@ private:
         "SELECT id, custom_id, email, password_hash, social_id, display_name FROM accounts WHERE ";
     static constexpr const char* byId = "id = $1";
     static constexpr const char* byCustomId = "custom_id = $1";
-    static constexpr const char* byEmail = "email = $1";
+    static constexpr const char* byEmail = "lower(email) = lower($1) ORDER BY email = $1 DESC LIMIT 1";
     static constexpr const char* bySocialId = "social_id = $1";
 
     // Runs constant SQL text as a statement prepared once per connection, with `params` bound.
@@ -267,6 +267,7 @@ StoreResult PostgresBackendStore::insertAccount(const Account& a) {
 std::optional<Account> PostgresBackendStore::accountWhere(const char* condition, const std::string& value) const {
     // `condition` is one of the fixed texts of the class, never outside input.
     const Result r = run(std::string(accountColumns) + condition, {value});
+    lookupFailed_ = !r.ok();
     if (r.rows() != 1) return std::nullopt;
     return readAccount(r, 0);
 }

@@ -136,6 +136,17 @@ std::unique_ptr<BackendStore> openSqliteBackendStore(const std::string& path, st
         error = "cannot prepare the backend database " + target + ": " + why;
         return nullptr;
     }
+    if (!path.empty()) {
+        // A damaged file would answer some reads and fail others for as long as the server runs:
+        // better not to start on it at all.
+        Statement check(db, "PRAGMA quick_check");
+        const std::string verdict = check.step() ? check.text(0) : std::string(sqlite3_errmsg(db));
+        if (verdict != "ok") {
+            error = "the backend database " + path + " fails its integrity check (" + verdict.substr(0, 200) +
+                    "): restore it from a backup, or move it aside to start with no records";
+            return nullptr;
+        }
+    }
     return store;
 }
 
@@ -205,7 +216,11 @@ std::optional<Account> SqliteBackendStore::accountWhere(const char* column, cons
                             column + " = ?1";
     Statement s = query(sql);
     s.bind(1, value);
-    if (!s.step()) return std::nullopt;
+    if (!s.step()) {
+        lookupFailed_ = !s.valid() || s.lastResult() != SQLITE_DONE;
+        return std::nullopt;
+    }
+    lookupFailed_ = false;
     return readAccount(s);
 }
 
@@ -214,7 +229,16 @@ std::optional<Account> SqliteBackendStore::accountByCustomId(const std::string& 
     return accountWhere("custom_id", v);
 }
 std::optional<Account> SqliteBackendStore::accountByEmail(const std::string& v) const {
-    return accountWhere("email", v);
+    Statement s = query(
+        "SELECT id, custom_id, email, password_hash, social_id, display_name FROM accounts "
+        "WHERE lower(email) = lower(?1) ORDER BY email = ?1 DESC LIMIT 1");
+    s.bind(1, v);
+    if (!s.step()) {
+        lookupFailed_ = !s.valid() || s.lastResult() != SQLITE_DONE;
+        return std::nullopt;
+    }
+    lookupFailed_ = false;
+    return readAccount(s);
 }
 std::optional<Account> SqliteBackendStore::accountBySocialId(const std::string& v) const {
     return accountWhere("social_id", v);

@@ -25,6 +25,11 @@ ChatNotice chatNotice(ChatNoticeKind kind) {
     return n;
 }
 
+// The channel the game listens on for the service's invitations; clients only read it.
+constexpr const char* kInvitationsChannel = "invitationsChannel";
+// The game subscribes to one channel; a few more leave room, thousands would only cost memory.
+constexpr std::size_t kMaxChannelsPerConnection = 16;
+
 bool validChannel(const std::string& name) {
     return !name.empty() && name.size() <= L::maxChannelNameLength && platform::isPrintableText(name);
 }
@@ -123,6 +128,7 @@ void ChatService::subscribe(ChatConnectionId id, const std::vector<std::string>&
     ChatNotice n = chatNotice(ChatNoticeKind::Subscribed);
     for (const auto& channel : channels) {
         if (!validChannel(channel)) continue;
+        if (c->channels.size() >= kMaxChannelsPerConnection && !c->channels.count(channel)) break;
         c->channels.insert(channel);
         subscribers_[channel].insert(c->id);
         n.channels.push_back(channel);
@@ -146,7 +152,10 @@ void ChatService::unsubscribe(ChatConnectionId id, const std::vector<std::string
 
 bool ChatService::publish(ChatConnectionId id, const std::string& channel, const std::string& message) {
     Connection* c = connected(id);
-    if (!c || message.size() > L::maxMessageLength || !c->channels.count(channel)) return false;
+    // The invitations channel carries what the service writes, never what a client publishes.
+    if (!c || message.size() > L::maxMessageLength || !c->channels.count(channel) || channel == kInvitationsChannel ||
+        !platform::isShowableText(message))
+        return false;
     ChatNotice n = chatNotice(ChatNoticeKind::ChannelMessages);
     n.channel = channel;
     n.senders = {c->userId};
@@ -157,7 +166,8 @@ bool ChatService::publish(ChatConnectionId id, const std::string& channel, const
 
 bool ChatService::sendPrivate(ChatConnectionId id, const std::string& target, const std::string& message) {
     Connection* c = connected(id);
-    if (!c || message.size() > L::maxMessageLength || target.empty()) return false;
+    if (!c || message.size() > L::maxMessageLength || target.empty() || !platform::isShowableText(message))
+        return false;
     ChatNotice n = chatNotice(ChatNoticeKind::PrivateMessage);
     n.user = c->userId;
     n.message = message;
@@ -185,7 +195,7 @@ void ChatService::reportStatus(const std::string& userId, const User& user) {
 
 void ChatService::setStatus(ChatConnectionId id, int status, const std::string& message) {
     Connection* c = connected(id);
-    if (!c || status < 0 || message.size() > L::maxMessageLength) return;
+    if (!c || status < 0 || message.size() > L::maxMessageLength || !platform::isShowableText(message)) return;
     User& user = users_.at(c->userId);
     const int before = visibleStatus(user.status);
     const std::string beforeMessage = user.statusMessage;

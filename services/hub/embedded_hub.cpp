@@ -1,6 +1,9 @@
 // The embedded hub: owns the service logic and one set of clients per device.
 #include "services/hub/embedded_hub.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -26,6 +29,14 @@ struct HubLink {
         if (deviceGone) deviceGone();
     }
 };
+
+// Owner read and write only, for a file that exists (a missing one is left missing).
+void makePrivate(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+}
 
 }  // namespace
 
@@ -80,6 +91,14 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
             return nullptr;
         }
         const std::filesystem::path folder(config.dataFolder);
+        // The folder holds password hashes, the custom ids that sign guests in and the signing key:
+        // only its owner may read it, whatever the umask made of it.
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     ec);
+        if (ec) {
+            error = "cannot make the data folder " + config.dataFolder + " private (chmod 700): " + ec.message();
+            return nullptr;
+        }
         impl->databasePath = (folder / "backend.sqlite3").string();
         impl->outboxPath = (folder / "outbox.txt").string();
         if (!seed) seed = loadOrCreateSigningSeed((folder / "service-signing.key").string(), error);
@@ -87,8 +106,19 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     }
     if (!seed) seed = randomSigningSeed();
     if (!config.storeLocation.empty()) impl->databasePath.clear();
+    if (!impl->databasePath.empty()) {
+        // SQLite gives its side files the database file's permissions: a new file starts private,
+        // and one made by an older program is made so.
+        const int fd = ::open(impl->databasePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        makePrivate(impl->databasePath);
+    }
     impl->store = BackendStore::open(config.storeLocation.empty() ? impl->databasePath : config.storeLocation, error);
     if (!impl->store) return nullptr;
+    if (!config.dataFolder.empty()) {
+        for (const char* side : {"-wal", "-shm"}) makePrivate(impl->databasePath + side);
+        makePrivate(impl->outboxPath);
+    }
     impl->signer = std::make_unique<TokenSigner>(*seed);
     Impl* self = impl.get();
     std::function<int64_t()> clock = config.clock;
@@ -98,6 +128,7 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     backendConfig.passwordStrength = config.passwordStrength;
     backendConfig.outboxPath = impl->outboxPath;
     backendConfig.newAccountId = config.newAccountId;
+    backendConfig.storeFault = config.storeFault;
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;

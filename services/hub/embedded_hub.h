@@ -39,6 +39,8 @@ struct HubConfig {
     // Milliseconds that tokens are issued and checked at. Empty: the hub's own time (advance()). A
     // server that outlives restarts passes the wall clock, so that tokens keep their meaning.
     std::function<int64_t()> clock;
+    // Told of every store fault, on the thread that made the call (see BackendConfig::storeFault).
+    std::function<void(const std::string&)> storeFault;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/detail/files.h"
 #include "platform/device_services.h"
 #include "platform/text.h"
 #include "services/backend/token_signer.h"
@@ -110,11 +111,21 @@ EmbeddedSocialNetwork::~EmbeddedSocialNetwork() { sodium_memzero(key_.data(), ke
 bool EmbeddedSocialNetwork::addUser(const std::string& socialId, const std::string& name,
                                     const std::string& pictureUrl) {
     if (!validId(socialId)) return false;
+    lastSaveError_.clear();
+    std::optional<User> before;
+    if (const auto it = users_.find(socialId); it != users_.end()) before = it->second;
     User& u = users_[socialId];
     u.identity = {socialId, name};
     u.pictureUrl = pictureUrl;
-    save();
-    return true;
+    std::string error;
+    if (save(error)) return true;
+    // Not kept: an identity whose file write failed would be gone after a restart.
+    if (before)
+        users_[socialId] = *before;
+    else
+        users_.erase(socialId);
+    lastSaveError_ = error;
+    return false;
 }
 
 std::vector<SocialIdentity> EmbeddedSocialNetwork::users() const {
@@ -177,19 +188,14 @@ bool EmbeddedSocialNetwork::useFolder(const std::string& folder, std::string& er
     return true;
 }
 
-void EmbeddedSocialNetwork::save() const {
-    if (folder_.empty()) return;
+bool EmbeddedSocialNetwork::save(std::string& error) const {
+    if (folder_.empty()) return true;
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& [id, u] : users_)
         doc.push_back({{"id", id}, {"name", u.identity.name}, {"picture", u.pictureUrl}});
-    const std::string path = folder_ + "/" + kUsersFile, temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        if (!out) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
+    return platform::files::writeAtomically(folder_ + "/" + kUsersFile,
+                                            doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                            0600, error);
 }
 
 std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::string& error) {
@@ -203,7 +209,10 @@ std::string EmbeddedSocialNetwork::createUser(const std::string& name, std::stri
         if (!users_.count(id)) break;
     }
     const std::string picture = socialPictureAddress(id);
-    addUser(id, name, picture);
+    if (!addUser(id, name, picture)) {
+        error = "the new identity could not be saved (" + lastSaveError_ + "); nothing was changed";
+        return {};
+    }
     return id;
 }
 

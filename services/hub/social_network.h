@@ -46,6 +46,8 @@ public:
     // A new user named `name` (1 to 40 characters, no control characters) with a generated picture
     // (socialPictureAddress); returns its id, or "" with `error` set.
     std::string createUser(const std::string& name, std::string& error);
+    // Why the last createUser or addUser could not save the users' file; empty when it could.
+    const std::string& saveError() const { return lastSaveError_; }
 
     // An access token for a signed-in user (what the social login dialog hands the app); empty for
     // an unknown user.
@@ -76,7 +78,9 @@ public:
     std::vector<std::string> invitersOf(const std::string& socialId) const override;
 
 private:
-    void save() const;
+    // Writes the users' file atomically (the old one stays whole when this fails).
+    std::string lastSaveError_;
+    bool save(std::string& error) const;
     struct User {
         SocialIdentity identity;
         std::string pictureUrl;

@@ -188,6 +188,9 @@ void RoomClientBase::apply(const RoomNotice& n) {
                 device_.log().warning("Room service: " + n.status.message);
             notify([&](auto& l) { l.onDisconnected(n.cause); });
             break;
+        case K::Refused:
+            device_.log().warning("Room service: " + n.status.message);
+            break;
     }
 }
 

@@ -27,6 +27,7 @@ enum class RoomNoticeKind {
     RoomChanged,  // open / visible changed: no listener callback, only the snapshot
     Event,
     Disconnected,
+    Refused,  // a request of this client was dropped (too many events): `status` says why
 };
 
 struct RoomNotice {

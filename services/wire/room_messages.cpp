@@ -305,7 +305,7 @@ std::optional<services::RoomNotice> readRoomNotice(Kind kind, std::span<const ui
     }
     if (kind != Kind::RoomNotice) return std::nullopt;
     const uint8_t k = r.u8();
-    if (k > static_cast<uint8_t>(services::RoomNoticeKind::Disconnected) ||
+    if (k > static_cast<uint8_t>(services::RoomNoticeKind::Refused) ||
         k == static_cast<uint8_t>(services::RoomNoticeKind::Event))
         return std::nullopt;
     n.kind = static_cast<services::RoomNoticeKind>(k);

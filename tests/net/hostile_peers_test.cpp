@@ -157,4 +157,43 @@ TEST(HostilePeers, TheBackgroundTimeOutAClientAsksForHasACeiling) {
     EXPECT_TRUE(w.until([&] { return w.logged("no resume within the time-out"); }, 4));
 }
 
+// A burst of big events is the sender's problem: the server drops what is over the sender's limit
+// and tells it so, the other player of the room stays connected (it is not cut off as a slow
+// consumer for a burst it did not send), and the log has one line for the burst.
+TEST(HostilePeers, ABurstOfBigEventsIsRefusedToItsSenderAndCutsNobodyElseOff) {
+    NetWorld w([](server::ServerConfig& c) { c.eventsPerSecond = server::ServerConfig::kEventsPerSecond; });
+    platform::Device& a = w.addDevice("A");
+    platform::Device& b = w.addDevice("B");
+    const std::string ida = w.online(a, "a");
+    w.online(b, "b");
+    nettest::RoomRecorder rb;
+    NetWorld::rooms(b).addListener(&rb);
+    NetWorld::rooms(a).createRoom("R", {});
+    ASSERT_TRUE(w.until([&] { return NetWorld::rooms(a).inRoom(); }));
+    NetWorld::rooms(b).joinRoom("R");
+    ASSERT_TRUE(w.until([&] { return NetWorld::rooms(b).inRoom(); }));
+    w.frozen.insert(&b);  // B reads nothing while the burst goes on
+    for (int i = 0; i < 400; ++i) NetWorld::rooms(a).raiseEvent(50, std::string(4000, 'x'));
+    w.frames(30);
+    w.frozen.erase(&b);
+    ASSERT_TRUE(w.until([&] { return rb.events.size() >= 64; }));
+    w.frames(30);
+    EXPECT_LT(rb.events.size(), 100u);
+    EXPECT_FALSE(w.logged("slow consumer"));
+    EXPECT_FALSE(rb.has("left " + ida));
+    int lines = 0;
+    for (const auto& l : w.serverLog) lines += l.find("room events of a session") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    bool told = false;
+    for (const auto& l : w.traces["A"]) told = told || l.find("Too many room events") != std::string::npos;
+    EXPECT_TRUE(told);
+    // The honest rate goes on working for the sender.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const std::size_t before = rb.events.size();
+    NetWorld::rooms(a).raiseEvent(51, std::string("a move"));
+    ASSERT_TRUE(w.until([&] { return rb.events.size() > before; }));
+    EXPECT_EQ(rb.events.back().code, 51);
+    NetWorld::rooms(b).removeListener(&rb);
+}
+
 }  // namespace

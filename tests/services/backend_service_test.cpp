@@ -407,7 +407,9 @@ TEST(SqliteStorage, TheFileIsInWalModeAndAJunkFileIsRefused) {
     EXPECT_FALSE(services::BackendStore::open((folder.path() / "junk.sqlite3").string(), error));
 }
 
-TEST(BackendStorage, RecoveryMailGoesToTheOutboxAndFailsForUnknownAddresses) {
+// The answer is the same for an address with an account and one without: only the mailbox's owner
+// learns which it was.
+TEST(BackendStorage, RecoveryMailGoesToTheOutboxAndTheReplyTellsNobodyWhetherTheAddressHasAnAccount) {
     TempFolder folder;
     World world(folder.str());
     platform::Device& d = world.addDevice("d");
@@ -417,7 +419,7 @@ TEST(BackendStorage, RecoveryMailGoesToTheOutboxAndFailsForUnknownAddresses) {
         World::backend(d).sendAccountRecoveryEmail(kTitle, address,
                                                    [&](const platform::ServiceStatus& s) { codes.push_back(s.code); });
     world.frames(2);
-    EXPECT_EQ(codes, (std::vector<ServiceErrorCode>{ServiceErrorCode::Ok, ServiceErrorCode::AccountNotFound}));
+    EXPECT_EQ(codes, (std::vector<ServiceErrorCode>{ServiceErrorCode::Ok, ServiceErrorCode::Ok}));
     const std::string outbox = readAll(world.hub->outboxPath());
     EXPECT_NE(outbox.find("To: me@example.com"), std::string::npos);
     EXPECT_EQ(outbox.find("nobody"), std::string::npos);

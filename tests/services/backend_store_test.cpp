@@ -69,7 +69,10 @@ TEST_P(BackendStoreContract, AccountsAreUniqueByEveryIdentity) {
     const auto bob = store->accountById("BOB");
     ASSERT_TRUE(bob);
     EXPECT_FALSE(bob->customId || bob->email || bob->passwordHash || bob->socialId);
-    EXPECT_FALSE(store->accountByEmail("ANN@example.com"));  // exact match only
+    // Addresses match without regard to case.
+    const auto upper = store->accountByEmail("ANN@Example.COM");
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->id, "ANN");
 
     EXPECT_EQ(store->setDisplayName("ANN", "Ann"), StoreResult::Ok);
     EXPECT_EQ(store->accountById("ANN")->displayName, "Ann");

@@ -120,14 +120,45 @@ TEST_F(ChatServiceTest, ChannelMessagesReachEverySubscriber) {
     Chatter& a = add("a");
     Chatter& b = add("b");
     Chatter& c = add("c");
-    for (Chatter* x : {&a, &b}) x->chat().subscribe({"invitationsChannel"});
+    for (Chatter* x : {&a, &b}) x->chat().subscribe({"tableTalk"});
     frames(2);
-    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"subscribed:invitationsChannel"}));
-    a.chat().publishMessage("invitationsChannel", "hello");
+    EXPECT_EQ(a.rec.log, (std::vector<std::string>{"subscribed:tableTalk"}));
+    a.chat().publishMessage("tableTalk", "hello");
     frames(2);
-    EXPECT_EQ(b.rec.log.back(), "channel:invitationsChannel:" + a.id + ":hello");
-    EXPECT_EQ(a.rec.log.back(), "channel:invitationsChannel:" + a.id + ":hello");
+    EXPECT_EQ(b.rec.log.back(), "channel:tableTalk:" + a.id + ":hello");
+    EXPECT_EQ(a.rec.log.back(), "channel:tableTalk:" + a.id + ":hello");
     EXPECT_TRUE(c.rec.log.empty());
+}
+
+// The invitations channel is the service's to write; a line that is not showable text (broken
+// UTF-8, control characters) goes nowhere; one connection holds a few channels, not thousands.
+TEST_F(ChatServiceTest, WhatAClientMayNotPutIntoChat) {
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    for (Chatter* x : {&a, &b}) x->chat().subscribe({"invitationsChannel", "tableTalk"});
+    frames(2);
+    b.rec.log.clear();
+    a.chat().publishMessage("invitationsChannel", "INVITE_TO_PLAY_PRIVATE;Mallory;0;12345678");
+    for (const std::string& bad : {std::string("\xff\xfe"), std::string("a\x1b[2J"), std::string("\xc0\xaf"),
+                                   std::string("\xed\xa0\x80"), std::string("\xc2\x85")}) {
+        a.chat().publishMessage("tableTalk", bad);
+        a.chat().sendPrivateMessage(b.id, bad);
+    }
+    a.chat().publishMessage("tableTalk", "gut gemacht \xf0\x9f\x91\x8d");
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"channel:tableTalk:" + a.id + ":gut gemacht \xf0\x9f\x91\x8d"}));
+
+    // A thousand subscriptions at once: the first few are taken, the last is not.
+    std::vector<std::string> many;
+    for (int i = 0; i < 1000; ++i) many.push_back("c" + std::to_string(i));
+    a.chat().subscribe(many);
+    b.chat().subscribe({"c10", "c999"});
+    frames(2);
+    b.rec.log.clear();
+    a.chat().publishMessage("c10", "in");
+    a.chat().publishMessage("c999", "out");
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"channel:c10:" + a.id + ":in"}));
 }
 
 TEST_F(ChatServiceTest, WatchedFriendsReportStatusChangesUntilRemoved) {
