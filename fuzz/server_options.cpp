@@ -46,12 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     server::ServerOptions o;
     std::string error;
     const bool ok = server::parseServerOptions(args, o, error);
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == "--store" && error.rfind("--store", 0) == 0 && args[i + 1].size() >= 8)
-            FUZZ_CHECK(error.find(args[i + 1]) == std::string::npos ||
-                       storeMessage().find(args[i + 1]) != std::string::npos);
-        if (ok && (args[i] == "--peer-timeout" || args[i] == "--background-timeout")) {
-            const std::string& v = args[i + 1];
+    // Walked as the reader walks them: an option, then its value (the flags take none), so that a
+    // value that looks like an option is not taken for one.
+    for (std::size_t i = 0; i + 1 < args.size();) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h" || a == "--insecure-listen") {
+            ++i;
+            continue;
+        }
+        const std::string& v = args[i + 1];
+        i += 2;
+        if (a == "--store" && error.rfind("--store", 0) == 0 && v.size() >= 8)
+            FUZZ_CHECK(error.find(v) == std::string::npos || storeMessage().find(v) != std::string::npos);
+        if (ok && (a == "--peer-timeout" || a == "--background-timeout")) {
             FUZZ_CHECK(plainDecimal(v));
             FUZZ_CHECK(v.front() != '-' || v.find_first_not_of("-.0") != std::string::npos);  // never "-0"
         }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/headless/temp_folder.h"
+#include "online/lobby/release_settings.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
 #include "services/download/curl_picture_download.h"
@@ -282,6 +283,24 @@ TEST(SocialNetwork, AnyContentOfTheUsersFileEndsInAMessageNotAnAbort) {
         if (c.users) {
             EXPECT_EQ(network.pictureUrl("local-1").rfind("file://", 0), std::string::npos) << "drawn, not read";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureDownload, TheSettingsFileTurnsPlainHttpOn) {
+    for (const auto& [line, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"allowHttpPictures = true\n", true}, {"allowHttpPictures = yes\n", false}, {"", false}}) {
+        SCOPED_TRACE(line);
+        app::headless::TempFolder folder{"ludo-http-setting-"};
+        std::ofstream(folder.path() + "/release_settings.cfg") << line;
+        platform::DeviceConfig config;
+        config.dataFolder = folder.path();
+        platform::Device device(config);
+        lobby::loadReleaseSettings(device);
+        EXPECT_EQ(services::allowHttpPictures(device).load(), allowed);
     }
 }
 
