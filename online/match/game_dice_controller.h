@@ -61,7 +61,7 @@ private:
     bool awaitingThrow_ = false;
     bool animationEnded_ = false;
     double askedAt_ = 0;
-    static constexpr double kDrawAnswerSeconds = 5;
+    static constexpr double kDrawAnswerSeconds = 15;
     void throwArrived(int value);
 };
 

@@ -18,6 +18,7 @@ struct EventVerdict {
     std::string refusal;  // not empty: refused (nothing relayed); the reason goes back to the sender
     std::optional<platform::EventContent> answer;  // an answer to the sender alone, with answerCode
     uint8_t answerCode = 0;
+    std::string logLine;  // not empty: something the service's log should say (the event passes)
 
     static EventVerdict refuse(std::string why) {
         EventVerdict v;

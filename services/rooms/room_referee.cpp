@@ -100,6 +100,10 @@ EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::stri
             // dice and the senders are checked from now on.
             disagreed_ = true;
             match_.reset();
+            EventVerdict v;
+            v.logLine = "the devices disagree on the match (\"" + termsText_ + "\", then \"" + *text + "\" from " +
+                        sender + "): only the dice and the senders are checked from now on";
+            return v;
         }
         return {};
     }

@@ -413,6 +413,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     Room& room = *c->room;
     if (room.referee) {
         EventVerdict verdict = room.referee->onEvent(room.state, c->userId, code, content);
+        if (!verdict.logLine.empty()) log("room " + room.state.name + ": " + verdict.logLine);
         if (!verdict.refusal.empty()) {
             log("refused event " + std::to_string(code) + " from " + c->userId + " in room " + room.state.name + ": " +
                 verdict.refusal);

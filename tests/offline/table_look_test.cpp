@@ -96,9 +96,10 @@ TEST(TableLook, SeatNamesNumberTheSeatsInPlay) {
     }
 }
 
-// Faults targeted: pawns of one square drawn on top of each other, a stack spilling out of its
-// square, touch areas of a stack that overlap (a touch meant for one pawn taking another), and a
-// pawn that keeps its stacked size or shift after its stack is broken up.
+// Faults targeted: pawns of one square drawn on top of each other while the player must choose
+// among them, a stack spilling out of its square, touch areas of a stack that overlap (a touch
+// meant for one pawn taking another), a stack of three or four that shows no count, and a pawn
+// that keeps its stacked size or shift after its stack is broken up.
 TEST(TableLook, EveryPawnOfAStackStaysVisibleAndTouchableInsideItsSquare) {
     for (int n = 2; n <= 4; ++n) {
         SCOPED_TRACE(::testing::Message() << n << " pawns");
@@ -107,6 +108,16 @@ TEST(TableLook, EveryPawnOfAStackStaysVisibleAndTouchableInsideItsSquare) {
         for (int p = 0; p < n; ++p) tb.place(p, 6);
         tb.t.runFrames(2);
         const platform::Vec3 square = g.route(kRed)[5]->position();
+        if (n >= 3) {
+            // Waiting for the throw: the top pawn with a badge that counts the stack.
+            EXPECT_TRUE(tb.object("StackBadge0").activeSelf());
+            EXPECT_EQ(text(tb, "StackBadge0Count"), std::to_string(n));
+            for (int p = 0; p < n; ++p) EXPECT_EQ(g.pawn(p)->position().x, square.x) << p;
+            // The player must choose: the stack spreads so each pawn can be touched.
+            tb.roll(1);
+            tb.t.runFrames(2);
+            EXPECT_FALSE(tb.object("StackBadge0").activeSelf());
+        }
         for (int p = 0; p < n; ++p) {
             const platform::Rect drawn = g.pawn(p)->worldRect();
             const platform::Rect touch = g.button(p)->gameObject().worldRect();

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "rules/match_codes.h"
+#include "rules/match_referee.h"
 #include "services/rooms/room_dice.h"
+#include "services/rooms/room_referee.h"
 
 namespace {
 
@@ -115,6 +117,28 @@ TEST(RoomDice, AnswersTheDrawnThrowAcceptsOnlyItAndRevealsWhenEveryoneIsDone) {
     ASSERT_TRUE(secret.has_value());
     EXPECT_EQ(rules::commitmentOf(*secret), dice.commitment());
     EXPECT_FALSE(dice.takeReveal()) << "revealed once";
+}
+
+// Faults targeted: a referee that keeps a board the devices do not share (terms that disagree),
+// and one that takes terms naming a stranger or leaving out a player of the room.
+TEST(RoomReferee, RefusesTermsThatDoNotFitTheRoomAndStandsDownWhenDevicesDisagree) {
+    services::RoomReferee referee("room-3");
+    platform::RoomState room;
+    room.name = "room-3";
+    room.players = {{1, "A"}, {2, "B"}};
+    referee.playerEntered("A");
+    referee.playerEntered("B");
+    referee.onEvent(room, "A", codes::DiceSeed, std::string(32, 'a'));
+    for (const char* bad : {"0;1;A,X", "0;1;B,A", "0;1;A", "3;1;A,B", "0;1;A,_BOT1", "zz"})
+        EXPECT_FALSE(referee.onEvent(room, "A", codes::MatchTerms, std::string(bad)).refusal.empty()) << bad;
+    EXPECT_EQ(referee.match(), nullptr);
+    EXPECT_TRUE(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal.empty());
+    ASSERT_NE(referee.match(), nullptr);
+    EXPECT_TRUE(referee.onEvent(room, "B", codes::MatchTerms, std::string("0;1;A,B")).logLine.empty());
+    const auto other = referee.onEvent(room, "B", codes::MatchTerms, std::string("1;1;A,B"));
+    EXPECT_TRUE(other.refusal.empty());
+    EXPECT_NE(other.logLine.find("disagree"), std::string::npos);
+    EXPECT_EQ(referee.match(), nullptr);
 }
 
 }  // namespace
