@@ -10,6 +10,7 @@
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/landing_preview.h"
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
@@ -489,6 +490,20 @@ void buildLudoLocal(platform::Device& d) {
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
     kit::object(d, "TableAutoplay", nullptr, {0, 0, 0}, {0, 0}).add<TableAutoplay>();
     feedback.banner = &makeTurnBanner(d, "TurnBanner", {b.x + b.w / 2, b.y + b.h / 2, 0});
+    // While a finger rests on a ringed pawn: the square the throw takes it to.
+    LandingPreview& preview = makeLandingPreview(d, "LandingPreview", board::kCell * 1.3f);
+    GameScript* g = &table;
+    preview.landingOf = [g](const platform::Button& held) -> std::optional<Vec3> {
+        for (int p = 0; p < offline::kPawns; ++p) {
+            if (g->button(p) != &held || !g->border(p) || !g->border(p)->activeSelf() || !held.touchable()) continue;
+            const auto& route = g->route(offline::colourOfPawn(p));
+            const int steps = g->steps(p), n = g->selectDiceNumAnimation;
+            const int entry = steps == 0 ? 0 : steps - 1 + n;
+            if (entry < 0 || entry >= static_cast<int>(route.size()) || !route[entry]) return std::nullopt;
+            return route[entry]->position();
+        }
+        return std::nullopt;
+    };
     auto& turnSound = kit::object(d, "TurnSound", nullptr, {0, 0, 0}, {0, 0}).add<platform::AudioSource>();
     turnSound.clip = d.audio().clip("turn");
     turnSound.traceName = "turnSound";
