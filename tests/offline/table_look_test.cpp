@@ -194,3 +194,25 @@ TEST(TableLook, NotesAndTheRankingFollowTheTable) {
 
 }  // namespace
 }  // namespace offline::testing
+
+namespace offline::testing {
+namespace {
+
+// Fault targeted: a player who cannot see where a ringed pawn would go before letting go of it.
+TEST(TableLook, AFingerOnARingedPawnShowsWhereItWouldLand) {
+    Table tb(4);
+    GameScript& g = tb.game();
+    tb.place(1, 3);
+    tb.roll(4);  // pawn II alone may move: hold it before it goes by itself
+    const platform::Vec3 at = g.button(1)->gameObject().position();
+    tb.t->input().pointerDown({at.x, at.y});
+    tb.t.runFrames(2);
+    ASSERT_TRUE(tb.object("LandingPreview").activeSelf());
+    EXPECT_EQ(tb.object("LandingPreview").position(), g.route(kRed)[6]->position()) << "3 + 4 steps: entry 6";
+    tb.t->input().pointerUp({at.x, at.y});
+    tb.t.runFrames(2);
+    EXPECT_FALSE(tb.object("LandingPreview").activeSelf());
+}
+
+}  // namespace
+}  // namespace offline::testing
