@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/std_compat.h"
 #include "settings/change_theme.h"
 
 namespace {
@@ -159,7 +160,7 @@ namespace ads {
 
 std::string formatAmount(double amount) {
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, amount);
+    const auto r = platform::toChars(buf, buf + sizeof buf, amount);
     return std::string(buf, r.ptr);
 }
 

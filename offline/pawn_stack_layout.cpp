@@ -31,6 +31,8 @@ StackSlot stackSlot(int k, int n) {
             scale, cell, cell};
 }
 
+StackSlot stackedSlot() { return {0, -0.1f * 0.8f, 0.8f, 2, 2}; }
+
 }  // namespace offline
 
 void PawnStackLayout::start() { table_ = device().scenes().findObjectOfType<GameScript>(); }
@@ -64,19 +66,38 @@ void PawnStackLayout::update() {
             r.arrival = ++arrivals_;
         }
     }
+    std::size_t badgesUsed = 0;
     for (int p = 0; p < offline::kPawns; ++p) {
         const Rest& r = rest_[p];
         if (!r.resting) continue;
         int n = 0, k = 0;
+        bool oneColour = true, ringed = false;
         for (int q = 0; q < offline::kPawns; ++q) {
             const Rest& o = rest_[q];
             if (!o.resting || std::fabs(o.anchor.x - r.anchor.x) > 0.5f || std::fabs(o.anchor.y - r.anchor.y) > 0.5f)
                 continue;
             ++n;
             if (o.arrival < r.arrival || (o.arrival == r.arrival && q < p)) ++k;
+            oneColour = oneColour && offline::colourOfPawn(q) == offline::colourOfPawn(p);
+            ringed = ringed || (table_->border(q) && table_->border(q)->activeSelf());
         }
-        place(p, offline::stackSlot(k, n));
+        if (n >= 3 && oneColour && !ringed) {
+            place(p, offline::stackedSlot());
+            // The last to arrive carries the group's badge.
+            if (k == n - 1 && badgesUsed < badges.size() && badges[badgesUsed]) {
+                platform::SceneObject& badge = *badges[badgesUsed];
+                badge.setLocalPosition({r.anchor.x + 0.75f * shift, r.anchor.y - 0.85f * shift, r.anchor.z});
+                if (!badge.activeSelf()) badge.setActive(true);
+                if (badgesUsed < badgeTexts.size() && badgeTexts[badgesUsed])
+                    badgeTexts[badgesUsed]->text = n == 3 ? "3" : "4";
+                ++badgesUsed;
+            }
+        } else {
+            place(p, offline::stackSlot(k, n));
+        }
     }
+    for (std::size_t b = badgesUsed; b < badges.size(); ++b)
+        if (badges[b] && badges[b]->activeSelf()) badges[b]->setActive(false);
 }
 
 void PawnStackLayout::place(int p, const offline::StackSlot& slot) {

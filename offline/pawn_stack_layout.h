@@ -3,12 +3,16 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "offline/pawn_family.h"
 #include "platform/math.h"
 #include "platform/script.h"
 
 class GameScript;
+namespace platform {
+class Text;
+}
 
 namespace offline {
 
@@ -20,6 +24,9 @@ struct StackSlot {
     float touchW = 2, touchH = 2;  // a lone pawn owns its whole square (two shifts wide)
 };
 StackSlot stackSlot(int k, int n);
+// Three or four pawns of one colour drawn as their top pawn with a count badge: a full-size slot
+// that owns the whole square.
+StackSlot stackedSlot();
 
 }  // namespace offline
 
@@ -28,7 +35,9 @@ StackSlot stackSlot(int k, int n);
 // colour (several colours share the start and star squares), takes a slot of stackSlot in the
 // order they arrived. Two pawns stand side by side one stacking shift apart at 0.7 of their size;
 // three and four share the square in a triangle and a square. A pawn in its yard is left where the
-// rules put it, at full size. Nothing here changes a rule: only positions, scales and touch boxes.
+// rules put it, at full size. Three or four pawns of one colour, while none of them is ringed, are
+// drawn as the top pawn with a badge that counts them; when the player must choose among them they
+// spread into their slots again. Nothing here changes a rule: only positions, scales, touch boxes.
 class PawnStackLayout : public platform::Script {
     LUDO_SCRIPT(PawnStackLayout)
 public:
@@ -39,6 +48,9 @@ public:
 
     float shift = 15;      // the stacking shift, in the pawns' scene units
     float yardTouch = 60;  // side of a yard pawn's touch box, in scene units
+    // Count badges, made hidden under the pawns' parent (drawn over the pawns), each with its label.
+    std::vector<platform::SceneObject*> badges;
+    std::vector<platform::Text*> badgeTexts;
 
     void start() override;
     void update() override;

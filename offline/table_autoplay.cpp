@@ -6,6 +6,7 @@
 #include "offline/game_script.h"
 #include "offline/offline_seats.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -24,7 +25,8 @@ bool TableAutoplay::panelShown() const {
 }
 
 void TableAutoplay::update() {
-    if (!table_ || panelShown()) {
+    // A finger on the table (a pawn held to see where it lands) waits for the player.
+    if (!table_ || panelShown() || device().input().pressedButton()) {
         waited_ = 0;
         return;
     }

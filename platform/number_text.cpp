@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/std_compat.h"
+
 namespace platform {
 namespace {
 
@@ -35,7 +37,7 @@ bool negativeZero(std::string_view text) {
 
 std::string realText(double v) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -52,7 +54,7 @@ std::optional<long long> readWholeNumber(std::string_view text, long long lo, lo
 std::optional<double> readRealNumber(std::string_view text, double lo, double hi) {
     if (!plainDecimal(text, true) || negativeZero(text)) return std::nullopt;
     double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), v, CharsFormat::fixed);
     // from_chars refuses what underflows or overflows (result_out_of_range).
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || !(v >= lo && v <= hi))
         return std::nullopt;

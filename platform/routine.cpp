@@ -19,7 +19,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& r) {
+coro::suspend_always Routine::promise_type::await_transform(Routine&& r) {
     child = r.release();
     if (child) {
         wait = Wait::Child;

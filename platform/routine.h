@@ -9,9 +9,10 @@
 // started it and ends (its frame destroyed, no further step) with that script, its object or its scene.
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+#include "platform/std_compat.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ struct WaitUntil {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     enum class Wait { None, Seconds, Frame, Until, Child };
 
@@ -43,27 +44,27 @@ public:
         Handle parent;
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(WaitSeconds w) {
+        coro::suspend_always await_transform(WaitSeconds w) {
             wait = Wait::Seconds;
             seconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitFrame) {
+        coro::suspend_always await_transform(WaitFrame) {
             wait = Wait::Frame;
             return {};
         }
-        std::suspend_always await_transform(WaitUntil w) {
+        coro::suspend_always await_transform(WaitUntil w) {
             wait = Wait::Until;
             until = std::move(w.condition);
             return {};
         }
         // co_await another routine: it runs (from now) to its end before this one goes on.
-        std::suspend_always await_transform(Routine&& r);
+        coro::suspend_always await_transform(Routine&& r);
     };
 
     Routine() = default;

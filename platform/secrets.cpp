@@ -2,12 +2,12 @@
 #include "platform/secrets.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/detail/device_key.h"
 #include "platform/detail/files.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -35,19 +35,12 @@ struct SecretStore::Impl {
 
     bool loadKey(bool& fresh) {
         fresh = false;
-        bool missing = false;
-        auto data = files::readAll(keyFile(), missing);
-        if (data && data->size() == sizeof key) {
-            std::memcpy(key, data->data(), sizeof key);
-            ::chmod(keyFile().c_str(), 0600);
-            sodium_memzero(data->data(), data->size());
-            return true;
-        }
-        if (!missing) setAside(keyFile(), "the key has the wrong length");
+        const detail::KeyRead read = detail::readDeviceKey(keyFile(), key, sizeof key);
+        if (read == detail::KeyRead::Found) return true;
+        if (read == detail::KeyRead::Damaged) setAside(keyFile(), "the key has the wrong length or does not open");
         crypto_secretbox_keygen(key);
         std::string error;
-        if (!files::writeAtomically(keyFile(), std::string_view(reinterpret_cast<const char*>(key), sizeof key), 0600,
-                                    error)) {
+        if (!detail::writeDeviceKey(keyFile(), key, sizeof key, error)) {
             device.log().error("Secret store key not saved: " + error);
             return false;
         }

@@ -9,19 +9,17 @@
 
 #include "platform/number_text.h"
 #include "platform/object.h"
+#include "platform/std_compat.h"
 
 namespace platform {
 
 namespace {
 void appendReal(std::string& out, double d) {
     char buf[64];
-    std::to_chars_result r;
     const float f = static_cast<float>(d);
     // A value that came from a float field prints in the float's shortest form (0.8f → 0.8).
-    if (std::isfinite(d) && static_cast<double>(f) == d)
-        r = std::to_chars(buf, buf + sizeof buf, f);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, d);
+    const bool fromFloat = std::isfinite(d) && static_cast<double>(f) == d;
+    const auto r = fromFloat ? toChars(buf, buf + sizeof buf, f) : toChars(buf, buf + sizeof buf, d);
     out.append(buf, r.ptr);
 }
 
@@ -32,7 +30,7 @@ void appendCoordinate(std::string& out, float f) {
     if (d == 0) d = 0;  // no "-0"
     if (!std::isfinite(d)) d = f;
     char buf[64];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, d);
+    const auto r = toChars(buf, buf + sizeof buf, d);
     out.append(buf, r.ptr);
 }
 

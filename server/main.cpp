@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     std::cerr << "ludo-server: listening on " << options.config.host << ":" << srv->port()
               << (options.config.tlsCertFile.empty() ? " (plain TCP)" : " (TLS)") << ", data in "
               << options.config.dataFolder << ", records in " << srv->storeDescription() << std::endl;
+    if (options.config.webSocket)
+        std::cerr << "ludo-server: browsers on " << (options.config.tlsCertFile.empty() ? "ws://" : "wss://")
+                  << options.config.wsHost << ":" << srv->webSocketPort() << "/" << std::endl;
     asio::signal_set signals(io, SIGINT, SIGTERM);
     asio::steady_timer check(io);
     int checks = 0;

@@ -22,6 +22,7 @@
 #include "server/session.h"
 #include "server/session_table.h"
 #include "server/tls_engine.h"
+#include "server/websocket_transport.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
 #include "services/net/tls.h"
@@ -58,6 +59,7 @@ struct Server::Impl : ConnectionHost {
     std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
     ConnectionCounts counts;
     std::unique_ptr<Listener> listener;
+    std::unique_ptr<Listener> wsListener;  // browsers (WebSocket), when configured
     ConnectionShared shared;
     BurstLog storeFaults;
     asio::steady_timer tick;
@@ -85,6 +87,7 @@ struct Server::Impl : ConnectionHost {
         *alive = false;
         // Sessions and dispatch go before the hub they hold on to.
         listener.reset();
+        wsListener.reset();
         dispatch.reset();
         sessions.reset();
     }
@@ -374,8 +377,28 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         },
         log);
     if (!m->listener->listen(m->config.host, m->config.port, error)) return nullptr;
+    if (m->config.webSocket) {
+        // The same connections as the first listener's, their bytes inside WebSocket messages
+        // (inside TLS first, when it is on).
+        Listener::TransportMaker makeWs = [m]() -> std::unique_ptr<ByteTransport> {
+            auto ws = std::make_unique<WebSocketTransport>();
+            if (!m->tls) return ws;
+            std::unique_ptr<ByteTransport> tls(TlsEngine::accept(m->tls->native_handle()));
+            if (!tls) return nullptr;
+            return std::make_unique<LayeredTransport>(std::move(tls), std::move(ws));
+        };
+        m->wsListener = std::make_unique<Listener>(
+            io, m->counts, ListenerLimits{m->config.maxConnections, m->config.maxConnectionsPerAddress},
+            std::move(makeWs),
+            [m](tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
+                m->accepted(std::move(socket), std::move(address), std::move(transport));
+            },
+            log);
+        if (!m->wsListener->listen(m->config.wsHost, m->config.wsPort, error)) return nullptr;
+    }
     m->lastTick = Clock::now();
     m->listener->start();
+    if (m->wsListener) m->wsListener->start();
     m->onTick();
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
@@ -393,12 +416,15 @@ std::string Server::storeDescription() const { return impl_->hub->storeDescripti
 
 uint16_t Server::port() const { return impl_->listener->port(); }
 
+uint16_t Server::webSocketPort() const { return impl_->wsListener ? impl_->wsListener->port() : 0; }
+
 void Server::stop(const std::string& reason) {
     Impl& m = *impl_;
     if (m.stopping) return;
     m.stopping = true;
     m.log("stopping: " + reason);
     m.listener->stop();
+    if (m.wsListener) m.wsListener->stop();
     m.tick.cancel();
     for (auto& [id, c] : std::unordered_map(m.connections)) {
         std::vector<uint8_t> bye;

@@ -29,6 +29,11 @@ struct ServerConfig {
     // PEM files of the certificate chain and its private key: both set, every connection speaks TLS.
     std::string tlsCertFile;
     std::string tlsKeyFile;
+    // A second address for browsers: the same protocol inside WebSocket binary messages (wss:// with
+    // the TLS files above), under the same caps and time-outs as the first.
+    bool webSocket = false;
+    std::string wsHost = "127.0.0.1";
+    uint16_t wsPort = 0;  // 0: any free port (see Server::webSocketPort())
     services::PasswordHashStrength passwordStrength = services::PasswordHashStrength::Interactive;
     // A peer silent for this long is dropped; heartbeats go out at a quarter of it.
     double peerTimeoutSeconds = 8.0;
@@ -82,6 +87,8 @@ public:
     Server& operator=(const Server&) = delete;
 
     uint16_t port() const;
+    // The WebSocket listener's port (0 without one).
+    uint16_t webSocketPort() const;
     // Where the records live, fit for a log line (no password).
     std::string storeDescription() const;
     // Tells every client (Bye), stops accepting, sends what is pending and closes every

@@ -54,6 +54,8 @@ std::string serverUsage() {
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
+           "  --ws-listen HOST:PORT     also listen for browsers: the same protocol inside WebSocket binary\n"
+           "                            messages (ws://, or wss:// with --tls-cert and --tls-key)\n"
            "  --insecure-listen         allow a non-loopback address without TLS (passwords and tokens would\n"
            "                            cross the network in the clear)\n"
            "  --help                    this text\n";
@@ -94,6 +96,13 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 error = "--listen wants HOST:PORT with an IP address and a port 0 to 65535, not \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--ws-listen") {
+            if (!value(v)) return false;
+            if (!parseListen(v, o.config.wsHost, o.config.wsPort)) {
+                error = "--ws-listen wants HOST:PORT with an IP address and a port 0 to 65535, not \"" + v + "\"";
+                return false;
+            }
+            o.config.webSocket = true;
         } else if (a == "--data") {
             if (!value(o.config.dataFolder)) return false;
             if (o.config.dataFolder.empty()) {
@@ -171,6 +180,12 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         return false;
     }
     const bool tls = !o.config.tlsCertFile.empty();
+    if (!o.help && !tls && !o.insecureListen && o.config.webSocket && !isLoopbackHost(o.config.wsHost)) {
+        error = "--ws-listen " + o.config.wsHost +
+                " is not a loopback address: without TLS, passwords and tokens would cross the network in the clear "
+                "(give --tls-cert and --tls-key, or add --insecure-listen to do it anyway)";
+        return false;
+    }
     if (!o.help && !tls && !o.insecureListen && !isLoopbackHost(o.config.host)) {
         error = "--listen " + o.config.host +
                 " is not a loopback address: without TLS, passwords and tokens would cross the network in the clear "

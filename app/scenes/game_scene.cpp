@@ -7,6 +7,7 @@
 #include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/game_scene_parts.h"
+#include "app/scenes/landing_preview.h"
 #include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/turn_banner.h"
@@ -189,6 +190,21 @@ void buildGameScene(platform::Device& d) {
     buildFinishWindow(d, gui);
     buildFeedback(d, gs, board, gui);
     buildIdleAutoplay(d, gui);
+    // While a finger rests on a ringed pawn: the square the throw takes it to.
+    LandingPreview& preview = makeLandingPreview(d, "LandingPreview", board::kCell * 1.3f);
+    LudoGameController* b = &board;
+    preview.landingOf = [b](const platform::Button& held) -> std::optional<Vec3> {
+        for (LudoPawnController* p : b->Pawns1) {
+            if (!p || p->gameObject().get<platform::Button>() != &held || !held.touchable() || !p->highlight ||
+                !p->highlight->activeSelf())
+                continue;
+            const int steps = p->inJoint() ? b->steps / 2 : b->steps;
+            const int entry = p->inYard() ? 0 : p->currentPosition + steps;
+            if (entry < 0 || entry >= p->len() || !p->path[entry]->node) return std::nullopt;
+            return p->path[entry]->node->position();
+        }
+        return std::nullopt;
+    };
     buildLeaveQuestion(d, gui);
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);

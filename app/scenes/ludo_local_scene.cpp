@@ -10,6 +10,7 @@
 #include "app/scenes/corner_hint.h"
 #include "app/scenes/die_face_roll.h"
 #include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/landing_preview.h"
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
@@ -61,10 +62,9 @@ const char* labelFor(int colour) {
 constexpr float kCornerY[2] = {255, 1665};  // top, bottom rows of player corners
 constexpr Vec2 kCornerSize{520, 190};
 constexpr float kDieSize = 150;
-constexpr float kPawnSize = 64;         // canvas units at full size
-constexpr float kStatusY = 1842;        // the status line in the band under the bottom corners
-constexpr float kMinReadable = 36;      // the smallest text a player must read
-constexpr Vec2 kPanelButton{340, 144};  // buttons of the panels over the table
+constexpr float kPawnSize = 64;     // canvas units at full size
+constexpr float kStatusY = 1842;    // the status line in the band under the bottom corners
+constexpr float kMinReadable = 36;  // the smallest text a player must read
 
 // The pawns live in the table's scene units: kSceneUnit canvas units each. The moves' speed of
 // 125 units a second then crosses a square (72 canvas units, 30 scene units) in about 0.24 s, and
@@ -171,6 +171,20 @@ void buildPawns(platform::Device& d, GameScript& table) {
     auto& layout = kit::object(d, "PawnStackLayout", nullptr, {0, 0, 0}, {0, 0}).add<PawnStackLayout>();
     layout.shift = kStackShift;
     layout.yardTouch = inUnits(2 * board::kCell);
+    // Four count badges: at most four squares can hold three pawns of one colour at once. They lie
+    // in the pawns' own space, drawn after every pawn.
+    SceneObject& badges = kit::object(d, "StackBadges", nullptr, {0, 0, 0}, {0, 0});
+    badges.setLocalScale({kSceneUnit, kSceneUnit, 1});
+    for (int b = 0; b < 4; ++b) {
+        const std::string name = "StackBadge" + std::to_string(b);
+        platform::Image& badge =
+            kit::picture(d, name, &badges, {0, 0, 0}, {inUnits(40), inUnits(40)}, art::kCircle, palette::kGold);
+        platform::Text& count = kit::label(d, name + "Count", &badge.gameObject(), {0, 0, 0},
+                                           {inUnits(40), inUnits(40)}, "", inUnits(30), palette::kText);
+        badge.gameObject().setActive(false);
+        layout.badges.push_back(&badge.gameObject());
+        layout.badgeTexts.push_back(&count);
+    }
 }
 
 // The labels of a colour, as the table's fields name them.
@@ -476,6 +490,20 @@ void buildLudoLocal(platform::Device& d) {
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
     kit::object(d, "TableAutoplay", nullptr, {0, 0, 0}, {0, 0}).add<TableAutoplay>();
     feedback.banner = &makeTurnBanner(d, "TurnBanner", {b.x + b.w / 2, b.y + b.h / 2, 0});
+    // While a finger rests on a ringed pawn: the square the throw takes it to.
+    LandingPreview& preview = makeLandingPreview(d, "LandingPreview", board::kCell * 1.3f);
+    GameScript* g = &table;
+    preview.landingOf = [g](const platform::Button& held) -> std::optional<Vec3> {
+        for (int p = 0; p < offline::kPawns; ++p) {
+            if (g->button(p) != &held || !g->border(p) || !g->border(p)->activeSelf() || !held.touchable()) continue;
+            const auto& route = g->route(offline::colourOfPawn(p));
+            const int steps = g->steps(p), n = g->selectDiceNumAnimation;
+            const int entry = steps == 0 ? 0 : steps - 1 + n;
+            if (entry < 0 || entry >= static_cast<int>(route.size()) || !route[entry]) return std::nullopt;
+            return route[entry]->position();
+        }
+        return std::nullopt;
+    };
     auto& turnSound = kit::object(d, "TurnSound", nullptr, {0, 0, 0}, {0, 0}).add<platform::AudioSource>();
     turnSound.clip = d.audio().clip("turn");
     turnSound.traceName = "turnSound";

@@ -40,7 +40,11 @@ const lobby::ReleaseSettingRegistrar caFileKey{
 }  // namespace
 
 std::string serverAddressProblem(const std::string& address) {
+#if defined(__EMSCRIPTEN__)
+    if (address == "local") return "a web page runs no ludo-server of its own";
+#else
     if (address == "local") return {};
+#endif
     services::net::LinkConfig link;
     std::string error;
     if (!services::net::parseServerAddress(address, link, error)) return error;

@@ -10,6 +10,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "services/download/curl_picture_download.h"
+#include "services/download/fetch_picture_download.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
 #include "services/net/net_services.h"
@@ -33,7 +34,11 @@ const lobby::ReleaseSettingRegistrar httpPictures{
 void installSignInStandIns(platform::Device& device, services::EmbeddedHub* hub, bool repeatableDownloads) {
     services::PictureDownloadLimits limits;
     limits.answerNextFrame = repeatableDownloads;
+#if defined(__EMSCRIPTEN__)
+    services::FetchPictureDownload& download = services::installFetchPictureDownload(device, limits);
+#else
     services::CurlPictureDownload& download = services::installPictureDownload(device, limits);
+#endif
     // The stand-in networks' portraits are drawn here, never fetched.
     download.serveOwnPictures(services::kSocialPictureScheme, services::socialPortraitForAddress);
     auto present = [](services::LocalSocialAccount& a) { presentSocialLogin(a); };

@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "app/session/session.h"
 #include "app/window/display_check.h"
 #include "app/window/present_gate.h"
+#include "app/window/url_opener.h"
 #include "app/window/window_audio.h"
 #include "app/window/window_renderer.h"
 #include "platform/device.h"
@@ -26,8 +25,6 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -58,30 +55,6 @@ bool keyFor(SDL_Keycode code, Key& out) {
             return false;
     }
 }
-
-// Opens web addresses with xdg-open through a fixed argument list (never a shell); anything that
-// is not an http(s) address is only logged.
-class UrlOpener {
-public:
-    void open(const std::string& address) {
-        std::fprintf(stderr, "ludo: open %s\n", address.c_str());
-        const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-        if (!web || address.find_first_of("\r\n") != std::string::npos) return;
-        std::string prog = "xdg-open", arg = address;
-        char* argv[] = {prog.data(), arg.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
-            children_.push_back(pid);
-        else
-            std::fprintf(stderr, "ludo: xdg-open is not available; open %s by hand\n", address.c_str());
-    }
-    void reap() {
-        std::erase_if(children_, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-    }
-
-private:
-    std::vector<pid_t> children_;
-};
 
 bool writeCapture(SDL_Renderer* renderer, const std::string& path) {
     int w = 0, h = 0;
@@ -127,185 +100,267 @@ void reportStartupTime(const char* what, std::chrono::steady_clock::time_point s
     std::fprintf(stderr, "ludo: %s %lld ms after start\n", what, static_cast<long long>(ms.count()));
 }
 
-int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
+struct Window::State {
+    State(Session& session, platform::Device& device, WindowOptions options)
+        : session(session), device(device), options(std::move(options)) {}
+    Session& session;
+    platform::Device& device;
+    WindowOptions options;
+    std::unique_ptr<SdlSession> sdl;
+    std::unique_ptr<WindowRenderer> renderer;
+    std::unique_ptr<WindowAudio> audio;
+    UrlOpener opener;
+    std::vector<platform::DrawItem> items;
+    PresentGate gate;
+    bool capturing = false;
+    int vsync = 0;
+    int frames = 0;
+    Uint64 last = 0;        // when the last step ran
+    Uint64 frameStart = 0;  // when the current frame's work began
+    double tick = 1;
+    bool open = false;
+    bool running = false;
+    int status = 0;
+    std::string drawnScene;
+    bool fingerActive = false;
+    SDL_FingerID activeFinger = 0;
+
+    double frameTime() const {
+        const int rate = device.time().targetFrameRate > 0 ? device.time().targetFrameRate : 30;
+        return 1.0 / rate;
+    }
+    void handle(const SDL_Event& e);
+    void step();
+    // Window coordinates (or, with `normalised`, fractions of the window) to canvas units; the
+    // renderer's pixels may be more than the window's (a high-density screen).
+    platform::Vec2 canvasAt(float x, float y, bool normalised = false) const {
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(sdl->window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdl->renderer, &pw, &ph);
+        const float sx = normalised ? static_cast<float>(pw) : static_cast<float>(pw) / std::max(1, ww);
+        const float sy = normalised ? static_cast<float>(ph) : static_cast<float>(ph) / std::max(1, wh);
+        return renderer->toCanvas(x * sx, y * sy);
+    }
+};
+
+Window::Window(Session& session, platform::Device& device, WindowOptions options)
+    : s_(std::make_unique<State>(session, device, std::move(options))) {}
+
+Window::~Window() { close(); }
+
+int Window::status() const { return s_->status; }
+
+int Window::framesStepped() const { return s_->frames; }
+
+int Window::open() {
+    State& s = *s_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
         SDL_Quit();
-        return 2;
+        return s.status = 2;
     }
-    SdlSession sdl;
+    s.sdl = std::make_unique<SdlSession>();
+    SdlSession& sdl = *s.sdl;
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver && refuseVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
         noDisplay("SDL found only its invisible \"" + std::string(driver) + "\" video driver");
-        return 2;
+        s.sdl.reset();
+        return s.status = 2;
     }
-    const int w = std::max(90, options.width), h = std::max(160, options.height);
-    sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE);
+    const int w = std::max(90, s.options.width), h = std::max(160, s.options.height);
+    sdl.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdl.window) {
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (device.time().vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | (s.device.time().vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, flags);
         if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl.window || !sdl.renderer) {
         noDisplay(SDL_GetError());
-        return 2;
+        s.sdl.reset();
+        return s.status = 2;
     }
     SDL_SetWindowMinimumSize(sdl.window, 90, 160);
     SDL_StopTextInput();
 
-    reportStartupTime("window open", options.started);
-    WindowRenderer renderer(sdl.renderer);
-    std::unique_ptr<WindowAudio> audio;
-    if (options.audio) audio = std::make_unique<WindowAudio>();
-    installSoftwareFrameGrabber(device);
-    UrlOpener opener;
-    device.services().urlOpener = [&opener](const std::string& a) { opener.open(a); };
-    device.services().clipboardWriter = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    reportStartupTime("window open", s.options.started);
+    if (SDL_RendererInfo info; std::getenv("LUDO_TIMINGS") && SDL_GetRendererInfo(sdl.renderer, &info) == 0)
+        std::fprintf(stderr, "ludo: drawing with SDL's %s renderer\n", info.name);
+    s.renderer = std::make_unique<WindowRenderer>(sdl.renderer);
+    if (s.options.audio) s.audio = std::make_unique<WindowAudio>();
+    installSoftwareFrameGrabber(s.device);
+    s.device.services().urlOpener = [&s](const std::string& a) { s.opener.open(a); };
+    s.device.services().clipboardWriter = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    s.capturing = !s.options.capturePath.empty();
+    s.vsync = s.device.time().vSyncCount;
+    s.tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    s.last = SDL_GetPerformanceCounter();
+    s.open = s.running = true;
+    return 0;
+}
 
-    std::vector<platform::DrawItem> items;
-    PresentGate gate;
-    const bool capturing = !options.capturePath.empty();
-    int vsync = device.time().vSyncCount;
-    int frames = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    int status = 0;
-    std::string drawnScene;
-    bool fingerActive = false;
-    SDL_FingerID activeFinger = 0;
-    while (running) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        platform::Input& input = device.input();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    running = false;
+void Window::State::handle(const SDL_Event& e) {
+    platform::Input& input = device.input();
+    switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            Key k;
+            if (!e.key.repeat && keyFor(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (input.focusedField()) input.textTyped(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            // Touches come as finger events below; SDL's mouse copies of them would double them.
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.pointerMove(canvasAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            // The first finger down is the pointer until it lifts; other fingers are ignored.
+            if (e.type == SDL_FINGERDOWN && !fingerActive) {
+                fingerActive = true;
+                activeFinger = e.tfinger.fingerId;
+            }
+            if (fingerActive && e.tfinger.fingerId == activeFinger) {
+                if (e.type == SDL_FINGERUP) fingerActive = false;
+                const platform::Vec2 at = canvasAt(e.tfinger.x, e.tfinger.y, true);
+                if (e.type == SDL_FINGERDOWN)
+                    input.pointerDown(at);
+                else if (e.type == SDL_FINGERUP)
+                    input.pointerUp(at);
+                else
+                    input.pointerMove(at);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                const platform::Vec2 at = canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    input.pointerDown(at);
+                else
+                    input.pointerUp(at);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            // Resized, uncovered, restored...: what was presented may be gone.
+            gate.invalidate();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    device.setApplicationFocus(true);
                     break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    Key k;
-                    if (!e.key.repeat && keyFor(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    device.setApplicationFocus(false);
                     break;
-                }
-                case SDL_TEXTINPUT:
-                    if (input.focusedField()) input.textTyped(e.text.text);
-                    break;
-                case SDL_MOUSEMOTION:
-                    // Touches come as finger events below; SDL's mouse copies of them would double them.
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        input.pointerMove(
-                            renderer.toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP:
-                    // The first finger down is the pointer until it lifts; other fingers are ignored.
-                    if (e.type == SDL_FINGERDOWN && !fingerActive) {
-                        fingerActive = true;
-                        activeFinger = e.tfinger.fingerId;
-                    }
-                    if (fingerActive && e.tfinger.fingerId == activeFinger) {
-                        if (e.type == SDL_FINGERUP) fingerActive = false;
-                        int ww = 0, wh = 0;
-                        SDL_GetWindowSize(sdl.window, &ww, &wh);
-                        const platform::Vec2 at = renderer.toCanvas(e.tfinger.x * static_cast<float>(ww),
-                                                                    e.tfinger.y * static_cast<float>(wh));
-                        if (e.type == SDL_FINGERDOWN)
-                            input.pointerDown(at);
-                        else if (e.type == SDL_FINGERUP)
-                            input.pointerUp(at);
-                        else
-                            input.pointerMove(at);
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                        const platform::Vec2 at =
-                            renderer.toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                        if (e.type == SDL_MOUSEBUTTONDOWN)
-                            input.pointerDown(at);
-                        else
-                            input.pointerUp(at);
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    // Resized, uncovered, restored...: what was presented may be gone.
-                    gate.invalidate();
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            device.setApplicationFocus(true);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                            device.setApplicationFocus(false);
-                            break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                            device.setApplicationPaused(true);
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                            device.setApplicationPaused(false);
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_WINDOWEVENT_MINIMIZED:
                     device.setApplicationPaused(true);
                     break;
-                case SDL_APP_DIDENTERFOREGROUND:
+                case SDL_WINDOWEVENT_RESTORED:
                     device.setApplicationPaused(false);
                     break;
                 default:
                     break;
             }
-        }
-        if (!running) break;
-
-        const int rate = device.time().targetFrameRate > 0 ? device.time().targetFrameRate : 30;
-        const double frameTime = 1.0 / rate;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A capture run steps the fixed frame time so that its picture repeats exactly.
-        const double dt = capturing ? frameTime : std::clamp((now - last) / tick, 0.0, 0.25);
-        last = now;
-        session.step(static_cast<float>(dt));
-        if (device.services().quitRequested()) break;
-        // The display may sleep as a phone's would, until the game asks to keep the screen on.
-        if (device.services().keepAwake() != (SDL_IsScreenSaverEnabled() == SDL_FALSE))
-            device.services().keepAwake() ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
-
-        if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();
-        if (!device.input().focusedField() && SDL_IsTextInputActive()) SDL_StopTextInput();
-        if (device.time().vSyncCount != vsync) {
-            vsync = device.time().vSyncCount;
-            SDL_RenderSetVSync(sdl.renderer, vsync > 0 ? 1 : 0);
-        }
-
-        platform::collectDrawList(device, items);
-        // An unchanged frame keeps the picture already on screen: the loop and its timing stay.
-        const bool present = capturing || gate.changed(items);
-        if (present) renderer.draw(items);
-        if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
-        opener.reap();
-        ++frames;
-        if (capturing && frames >= std::max(1, options.captureAfterFrames)) {
-            status = writeCapture(sdl.renderer, options.capturePath) ? 0 : 1;
             break;
-        }
-        if (present) SDL_RenderPresent(sdl.renderer);
-        if (present && device.scenes().activeSceneName() != drawnScene) {
-            drawnScene = device.scenes().activeSceneName();
-            reportStartupTime((drawnScene + " first drawn").c_str(), options.started);
-        }
-        if (!capturing) {
-            const double spent = (SDL_GetPerformanceCounter() - frameStart) / tick;
-            if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
-        }
+        case SDL_APP_WILLENTERBACKGROUND:
+            device.setApplicationPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            device.setApplicationPaused(false);
+            break;
+        default:
+            break;
     }
-    device.services().urlOpener = nullptr;
-    device.services().clipboardWriter = nullptr;
+}
+
+void Window::State::step() {
+    const double frameTime = this->frameTime();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // A capture run steps the fixed frame time so that its picture repeats exactly.
+    const double dt = capturing ? frameTime : std::clamp((now - last) / tick, 0.0, 0.25);
+    last = now;
+    session.step(static_cast<float>(dt));
+    if (device.services().quitRequested()) {
+        running = false;
+        return;
+    }
+    // The display may sleep as a phone's would, until the game asks to keep the screen on.
+    if (device.services().keepAwake() != (SDL_IsScreenSaverEnabled() == SDL_FALSE))
+        device.services().keepAwake() ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+
+    if (device.input().focusedField() && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!device.input().focusedField() && SDL_IsTextInputActive()) SDL_StopTextInput();
+    if (device.time().vSyncCount != vsync) {
+        vsync = device.time().vSyncCount;
+        SDL_RenderSetVSync(sdl->renderer, vsync > 0 ? 1 : 0);
+    }
+
+    platform::collectDrawList(device, items);
+    // An unchanged frame keeps the picture already on screen: the loop and its timing stay.
+    const bool present = capturing || gate.changed(items);
+    if (present) renderer->draw(items);
+    if (audio) audio->feed(device, static_cast<float>(2 * frameTime + 0.01));
+    opener.reap();
+    ++frames;
+    if (capturing && frames >= std::max(1, options.captureAfterFrames)) {
+        status = writeCapture(sdl->renderer, options.capturePath) ? 0 : 1;
+        running = false;
+        return;
+    }
+    if (present) SDL_RenderPresent(sdl->renderer);
+    if (present && device.scenes().activeSceneName() != drawnScene) {
+        drawnScene = device.scenes().activeSceneName();
+        reportStartupTime((drawnScene + " first drawn").c_str(), options.started);
+    }
+}
+
+bool Window::frame() {
+    State& s = *s_;
+    if (!s.running) return false;
+    s.frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.handle(e);
+    if (!s.running) return false;
+    // A host that calls more often than the target rate (a 60 Hz display) steps every other call.
+    const bool due = s.capturing || (s.frameStart - s.last) / s.tick >= 0.75 * s.frameTime();
+    if (due) s.step();
+    return s.running;
+}
+
+double Window::untilNextFrame() const {
+    const State& s = *s_;
+    if (s.capturing) return 0;
+    const double spent = (SDL_GetPerformanceCounter() - s.frameStart) / s.tick;
+    return std::max(0.0, s.frameTime() - spent);
+}
+
+void Window::close() {
+    State& s = *s_;
+    if (!s.open) return;
+    s.open = s.running = false;
+    s.device.services().urlOpener = nullptr;
+    s.device.services().clipboardWriter = nullptr;
+    s.audio.reset();
+    s.renderer.reset();
+    s.sdl.reset();
+}
+
+int runWindow(Session& session, platform::Device& device, const WindowOptions& options) {
+    Window window(session, device, options);
+    if (const int status = window.open()) return status;
+    while (window.frame()) {
+        const double wait = window.untilNextFrame();
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+    const int status = window.status();
+    window.close();
     return status;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -24,6 +25,34 @@ struct WindowOptions {
     // With LUDO_TIMINGS set in the environment, the first frame drawn of each scene is reported on
     // standard error in milliseconds since this moment (the program's start).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+// The window's run in three steps, so that a loop of the host's (the browser's animation frames)
+// can drive it as well as runWindow's own: open, then frame after frame, then close.
+class Window {
+public:
+    Window(Session& session, platform::Device& device, WindowOptions options);
+    ~Window();  // closes
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its renderer: 0, or the exit status (2 without a display, with one line
+    // on standard error).
+    int open();
+    // Handles the events, steps the session when a frame is due and draws it; false once the run is
+    // over (the window closed, the app quit, the test capture written), with status() its exit status.
+    bool frame();
+    // Seconds until the next frame is due (the native loop sleeps them).
+    double untilNextFrame() const;
+    int status() const;
+    // Frames stepped so far (a call of frame() that was not due steps none).
+    int framesStepped() const;
+    // Ends the run and lets the window go (also done by the destructor).
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // Opens the window on `device` (one of the session's) and steps the session's frames until the

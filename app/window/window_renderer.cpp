@@ -244,8 +244,10 @@ const WindowRenderer::TextTexture* WindowRenderer::textTexture(const std::string
     if (outlinePx > 0) {
         if (TTF_Font* of = font(bold, px, outlinePx)) {
             TTF_SetFontWrappedAlign(of, wrapAlign);
-            SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(
-                of, text.c_str(), outline, static_cast<Uint32>(std::max(0, wrapPx + 2 * outlinePx)));
+            // A wrap width of 0 (a fitted line) stays 0: the outline's margin would make it wrap at every letter.
+            const int outlineWrap = wrapPx > 0 ? wrapPx + 2 * outlinePx : 0;
+            SDL_Surface* back =
+                TTF_RenderUTF8_Blended_Wrapped(of, text.c_str(), outline, static_cast<Uint32>(outlineWrap));
             if (back) {
                 SDL_Rect at{outlinePx, outlinePx, surf->w, surf->h};
                 SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_BLEND);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/number_text.h"
+#include "platform/std_compat.h"
 
 namespace lobby {
 
@@ -24,7 +25,7 @@ std::string formatInt(long long value) { return std::to_string(value); }
 
 std::string formatDecimalReal(float value) {
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const auto [end, ec] = platform::toChars(buf, buf + sizeof buf, value, platform::CharsFormat::fixed);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
 }

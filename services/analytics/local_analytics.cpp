@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device_services.h"
+#include "platform/std_compat.h"
 #include "services/crash/crash_reporter.h"
 
 namespace services {
@@ -16,7 +17,7 @@ LocalAnalytics::LocalAnalytics(platform::Device& device) : device_(device) {}
 // The shortest text that reads back as the same double (0.4f widened prints 0.4000000059604645).
 static std::string formatNumber(double d) {
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    const auto r = platform::toChars(buf, buf + sizeof buf, d);
     return std::string(buf, r.ptr);
 }
 

@@ -1,14 +1,18 @@
 // Chooses the record store a location names, and keeps secrets of store URLs out of messages.
 #include "services/backend/backend_store.h"
 
+#if !defined(__EMSCRIPTEN__)  // the browser build keeps its records in SQLite only
 #include <libpq-fe.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
 
+#if !defined(__EMSCRIPTEN__)
 #include "services/backend/postgres_backend_store.h"
+#endif
 #include "services/backend/sqlite_backend_store.h"
 
 namespace services {
@@ -42,6 +46,9 @@ std::string describePostgresUrl(const std::string& location, bool& readable) {
     const std::size_t schemeEnd = location.find("://") + 3;
     const std::string scheme = location.substr(0, schemeEnd), rest = location.substr(schemeEnd);
     readable = false;
+#if defined(__EMSCRIPTEN__)
+    return unreadable(scheme, rest);
+#else
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(location.c_str(), &parseError);
     PQfreemem(parseError);  // may quote the URL, password and all
@@ -74,6 +81,7 @@ std::string describePostgresUrl(const std::string& location, bool& readable) {
     if (const auto p = named.find("port"); p != named.end()) out += ":" + p->second;
     if (const auto d = named.find("dbname"); d != named.end()) out += "/" + d->second;
     return out + query;
+#endif
 }
 
 }  // namespace
@@ -91,7 +99,14 @@ bool isReadablePostgresUrl(const std::string& location) {
 }
 
 std::unique_ptr<BackendStore> BackendStore::open(const std::string& location, std::string& error) {
-    if (isPostgresLocation(location)) return openPostgresBackendStore(location, error);
+    if (isPostgresLocation(location)) {
+#if defined(__EMSCRIPTEN__)
+        error = "PostgreSQL is not part of the browser build; its records are kept in SQLite";
+        return nullptr;
+#else
+        return openPostgresBackendStore(location, error);
+#endif
+    }
     return openSqliteBackendStore(location, error);
 }
 

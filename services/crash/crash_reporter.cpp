@@ -1,7 +1,10 @@
 // The local crash-report stand-in: signal handlers that write "crash-report.txt" and re-raise.
 #include "services/crash/crash_reporter.h"
 
+#if !defined(__EMSCRIPTEN__)  // the browser has the header but no backtrace
 #include <execinfo.h>
+#define LUDO_HAS_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,9 +62,13 @@ void onFatal(int sig) {
         writeAll(fd, " (");
         writeAll(fd, signalName(sig));
         writeAll(fd, ")\nbacktrace:\n");
+#if LUDO_HAS_BACKTRACE
         void* frames[64];
         const int count = ::backtrace(frames, 64);
         ::backtrace_symbols_fd(frames, count, fd);
+#else
+        writeAll(fd, "(not available here)\n");
+#endif
         ::close(fd);
     }
     std::signal(sig, SIG_DFL);
@@ -76,8 +83,10 @@ void startCrashReports(const std::string& dataFolder) {
     g_path[sizeof g_path - 1] = 0;
     if (g_started) return;
     g_started = 1;
+#if LUDO_HAS_BACKTRACE
     void* warm[1];
     ::backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+#endif
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) std::signal(sig, onFatal);
 }
 

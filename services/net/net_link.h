@@ -15,6 +15,8 @@
 
 namespace services::net {
 
+struct LinkBuffers;
+
 struct LinkConfig {
     std::string host = "127.0.0.1";
     uint16_t port = 7450;
@@ -88,7 +90,13 @@ public:
 
 private:
     enum class State { Idle, Resolving, Connecting, Handshaking, Up, Waiting };
+    // The socket's side (link_socket_native.cpp: asio; link_socket_web.cpp: a browser WebSocket).
     struct Io;
+    LinkBuffers& buffers();
+    // Runs the socket's ready work (its completions and arrivals).
+    void pollSocket();
+    // Writes the goodbye that close() queued, as well as the socket allows.
+    void flushGoodbye();
 
     void begin();
     void onConnected();

@@ -81,11 +81,25 @@ std::string hostProblem(const std::string& host) {
 }  // namespace
 
 bool parseServerAddress(const std::string& address, LinkConfig& config, std::string& error) {
-    constexpr std::string_view kTls = "tls://";
     const std::string form =
         "must be HOST:PORT or tls://HOST:PORT (a port from 1 to 65535), not \"" + shown(address) + "\"";
-    const bool tls = address.starts_with(kTls);
-    const std::string text = tls ? address.substr(kTls.size()) : address;
+    // tls:// everywhere; ws:// and wss:// in a web page, whose link is a WebSocket (tls:// is wss:// there).
+    bool tls = false;
+    std::string text = address;
+    for (const auto& [scheme, secure] : {std::pair{"tls://", true}, {"wss://", true}, {"ws://", false}}) {
+        if (!address.starts_with(scheme)) continue;
+#if !defined(__EMSCRIPTEN__)
+        if (std::string_view(scheme) != "tls://") {
+            error = "ws:// and wss:// addresses are the browser's; here HOST:PORT or tls://HOST:PORT, not \"" +
+                    shown(address) + "\"";
+            return false;
+        }
+#endif
+        tls = secure;
+        text = address.substr(std::string_view(scheme).size());
+        if (std::string_view(scheme) != "tls://" && text.ends_with('/')) text.pop_back();
+        break;
+    }
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) {
         error = form;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/std_compat.h"
+
 namespace wire {
 
 void Writer::u32(uint32_t v) {
@@ -17,7 +19,7 @@ void Writer::u64(uint64_t v) {
     u32(static_cast<uint32_t>(v));
 }
 
-void Writer::f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
+void Writer::f32(float v) { u32(platform::bitCast<uint32_t>(v)); }
 
 void Writer::str(const std::string& s) {
     u32(static_cast<uint32_t>(s.size()));
@@ -61,7 +63,7 @@ uint64_t Reader::u64() {
     return (hi << 32) | u32();
 }
 
-float Reader::f32() { return std::bit_cast<float>(u32()); }
+float Reader::f32() { return platform::bitCast<float>(u32()); }
 
 std::string Reader::str(std::size_t maxLength) {
     const uint32_t n = u32();

@@ -96,9 +96,10 @@ TEST(TableLook, SeatNamesNumberTheSeatsInPlay) {
     }
 }
 
-// Faults targeted: pawns of one square drawn on top of each other, a stack spilling out of its
-// square, touch areas of a stack that overlap (a touch meant for one pawn taking another), and a
-// pawn that keeps its stacked size or shift after its stack is broken up.
+// Faults targeted: pawns of one square drawn on top of each other while the player must choose
+// among them, a stack spilling out of its square, touch areas of a stack that overlap (a touch
+// meant for one pawn taking another), a stack of three or four that shows no count, and a pawn
+// that keeps its stacked size or shift after its stack is broken up.
 TEST(TableLook, EveryPawnOfAStackStaysVisibleAndTouchableInsideItsSquare) {
     for (int n = 2; n <= 4; ++n) {
         SCOPED_TRACE(::testing::Message() << n << " pawns");
@@ -107,6 +108,16 @@ TEST(TableLook, EveryPawnOfAStackStaysVisibleAndTouchableInsideItsSquare) {
         for (int p = 0; p < n; ++p) tb.place(p, 6);
         tb.t.runFrames(2);
         const platform::Vec3 square = g.route(kRed)[5]->position();
+        if (n >= 3) {
+            // Waiting for the throw: the top pawn with a badge that counts the stack.
+            EXPECT_TRUE(tb.object("StackBadge0").activeSelf());
+            EXPECT_EQ(text(tb, "StackBadge0Count"), std::to_string(n));
+            for (int p = 0; p < n; ++p) EXPECT_EQ(g.pawn(p)->position().x, square.x) << p;
+            // The player must choose: the stack spreads so each pawn can be touched.
+            tb.roll(1);
+            tb.t.runFrames(2);
+            EXPECT_FALSE(tb.object("StackBadge0").activeSelf());
+        }
         for (int p = 0; p < n; ++p) {
             const platform::Rect drawn = g.pawn(p)->worldRect();
             const platform::Rect touch = g.button(p)->gameObject().worldRect();
@@ -179,6 +190,28 @@ TEST(TableLook, NotesAndTheRankingFollowTheTable) {
         EXPECT_EQ(text(tb, "RankName" + std::to_string(r)), expected[r]);
     }
     EXPECT_FALSE(tb.object("RankRow3").activeSelf());
+}
+
+}  // namespace
+}  // namespace offline::testing
+
+namespace offline::testing {
+namespace {
+
+// Fault targeted: a player who cannot see where a ringed pawn would go before letting go of it.
+TEST(TableLook, AFingerOnARingedPawnShowsWhereItWouldLand) {
+    Table tb(4);
+    GameScript& g = tb.game();
+    tb.place(1, 3);
+    tb.roll(4);  // pawn II alone may move: hold it before it goes by itself
+    const platform::Vec3 at = g.button(1)->gameObject().position();
+    tb.t->input().pointerDown({at.x, at.y});
+    tb.t.runFrames(2);
+    ASSERT_TRUE(tb.object("LandingPreview").activeSelf());
+    EXPECT_EQ(tb.object("LandingPreview").position(), g.route(kRed)[6]->position()) << "3 + 4 steps: entry 6";
+    tb.t->input().pointerUp({at.x, at.y});
+    tb.t.runFrames(2);
+    EXPECT_FALSE(tb.object("LandingPreview").activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// An online quick game through one ludo-server between two phones' browsers (over its WebSocket
+// listener) and one desktop `ludo --headless` (over TCP): all three meet in one room, play, and
+// every board a browser shows is one the desktop showed too.
+//   node online_test.js PAGE_URL BUILD_DIR WORK_DIR
+'use strict';
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { launch, Phone, sleep } = require('./phone');
+
+const [pageUrl, buildDir, work] = process.argv.slice(2);
+if (!work) {
+  console.error('usage: node online_test.js PAGE_URL BUILD_DIR WORK_DIR');
+  process.exit(2);
+}
+
+const children = [];
+function start(cmd, args, log) {
+  const out = fs.openSync(path.join(work, log), 'w');
+  const child = spawn(cmd, args, { cwd: work, stdio: ['ignore', out, out] });
+  children.push(child);
+  return child;
+}
+function waitFor(file, pattern, ms) {
+  const until = Date.now() + ms;
+  return (async () => {
+    while (Date.now() < until) {
+      const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
+      const m = text.match(pattern);
+      if (m) return m;
+      await sleep(100);
+    }
+    throw new Error(`nothing like ${pattern} in ${file}:\n${fs.existsSync(file) ? fs.readFileSync(file, 'utf8').slice(-2000) : ''}`);
+  })();
+}
+
+async function toMenu(phone) {
+  await phone.waitScene('LoginSplash');
+  await phone.tap('PressToPlay');
+  await phone.tap('guestLoginButton');
+  await phone.waitScene('MenuScene');
+  for (let i = 0; i < 6; ++i) {
+    const r = await phone.rect('player4');
+    if (r && r.x > 150 && r.x + r.w < 930) return;
+    await phone.swipe(800, 280, 1150);
+  }
+}
+
+async function startQuickGame(phone) {
+  await phone.tap('player4');
+  await sleep(400);
+  if (await phone.rect('AdInterstitialClose')) await phone.tap('AdInterstitialClose');
+  await phone.tap('startGame');
+}
+
+// Plays the phone's own turns (die, then any pawn that may move) and records every board it shows.
+function playAndWatch(phone, boards, stop) {
+  const watch = (async () => {
+    while (!stop.now) {
+      const line = await phone.page.evaluate(() => Module.ccall('ludo_board_line', 'string', [], [])).catch(() => '');
+      if (line) boards.add(line);
+      await sleep(100);
+    }
+  })();
+  const play = (async () => {
+    while (!stop.now) {
+      if (await phone.rect('PlayersDices0')) await phone.tap('PlayersDices0', 100).catch(() => {});
+      await sleep(1200);
+      for (const n of ['I', 'II', 'III', 'IV']) if (await phone.rect('Pawn0_' + n)) await phone.tap('Pawn0_' + n, 100).catch(() => {});
+      await sleep(600);
+    }
+  })();
+  return Promise.all([watch, play]);
+}
+
+(async () => {
+  let failed = false;
+  const browser = await launch();
+  try {
+    const server = start(path.join(buildDir, 'ludo-server'),
+                         ['--listen', '127.0.0.1:0', '--ws-listen', '127.0.0.1:0', '--data', path.join(work, 'server')],
+                         'server.log');
+    const tcp = (await waitFor(path.join(work, 'server.log'), /listening on [0-9.]+:(\d+)/, 10000))[1];
+    const ws = (await waitFor(path.join(work, 'server.log'), /browsers on ws:\/\/[0-9.]+:(\d+)/, 10000))[1];
+    const url = `${pageUrl}?server=ws://127.0.0.1:${ws}`;
+
+    const phones = [];
+    for (const name of ['ann', 'ben']) {
+      const context = await browser.createBrowserContext();
+      phones.push(await Phone.open(context, url, name));
+    }
+    for (const p of phones) await toMenu(p);
+
+    const desktop = start(path.join(buildDir, 'ludo'),
+                          ['--headless', '--server', `127.0.0.1:${tcp}`, '--data', path.join(work, 'cat-data'), '--script',
+                           path.join(__dirname, 'desktop_player.scn')],
+                          'cat.out');
+    await waitFor(path.join(work, 'cat-ready'), /yes/, 30000);
+    // All three ask for the same quick game at once, so that they meet before bots fill the seats.
+    fs.writeFileSync(path.join(work, 'go'), 'yes');
+    await Promise.all(phones.map(startQuickGame));
+    for (const p of phones) await p.waitScene('GameScene', 60000);
+
+    const stop = { now: false };
+    const seen = phones.map(() => new Set());
+    const playing = phones.map((p, i) => playAndWatch(p, seen[i], stop));
+    await new Promise((resolve) => desktop.on('exit', resolve));
+    stop.now = true;
+    await Promise.all(playing);
+
+    const desktopBoards = new Set(fs.readFileSync(path.join(work, 'cat.out'), 'utf8').split('\n')
+      .filter((l) => l.startsWith('board: ')).map((l) => l.slice(7)));
+    const players = (line) => (line.match(/[0-9A-F]{16} \[/g) || []).length;
+    const last = [...desktopBoards].pop() || '';
+    if (desktopBoards.size < 6) throw new Error(`the desktop saw only ${desktopBoards.size} boards`);
+    if (players(last) < 3) throw new Error(`the three players are not in one match: ${last}`);
+    phones.forEach((p, i) => {
+      const strange = [...seen[i]].filter((b) => !desktopBoards.has(b));
+      if (seen[i].size < 4) throw new Error(`${p.name} saw only ${seen[i].size} boards`);
+      if (strange.length) throw new Error(`${p.name} showed boards the desktop never did: ${strange.slice(0, 3).join(' / ')}`);
+    });
+    console.log(`ok - two browsers and a desktop played one match through ludo-server: ${desktopBoards.size} boards ` +
+                `on the desktop, ${seen.map((s) => s.size).join(' and ')} seen in the browsers, all of them the desktop's`);
+    server.kill('SIGTERM');
+  } catch (e) {
+    failed = true;
+    console.log(`not ok - an online match between browsers and a desktop: ${e.message}`);
+    for (const f of ['server.log', 'cat.out']) {
+      const file = path.join(work, f);
+      if (fs.existsSync(file)) console.log(`--- ${f}\n` + fs.readFileSync(file, 'utf8').split('\n').slice(-20).join('\n'));
+    }
+  } finally {
+    for (const c of children) if (c.exitCode === null) c.kill('SIGTERM');
+    await browser.close();
+  }
+  process.exit(failed ? 1 : 0);
+})();

@@ -1,0 +1,117 @@
+// A phone in headless Chromium for the browser build: touch, a 1080x1920 screen, and the game's
+// read-only page hooks (scene name, where an object lies) to find what to touch.
+'use strict';
+
+const puppeteer = require('puppeteer-core');
+
+const CANVAS_W = 1080, CANVAS_H = 1920;
+const PHONE = {
+  viewport: { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+             'Chrome/120.0 Mobile Safari/537.36',
+};
+
+async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // WebGL on the CPU (no GPU on a CI machine), and no sound device needed.
+    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class Phone {
+  constructor(page, name) {
+    this.page = page;
+    this.name = name;
+    this.log = [];
+    page.on('console', (m) => this.log.push(m.text()));
+    page.on('pageerror', (e) => this.log.push('pageerror: ' + e.message));
+  }
+
+  static async open(context, url, name) {
+    const page = await context.newPage();
+    await page.emulate(PHONE);
+    const phone = new Phone(page, name);
+    await phone.goto(url);
+    return phone;
+  }
+
+  async goto(url) {
+    await this.page.goto(url, { waitUntil: 'load' });
+    await this.firstFrame();
+  }
+
+  async reload() {
+    await this.page.reload({ waitUntil: 'load' });
+    await this.firstFrame();
+  }
+
+  async firstFrame() {
+    await this.page.waitForFunction(() => window.ludoPage && window.ludoPage.firstFrameMs !== null,
+                                    { timeout: 30000 });
+    return this.page.evaluate(() => window.ludoPage.firstFrameMs);
+  }
+
+  scene() { return this.page.evaluate(() => Module.ccall('ludo_scene_name', 'string', [], [])); }
+
+  async waitScene(name, timeoutMs = 20000) {
+    const until = Date.now() + timeoutMs;
+    let now = '';
+    while (Date.now() < until) {
+      now = await this.scene();
+      if (now === name) return;
+      await sleep(100);
+    }
+    throw new Error(`${this.name}: scene "${now}" instead of "${name}"\n  ${this.log.slice(-15).join('\n  ')}`);
+  }
+
+  // The object's rectangle on the canvas, or null when no active object has that name.
+  async rect(name) {
+    const text = await this.page.evaluate((n) => Module.ccall('ludo_object_rect', 'string', ['string'], [n]), name);
+    if (!text) return null;
+    const [x, y, w, h] = text.split(' ').map(Number);
+    return { x, y, w, h };
+  }
+
+  // Canvas units to the page's CSS pixels (the canvas is fitted and centred in the element).
+  async toPage(cx, cy) {
+    return this.page.evaluate((cx, cy, W, H) => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const s = Math.min(r.width / W, r.height / H);
+      return { x: r.left + (r.width - W * s) / 2 + cx * s, y: r.top + (r.height - H * s) / 2 + cy * s };
+    }, cx, cy, CANVAS_W, CANVAS_H);
+  }
+
+  async tapAt(cx, cy) {
+    const p = await this.toPage(cx, cy);
+    await this.page.touchscreen.tap(p.x, p.y);
+    await sleep(120);
+  }
+
+  async tap(name, timeoutMs = 5000) {
+    const until = Date.now() + timeoutMs;
+    let r = null;
+    while (!(r = await this.rect(name)) && Date.now() < until) await sleep(100);
+    if (!r) throw new Error(`${this.name}: no object "${name}" to touch in "${await this.scene()}"`);
+    await this.tapAt(r.x + r.w / 2, r.y + r.h / 2);
+  }
+
+  async swipe(fromX, toX, y) {
+    const a = await this.toPage(fromX, y), b = await this.toPage(toX, y);
+    await this.page.touchscreen.touchStart(a.x, a.y);
+    for (let i = 1; i <= 8; ++i) {
+      await this.page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / 8, a.y);
+      await sleep(16);
+    }
+    await this.page.touchscreen.touchEnd();
+    await sleep(600);
+  }
+
+  frameTimes() { return this.page.evaluate(() => Module.ccall('ludo_frame_times', 'string', [], [])); }
+}
+
+module.exports = { launch, Phone, sleep };
