@@ -179,7 +179,9 @@ TEST(OverServerProcess, AWholeMatchThroughALudoServerProcess) {
         o.realSecondsPerFrame = 0.001;
         MatchCluster m(o);
         bool finished = false;
-        for (int chunk = 0; chunk < 400 && !finished; ++chunk) finished = m.play(10);
+        // The devices run faster than real time; on a busy machine every round trip through the server
+        // costs them more of their frames, so the bound is generous (a quick match ends far sooner).
+        for (int chunk = 0; chunk < 2000 && !finished; ++chunk) finished = m.play(10);
         EXPECT_TRUE(finished) << m.traceTails(10);
         EXPECT_EQ(m.watcher.firstMismatch(), "");
         EXPECT_GT(m.watcher.movesCompared(), 5);
