@@ -143,7 +143,7 @@ SceneObject& addShopWindow(platform::Device& d) {
         {"EarnInvite", "icon_friends", "purple", "Invite friends", "Invite",
          "+" + shop::formatPrice(StaticStrings::rewardCoinsForFriendInvite()) + " coins for each friend invited",
          [&d] {
-             if (platform::SceneObject* f = d.scenes().findIncludingInactive("FriendsWindow"))
+             if (d.scenes().findIncludingInactive("FriendsWindow"))
                  if (auto* menu = d.scenes().findObjectOfType<FacebookFriendsMenu>(true)) menu->GetPlayfabFriends();
          }},
     };
