@@ -156,6 +156,7 @@ SceneObject& addShopWindow(platform::Device& d) {
         platform::Text& title = kit::label(d, std::string(way.name) + "Title", &row, {500, y - 40, 0}, {440, 60},
                                            way.title, 44, palette::kText);
         title.align = platform::TextAlign::Left;
+        title.oneLine = true;  // "Link your account" would wrap into the line under it
         platform::Text& line = kit::label(d, std::string(way.name) + "Line", &row, {500, y + 30, 0}, {440, 90},
                                           way.line, 32, palette::kTextMuted, false);
         line.align = platform::TextAlign::Left;
