@@ -49,8 +49,8 @@ void SignInGuard::passwordAnswered(const std::string& address, const std::string
         passwordsLog_.note(log_,
                            "e-mail sign-ins from " + address + " wait " + wholeSeconds(std::max(account, from)) +
                                " s: " + std::to_string(byAccount_.failures(key, now)) +
-                               " wrong passwords for one account, " + std::to_string(byAddress_.failures(address, now)) +
-                               " from the address",
+                               " wrong passwords for one account, " +
+                               std::to_string(byAddress_.failures(address, now)) + " from the address",
                            now);
 }
 
@@ -81,8 +81,9 @@ std::shared_ptr<void> SignInGuard::queuePlace(const std::string& address) {
 
 bool SignInGuard::mayMakeAccount(const std::string& address, Clock::time_point now) {
     if (limits_.newAccountsPerHour <= 0 || newAccounts_.available(address, now)) return true;
-    accountsLog_.note(log_, "a new account from " + address + " was refused: over " +
-                                std::to_string(static_cast<int>(limits_.newAccountsPerHour)) + " an hour",
+    accountsLog_.note(log_,
+                      "a new account from " + address + " was refused: over " +
+                          std::to_string(static_cast<int>(limits_.newAccountsPerHour)) + " an hour",
                       now);
     return false;
 }

@@ -43,7 +43,7 @@ TEST(AbuseLimits, WrongRoomCodesMakeTheGuesserWaitButNotThePlayerWithTheCode) {
     struct Case {
         const char* name;
         server::BackoffLimits perSession, perAddress;
-        int guessers;          // the four wrong guesses are spread over this many sessions
+        int guessers;            // the four wrong guesses are spread over this many sessions
         bool freshSessionWaits;  // a new session of the same address asking the right code
     };
     const Case cases[] = {

@@ -1,8 +1,8 @@
 // The back-off of repeated failures: free failures, a doubling wait up to its ceiling, a key that
 // starts afresh after a quiet while or a success, and keys that do not share a count.
-#include <gtest/gtest.h>
-
 #include "server/failure_backoff.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
