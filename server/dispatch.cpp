@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "server/loop_directory.h"
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
 #include "server/session.h"
 #include "server/session_table.h"
+#include "server/shared_chat.h"
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
 #include "services/hub/embedded_hub.h"
@@ -38,9 +40,33 @@ bool isLogin(wire::BackendOp op) {
 
 }  // namespace
 
-Dispatch::Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords,
-                   Log log, EventLimits events)
-    : hub_(hub), sessions_(sessions), store_(store), passwords_(passwords), log_(std::move(log)), events_(events) {}
+Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, SessionTable& sessions,
+                   OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events)
+    : hub_(hub),
+      rooms_(rooms),
+      chat_(chat),
+      sessions_(sessions),
+      store_(store),
+      passwords_(passwords),
+      log_(std::move(log)),
+      events_(events) {}
+
+std::optional<int> Dispatch::otherLoopFor(Session& s, const wire::FrameView& f) {
+    if (!directory_ || (f.kind != wire::Kind::RoomJoin && f.kind != wire::Kind::RoomJoinRandom)) return std::nullopt;
+    const auto who = rooms_.readyToJoin(s.roomConnection);
+    if (!who) return std::nullopt;  // this loop's service tells the client why not
+    const auto q = wire::readRoomRequest(f.kind, f.payload);
+    if (!q) return std::nullopt;
+    std::optional<int> loop;
+    if (f.kind == wire::Kind::RoomJoin)
+        loop = rooms_.hasRoom(q->name) ? std::nullopt : directory_->loopOfRoom(q->name);
+    else
+        loop = directory_->loopForRandomJoin(who->second, who->first, q->expected);
+    if (loop && *loop == loop_) return std::nullopt;
+    return loop;
+}
+
+bool Dispatch::backendBusy(const Session& s) const { return store_.pending(s.id()) > 0 || s.passwordChecks > 0; }
 
 std::optional<wire::ErrorFrame> Dispatch::handle(Session& s, const wire::FrameView& f) {
     ++s.received;
@@ -206,10 +232,14 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
             }
             // 2. The hashing, on the password workers.
             services::BackendService& b = hub_.backend();
+            Session* owner = sessions_.find(id);
+            if (!owner) return;
             const bool hashing = passwords_.submit(
                 [&b, step] { b.runPasswordStep(*step); },
                 [this, step, r, id] {
-                    if (!sessions_.find(id)) return;
+                    Session* waiting = sessions_.find(id);
+                    if (!waiting) return;
+                    --waiting->passwordChecks;
                     // 3. The store's part again (the new account, the sign-in), in the session's order.
                     auto result = std::make_shared<wire::BackendReply>(r);
                     const bool finishing = store_.submit(
@@ -217,7 +247,10 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
                         [this, result, id] { reply(id, *result); });
                     if (!finishing) reply(id, busy(r.id, r.op, "Too many requests at once; try again in a moment."));
                 });
-            if (hashing) return;
+            if (hashing) {
+                ++owner->passwordChecks;
+                return;
+            }
             log_("an e-mail sign-in was refused: " + std::to_string(kMaxPasswordChecks) + " password checks under way");
             reply(id, busy(r.id, r.op, "The server is busy signing players in; try again in a moment."));
         });
@@ -242,7 +275,7 @@ void Dispatch::reply(const std::string& sessionId, const wire::BackendReply& rep
 // --- rooms and chat ---
 
 void Dispatch::room(Session& s, const wire::RoomRequest& q) {
-    services::RoomService& r = hub_.rooms();
+    services::RoomService& r = rooms_;
     const services::ConnectionId id = s.roomConnection;
     using wire::Kind;
     switch (q.kind) {
@@ -321,8 +354,10 @@ bool Dispatch::mayRaise(Session& s, std::size_t bytes) {
 }
 
 void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
-    services::ChatService& chat = hub_.chat();
-    const services::ChatConnectionId id = s.chatConnection;
+    chat_.use([&](services::ChatService& service) { chat(service, s.chatConnection, q); });
+}
+
+void Dispatch::chat(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q) {
     using wire::Kind;
     switch (q.kind) {
         case Kind::ChatConnect:

@@ -19,10 +19,13 @@
 
 namespace services {
 class EmbeddedHub;
-}
+class RoomService;
+}  // namespace services
 
 namespace server {
 
+class LoopDirectory;
+class SharedChat;
 class OffLoopWork;
 class OrderedWork;
 class Session;
@@ -37,12 +40,24 @@ class Dispatch {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
-    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log,
-             EventLimits events = {});
+    // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords; `rooms`
+    // are this event loop's.
+    Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, SessionTable& sessions,
+             OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
+
+    // With several event loops (`directory` shared by them, this one `loop`): the loop that holds
+    // the room a join of `s` goes to, when another loop does. The session moves there with its
+    // connection before the frame is handled.
+    void shareRooms(LoopDirectory* directory, int loop) {
+        directory_ = directory;
+        loop_ = loop;
+    }
+    std::optional<int> otherLoopFor(Session& s, const wire::FrameView& frame);
+    // True while backend calls of `s` wait or run (a session moves once they are answered).
+    bool backendBusy(const Session& s) const;
 
     // Password checks the server runs at once at most (each holds its hashing memory while it runs).
     static constexpr std::size_t kMaxPasswordChecks = 64;
@@ -65,8 +80,13 @@ private:
     // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
     bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
+    static void chat(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
 
     services::EmbeddedHub& hub_;
+    services::RoomService& rooms_;
+    SharedChat& chat_;
+    LoopDirectory* directory_ = nullptr;
+    int loop_ = 0;
     SessionTable& sessions_;
     OrderedWork& store_;
     OffLoopWork& passwords_;
