@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "server/abuse_limits.h"
 #include "server/burst_log.h"
-#include "server/rate_by_address.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
 #include "services/wire/frame.h"
@@ -26,6 +26,7 @@ namespace server {
 
 class LoopDirectory;
 class SharedChat;
+struct AddressGuards;
 class OffLoopWork;
 class OrderedWork;
 class Session;
@@ -41,9 +42,10 @@ public:
     using Log = std::function<void(const std::string&)>;
 
     // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords; `rooms`
-    // are this event loop's.
-    Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, SessionTable& sessions,
-             OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events = {});
+    // are this event loop's; `guards` and `chat` are every loop's.
+    Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, AddressGuards& guards,
+             SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events = {},
+             const AbuseLimits& abuse = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
@@ -63,6 +65,11 @@ public:
     static constexpr std::size_t kMaxPasswordChecks = 64;
     // Backend calls of one session waiting or running at once; more are answered busy.
     static constexpr std::size_t kMaxStoreCallsPerSession = 64;
+    // Private messages of one session waiting for its friends list.
+    static constexpr std::size_t kMaxWaitingPrivateMessages = 16;
+
+    // Tells what the burst logs counted (the server's tick).
+    void flushLogs();
 
 private:
     void backend(Session& s, wire::BackendCall call);
@@ -77,10 +84,17 @@ private:
     void reply(const std::string& sessionId, const wire::BackendReply& reply);
     static wire::BackendReply busy(uint32_t id, wire::BackendOp op, const std::string& message);
     void room(Session& s, const wire::RoomRequest& q);
+    // A join by name: a name no room has counts as a guess, and too many make the session and its
+    // address wait.
+    void joinByName(Session& s, const std::string& name);
     // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
     bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
-    static void chat(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
+    static void request(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
+    // A private message goes to a friend of the sender only; the friends come from the store.
+    void privateMessage(Session& s, const std::string& target, const std::string& message);
+    void askFriends(Session& s, const std::string& user);
+    void refusePrivate(Session& s);
 
     services::EmbeddedHub& hub_;
     services::RoomService& rooms_;
@@ -91,12 +105,13 @@ private:
     OrderedWork& store_;
     OffLoopWork& passwords_;
     Log log_;
-    // What a client may ask for without being signed in, or of someone else's mailbox.
-    RateByAddress recoveryMails_{5, 1.0 / 60};
-    RateByAddress newIdentities_{10, 1.0 / 10};
+    AddressGuards& guards_;
     BurstLog limited_;
     EventLimits events_;
     BurstLog eventsRefused_;
+    AbuseLimits abuse_;
+    BurstLog guessesRefused_;
+    BurstLog privateRefused_;
 };
 
 }  // namespace server

@@ -55,7 +55,7 @@ std::optional<int> LoopDirectory::loopForRandomJoin(const std::string& scope, co
         const services::RoomSummary& s = room.summary;
         if (!room.live || s.scope != scope || !s.isOpen || !s.isVisible || s.players >= s.maxPlayers) continue;
         if (!services::roomMatches(s.customProperties, expected)) continue;
-        if (std::find(s.userIds.begin(), s.userIds.end(), userId) != s.userIds.end()) continue;
+        if (std::find(s.userIds.begin(), s.userIds.end(), userId) != s.userIds.end() || s.allAway) continue;
         if (!best || room.seq < best->seq) best = &room;
     }
     if (!best) return std::nullopt;

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/address_guards.h"
 #include "server/burst_log.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
@@ -111,6 +112,8 @@ struct ServerLoop : ConnectionHost {
     void moveLater(const std::shared_ptr<Connection>& c, int to);
     void move(const std::shared_ptr<Connection>& c, int to);
     void arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> s, std::optional<services::RoomHandover> h);
+    // The connections whose clients have stayed behind longer than the slow-consumer bound.
+    std::vector<std::shared_ptr<Connection>> behind(Clock::time_point now);
 
     // ConnectionHost
     bool frameArrived(Connection& c, const wire::FrameView& f) override;
@@ -138,6 +141,7 @@ struct Server::Impl {
     std::unique_ptr<services::EmbeddedHub> hub;
     LoopDirectory directory;
     std::unique_ptr<SharedChat> chat;
+    std::unique_ptr<AddressGuards> guards;
     std::unique_ptr<OffLoopWork> passwords;
     std::unique_ptr<OffLoopWork> storeWorkers;
     std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
@@ -285,6 +289,8 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
     }
     s->connection = &c;
     c.attach(s);
+    s->behindMark = s->stream().sent();
+    s->behindSince = Clock::now();
     log(c.name() + " " + a.logLine);
     wire::appendWelcome(frame, a.welcome);
     c.sendControl(frame);
@@ -350,6 +356,26 @@ void ServerLoop::flushAll() {
     }
 }
 
+std::vector<std::shared_ptr<Connection>> ServerLoop::behind(Clock::time_point now) {
+    std::vector<std::shared_ptr<Connection>> out;
+    if (server.config.slowConsumerSeconds <= 0) return out;
+    // An honest client may leave its frames unacknowledged until the next heartbeat asks.
+    const auto bound =
+        std::chrono::duration<double>(std::max(server.config.slowConsumerSeconds, 2 * heartbeatSeconds()));
+    for (auto& [id, c] : connections) {
+        Session* s = c->session();
+        if (!s || c->closing()) continue;
+        const uint64_t acknowledged = s->stream().sent() - s->stream().frames();
+        if (acknowledged >= s->behindMark) {
+            s->behindMark = s->stream().sent();
+            s->behindSince = now;
+        } else if (now - s->behindSince > bound) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 void ServerLoop::onTick() {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - lastTick).count();
@@ -376,10 +402,18 @@ void ServerLoop::onTick() {
         }
     }
     for (auto& [c, why] : overdue) c->close(why);
+    for (auto& c : behind(now)) {
+        Session& s = *c->session();
+        log(c->name() + " is a slow consumer: " + std::to_string(s.stream().frames()) + " frames (" +
+            std::to_string(s.stream().bytes()) + " bytes) not acknowledged, the oldest sent more than " +
+            std::to_string(static_cast<int>(server.config.slowConsumerSeconds)) + " s ago; disconnected");
+        c->refuse(wire::ErrorCode::SlowConsumer, "the client did not keep up with its frames");
+    }
     // Sessions that waited longer than their time-out for a resume.
     sessions->expire(dt, server.config.outgoingByteCap, server.config.outgoingFrameCap);
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
+    dispatch->flushLogs();
     publish();
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
@@ -534,8 +568,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         logLine);
     const EventLimits events{config.eventsPerSecond, config.eventBurst, config.eventBytesPerSecond,
                              config.eventByteBurst};
-    dispatch =
-        std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *sessions, store, passwords, logLine, events);
+    dispatch = std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *server.guards, *sessions, store, passwords,
+                                          logLine, events, config.abuse);
     if (placement) dispatch->shareRooms(&server.directory, index);
 }
 
@@ -627,6 +661,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
             return std::make_unique<ChatRelay>(*m, id);
         };
     m->chat = std::make_unique<SharedChat>(m->hub->chat(), std::move(relay));
+    m->guards = std::make_unique<AddressGuards>(m->config.abuse, log);
     m->passwords =
         std::make_unique<OffLoopWork>(io, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks);
     m->storeWorkers = std::make_unique<OffLoopWork>(io, kStoreWorkers, std::numeric_limits<std::size_t>::max());

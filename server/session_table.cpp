@@ -60,6 +60,7 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         Session* s = it->second.get();
         s->detachedFor = 0;
         rooms_.setPaused(s->roomConnection, s->appPaused);
+        rooms_.setAway(s->roomConnection, false);
         a.session = s;
         a.welcome.sessionId = s->id();
         a.welcome.resumed = true;
@@ -146,6 +147,7 @@ void SessionTable::detached(Session& s) {
     s.detachedFor = 0;
     // A session without its socket counts as an app in the background: the room's time-out runs.
     rooms_.setPaused(s.roomConnection, true);
+    rooms_.setAway(s.roomConnection, true);
 }
 
 void SessionTable::signedIn(Session& s, const std::string& account) {

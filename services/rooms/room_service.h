@@ -31,6 +31,7 @@ struct RoomSummary {
     int maxPlayers = 0;
     platform::RoomProperties customProperties;
     std::vector<std::string> userIds;
+    bool allAway = false;  // every player's client is away: a random join passes it by
 };
 
 class RoomPlacement {
@@ -54,6 +55,7 @@ struct RoomHandover {
     std::string scope;
     float backgroundTimeout = 60.0f;
     bool paused = false;
+    bool away = false;
     double pausedFor = 0;
 };
 
@@ -87,7 +89,8 @@ public:
     void leaveLobby(ConnectionId id);
     void joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected);
     void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
-    void joinRoom(ConnectionId id, const std::string& name);
+    // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
+    platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);
     void setRoomOpen(ConnectionId id, bool open);
     void setRoomVisible(ConnectionId id, bool visible);
@@ -104,6 +107,9 @@ public:
     void setBackgroundTimeout(ConnectionId id, float seconds);
     // The client's app is paused (in the background) or runs again.
     void setPaused(ConnectionId id, bool paused);
+    // The client's link is gone (it may still come back). A random join never lands in a room
+    // whose players are all away: nobody would be there to play.
+    void setAway(ConnectionId id, bool away);
     // Moves service time: paused clients past their time-out are dropped.
     void advance(double seconds);
     double now() const { return time_; }
@@ -137,6 +143,8 @@ private:
     // Takes `c` out of its room and tells the others (departure, then a new master if needed).
     void removeFromRoom(Connection& c);
     void snapshot(Room& room);
+    // Tells the placement shared with other services what the room is like now.
+    void share(const Room& room);
     void publishRoomList();
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
     void dropForBackground(Connection& c);

@@ -151,53 +151,64 @@ TEST(ServerLoops, RandomJoinsFromEveryLoopFillRoomsOfTheirKeyAndNoRoomHoldsMoreT
     ASSERT_TRUE(w.until([&] { return lateMade.failed == 1; }));
 }
 
-TEST(ServerLoops, PrivateMessagesCrossLoopsAndAMovedSessionResumesAfterADrop) {
+TEST(ServerLoops, ChatAndFriendStatusCrossLoopsAndMovedSessionsResumeAfterADrop) {
     LoopsWorld w;
     Players p(w, 6);
     struct Rec : platform::ChatListener {
-        std::vector<std::string> got;
-        bool connected = false;
+        std::vector<std::string> heard;
+        std::map<std::string, int> status;
+        bool connected = false, subscribed = false;
         void onConnected() override { connected = true; }
-        void onPrivateMessage(const std::string& sender, const std::string& message) override {
-            got.push_back(sender + ":" + message);
+        void onSubscribed(const std::vector<std::string>&) override { subscribed = true; }
+        void onChannelMessages(const std::string&, const std::vector<std::string>& senders,
+                               const std::vector<std::string>& messages) override {
+            for (std::size_t i = 0; i < messages.size(); ++i) heard.push_back(senders[i] + ":" + messages[i]);
         }
+        void onStatusUpdate(const std::string& user, int s, bool, const std::string&) override { status[user] = s; }
     };
     std::vector<Rec> rec(6);
-    for (int i = 0; i < 6; ++i) {
-        platform::Device& d = *p.devices[static_cast<std::size_t>(i)];
-        NetWorld::chat(d).addListener(&rec[static_cast<std::size_t>(i)]);
-        platform::ChatConnectSettings s;
-        s.appId = nettest::kRoomApp;
-        s.userId = p.ids[static_cast<std::size_t>(i)];
-        s.authParameters = {{"username", s.userId}, {"Token", w.roomToken(d)}};
-        NetWorld::chat(d).connect(s);
-    }
-    const auto serviceChats = [&] {
-        for (auto* d : p.devices) NetWorld::chat(*d).service();
+    const auto chat = [&](int i) -> platform::ChatClient& { return NetWorld::chat(*p.devices[std::size_t(i)]); };
+    const auto serviced = [&](const std::function<bool()>& done) {
+        return w.until([&] {
+            for (int i = 0; i < 6; ++i) chat(i).service();
+            return done();
+        });
     };
-    ASSERT_TRUE(w.until([&] {
-        serviceChats();
-        return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.connected; });
-    }));
-    // Everyone joins player 0's room: the sessions move to its loop; then each writes to everyone.
+    // Three of them join player 0's room first: their sessions move to its loop.
     platform::RoomOptions options;
     options.maxPlayers = 4;
     p.rooms(0).createRoom("R", options);
     ASSERT_TRUE(w.until([&] { return p.rooms(0).inRoom(); }));
     for (int i = 1; i < 4; ++i) p.rooms(i).joinRoom("R");
     ASSERT_TRUE(w.until([&] { return p.rooms(1).inRoom() && p.rooms(2).inRoom() && p.rooms(3).inRoom(); }));
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            if (i != j) NetWorld::chat(*p.devices[i]).sendPrivateMessage(p.ids[j], "hi " + std::to_string(j));
-    ASSERT_TRUE(w.until([&] {
-        serviceChats();
-        // Five to hear, five echoes of its own.
-        return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.got.size() == 10; });
-    })) << rec[0].got.size();
-    for (int j = 0; j < 6; ++j)
-        EXPECT_EQ(std::count_if(rec[j].got.begin(), rec[j].got.end(),
-                                [&](const std::string& m) { return m.ends_with(":hi " + std::to_string(j)); }),
-                  5);
+    for (int i = 0; i < 6; ++i) {
+        chat(i).addListener(&rec[std::size_t(i)]);
+        platform::ChatConnectSettings s;
+        s.appId = nettest::kRoomApp;
+        s.userId = p.ids[std::size_t(i)];
+        s.authParameters = {{"username", s.userId}, {"Token", w.roomToken(*p.devices[std::size_t(i)])}};
+        chat(i).connect(s);
+    }
+    ASSERT_TRUE(
+        serviced([&] { return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.connected; }); }));
+    for (int i = 0; i < 6; ++i) chat(i).subscribe({"table-talk"});
+    ASSERT_TRUE(
+        serviced([&] { return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.subscribed; }); }));
+    for (int i = 0; i < 6; ++i) chat(i).publishMessage("table-talk", "hello from " + std::to_string(i));
+    // Player 0 watches the others; each then shows itself online.
+    chat(0).addFriends({p.ids[1], p.ids[2], p.ids[3], p.ids[4], p.ids[5]});
+    w.frames(3);
+    for (int i = 1; i < 6; ++i) chat(i).setOnlineStatus(platform::ChatUserStatus::Online);
+    ASSERT_TRUE(serviced([&] {
+        return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.heard.size() == 6; }) &&
+               rec[0].status.size() == 5;
+    })) << rec[0].heard.size()
+        << " " << rec[0].status.size();
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(rec[0].status[p.ids[std::size_t(i)]], platform::ChatUserStatus::Online);
+    for (const Rec& r : rec) {
+        std::set<std::string> once(r.heard.begin(), r.heard.end());
+        EXPECT_EQ(once.size(), 6u);  // each line once, from each of the six
+    }
     // Drops: each client comes back on whatever loop the system picks, and finds its session there.
     for (int i = 1; i < 4; ++i) NetWorld::link(*p.devices[i]).cutForTest();
     ASSERT_TRUE(w.until([&] {
@@ -213,7 +224,9 @@ TEST(ServerLoops, PrivateMessagesCrossLoopsAndAMovedSessionResumesAfterADrop) {
     }
 }
 
-TEST(ServerLoops, TheCapOnSessionsOfOneAddressHoldsAcrossLoops) {
+// What one address may hold or ask for is counted for the whole server, whichever loops its
+// connections land on: its sessions, and its recovery mails (5 at once).
+TEST(ServerLoops, TheCapsOfOneAddressHoldAcrossLoops) {
     LoopsWorld w([](server::ServerConfig& c) { c.maxSessionsPerAddress = 3; });
     int answered = 0;
     for (int i = 0; i < 8; ++i)
@@ -223,6 +236,16 @@ TEST(ServerLoops, TheCapOnSessionsOfOneAddressHoldsAcrossLoops) {
     ASSERT_TRUE(w.until([&] { return answered == 8; }));
     EXPECT_TRUE(w.loggedLine("3 sessions from that address"));
     EXPECT_EQ(w.srv->stats().sessions, 3u);
+
+    LoopsWorld mails;
+    int sent = 0, refused = 0;
+    for (int i = 0; i < 8; ++i)
+        NetWorld::backend(mails.addDevice("M" + std::to_string(i)))
+            .sendAccountRecoveryEmail(nettest::kTitle, "someone@example.com", [&](const platform::ServiceStatus& s) {
+                ++(s.code == platform::ServiceErrorCode::Busy ? refused : sent);
+            });
+    ASSERT_TRUE(mails.until([&] { return sent + refused == 8; }));
+    EXPECT_EQ(sent, 5);
 }
 
 }  // namespace
