@@ -83,7 +83,7 @@ struct RoomService::Connection {
     float backgroundTimeout = 60.0f;
     bool paused = false;
     double pausedFor = 0;
-    double spokeAt = 0;  // service time of its last event, or of entering its room
+    double spokeAt = 0;    // service time of its last event, or of entering its room
     double awaySince = 0;  // while paused: since when
 };
 
@@ -501,8 +501,8 @@ void RoomService::takeSeatBack(Connection& c, Room& room, Connection& away) {
     }
     RoomNotice end;
     end.kind = RoomNoticeKind::Event;
-    end.event = platform::RoomEvent{rules::codes::LogEnd, static_cast<int32_t>(room.log.size()),
-                                    rules::codes::ServiceActor};
+    end.event =
+        platform::RoomEvent{rules::codes::LogEnd, static_cast<int32_t>(room.log.size()), rules::codes::ServiceActor};
     send(c, std::move(end));
     tellOthers(room, c, rules::codes::PlayerBack);
     log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
