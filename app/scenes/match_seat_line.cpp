@@ -21,6 +21,10 @@ void MatchSeatLine::update() {
                                                   ? gui->Players[seat]->get<PlayerAvatarController>()
                                                   : nullptr;
         if (gui->FinishWindowActive || !p.isActive || (panel && panel->finished)) break;
+        if (panel && panel->reconnecting) {
+            line = "Reconnecting";
+            break;
+        }
         if (i != gui->GetCurrentPlayerIndex()) {
             line = "Waiting";
             break;

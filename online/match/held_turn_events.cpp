@@ -25,8 +25,7 @@ int namedPlayer(const platform::RoomEvent& event, const GameGUIController& gui) 
 
 }  // namespace
 
-int LudoGameController::checkedSender(const platform::RoomEvent& event) const {
-    const std::string sender = match::senderId(device(), event.senderActor);
+int LudoGameController::checkedSender(const platform::RoomEvent& event, const std::string& sender) const {
     const auto drop = [&](const std::string& why) {
         device().log().warning("Dropped event " + std::to_string(event.code) + " from \"" + sender + "\": " + why);
         return -1;
@@ -42,10 +41,37 @@ int LudoGameController::checkedSender(const platform::RoomEvent& event) const {
 }
 
 void LudoGameController::receiveTurnEvent(const platform::RoomEvent& event) {
-    const int sender = checkedSender(event);
+    receiveTurnEvent(event, match::senderId(device(), event.senderActor));
+}
+
+void LudoGameController::receiveTurnEvent(const platform::RoomEvent& event, const std::string& senderId) {
+    const int sender = checkedSender(event, senderId);
     if (sender < 0) return;
     held_.push_back({event, sender, false});
     applyHeld();
+}
+
+void LudoGameController::receivePass(const platform::RoomEvent& event) {
+    const auto* index = std::get_if<int32_t>(&event.content);
+    const int players = static_cast<int>(GameManager::of(device()).playerObjects.size());
+    if (!gUIController || !index || *index < 0 || *index >= players) {
+        device().log().warning("Dropped a malformed pass of a turn");
+        return;
+    }
+    // This device's own turn, which it has ended itself already (its connection was lost while
+    // the service passed it): both ended the same turn without a throw.
+    if (*index == gUIController->myIndex && !gUIController->rebuilding() &&
+        gUIController->GetCurrentPlayerIndex() != *index) {
+        device().log().info("The pass of this device's turn came after the turn had ended here");
+        return;
+    }
+    held_.push_back({event, *index, false});
+    applyHeld();
+}
+
+bool LudoGameController::busy() const {
+    return isInvoking("sendFinishTurnWithDelay") || isInvoking("RollDiceWithDelay") ||
+           isInvoking("MoveBotPawnWithDelay");
 }
 
 void LudoGameController::receiveDeparture(int playerIndex) {
