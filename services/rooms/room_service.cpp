@@ -82,6 +82,7 @@ struct RoomService::Connection {
     int actor = 0;
     float backgroundTimeout = 60.0f;
     bool paused = false;
+    bool away = false;
     double pausedFor = 0;
     double spokeAt = 0;    // service time of its last event, or of entering its room
     double awaySince = 0;  // while paused: since when
@@ -215,6 +216,7 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
         if (std::any_of(room->members.begin(), room->members.end(),
                         [&](Connection* m) { return m->userId == c->userId; }))
             continue;
+        if (std::all_of(room->members.begin(), room->members.end(), [](Connection* m) { return m->away; })) continue;
         if (!best || room->seq < best->seq) best = room.get();
     }
     if (!best) {
@@ -284,37 +286,33 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     enterRoom(*c, r, true);
 }
 
-void RoomService::joinRoom(ConnectionId id, const std::string& name) {
+ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name) {
     Connection* c = find(id);
-    if (!c || !readyForRooms(*c, RoomNoticeKind::JoinRoomFailed)) return;
+    if (!c) return ServiceErrorCode::NotConnected;
+    if (!readyForRooms(*c, RoomNoticeKind::JoinRoomFailed))
+        return c->state == ConnState::Room ? ServiceErrorCode::Busy : ServiceErrorCode::NotConnected;
+    const auto failed = [&](ServiceErrorCode code, std::string message) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, code, std::move(message));
+        return code;
+    };
     const auto it = rooms_.find(name);
-    if (it == rooms_.end() || it->second->scope != c->scope) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomNotFound,
-             "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
-        return;
-    }
+    if (it == rooms_.end() || it->second->scope != c->scope)
+        return failed(ServiceErrorCode::RoomNotFound,
+                      "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
     Room& room = *it->second;
     const auto mine =
         std::find_if(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; });
     if (mine != room.members.end() && (*mine)->paused) {
         takeSeatBack(*c, room, **mine);
-        return;
+        return ServiceErrorCode::Ok;
     }
-    if (mine != room.members.end()) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::AlreadyExists,
-             "This account is in the room already (on another device).");
-        return;
-    }
-    if (!room.state.isOpen) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed,
-             "Game closed: the room takes no new players.");
-        return;
-    }
-    if (room.state.playerCount() >= room.state.maxPlayers) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
-        return;
-    }
+    if (mine != room.members.end())
+        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
+    if (!room.state.isOpen) return failed(ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
+    if (room.state.playerCount() >= room.state.maxPlayers)
+        return failed(ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
     enterRoom(*c, room, false);
+    return ServiceErrorCode::Ok;
 }
 
 void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
@@ -476,19 +474,19 @@ void RoomService::tellOthers(Room& room, const Connection& about, uint8_t code) 
         if (m != &about) send(*m, n);
 }
 
-void RoomService::takeSeatBack(Connection& c, Room& room, Connection& away) {
-    const auto at = std::find(room.members.begin(), room.members.end(), &away);
+void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
+    const auto at = std::find(room.members.begin(), room.members.end(), &old);
     *at = &c;
     c.room = &room;
-    c.actor = away.actor;
+    c.actor = old.actor;
     c.state = ConnState::Room;
     c.spokeAt = time_;
-    away.room = nullptr;
-    away.actor = 0;
-    away.state = ConnState::Master;
+    old.room = nullptr;
+    old.actor = 0;
+    old.state = ConnState::Master;
     // The connection left behind (a session that may still resume) hears that it is out.
-    send(away, notice(RoomNoticeKind::LeftRoom));
-    send(away, masterNotice(away.userId));
+    send(old, notice(RoomNoticeKind::LeftRoom));
+    send(old, masterNotice(old.userId));
     snapshot(room);
     RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
     joined.localActorNumber = c.actor;
@@ -608,6 +606,10 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
     c->pausedFor = 0;
     c->awaySince = time_;
     if (c->room) tellOthers(*c->room, *c, paused ? rules::codes::PlayerAway : rules::codes::PlayerBack);
+}
+
+void RoomService::setAway(ConnectionId id, bool away) {
+    if (Connection* c = find(id)) c->away = away;
 }
 
 void RoomService::dropForBackground(Connection& c) {

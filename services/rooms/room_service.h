@@ -57,7 +57,8 @@ public:
     // away (paused, or its socket gone) takes that seat back, with the same actor number: it hears
     // JoinedRoom, then the room's match so far (LoggedEvent..., LogEnd), and the others hear that
     // it is back (PlayerBack). Nobody hears it leave or enter.
-    void joinRoom(ConnectionId id, const std::string& name);
+    // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
+    platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);
     void setRoomOpen(ConnectionId id, bool open);
     void setRoomVisible(ConnectionId id, bool visible);
@@ -75,6 +76,9 @@ public:
     // The client's app is paused (in the background) or runs again. A paused player is away: the
     // others of its room hear PlayerAway, and PlayerBack when it runs again.
     void setPaused(ConnectionId id, bool paused);
+    // The client's link is gone (it may still come back). A random join never lands in a room
+    // whose players are all away: nobody would be there to play.
+    void setAway(ConnectionId id, bool away);
     // Moves service time: paused clients past their time-out are dropped, and the turn of a player
     // who is away ends (TurnPassed to everyone) once it has waited one turn countdown since the
     // last turn event of the room or the moment that player went away, whichever came later.
@@ -111,7 +115,7 @@ private:
     // An event of the service itself to every player of the room, kept in its log.
     void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
     void tellOthers(Room& room, const Connection& about, uint8_t code);
-    void takeSeatBack(Connection& c, Room& room, Connection& away);
+    void takeSeatBack(Connection& c, Room& room, Connection& old);
     void passAwayTurns();
 
     TokenVerifier verifier_;
