@@ -738,6 +738,9 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
                 markAway(*id, code == rules::codes::PlayerAway);
         } else if (code == rules::codes::TurnPassed) {
             if (LudoGameController* b = board()) b->receivePass(event);
+        } else if (auto m = protocol::read<protocol::EventRefused>(event);
+                   m && m->refusedCode == rules::codes::NextPlayerTurn) {
+            if (LudoGameController* b = board()) b->dropHeldPass(myIndex);
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/event_messages.h"
 #include "platform/scene.h"
+#include "rules/match_codes.h"
 
 namespace {
 
@@ -58,15 +59,19 @@ void LudoGameController::receivePass(const platform::RoomEvent& event) {
         device().log().warning("Dropped a malformed pass of a turn");
         return;
     }
-    // This device's own turn, which it has ended itself already (its connection was lost while
-    // the service passed it): both ended the same turn without a throw.
-    if (*index == gUIController->myIndex && !gUIController->rebuilding() &&
-        gUIController->GetCurrentPlayerIndex() != *index) {
-        device().log().info("The pass of this device's turn came after the turn had ended here");
-        return;
-    }
     held_.push_back({event, *index, false});
     applyHeld();
+}
+
+void LudoGameController::dropHeldPass(int playerIndex) {
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+        if (!it->departure && it->event.code == rules::codes::TurnPassed && it->sender == playerIndex) {
+            device().log().info("The pass of player index " + std::to_string(playerIndex) +
+                                "'s turn came for a turn that had ended here already");
+            held_.erase(it);
+            applyHeld();
+            return;
+        }
 }
 
 bool LudoGameController::busy() const {

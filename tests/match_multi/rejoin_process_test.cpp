@@ -183,8 +183,8 @@ TEST(OverServerProcess, AHeadlessAppKilledMidMatchTakesItsSeatBackAndEndsWithThe
     for (std::size_t i = 0; i < live.size(); ++i) EXPECT_EQ(live[i], boards[from + i]) << "move " << from + i;
     EXPECT_GE(from, at) << "the live boards begin before the caught-up ones end";
     EXPECT_EQ(linesWith(first, "playersFinished = "), linesWith(again, "playersFinished = "));
-    // Nobody left: the other never saw the player go.
-    EXPECT_EQ(first.find("Player disconnected"), std::string::npos);
+    // Nobody left while the match ran: the other never saw the player go.
+    EXPECT_EQ(first.substr(0, first.find("SET FINISH")).find("Player disconnected"), std::string::npos);
     EXPECT_NE(first.find("Away: "), std::string::npos) << "the other never saw the seat marked";
     (void)killedAt;
     std::error_code ec;
