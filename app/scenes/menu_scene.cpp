@@ -532,10 +532,12 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
-    // The first time a player opens an online game, its "how to play" comes up over the screen the
-    // card opened (before any match: a match's turn clock would run while the player reads).
+    // The first time a player opens an online game (a card, or a friend's invitation), its "how to
+    // play" comes up over the screen it opened (before any match: a match's turn clock would run
+    // while the player reads).
     HelpWindow& howToPlay = addHowToPlay(d, true);
-    for (const char* card : {"player2", "player4", "playertables", "playercomputer", "playerprivate"})
+    for (const char* card :
+         {"player2", "player4", "playertables", "playercomputer", "playerprivate", "acceptInvitation"})
         if (SceneObject* o = d.scenes().findIncludingInactive(card))
             if (auto* b = o->get<platform::Button>()) b->addListener(howToPlay, "OpenOnce");
     rules.panel->setAsLastSibling();

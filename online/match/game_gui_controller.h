@@ -124,6 +124,8 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
+    // Friend requests held while the match ran show now.
+    void releaseFriendRequests();
     void LeaveGame(bool fromFinishWindow);
     void LeaveGameFromMatch() { LeaveGame(false); }
     void LeaveGameFromFinishWindow() { LeaveGame(true); }

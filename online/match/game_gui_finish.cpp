@@ -10,6 +10,7 @@
 #include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
+#include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "platform/backend.h"
 #include "platform/prefs.h"
@@ -96,6 +97,7 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
         StopAndFinishGame();
     } else if (iFinished && TIPButtonObject) {
         TIPButtonObject->setActive(true);
+        releaseFriendRequests();  // only watching now
     }
 }
 
@@ -143,6 +145,12 @@ void GameGUIController::ShowGameFinishWindow() {
     if (GameFinishWindow)
         if (auto* w = GameFinishWindow->get<GameFinishWindowController>())
             w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId, leavers);
+    releaseFriendRequests();
+}
+
+void GameGUIController::releaseFriendRequests() {
+    if (invitiationDialog)
+        if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->release();
 }
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {

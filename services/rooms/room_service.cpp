@@ -30,14 +30,6 @@ std::string checkProperties(const platform::RoomProperties& props) {
     return {};
 }
 
-bool matches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
-    for (const auto& [key, value] : expected) {
-        const auto it = have.find(key);
-        if (it == have.end() || it->second != value) return false;
-    }
-    return true;
-}
-
 RoomNotice notice(RoomNoticeKind kind) {
     RoomNotice n;
     n.kind = kind;
@@ -69,6 +61,14 @@ RoomNotice listNotice(std::shared_ptr<const std::vector<platform::RoomInfo>> roo
 }
 
 }  // namespace
+
+bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
+    for (const auto& [key, value] : expected) {
+        const auto it = have.find(key);
+        if (it == have.end() || it->second != value) return false;
+    }
+    return true;
+}
 
 enum class ConnState { Opened, Master, Lobby, Room };
 
@@ -212,7 +212,7 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
     for (auto& [name, room] : rooms_) {
         const RoomState& s = room->state;
         if (room->scope != c->scope || !s.isOpen || !s.isVisible || s.playerCount() >= s.maxPlayers) continue;
-        if (!matches(s.customProperties, expected)) continue;
+        if (!roomMatches(s.customProperties, expected)) continue;
         if (std::any_of(room->members.begin(), room->members.end(),
                         [&](Connection* m) { return m->userId == c->userId; }))
             continue;
@@ -255,10 +255,13 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return;
     }
     std::string name = requestedName;
+    const auto taken = [&](const std::string& n) {
+        return rooms_.count(n) || (placement_ && !placement_->claimName(n));
+    };
     if (name.empty()) {
         do name = "room-" + std::to_string(nextRoomSeq_++);
-        while (rooms_.count(name));
-    } else if (rooms_.count(name)) {
+        while (taken(name));
+    } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,
              "A room named \"" + name + "\" exists already.");
         return;
@@ -315,7 +318,28 @@ ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name)
     return ServiceErrorCode::Ok;
 }
 
-void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
+void RoomService::snapshot(Room& room) {
+    room.snapshot = std::make_shared<const RoomState>(room.state);
+    share(room);
+}
+
+void RoomService::share(const Room& room) {
+    if (!placement_) return;
+    RoomSummary s;
+    s.name = room.state.name;
+    s.scope = room.scope;
+    s.isOpen = room.state.isOpen;
+    s.isVisible = room.state.isVisible;
+    s.players = room.state.playerCount();
+    s.maxPlayers = room.state.maxPlayers;
+    s.customProperties = room.state.customProperties;
+    s.allAway = true;
+    for (const Connection* m : room.members) {
+        s.userIds.push_back(m->userId);
+        s.allAway = s.allAway && m->away;
+    }
+    placement_->roomChanged(s);
+}
 
 void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     const platform::RoomPlayer player{room.nextActor++, c.userId};
@@ -354,6 +378,7 @@ void RoomService::removeFromRoom(Connection& c) {
     room->log.departure(leaver.name, leaver.actorNumber, time_);
     room->turnEventAt = time_;
     if (room->members.empty()) {
+        if (placement_) placement_->roomEnded(room->state.name);
         rooms_.erase(room->state.name);
         publishRoomList();
         return;
@@ -595,6 +620,43 @@ void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId
     send(out, masterNotice(out.userId));
 }
 
+std::optional<std::pair<std::string, std::string>> RoomService::readyToJoin(ConnectionId id) const {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return std::nullopt;
+    const Connection& c = *it->second;
+    if (c.state != ConnState::Master && c.state != ConnState::Lobby) return std::nullopt;
+    return std::make_pair(c.userId, c.scope);
+}
+
+std::optional<RoomHandover> RoomService::handOver(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c || c->room) return std::nullopt;
+    RoomHandover h;
+    h.state = static_cast<int>(c->state);
+    h.userId = c->userId;
+    h.scope = c->scope;
+    h.backgroundTimeout = c->backgroundTimeout;
+    h.paused = c->paused;
+    h.away = c->away;
+    h.pausedFor = c->pausedFor;
+    connections_.erase(id);
+    return h;
+}
+
+ConnectionId RoomService::takeOver(RoomSink* sink, const RoomHandover& h) {
+    const ConnectionId id = open(sink);
+    Connection& c = *find(id);
+    // A lobby member of another service hears this one's rooms from now on.
+    c.state = static_cast<ConnState>(h.state) == ConnState::Room ? ConnState::Master : static_cast<ConnState>(h.state);
+    c.userId = h.userId;
+    c.scope = h.scope;
+    c.backgroundTimeout = h.backgroundTimeout;
+    c.paused = h.paused;
+    c.away = h.away;
+    c.pausedFor = h.pausedFor;
+    return id;
+}
+
 void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {
     if (Connection* c = find(id)) c->backgroundTimeout = std::max(0.0f, seconds);
 }
@@ -609,7 +671,10 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
 }
 
 void RoomService::setAway(ConnectionId id, bool away) {
-    if (Connection* c = find(id)) c->away = away;
+    Connection* c = find(id);
+    if (!c || c->away == away) return;
+    c->away = away;
+    if (c->room) share(*c->room);
 }
 
 void RoomService::dropForBackground(Connection& c) {
