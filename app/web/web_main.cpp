@@ -82,7 +82,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ludo_text_field_at(float fx, float fy) {
     return run->device->input().fieldAt(run->window->canvasPoint(fx, fy)) ? 1 : 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int ludo_frames_stepped() { return run && run->window ? run->window->framesStepped() : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int ludo_frames_stepped() {
+    return run && run->window ? run->window->framesStepped() : 0;
+}
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
