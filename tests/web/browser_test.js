@@ -174,6 +174,7 @@ async function pawnRects(phone) {
       }
       await phone.tap('playeroff');
       await phone.waitScene('Main_Menu_local');
+      await phone.dismiss('HowToPlayOfflineClose');  // the first time, how to play comes up
       await phone.tap('two_player');
       await phone.waitScene('Ludo_local');
     });

@@ -110,6 +110,15 @@ class Phone {
     await sleep(120);
   }
 
+  // Touches the named object if it comes up within `waitMs` (a first-time help, an advert).
+  async dismiss(name, waitMs = 500) {
+    const until = Date.now() + waitMs;
+    while (Date.now() < until) {
+      if (await this.rect(name)) return this.tap(name);
+      await sleep(100);
+    }
+  }
+
   async swipe(fromX, toX, y) {
     const a = await this.toPage(fromX, y), b = await this.toPage(toX, y);
     await this.page.touchscreen.touchStart(a.x, a.y);
