@@ -81,8 +81,8 @@ HelpWindow& linesWindow(platform::Device& d, const std::string& name, const std:
         top += h;
         kit::picture(d, name + "Badge" + n, w.card, {160, y, 0}, {116, 116}, art::circleButton(lines[i].colour));
         kit::picture(d, name + "Icon" + n, w.card, {160, y - 4, 0}, {66, 66}, lines[i].icon);
-        platform::Text& t =
-            kit::label(d, name + "Line" + n, w.card, {595, y, 0}, {690, h - 10}, lines[i].text, 38, palette::kText, false);
+        platform::Text& t = kit::label(d, name + "Line" + n, w.card, {595, y, 0}, {690, h - 10}, lines[i].text, 38,
+                                       palette::kText, false);
         t.align = platform::TextAlign::Left;
     }
     const float buttonY = w.contentBottom - 100;
@@ -103,7 +103,8 @@ HelpWindow& addHowToPlay(platform::Device& d, bool online) {
         HelpWindow& help = linesWindow(
             d, "HowToPlayOnline", "How to play",
             {
-                {"icon_play", "yellow", "When your die lights up, touch it to throw. Wait too long and the turn passes."},
+                {"icon_play", "yellow",
+                 "When your die lights up, touch it to throw. Wait too long and the turn passes."},
                 {"icon_info", "blue", "Touch a ringed pawn to move it. A 6 brings a pawn out and throws again."},
                 {"icon_back", "red", "Land on a rival's pawn to send it back to its yard. Stars are safe."},
                 {"icon_home", "green", "Classic, Quick and Master change how to win: see Rules on the menu."},
@@ -132,11 +133,15 @@ HelpWindow& addRulesWindow(platform::Device& d) {
     return linesWindow(
         d, "RulesWindow", "Rules",
         {
-            {"icon_check", "green", "Classic: bring all four pawns home to win. Two of your pawns on one square are "
-                                    "safe.", 3},
+            {"icon_check", "green",
+             "Classic: bring all four pawns home to win. Two of your pawns on one square are "
+             "safe.",
+             3},
             {"icon_play", "blue", "Quick: the first pawn home wins, but your home opens only after a capture.", 2},
-            {"icon_lock", "purple", "Master: all four home; home opens after a capture. Two pawns on a square pair "
-                                    "up, move on even throws and block the way.", 4},
+            {"icon_lock", "purple",
+             "Master: all four home; home opens after a capture. Two pawns on a square pair "
+             "up, move on even throws and block the way.",
+             4},
             {"icon_info", "orange", "In every mode a 6 or a capture throws again; a third 6 in a row ends the turn.",
              3},
         },

@@ -101,8 +101,10 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     platform::Image& bg = kit::picture(d, "MatchPlayersCanvas", nullptr, {540, 960, 0}, {1080, 1920}, art::kBackground);
     bg.raycastTarget = true;
     SceneObject& canvas = bg.gameObject();
-    kit::label(d, "WaitingTitle", &canvas, {540, 200, 0}, {900, 90}, "Finding players", 72, palette::kGold)
-        .outlineColor = palette::kGoldDark;
+    platform::Text& title =
+        kit::label(d, "WaitingTitle", &canvas, {540, 200, 0}, {900, 90}, "Finding players", 72, palette::kGold);
+    title.outlineColor = palette::kGoldDark;
+    seats.WaitingTitle = &title;
 
     // Opponent seats across the top, the local player at the bottom, a search strip between them.
     for (int i = 0; i < 3; ++i) {
@@ -163,6 +165,14 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1515, 0}, {560, 170},
                                                      "green", "Start", seats, "StartGamePrivate");
     seats.startButtonPrivate = &startPrivate;
+    // Who joined a private room waits for its owner, who alone can start it.
+    SceneObject& hostNote =
+        kit::picture(d, "waitingForHost", &canvas, {540, 1515, 0}, {700, 120}, art::kPanelDark).gameObject();
+    kit::label(d, "waitingForHostText", &hostNote, {540, 1515, 0}, {640, 70}, "Waiting for the host to start", 42,
+               palette::kTextLight)
+        .oneLine = true;
+    hostNote.setActive(false);
+    seats.waitingForHost = &hostNote;
     platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1680, 0}, {480, 144}, "red",
                                               "Leave room", seats, "CancelWaitingForPlayer");
     leave.gameObject().setActive(false);
@@ -400,6 +410,17 @@ void buildMenuScene(Device& d) {
     kit::label(d, "SettingsCaption", &menuCanvas, {745, kRowY + 102, 0}, {280, 50}, "Settings", 36,
                palette::kTextLight);
     captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Sign out", menu, "switchUser");
+    // The link button goes once the account is linked: the others close up.
+    auto& row = kit::object(d, "BottomRow", &menuCanvas, {540, kRowY, 0}, {0, 0}).add<panels::RowSpacer>();
+    row.left = 27.5f;  // five buttons 205 units apart, the first at 130
+    row.right = 1052.5f;
+    for (const char* lead : {"ShowRewardedAd", "FacebookLinkButton", "ShareText", "Settings_Open", "switchUser"}) {
+        panels::RowSpacer::Item item;
+        item.lead = d.scenes().findIncludingInactive(lead);
+        if (std::string(lead) == "Settings_Open")
+            item.followers.push_back(d.scenes().findIncludingInactive("SettingsCaption"));
+        if (item.lead) row.items.push_back(item);
+    }
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
     menu.coinsTab = d.scenes().findIncludingInactive("TabCoins");  // the shop's coins tab
@@ -468,16 +489,20 @@ void buildMenuScene(Device& d) {
     kit::iconButton(d, "closeRateWindow", &rate, {920, 660, 0}, 110, "red", "icon_close", menu, "closeRateWindow");
     menu.rateWindow = &rate;
 
-    // --- profile editor ---
-    SceneObject& profile = popup(d, "EditProfile", 860, {960, 1160}, "Profile");
+    // --- profile editor: the chosen picture large, the name, then every picture to choose from ---
+    SceneObject& profile = popup(d, "EditProfile", 880, {960, 1180}, "Profile");
     auto& editor = profile.add<EditProfileController>();
     editor.panel = &profile;
-    editor.changeName = &textField(d, "changeName", &profile, {540, 440, 0}, {760, 130}, "Name", 20);
-    editor.gridView = &kit::object(d, "gridView", &profile, {540, 640, 0}, {800, 600});
+    kit::picture(d, "EditPreviewRing", &profile, {540, 480, 0}, {230, 230}, art::kCircle, palette::kGold);
+    editor.preview = &kit::picture(d, "EditPreview", &profile, {540, 480, 0}, {208, 208}, art::avatar(0));
+    editor.changeName = &textField(d, "changeName", &profile, {540, 680, 0}, {760, 120}, "Name", 20);
+    kit::label(d, "EditPictureCaption", &profile, {540, 772, 0}, {760, 56}, "Choose your picture", 40,
+               palette::kTextMuted);
+    editor.gridView = &kit::object(d, "gridView", &profile, {540, 915, 0}, {800, 400});
     editor.PlayerNameMain = &name;
     editor.PlayerAvatarMain = &avatar;
-    kit::textButton(d, "Save", &profile, {540, 1260, 0}, {440, 150}, "green", "Save", editor, "Save");
-    kit::iconButton(d, "CloseEditProfile", &profile, {970, 290, 0}, 110, "red", "icon_close", editor, "Close");
+    kit::textButton(d, "Save", &profile, {540, 1330, 0}, {440, 150}, "green", "Save", editor, "Save");
+    kit::iconButton(d, "CloseEditProfile", &profile, {970, 330, 0}, 110, "red", "icon_close", editor, "Close");
     avatar.gameObject().add<platform::Button>().addListener(editor, "OpenEditor");
 
     // --- waiting room and invitation dialog ---
@@ -507,10 +532,12 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
-    // The first time a player opens an online game, its "how to play" comes up over the screen the
-    // card opened (before any match: a match's turn clock would run while the player reads).
+    // The first time a player opens an online game (a card, or a friend's invitation), its "how to
+    // play" comes up over the screen it opened (before any match: a match's turn clock would run
+    // while the player reads).
     HelpWindow& howToPlay = addHowToPlay(d, true);
-    for (const char* card : {"player2", "player4", "playertables", "playercomputer", "playerprivate"})
+    for (const char* card :
+         {"player2", "player4", "playertables", "playercomputer", "playerprivate", "acceptInvitation"})
         if (SceneObject* o = d.scenes().findIncludingInactive(card))
             if (auto* b = o->get<platform::Button>()) b->addListener(howToPlay, "OpenOnce");
     rules.panel->setAsLastSibling();
