@@ -16,6 +16,9 @@ public:
     // Front-end settings a scene may ask for; the window honours them, headless runs ignore them.
     int targetFrameRate = 30;
     int vSyncCount = 1;
+    // Frames of the frame time each front-end frame runs (a fast playback); 0 runs one frame of no
+    // time instead (paused: touches and drawing go on, nothing moves). Honoured by every front end.
+    int stepsPerFrame = 1;
 
     // Device::step only.
     void advance(float dt) {

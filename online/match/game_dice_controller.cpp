@@ -10,6 +10,7 @@
 #include "online/match/match_dice.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/fair_dice_messages.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/device_services.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -198,7 +199,9 @@ void GameDiceController::SetDiceValue() {
     if (diceAnim) diceAnim->setActive(false);
     if (GameGUIController* g = gui(device())) g->restartTimer();
     auto& gm = GameManager::of(device());
-    if (controller && gm.currentPlayer && (isMyDice || gm.currentPlayer->isBot))
+    // In a replay the local player's moves come from the kept match, as another device's do.
+    const bool mine = isMyDice && !MatchReplay::playing(device());
+    if (controller && gm.currentPlayer && (mine || gm.currentPlayer->isBot))
         controller->HighlightPawnsToMove(*gm.currentPlayer, steps);
 }
 

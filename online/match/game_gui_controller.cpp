@@ -21,6 +21,8 @@
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/fair_dice_messages.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -101,6 +103,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.op("StopTimers", &GameGUIController::StopTimers);
     b.op("LeaveGame", &GameGUIController::LeaveGameFromMatch);
     b.op("LeaveGameFromFinishWindow", &GameGUIController::LeaveGameFromFinishWindow);
+    b.op("WatchAgain", &GameGUIController::WatchAgain);
     b.op("TIPButton", &GameGUIController::TIPButton);
     b.op("AddFriendButtonClick", &GameGUIController::AddFriendButtonClick);
     b.op("FacebookShare", &GameGUIController::FacebookShare);
@@ -130,8 +133,10 @@ bool GameGUIController::isActive(int index) const {
 
 void GameGUIController::start() {
     auto& gm = GameManager::of(device());
+    // A replay plays a kept match: nobody is charged or counted, and its own player is the kept one.
+    const bool replay = MatchReplay::playing(device());
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
-        if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
+        if (auto* s = c->get<StaticGameVariablesController>(); s && !replay) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
     // Where the service draws the throws, this device's seed goes into them before anyone is ready.
@@ -139,14 +144,17 @@ void GameGUIController::start() {
     dice.beginMatch(device());
     if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
-    gm.myPlayerData.UpdateUserData(
-        {{MyPlayerData::CoinsKey,
-          std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
-         {MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
+    if (!replay)
+        gm.myPlayerData.UpdateUserData(
+            {{MyPlayerData::CoinsKey,
+              std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
+             {MyPlayerData::GamesPlayedKey,
+              std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
     if (auto* backend = platform::onlineServices(device()).backend) myId = backend->playFabId();
+    if (replay) myId = MatchReplay::of(device()).record().localId;
     buildPlayers();
     assignSeats();
     colourBoard();
@@ -159,6 +167,7 @@ void GameGUIController::start() {
         for (const auto& p : playerObjects) terms.ids.push_back(p->id);
         match::send(device(), terms);
     }
+    if (!replay) MatchRecorder::of(device()).begin(device(), *this);
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -328,7 +337,8 @@ void GameGUIController::watchForStall(float dt) {
     if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
     const PlayerObject& cur = *playerObjects[currentPlayerIndex];
     // This device plays its own turns and the bots' itself: only a remote player's can stand still.
-    if (cur.id == myId || cur.isBot) return;
+    // A replay's turns come from the kept match, where they moved on.
+    if (cur.id == myId || cur.isBot || MatchReplay::playing(device())) return;
     // Asked again each countdown while nothing moves: the service only acts once the player has
     // been silent long enough on its side too.
     if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
@@ -393,7 +403,8 @@ void GameGUIController::SetTurn() {
         if (auto* d = cur.dice->get<GameDiceController>()) d->DisableDiceShadow();
     gm.currentPlayer = playerObjects[currentPlayerIndex];
     device().log().info("Current Player Index = " + std::to_string(currentPlayerIndex));
-    if (cur.id == myId) {
+    // A replay plays the local player's turns from the kept match, as another device's.
+    if (cur.id == myId && !MatchReplay::playing(device())) {
         device().log().error("MYTURNONLY");
         // The local player's cue is the arrow over its own die (shown by the board's setMyTurn, and
         // again for each extra throw): a blinking indicator beside it would make a second arrow.
@@ -537,6 +548,7 @@ LudoGameController* GameGUIController::board() const {
 
 void GameGUIController::playerLeft(const std::string& id) {
     device().log().info("Player disconnected: " + id);
+    MatchRecorder::of(device()).departed(device(), id);
     const int i = GetPlayerPosition(id);
     if (i < 0) {
         CheckPlayersIfShouldFinishGame();

@@ -120,6 +120,9 @@ public:
     void LeaveGame(bool fromFinishWindow);
     void LeaveGameFromMatch() { LeaveGame(false); }
     void LeaveGameFromFinishWindow() { LeaveGame(true); }
+    // The finish window's "Watch again": the match just played, from its start, on this scene
+    // (the room is left once the replay ends).
+    void WatchAgain();
     void TIPButton();
     void AddFriendButtonClick();
     void FacebookShare();
