@@ -1,9 +1,14 @@
 // ludo-server's command line: listening address, data folder, store, time-outs, TLS.
 #include "server/server_options.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <asio/ip/address.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/number_text.h"
 #include "services/backend/backend_store.h"
@@ -48,9 +53,16 @@ std::string serverUsage() {
            "  --peer-timeout SECONDS    a silent peer is dropped after this long (default 8, 1 to 60)\n"
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
-           "  --per-address N           connections, and sessions, one remote address may hold (default 128)\n"
+           "  --per-address N           connections, and sessions, one remote address may hold (default 128);\n"
+           "                            its shares of wrong guesses, sign-ins and new accounts grow with it\n"
+           "  --new-accounts N          new accounts an hour one address may make, in bursts as many (default\n"
+           "                            20, as --per-address scales it; 0: no limit)\n"
            "  --event-rate N            room events a second one player may raise (default 50, bursts of 500;\n"
            "                            0: no limit)\n"
+           "  --threads N               event loops, one a core (default: the cores this process may use, " +
+           std::to_string(coresAvailable()) +
+           " here;\n"
+           "                            1 to 256)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
@@ -59,6 +71,13 @@ std::string serverUsage() {
            "  --insecure-listen         allow a non-loopback address without TLS (passwords and tokens would\n"
            "                            cross the network in the clear)\n"
            "  --help                    this text\n";
+}
+
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 std::string defaultServerDataFolder() {
@@ -76,6 +95,9 @@ bool isLoopbackHost(const std::string& host) {
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
     o.config.dataFolder.clear();
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
+    o.config.threads = coresAvailable();
+    double newAccounts = AbuseLimits::kNewAccountsPerHour;
+    double newAccountsScale = 1;
     bool dataGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -143,6 +165,22 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.config.maxConnectionsPerAddress = o.config.maxSessionsPerAddress = static_cast<std::size_t>(n);
+            // The players behind one address share its limits: they grow in the defaults' proportions.
+            const ServerConfig defaults;
+            const double scale = n / static_cast<double>(defaults.maxSessionsPerAddress);
+            AbuseLimits& a = o.config.abuse;
+            a.roomGuessesPerAddress.freeFailures =
+                static_cast<int>(std::ceil(defaults.abuse.roomGuessesPerAddress.freeFailures * scale));
+            a.passwordsPerAddress.freeFailures =
+                static_cast<int>(std::ceil(defaults.abuse.passwordsPerAddress.freeFailures * scale));
+            a.signInsPerAddress = static_cast<std::size_t>(std::ceil(double(defaults.abuse.signInsPerAddress) * scale));
+            newAccountsScale = scale;
+        } else if (a == "--new-accounts") {
+            if (!value(v)) return false;
+            if (!parseSeconds(v, 0, 1000000, newAccounts)) {
+                error = "--new-accounts wants accounts an hour from 0 (no limit) to 1000000, not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--event-rate") {
             if (!value(v)) return false;
             double n = 0;
@@ -157,6 +195,14 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             o.config.eventBytesPerSecond = defaults.eventBytesPerSecond * scale;
             o.config.eventByteBurst = defaults.eventByteBurst * scale;
             o.config.eventsPerSecond = n;
+        } else if (a == "--threads") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseSeconds(v, 1, 256, n) || n != static_cast<double>(static_cast<int>(n))) {
+                error = "--threads wants a whole number from 1 to 256, not \"" + v + "\"";
+                return false;
+            }
+            o.config.threads = static_cast<int>(n);
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {
@@ -174,6 +220,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         }
     }
     if (!dataGiven) o.config.dataFolder = defaultServerDataFolder();
+    o.config.abuse.newAccountsPerHour = o.config.abuse.newAccountsBurst = std::ceil(newAccounts * newAccountsScale);
     if (o.config.tlsCertFile.empty() != o.config.tlsKeyFile.empty()) {
         error = o.config.tlsCertFile.empty() ? "--tls-key needs --tls-cert (the certificate it belongs to)"
                                              : "--tls-cert needs --tls-key (the certificate's private key)";

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "server/token_bucket.h"
@@ -19,6 +22,16 @@ namespace server {
 
 class Connection;
 
+// The friends of a session's chat user as the store last told them: private messages go only to
+// them. Messages wait (in order) while the store is asked.
+struct KnownFriends {
+    std::string of;  // the chat user they belong to
+    std::unordered_set<std::string> ids;
+    TokenBucket::Clock::time_point at{};  // when the store answered; never: not known
+    bool asking = false;
+    std::vector<std::pair<std::string, std::string>> waiting;  // target, message
+};
+
 class Session : public services::RoomSink, public services::ChatSink {
 public:
     // `queued` runs whenever a frame joins the stream (the server schedules a write).
@@ -26,6 +39,8 @@ public:
 
     const std::string& id() const { return id_; }
     const std::string& secret() const { return secret_; }
+    // The session moved to another event loop: frames joining the stream tell that loop.
+    void setQueued(std::function<void(Session&)> queued) { queued_ = std::move(queued); }
 
     // Appends one sequenced frame (already encoded) to the stream.
     void push(std::vector<uint8_t> frame);
@@ -41,7 +56,9 @@ public:
     std::string account;               // the account it signed in to last; empty before
     services::ConnectionId roomConnection = 0;
     services::ChatConnectionId chatConnection = 0;
-    uint64_t received = 0;  // sequenced frames of the client handled
+    std::unique_ptr<services::ChatSink> chatRelay;  // its chat notices' way to its loop, with several loops
+    int passwordChecks = 0;                         // hashing on the password workers for this session
+    uint64_t received = 0;                          // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;
     double detachedFor = 0;  // seconds without a socket
@@ -50,6 +67,11 @@ public:
     // What it may still raise in its room: events and their bytes.
     TokenBucket events, eventBytes;
     TokenBucket::Clock::time_point lastRefusal{};
+    KnownFriends friends;
+    // How far behind its client stays: every frame up to `behindMark` was in the stream at
+    // `behindSince`; once the client acknowledges them the mark moves on.
+    uint64_t behindMark = 0;
+    TokenBucket::Clock::time_point behindSince{};
 
 private:
     std::string id_;

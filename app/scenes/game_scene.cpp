@@ -10,6 +10,7 @@
 #include "app/scenes/landing_preview.h"
 #include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/stack_badges.h"
 #include "app/scenes/turn_banner.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/idle_autoplay.h"
@@ -132,6 +133,10 @@ void buildPawns(platform::Device& d, SceneObject& gs, const BoardSquares& square
     board.Pawns4.assign(pawns[3].begin(), pawns[3].end());
     board.stackUnit = kStackUnit;
     board.stackTouch = board::kCell;
+    // Drawn over every pawn.
+    const StackBadges badges = makeStackBadges(d, "StackBadges", &gs, 40, 1);
+    board.stackBadges = badges.badges;
+    board.stackBadgeCounts = badges.counts;
 }
 
 namespace {
@@ -152,10 +157,11 @@ void buildFeedback(platform::Device& d, SceneObject& gs, LudoGameController& boa
 
 // The local player's turns played while it is away, with the note that says so under its seat.
 void buildIdleAutoplay(platform::Device& d, GameGUIController& gui) {
-    SceneObject& note =
-        kit::picture(d, "AutoplayNote", &gui.gameObject(), {540, 1768, 0}, {460, 70}, art::kPanelDark).gameObject();
-    platform::Text& words = kit::label(d, "AutoplayNoteText", &note, {540, 1768, 0}, {430, 56},
-                                       "Autoplay \u00b7 tap to play", 36, palette::kGoldLight);
+    // In the bottom band, beside the chat button and under the local player's card.
+    const Vec3 at{205, kChatButtonY, 0};
+    SceneObject& note = kit::picture(d, "AutoplayNote", &gui.gameObject(), at, {380, 80}, art::kPanelDark).gameObject();
+    platform::Text& words =
+        kit::label(d, "AutoplayNoteText", &note, at, {350, 56}, "Autoplay \u00b7 tap to play", 36, palette::kGoldLight);
     words.oneLine = true;
     note.setActive(false);
     auto& autoplay = kit::object(d, "IdleAutoplay", &gui.gameObject(), {0, 0, 0}, {0, 0}).add<IdleAutoplay>();

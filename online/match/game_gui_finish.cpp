@@ -9,6 +9,7 @@
 #include "online/match/game_gui_controller.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
+#include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/replay/match_recorder.h"
 #include "online/match/replay/match_replay.h"
@@ -101,6 +102,7 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
         StopAndFinishGame();
     } else if (iFinished && TIPButtonObject) {
         TIPButtonObject->setActive(true);
+        releaseFriendRequests();  // only watching now
     }
 }
 
@@ -149,6 +151,12 @@ void GameGUIController::ShowGameFinishWindow() {
     if (GameFinishWindow)
         if (auto* w = GameFinishWindow->get<GameFinishWindowController>())
             w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId, leavers);
+    releaseFriendRequests();
+}
+
+void GameGUIController::releaseFriendRequests() {
+    if (invitiationDialog)
+        if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->release();
 }
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {

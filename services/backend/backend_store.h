@@ -30,7 +30,7 @@ enum class StoreResult { Ok, Conflict, NotFound, Failed };
 
 class BackendStore {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // Opens the store at `location`: a postgresql:// (or postgres://) URL, else the path of an SQLite
     // file (created when missing; an empty path keeps it in memory). A database of a newer schema

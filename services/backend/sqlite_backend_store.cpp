@@ -37,6 +37,10 @@ CREATE TABLE friends (
   UNIQUE (account_id, friend_id)
 );
 )sql",
+    // E-mail addresses are looked up without regard to case: by an index, not a scan of every account.
+    R"sql(
+CREATE INDEX accounts_email_lower ON accounts (lower(email));
+)sql",
 };
 constexpr int knownVersion = static_cast<int>(sizeof migrations / sizeof migrations[0]) - 1;
 static_assert(knownVersion == BackendStore::schemaVersion);

@@ -57,6 +57,8 @@ struct EmbeddedHub::Impl {
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<ChatService> chat;
     std::map<platform::Device*, Clients> devices;
+    std::function<int64_t()> clock;
+    RoomServiceConfig roomConfig;
 
     int64_t nowMs() const { return static_cast<int64_t>(time * 1000.0); }
     void forget(platform::Device* device, bool deviceAlive);
@@ -135,6 +137,8 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     roomConfig.drawDice = config.drawDice;
     roomConfig.log = config.roomLog;
     impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
+    impl->clock = clock;
+    impl->roomConfig = roomConfig;
     impl->chat = std::make_unique<ChatService>(impl->signer->verifier(), clock);
     return std::unique_ptr<EmbeddedHub>(new EmbeddedHub(std::move(impl)));
 }
@@ -184,6 +188,9 @@ bool EmbeddedHub::setRoomLink(platform::Device& device, std::function<double()> 
 double EmbeddedHub::now() const { return impl_->time; }
 BackendService& EmbeddedHub::backend() { return *impl_->backend; }
 RoomService& EmbeddedHub::rooms() { return *impl_->rooms; }
+std::unique_ptr<RoomService> EmbeddedHub::newRoomService() const {
+    return std::make_unique<RoomService>(impl_->signer->verifier(), impl_->clock, impl_->roomConfig);
+}
 ChatService& EmbeddedHub::chat() { return *impl_->chat; }
 EmbeddedSocialNetwork& EmbeddedHub::socialNetwork() { return impl_->social; }
 const std::string& EmbeddedHub::databasePath() const { return impl_->databasePath; }

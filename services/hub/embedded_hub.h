@@ -69,6 +69,8 @@ public:
 
     BackendService& backend();
     RoomService& rooms();
+    // Another room service like rooms() (same tokens, clock and settings), for a second event loop.
+    std::unique_ptr<RoomService> newRoomService() const;
     ChatService& chat();
     EmbeddedSocialNetwork& socialNetwork();
     // The SQLite file of the records; empty when they are in memory or on a database server.

@@ -30,14 +30,6 @@ std::string checkProperties(const platform::RoomProperties& props) {
     return {};
 }
 
-bool matches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
-    for (const auto& [key, value] : expected) {
-        const auto it = have.find(key);
-        if (it == have.end() || it->second != value) return false;
-    }
-    return true;
-}
-
 RoomNotice notice(RoomNoticeKind kind) {
     RoomNotice n;
     n.kind = kind;
@@ -70,6 +62,14 @@ RoomNotice listNotice(std::shared_ptr<const std::vector<platform::RoomInfo>> roo
 
 }  // namespace
 
+bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
+    for (const auto& [key, value] : expected) {
+        const auto it = have.find(key);
+        if (it == have.end() || it->second != value) return false;
+    }
+    return true;
+}
+
 enum class ConnState { Opened, Master, Lobby, Room };
 
 struct RoomService::Connection {
@@ -82,6 +82,7 @@ struct RoomService::Connection {
     int actor = 0;
     float backgroundTimeout = 60.0f;
     bool paused = false;
+    bool away = false;
     double pausedFor = 0;
     double spokeAt = 0;  // service time of its last event, or of entering its room
 };
@@ -208,10 +209,11 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
     for (auto& [name, room] : rooms_) {
         const RoomState& s = room->state;
         if (room->scope != c->scope || !s.isOpen || !s.isVisible || s.playerCount() >= s.maxPlayers) continue;
-        if (!matches(s.customProperties, expected)) continue;
+        if (!roomMatches(s.customProperties, expected)) continue;
         if (std::any_of(room->members.begin(), room->members.end(),
                         [&](Connection* m) { return m->userId == c->userId; }))
             continue;
+        if (std::all_of(room->members.begin(), room->members.end(), [](Connection* m) { return m->away; })) continue;
         if (!best || room->seq < best->seq) best = room.get();
     }
     if (!best) {
@@ -250,10 +252,13 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return;
     }
     std::string name = requestedName;
+    const auto taken = [&](const std::string& n) {
+        return rooms_.count(n) || (placement_ && !placement_->claimName(n));
+    };
     if (name.empty()) {
         do name = "room-" + std::to_string(nextRoomSeq_++);
-        while (rooms_.count(name));
-    } else if (rooms_.count(name)) {
+        while (taken(name));
+    } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,
              "A room named \"" + name + "\" exists already.");
         return;
@@ -281,34 +286,51 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     enterRoom(*c, r, true);
 }
 
-void RoomService::joinRoom(ConnectionId id, const std::string& name) {
+ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name) {
     Connection* c = find(id);
-    if (!c || !readyForRooms(*c, RoomNoticeKind::JoinRoomFailed)) return;
+    if (!c) return ServiceErrorCode::NotConnected;
+    if (!readyForRooms(*c, RoomNoticeKind::JoinRoomFailed))
+        return c->state == ConnState::Room ? ServiceErrorCode::Busy : ServiceErrorCode::NotConnected;
+    const auto failed = [&](ServiceErrorCode code, std::string message) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, code, std::move(message));
+        return code;
+    };
     const auto it = rooms_.find(name);
-    if (it == rooms_.end() || it->second->scope != c->scope) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomNotFound,
-             "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
-        return;
-    }
+    if (it == rooms_.end() || it->second->scope != c->scope)
+        return failed(ServiceErrorCode::RoomNotFound,
+                      "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
     Room& room = *it->second;
-    if (!room.state.isOpen) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed,
-             "Game closed: the room takes no new players.");
-        return;
-    }
-    if (room.state.playerCount() >= room.state.maxPlayers) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
-        return;
-    }
-    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; })) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::AlreadyExists,
-             "This account is in the room already (on another device).");
-        return;
-    }
+    if (!room.state.isOpen) return failed(ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
+    if (room.state.playerCount() >= room.state.maxPlayers)
+        return failed(ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
+    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; }))
+        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     enterRoom(*c, room, false);
+    return ServiceErrorCode::Ok;
 }
 
-void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
+void RoomService::snapshot(Room& room) {
+    room.snapshot = std::make_shared<const RoomState>(room.state);
+    share(room);
+}
+
+void RoomService::share(const Room& room) {
+    if (!placement_) return;
+    RoomSummary s;
+    s.name = room.state.name;
+    s.scope = room.scope;
+    s.isOpen = room.state.isOpen;
+    s.isVisible = room.state.isVisible;
+    s.players = room.state.playerCount();
+    s.maxPlayers = room.state.maxPlayers;
+    s.customProperties = room.state.customProperties;
+    s.allAway = true;
+    for (const Connection* m : room.members) {
+        s.userIds.push_back(m->userId);
+        s.allAway = s.allAway && m->away;
+    }
+    placement_->roomChanged(s);
+}
 
 void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     const platform::RoomPlayer player{room.nextActor++, c.userId};
@@ -345,6 +367,7 @@ void RoomService::removeFromRoom(Connection& c) {
     c.state = ConnState::Master;
     if (room->referee) room->referee->playerLeft(c.userId);
     if (room->members.empty()) {
+        if (placement_) placement_->roomEnded(room->state.name);
         rooms_.erase(room->state.name);
         publishRoomList();
         return;
@@ -513,6 +536,43 @@ void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId
     send(out, masterNotice(out.userId));
 }
 
+std::optional<std::pair<std::string, std::string>> RoomService::readyToJoin(ConnectionId id) const {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return std::nullopt;
+    const Connection& c = *it->second;
+    if (c.state != ConnState::Master && c.state != ConnState::Lobby) return std::nullopt;
+    return std::make_pair(c.userId, c.scope);
+}
+
+std::optional<RoomHandover> RoomService::handOver(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c || c->room) return std::nullopt;
+    RoomHandover h;
+    h.state = static_cast<int>(c->state);
+    h.userId = c->userId;
+    h.scope = c->scope;
+    h.backgroundTimeout = c->backgroundTimeout;
+    h.paused = c->paused;
+    h.away = c->away;
+    h.pausedFor = c->pausedFor;
+    connections_.erase(id);
+    return h;
+}
+
+ConnectionId RoomService::takeOver(RoomSink* sink, const RoomHandover& h) {
+    const ConnectionId id = open(sink);
+    Connection& c = *find(id);
+    // A lobby member of another service hears this one's rooms from now on.
+    c.state = static_cast<ConnState>(h.state) == ConnState::Room ? ConnState::Master : static_cast<ConnState>(h.state);
+    c.userId = h.userId;
+    c.scope = h.scope;
+    c.backgroundTimeout = h.backgroundTimeout;
+    c.paused = h.paused;
+    c.away = h.away;
+    c.pausedFor = h.pausedFor;
+    return id;
+}
+
 void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {
     if (Connection* c = find(id)) c->backgroundTimeout = std::max(0.0f, seconds);
 }
@@ -522,6 +582,13 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
     if (!c || c->paused == paused) return;
     c->paused = paused;
     c->pausedFor = 0;
+}
+
+void RoomService::setAway(ConnectionId id, bool away) {
+    Connection* c = find(id);
+    if (!c || c->away == away) return;
+    c->away = away;
+    if (c->room) share(*c->room);
 }
 
 void RoomService::dropForBackground(Connection& c) {
