@@ -31,6 +31,10 @@ void MatchSeatLine::update() {
             break;
         }
         if (gui->FinishWindowActive) break;
+        if (panel && panel->reconnecting) {
+            line = "Reconnecting";
+            break;
+        }
         if (i != gui->GetCurrentPlayerIndex()) {
             line = "Waiting";
             break;

@@ -14,7 +14,6 @@
 #include "app/session/sign_in_stand_ins.h"
 #include "app/session/stand_ins.h"
 #include "platform/device.h"
-#include "platform/time.h"
 
 namespace app {
 
@@ -123,21 +122,11 @@ void Session::step(float dt) {
             if (it->second.left > 1e-9) continue;
             const double missed = it->second.missed;
             frozen_.erase(it);
-            stepDevice(*d, static_cast<float>(missed));
+            d->step(static_cast<float>(missed));
             continue;
         }
-        stepDevice(*d, dt);
+        d->step(dt);
     }
-}
-
-void Session::stepDevice(platform::Device& device, float dt) {
-    const int steps = device.time().stepsPerFrame;
-    if (steps <= 0) {
-        device.step(0);
-        return;
-    }
-    // The count is read again each time: a frame may change it.
-    for (int i = 0; i < steps && i < device.time().stepsPerFrame; ++i) device.step(dt);
 }
 
 void Session::freeze(const platform::Device& device, double seconds) {

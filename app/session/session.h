@@ -17,8 +17,7 @@
 //   local stand-ins of app/session/stand_ins.h; then every hook added with onDeviceCreated, in the
 //   order added.
 // - step(dt) advances the online services by dt (the embedded hub's time-outs and token expiry), runs
-//   the frame hooks, then steps every device in creation order (a device whose clock asks for more
-//   frames a frame, or for a still one, gets them: platform::Time::stepsPerFrame).
+//   the frame hooks, then steps every device in creation order.
 // - The session owns its devices and services. Its destructor tears the devices down in reverse
 //   order of making (every object's destroy step runs, listeners remove themselves), then the
 //   services.
@@ -131,8 +130,6 @@ public:
     const SessionConfig& config() const { return config_; }
 
 private:
-    // One front-end frame of a device: as many frames as its clock asks for (platform::Time).
-    static void stepDevice(platform::Device& device, float dt);
     struct Temp;
     SessionConfig config_;
     std::unique_ptr<Temp> temp_;

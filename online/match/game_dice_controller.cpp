@@ -10,7 +10,6 @@
 #include "online/match/match_dice.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/fair_dice_messages.h"
-#include "online/match/replay/match_replay.h"
 #include "platform/device_services.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -199,9 +198,11 @@ void GameDiceController::SetDiceValue() {
     if (diceAnim) diceAnim->setActive(false);
     if (GameGUIController* g = gui(device())) g->restartTimer();
     auto& gm = GameManager::of(device());
-    // In a replay the local player's moves come from the kept match, as another device's do.
-    const bool mine = isMyDice && !MatchReplay::playing(device());
-    if (controller && gm.currentPlayer && (mine || gm.currentPlayer->isBot))
+    // The local die's throws played from events (the match so far after a rejoin, a replay) were
+    // moved from the events too.
+    const GameGUIController* g = gui(device());
+    const bool ownThrow = isMyDice && !(g && g->ownTurnsFromEvents());
+    if (controller && gm.currentPlayer && (ownThrow || gm.currentPlayer->isBot))
         controller->HighlightPawnsToMove(*gm.currentPlayer, steps);
 }
 

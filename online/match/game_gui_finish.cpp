@@ -7,6 +7,7 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
@@ -57,6 +58,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         iFinished = true;
         if (place == 1 && match::soundOn() && WinSound) WinSound->play();
     } else if (me) {
+        MatchRejoin::forget(device());
         if (auto* rooms = platform::onlineServices(device()).rooms)
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
@@ -165,6 +167,7 @@ void GameGUIController::LeaveGame(bool fromFinishWindow) {
         MatchReplay::of(device()).finish(device());
         return;
     }
+    MatchRejoin::forget(device());
     if (!iFinished || fromFinishWindow) {
         device().log().info("Simple inside if block");
         device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);

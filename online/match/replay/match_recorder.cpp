@@ -17,15 +17,17 @@
 
 namespace {
 
-// What a replay plays: the match's own events, the dice's seeds and reveal, readiness and chat.
-// Not kept: the requests and answers of a single device's throw, the service's checks and refusals,
-// friend requests (a replay asks nobody to be a friend) and the lobby's events.
+// What a replay plays: the match's own events, the dice's seeds and reveal, readiness, chat, and
+// the service's word on players away and on the turns it passed for them. Not kept: the requests
+// and answers of a single device's throw, the service's checks and refusals, friend requests (a
+// replay asks nobody to be a friend) and the lobby's events.
 bool kept(uint8_t code) {
     using protocol::codeOf;
     return protocol::isBoardEvent(code) || code == codeOf(EnumPhoton::NextPlayerTurn) ||
            code == codeOf(EnumPhoton::SendChatMessage) || code == codeOf(EnumPhoton::SendChatEmojiMessage) ||
            code == codeOf(EnumPhoton::FinishedGame) || code == codeOf(EnumPhoton::ReadyToPlay) ||
-           code == codeOf(EnumPhoton::DiceSeed) || code == codeOf(EnumPhoton::DiceReveal);
+           code == codeOf(EnumPhoton::DiceSeed) || code == codeOf(EnumPhoton::DiceReveal) ||
+           code == rules::codes::PlayerAway || code == rules::codes::PlayerBack || code == rules::codes::TurnPassed;
 }
 
 std::string colourName(online::SeatColour c) {
