@@ -23,6 +23,7 @@ class RoomService;
 namespace server {
 
 class LoopDirectory;
+class RoomListFeed;
 class SharedChat;
 
 struct SessionLimits {
@@ -66,6 +67,8 @@ public:
     Answer takeUp(const wire::Hello& hello, const Arrival& arrival, const std::string& address, uint32_t heartbeatMs);
 
     Session* find(const std::string& id);
+    // The lobby lists of this table's sessions go through `feed` (this loop's).
+    void setRoomListFeed(RoomListFeed* feed) { roomLists_ = feed; }
     // Takes a session out of this table as it moves to another loop (its caps' counts stay), and
     // takes one in there. Its room connection goes separately (RoomService::handOver).
     std::unique_ptr<Session> release(Session& s);
@@ -104,6 +107,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
     std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
     BurstLog refusals_;
+    RoomListFeed* roomLists_ = nullptr;
 };
 
 }  // namespace server

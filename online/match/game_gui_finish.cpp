@@ -7,6 +7,7 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
@@ -50,6 +51,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
     if (me) {
+        MatchRejoin::forget(device());
         if (auto* rooms = platform::onlineServices(device()).rooms)
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
@@ -153,6 +155,7 @@ void GameGUIController::releaseFriendRequests() {
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {
     auto& gm = GameManager::of(device());
+    MatchRejoin::forget(device());
     if (!iFinished || fromFinishWindow) {
         device().log().info("Simple inside if block");
         device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);

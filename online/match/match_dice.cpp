@@ -59,15 +59,29 @@ std::optional<int> MatchDice::takeDrawn() {
 }
 
 void MatchDice::onEvent(platform::Device& device, const platform::RoomEvent& event) {
-    follow(device);
-    if (!drawnByService()) return;
     platform::RoomClient* rooms = platform::onlineServices(device).rooms;
     const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    take(device, event, protocol::senderIdOf(room, event));
+}
+
+void MatchDice::onLogged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
+    follow(device);
+    platform::RoomClient* rooms = platform::onlineServices(device).rooms;
+    if (auto m = protocol::read<protocol::DiceSeed>(event); m && rooms && sender == rooms->userId() && !seedsFixed_) {
+        // The seed this device sent before its app ended is the one the throws were drawn with.
+        ownSeed_ = m->seed;
+        seeds_[sender] = m->seed;
+        return;
+    }
+    take(device, event, sender);
+}
+
+void MatchDice::take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
+    follow(device);
+    if (!drawnByService()) return;
     if (auto m = protocol::read<protocol::DiceSeed>(event)) {
-        const std::string sender = protocol::senderIdOf(room, event);
         if (!sender.empty() && !seedsFixed_) seeds_.emplace(sender, m->seed);
     } else if (auto m = protocol::read<protocol::DiceRoll>(event)) {
-        const std::string sender = protocol::senderIdOf(room, event);
         if (!sender.empty()) recordThrow(sender, m->dieValue);
     } else if (event.senderActor != rules::codes::ServiceActor) {
         return;  // only the service answers, reveals and refuses

@@ -219,6 +219,17 @@ void NetLink::control(std::vector<uint8_t> frame) {
     lastSent_ = now();
 }
 
+bool NetLink::takeFramesToWrite() {
+    if (state_ != State::Up && state_ != State::Handshaking) return false;
+    if (state_ == State::Up) buffers().ring.takeUnwritten(buffers().out);
+    return true;
+}
+
+void NetLink::sent() {
+    lastSent_ = now();
+    if (config_.afterWrite) config_.afterWrite();
+}
+
 void NetLink::flush() {
     if (buffers().ring.frames() > kQueueFrameCap || buffers().ring.bytes() > kQueueByteCap) {
         lose(LinkLoss::GaveUp, "too much waiting to go out to the server; the session was given up");

@@ -115,6 +115,11 @@ private:
     void lose(LinkLoss why, const std::string& message);
     void writeOut();
     void writeTls();
+    // Whether the link writes in its state; once the session is up, the ring's unwritten frames
+    // join the bytes to write.
+    bool takeFramesToWrite();
+    // Bytes went to the socket: the heartbeat counts from now.
+    void sent();
     void control(std::vector<uint8_t> frame);
     double now() const;
 
