@@ -216,21 +216,24 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     // "Menu", as the offline game's end; the row closes up when one of them is not offered.
     const float footerY = top + card.y - 110;
     platform::Button& again =
-        panels::plainButton(d, "PlayAgain", &win, {225, footerY, 0}, {290, 144}, "green", "Play again");
+        panels::plainButton(d, "PlayAgain", &win, {222, footerY, 0}, {296, 144}, "green", "Play again");
     auto& playAgain = again.gameObject().add<PlayAgainButton>();
     playAgain.gui = &gui;
     again.addListener(playAgain, "PlayAgain");
     fw.Footer.push_back(&again.gameObject());
-    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {290, 144}, "purple", "Watch again",
+    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {296, 144}, "purple", "Watch again",
                                          gui, "WatchAgain")
                              .gameObject());
     playAgain.watchButton = fw.Footer.back();
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {855, footerY, 0}, {290, 144}, "blue",
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {858, footerY, 0}, {296, 144}, "blue",
                                          "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
     playAgain.menuButton = fw.Footer.back();
     for (SceneObject* b : {&again.gameObject(), playAgain.watchButton, playAgain.menuButton})
-        if (auto* words = b->get<platform::Text>()) words->oneLine = true;
+        if (auto* words = b->get<platform::Text>()) {
+            words->fontSize = 37;  // three to a row: one size that fits "Watch again"
+            words->oneLine = true;
+        }
     // The balance the prize flies into, beside the trophy.
     const Vec3 balanceAt{800, top + 200, 0};
     SceneObject& pill = kit::picture(d, "FinishBalance", &win, balanceAt, {250, 84}, art::kPanelDark).gameObject();

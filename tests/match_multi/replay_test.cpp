@@ -4,6 +4,8 @@
 // after every move as every device did, the same finishing order, and dice verified throw by throw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -203,6 +205,7 @@ std::string firstDifference(const std::vector<std::string>& want, const std::vec
 // a seat coloured or numbered otherwise, the dice of a replay checked against other seeds.
 TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
     int matches = 0, replays = 0, boards = 0;
+    std::size_t bytes = 0, events = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         const Draw draw = drawMatch(seed);
         SCOPED_TRACE(draw.describe(seed));
@@ -230,9 +233,12 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
             }
             ++replays;
             boards += static_cast<int>(r.boards.size());
+            bytes += writeMatchRecord(record).size();
+            events += record.events.size();
         }
     }
-    std::printf("replays: %d matches, %d replays, %d boards compared\n", matches, replays, boards);
+    std::printf("replays: %d matches, %d replays, %d boards compared; a kept match: %zu events, %zu bytes on average\n",
+                matches, replays, boards, events / std::max(replays, 1), bytes / std::max(replays, 1));
 }
 
 }  // namespace
