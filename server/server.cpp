@@ -26,6 +26,7 @@
 #include "server/loop_directory.h"
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
+#include "server/room_list_feed.h"
 #include "server/session.h"
 #include "server/session_table.h"
 #include "server/shared_chat.h"
@@ -68,6 +69,7 @@ struct ServerLoop : ConnectionHost {
     OffLoopWork& storeWorkers;
     OrderedWork store;
     std::unique_ptr<SessionTable> sessions;
+    std::unique_ptr<RoomListFeed> roomLists;
     std::unique_ptr<Dispatch> dispatch;
     std::unique_ptr<Listener> listener;
     std::unique_ptr<Listener> wsListener;  // browsers (WebSocket), when configured
@@ -414,6 +416,8 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
+    roomLists->flushLogs(now);
     publish();
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
@@ -566,6 +570,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
             if (s.connection) wantsFlush(*s.connection);
         },
         logLine);
+    roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
+    sessions->setRoomListFeed(roomLists.get());
     const EventLimits events{config.eventsPerSecond, config.eventBurst, config.eventBytesPerSecond,
                              config.eventByteBurst};
     dispatch = std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *server.guards, *sessions, store, passwords,

@@ -72,6 +72,12 @@ struct ServerConfig {
     // by the caller): each holds its connections, their sessions and the rooms they play in. A
     // session moves to the loop of the room it joins. The ludo-server program runs one a core.
     int threads = 1;
+    // The lobby's room list: changes go out to a lobby member at most this often (0: at once; the
+    // ludo-server program sets kRoomListSeconds), and one notice carries at most this many bytes
+    // (a longer list goes in part, with a log line).
+    static constexpr double kRoomListSeconds = 0.5;
+    double roomListSeconds = 0;
+    std::size_t roomListByteCap = 512 * 1024;
     // Guesses, wrong passwords, sign-ins under way and new accounts, per client and per address.
     AbuseLimits abuse;
     // Draws new account ids (empty: secure random).

@@ -96,6 +96,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     o.config.dataFolder.clear();
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
     o.config.threads = coresAvailable();
+    o.config.roomListSeconds = ServerConfig::kRoomListSeconds;
     double newAccounts = AbuseLimits::kNewAccountsPerHour;
     double newAccountsScale = 1;
     bool dataGiven = false;

@@ -21,6 +21,7 @@
 namespace server {
 
 class Connection;
+class RoomListFeed;
 
 // The friends of a session's chat user as the store last told them: private messages go only to
 // them. Messages wait (in order) while the store is asked.
@@ -30,6 +31,13 @@ struct KnownFriends {
     TokenBucket::Clock::time_point at{};  // when the store answered; never: not known
     bool asking = false;
     std::vector<std::pair<std::string, std::string>> waiting;  // target, message
+};
+
+// The lobby list as far as the server sent it to the client, and the one held back meanwhile.
+struct LobbyView {
+    std::shared_ptr<const std::vector<platform::RoomInfo>> sent;    // null: the next list goes whole
+    std::shared_ptr<const std::vector<platform::RoomInfo>> latest;  // waits for the interval to pass
+    TokenBucket::Clock::time_point sentAt{};
 };
 
 class Session : public services::RoomSink, public services::ChatSink {
@@ -68,6 +76,9 @@ public:
     TokenBucket events, eventBytes;
     TokenBucket::Clock::time_point lastRefusal{};
     KnownFriends friends;
+    // Where the room service's lists go instead of straight to the stream (none: straight).
+    RoomListFeed* roomLists = nullptr;
+    LobbyView lobby;
     // How far behind its client stays: every frame up to `behindMark` was in the stream at
     // `behindSince`; once the client acknowledges them the mark moves on.
     uint64_t behindMark = 0;

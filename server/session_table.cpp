@@ -82,6 +82,7 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
     auto owned = std::make_unique<Session>(randomHex(16), randomHex(16), queued_);
     Session* s = owned.get();
     s->address = address;
+    s->roomLists = roomLists_;
     s->backgroundTimeout = limits_.defaultBackgroundTimeout;
     s->roomConnection = rooms_.open(s);
     services::ChatSink* sink = chat_.sinkFor(s->id(), s, s->chatRelay);
@@ -116,6 +117,9 @@ std::unique_ptr<Session> SessionTable::release(Session& s) {
 
 void SessionTable::adopt(std::unique_ptr<Session> s) {
     s->setQueued(queued_);
+    // It comes to join a room: the lobby list of its old loop is not owed any more.
+    s->roomLists = roomLists_;
+    s->lobby = LobbyView{};
     if (!s->account.empty()) byAccount_[s->account].push_back(s.get());
     const std::string id = s->id();
     sessions_[id] = std::move(s);

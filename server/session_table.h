@@ -22,6 +22,7 @@ class RoomService;
 namespace server {
 
 class LoopDirectory;
+class RoomListFeed;
 class SharedChat;
 
 struct SessionLimits {
@@ -56,6 +57,8 @@ public:
     Answer hello(const wire::Hello& hello, const std::string& address, uint32_t heartbeatMs);
 
     Session* find(const std::string& id);
+    // The lobby lists of this table's sessions go through `feed` (this loop's).
+    void setRoomListFeed(RoomListFeed* feed) { roomLists_ = feed; }
     // Takes a session out of this table as it moves to another loop (its caps' counts stay), and
     // takes one in there. Its room connection goes separately (RoomService::handOver).
     std::unique_ptr<Session> release(Session& s);
@@ -90,6 +93,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
     std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
     BurstLog refusals_;
+    RoomListFeed* roomLists_ = nullptr;
 };
 
 }  // namespace server

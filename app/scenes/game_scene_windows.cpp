@@ -279,6 +279,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     };
     fw.Card = win.findChild("FinishWindowCard");
     fw.rowPitch = 160;
+    fw.checkLine = 60;
     win.setActive(false);
     gui.GameFinishWindow = &finish;
 }

@@ -122,13 +122,16 @@ TEST(WireMessages, RoomNoticesRoundTrip) {
     list.kind = services::RoomNoticeKind::RoomList;
     list.rooms = std::make_shared<std::vector<platform::RoomInfo>>(
         std::vector<platform::RoomInfo>{{"R", 2, 4, true, {{"pc", int32_t{500}}}}});
+    services::RoomNotice changes = list;
+    changes.kind = services::RoomNoticeKind::RoomListChanges;
+    changes.removed = {"gone", "also gone"};
     services::RoomNotice failed;
     failed.kind = services::RoomNoticeKind::JoinRoomFailed;
     failed.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::RoomFull, "full");
     services::RoomNotice event;
     event.kind = services::RoomNoticeKind::Event;
     event.event = {51, std::string("0;1;6"), 3};
-    for (const auto& n : {joined, list, failed, event}) {
+    for (const auto& n : {joined, list, changes, failed, event}) {
         std::vector<uint8_t> out;
         ASSERT_TRUE(wire::appendRoomNotice(out, n));
         const auto f = only(out);
@@ -149,6 +152,7 @@ TEST(WireMessages, RoomNoticesRoundTrip) {
         if (n.rooms) {
             EXPECT_EQ(back->rooms->at(0).customProperties, n.rooms->at(0).customProperties);
         }
+        EXPECT_EQ(back->removed, n.removed);
         expectStrict(out, [&](auto p) { return wire::readRoomNotice(f.kind, p).has_value(); });
     }
 }
