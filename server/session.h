@@ -66,7 +66,16 @@ public:
     services::ChatConnectionId chatConnection = 0;
     std::unique_ptr<services::ChatSink> chatRelay;  // its chat notices' way to its loop, with several loops
     int passwordChecks = 0;                         // hashing on the password workers for this session
-    uint64_t received = 0;                          // sequenced frames of the client handled
+    // What the cluster answered for the client's frame number `cluster.frame` (a join or a private
+    // room's creation that had to ask the shared directory first), while that frame waits.
+    struct ClusterAnswer {
+        enum class Kind { None, Here, Refused, Elsewhere };
+        uint64_t frame = 0;
+        Kind kind = Kind::None;
+        services::RoomNotice refusal;  // Refused: what the client hears instead
+        std::string node, address;     // Elsewhere: where the session goes on
+    } cluster;
+    uint64_t received = 0;  // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;
     double detachedFor = 0;  // seconds without a socket

@@ -52,5 +52,7 @@ void buildFriendDialog(platform::Device& d, GameGUIController& gui);
 void buildFinishWindow(platform::Device& d, GameGUIController& gui);
 // The question asked before leaving a match; drawn over every other window.
 void buildLeaveQuestion(platform::Device& d, GameGUIController& gui);
+// A replay's badge, dice line and control bar (pause, progress, speeds), with its controller.
+void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameController& board);
 
 }  // namespace app::match

@@ -271,7 +271,8 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return rooms_.count(n) || (placement_ && !placement_->claimName(n));
     };
     if (name.empty()) {
-        do name = "room-" + std::to_string(nextRoomSeq_++);
+        const std::string prefix = placement_ ? placement_->namePrefix() : "room-";
+        do name = prefix + std::to_string(nextRoomSeq_++);
         while (taken(name));
     } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,

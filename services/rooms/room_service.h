@@ -44,6 +44,8 @@ public:
     virtual void roomChanged(const RoomSummary& room) = 0;
     // A room of this service ended: its name is free again.
     virtual void roomEnded(const std::string& name) = 0;
+    // How the names this service makes for rooms begin (a number follows).
+    virtual std::string namePrefix() const { return "room-"; }
 };
 
 // True when `have` holds every property of `expected` with the same value (a random join's filter).
