@@ -11,8 +11,11 @@
 namespace match {
 
 bool soundOn() {
-    // Nothing is heard of a match played again to catch up.
-    if (platform::Device* d = platform::Device::currentOrNull(); d && d->time().catchingUp) return false;
+    // Nothing is heard of a match played again to catch up, nor of a replay at its fastest (16
+    // frames a frame would be one long rattle).
+    if (platform::Device* d = platform::Device::currentOrNull();
+        d && (d->time().catchingUp || d->time().stepsPerFrame > kLoudestSpeed))
+        return false;
     MainControl* mc = MainControl::instsnce();
     return !mc || mc->soundcheck;
 }

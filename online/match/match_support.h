@@ -12,7 +12,9 @@
 
 namespace match {
 
-// The audio holder's switches; on when no holder exists.
+// The audio holder's switches; on when no holder exists. Sound is off while the device runs more
+// than this many frames a frame.
+inline constexpr int kLoudestSpeed = 4;
 bool soundOn();
 bool vibrationOn();
 
