@@ -29,6 +29,10 @@ inline constexpr uint8_t EventRefused = 184;
 // "mode;diagonal;id,id,..." (the mode's number, 1 when two players sit across the board, the sorted
 // player list); relayed to the others, who ignore it.
 inline constexpr uint8_t MatchTerms = 185;
+// The service settled coins of the receiving device's player: text
+// "kind;amount;balance;place;refusal" (kind "stake", "prize" or "refund"; amount the change of the
+// balance, balance what it is now; place for a prize, else 0; refusal empty unless it was refused).
+inline constexpr uint8_t CoinsSettled = 186;
 
 // Events raised by the service itself carry this actor number (no player has it).
 inline constexpr int ServiceActor = 0;

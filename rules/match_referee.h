@@ -44,8 +44,11 @@ public:
     bool over() const { return over_; }
     int current() const { return current_; }
     bool boardChecked() const { return boardChecked_; }
+    // Bot seats neither finished nor gone.
+    int botsPlaying() const;
     int players() const { return static_cast<int>(terms_.ids.size()); }
     int indexOf(const std::string& id) const;
+    const std::string& idAt(int index) const { return terms_.ids.at(static_cast<std::size_t>(index)); }
     const std::vector<int>& finishOrder() const { return order_; }
     // Route position of a pawn (-1: in its yard).
     int position(int player, int pawn) const;

@@ -346,6 +346,11 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         });
     };
     hub.drawDice = m->config.drawDice;
+    // A match's coins are backend work: on the store worker, like every other store call.
+    hub.backendWork = [m](const std::string& key, std::function<void()> work, std::function<void()> done) {
+        if (!m->store.submit(key, std::move(work), std::move(done)))
+            m->log("a match's coins were not settled: too many settlements of " + key + " at once");
+    };
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
     if (!m->hub) return nullptr;

@@ -10,6 +10,7 @@
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/match_coins.h"
 #include "online/match/match_dice.h"
 #include "online/match/protocol/bot_script.h"
 #include "online/match/protocol/event_codes.h"
@@ -19,6 +20,7 @@
 #include "platform/rooms.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "services/backend/backend_service.h"
 #include "services/hub/embedded_hub.h"
 #include "services/rooms/room_service.h"
 
@@ -32,6 +34,7 @@ struct ReadyCounter : platform::RoomListener {
     platform::RoomClient* rooms = nullptr;
     void onEvent(const platform::RoomEvent& e) override {
         MatchDice::of(*device).onEvent(*device, e);
+        MatchCoins::of(*device).onEvent(*device, e);
         if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
     }
     void listenTo(platform::Device& d, platform::RoomClient& r) {
@@ -116,6 +119,13 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         done = false;
         platform::UserData record = PlayFabManager::initialAccountData(false);
         for (const auto& [key, value] : setup.record) record[key] = value;
+        // The balance is the service's: a fixture puts it there, as an operator would.
+        if (const auto coins = record.find(MyPlayerData::CoinsKey); coins != record.end()) {
+            services::EmbeddedHub* hub = cluster.session().hub();
+            if (!hub) return "a balance of the setup needs the embedded services";
+            hub->backend().setBalance(ids[i], services::coinsFromText(coins->second));
+            record.erase(coins);
+        }
         backend->updateUserData(record, platform::UserDataPermission::Public,
                                 [&](const platform::ServiceStatus&) { done = true; });
         pump(cluster, [&] { return done; });
@@ -158,7 +168,8 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     const std::string roomName = "match-" + std::to_string(cluster.frameCount());
     platform::RoomOptions options;
     options.maxPlayers = seats;
-    options.customProperties = {{"fp", fp}, {"bt", script}};
+    // The stake as a private room carries it, for the service to settle.
+    options.customProperties = {{"fp", fp}, {"bt", script}, {"pc", static_cast<int32_t>(setup.stake)}};
     services::EmbeddedHub* hub = cluster.session().hub();
     if (setup.serviceDice && !hub) return "dice=service needs the embedded services";
     const bool drewDice = hub && hub->rooms().drawsDice();

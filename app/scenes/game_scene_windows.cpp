@@ -238,6 +238,13 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.verifiedColor = palette::kGreen.dark;
     fw.faultColor = palette::kRed.dark;
     fw.Footer.push_back(&check.gameObject());
+    // What the service paid this player and the balance it now holds, above the dice's line.
+    platform::Text& coins =
+        kit::label(d, "CoinsSettledText", &win, {540, top + card.y - 300, 0}, {860, 56}, "", 36, palette::kGoldDark);
+    coins.bold = true;
+    coins.oneLine = true;
+    fw.coinsText = &coins;
+    fw.Footer.push_back(&coins.gameObject());
     // "Play again" (a new quick game at the same stake) beside "Menu", as the offline game's end.
     const float footerY = top + card.y - 110;
     platform::Button& again =

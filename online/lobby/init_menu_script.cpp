@@ -200,7 +200,10 @@ void InitMenuScript::closeChangeDialog() { show(changeDialog, false); }
 void InitMenuScript::changeUserName() {
     const std::string name = inputNewName ? inputNewName->text() : "";
     if (StaticStrings::isAddCoinsHackString(name)) {
-        PlayFabManager::addCoinsRequest(1000000);
+        platform::CoinRequest code;
+        code.kind = platform::CoinTransaction::HiddenCode;
+        code.code = name;
+        PlayFabManager::addCoinsRequest(code);
         show(changeDialog, false);
         return;
     }
@@ -249,8 +252,8 @@ void InitMenuScript::ShowRewardedAd() {
         switch (result) {
             case platform::VideoAdResult::Finished:
                 d.log().info("The ad was successfully shown.");
-                // One read-modify-write of the balance, as the shops make theirs.
-                shop::changeBalance(d, StaticStrings::rewardForVideoAd(), nullptr,
+                // One coin transaction of the service, as the shops make theirs.
+                shop::changeBalance(d, platform::CoinRequest{platform::CoinTransaction::VideoReward, 0, {}}, 0,
                                     [&d, noticeFailure](shop::BalanceResult r, const std::string& why) mutable {
                                         if (r == shop::BalanceResult::Changed) return;
                                         d.log().error("Video reward not stored: " + why);

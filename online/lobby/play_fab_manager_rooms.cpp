@@ -12,6 +12,7 @@
 #include "online/lobby/room_keys.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/match_coins.h"
 #include "online/match/match_dice.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/room_properties.h"
@@ -498,6 +499,7 @@ void PlayFabManager::LoadGameScene() {
 
 void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
     MatchDice::of(device()).onEvent(device(), e);
+    MatchCoins::of(device()).onEvent(device(), e);
     if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
         LoadGameScene();
     else if (e.code == protocol::codeOf(EnumPhoton::StartWithBots))

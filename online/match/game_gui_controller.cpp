@@ -139,10 +139,9 @@ void GameGUIController::start() {
     dice.beginMatch(device());
     if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
     match::send(device(), protocol::ReadyToPlay{});
+    // The stake is the service's to charge when the match starts (the balance follows its answer).
     gm.myPlayerData.UpdateUserData(
-        {{MyPlayerData::CoinsKey,
-          std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
-         {MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
+        {{MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;

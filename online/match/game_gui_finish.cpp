@@ -58,20 +58,17 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         MyPlayerData& rec = gm.myPlayerData;
         if (place == 1) {
             if (match::soundOn() && WinSound) WinSound->play();
-            platform::UserData w{
-                {MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), firstPlacePrize))},
-                {MyPlayerData::TotalEarningsKey,
-                 std::to_string(lobby::recordSum(rec.GetTotalEarnings(), firstPlacePrize))}};
+            // The prize itself is paid by the service from the refereed finish order.
+            platform::UserData w{{MyPlayerData::TotalEarningsKey,
+                                  std::to_string(lobby::recordSum(rec.GetTotalEarnings(), firstPlacePrize))}};
             if (gm.type == MyGameType::TwoPlayer)
                 w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetTwoPlayerWins(), 1));
             if (gm.type == MyGameType::FourPlayer)
                 w[MyPlayerData::FourPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetFourPlayerWins(), 1));
             rec.UpdateUserData(w);
         } else if (place == 2) {
-            rec.UpdateUserData(
-                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), secondPlacePrize))},
-                 {MyPlayerData::TotalEarningsKey,
-                  std::to_string(lobby::recordSum(rec.GetTotalEarnings(), secondPlacePrize))}});
+            rec.UpdateUserData({{MyPlayerData::TotalEarningsKey,
+                                 std::to_string(lobby::recordSum(rec.GetTotalEarnings(), secondPlacePrize))}});
         }
     } else if (gm.currentPlayer && gm.currentPlayer->isBot && gm.currentPlayer->id == id) {
         SendFinishTurn();
@@ -205,7 +202,7 @@ void GameGUIController::FacebookShare() {
                          } else if (!r.postId.empty()) {
                              dev->log().info(r.postId);
                          } else {
-                             PlayFabManager::addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook());
+                             PlayFabManager::addCoinsRequest({platform::CoinTransaction::ShareReward, 0, {}});
                              dev->log().info("ShareLink success!");
                          }
                      });

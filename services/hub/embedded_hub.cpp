@@ -134,6 +134,14 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
     roomConfig.drawDice = config.drawDice;
     roomConfig.log = config.roomLog;
+    roomConfig.settle = [self, run = config.backendWork](const MatchCoins& coins,
+                                                         std::function<void(const SettledCoins&)> done) {
+        if (!run) return done(self->backend->settleMatch(coins));
+        auto settled = std::make_shared<SettledCoins>();
+        run(
+            "coins " + coins.match, [self, coins, settled] { *settled = self->backend->settleMatch(coins); },
+            [settled, done = std::move(done)] { done(*settled); });
+    };
     impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
     impl->chat = std::make_unique<ChatService>(impl->signer->verifier(), clock);
     return std::unique_ptr<EmbeddedHub>(new EmbeddedHub(std::move(impl)));

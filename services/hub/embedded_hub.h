@@ -41,6 +41,10 @@ struct HubConfig {
     std::function<int64_t()> clock;
     // Told of every store fault, on the thread that made the call (see BackendConfig::storeFault).
     std::function<void(const std::string&)> storeFault;
+    // Runs backend work the room service asks for (a match's coins): `work` wherever the backend's
+    // calls run, then `done` back on the hub's thread; `key` orders pieces among themselves. Empty:
+    // both at once, in the call (the hub's single thread).
+    std::function<void(const std::string& key, std::function<void()> work, std::function<void()> done)> backendWork;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then

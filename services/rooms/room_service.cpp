@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "platform/text.h"
 #include "rules/match_codes.h"
+#include "rules/match_referee.h"
+#include "rules/match_rules.h"
 #include "services/rooms/room_referee.h"
 
 namespace services {
@@ -94,6 +97,16 @@ struct RoomService::Room {
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
     std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
+    // The match's coins: set when its stakes were asked for.
+    struct Coins {
+        std::string match;
+        int stake = 0;
+        int players = 0;
+        std::vector<std::string> ids;  // the match's player list
+        std::size_t placesSettled = 0;
+        bool refunded = false;
+    };
+    std::optional<Coins> coins;
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -343,7 +356,10 @@ void RoomService::removeFromRoom(Connection& c) {
     c.room = nullptr;
     c.actor = 0;
     c.state = ConnState::Master;
-    if (room->referee) room->referee->playerLeft(c.userId);
+    if (room->referee) {
+        room->referee->playerLeft(c.userId);
+        settleCoins(*room);
+    }
     if (room->members.empty()) {
         rooms_.erase(room->state.name);
         publishRoomList();
@@ -429,6 +445,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
             answer.event = platform::RoomEvent{verdict.answerCode, *verdict.answer, rules::codes::ServiceActor};
             send(*c, std::move(answer));
         }
+        settleCoins(room);
         if (!verdict.relay) return true;
     }
     RoomNotice n;
@@ -453,6 +470,93 @@ void RoomService::revealIfOver(Room& room) {
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{rules::codes::DiceReveal, *secret, rules::codes::ServiceActor};
     for (Connection* m : room.members) send(*m, n);
+}
+
+namespace {
+
+// The room's stake: a private room's "pc", else the end of its quick-game matching key "m"
+// (mode, type and stake, "ClassicTwoPlayer500"). 0 when the room names none.
+int roomStake(const RoomState& room) {
+    if (const auto pc = room.customProperties.find("pc"); pc != room.customProperties.end())
+        if (const auto* v = std::get_if<int32_t>(&pc->second)) return *v;
+    const auto m = room.customProperties.find("m");
+    const auto* key = m == room.customProperties.end() ? nullptr : std::get_if<std::string>(&m->second);
+    if (!key) return 0;
+    const auto digits = key->find_last_not_of("0123456789") + 1;
+    if (digits >= key->size() || key->size() - digits > 9) return 0;
+    return std::stoi(key->substr(digits));
+}
+
+}  // namespace
+
+void RoomService::settleCoins(Room& room) {
+    if (!config_.settle || !room.referee) return;
+    const rules::MatchReferee* match = room.referee->match();
+    if (!room.coins) {
+        if (!match) return;
+        Room::Coins coins;
+        // The room's name may come back for another match; its commitment never does.
+        coins.match = room.state.name + "#" + room.referee->dice().commitment().substr(0, 32);
+        coins.stake = roomStake(room.state);
+        coins.players = match->players();
+        for (int i = 0; i < match->players(); ++i) coins.ids.push_back(match->idAt(i));
+        room.coins = std::move(coins);
+        for (const std::string& id : room.coins->ids) {
+            const bool present = std::any_of(room.members.begin(), room.members.end(),
+                                             [&](const Connection* m) { return m->userId == id; });
+            if (present && !online::isBotId(id))
+                askSettlement(room.state.name, {MatchCoins::Kind::Stake, room.coins->match, id, room.coins->stake,
+                                                room.coins->players, 0});
+        }
+    }
+    Room::Coins& coins = *room.coins;
+    if (coins.refunded) return;
+    if (!match) {
+        // The devices disagreed on the match: nobody's place can be trusted, so every stake goes back.
+        coins.refunded = true;
+        for (const std::string& id : coins.ids)
+            if (!online::isBotId(id))
+                askSettlement(room.state.name,
+                              {MatchCoins::Kind::Refund, coins.match, id, coins.stake, coins.players, 0});
+        return;
+    }
+    const std::vector<int>& order = match->finishOrder();
+    for (; coins.placesSettled < order.size(); ++coins.placesSettled) {
+        const std::string& id = coins.ids[static_cast<std::size_t>(order[coins.placesSettled])];
+        if (online::isBotId(id)) continue;
+        // Once a departure stopped the board's check, the referee plays no bot turns, so it sees no
+        // bot finish: the bots still playing count as ahead of a human who finishes (never more than
+        // the human may have won; exact when the bots had finished before on the devices).
+        const int behind = match->boardChecked() ? 0 : match->botsPlaying();
+        askSettlement(room.state.name, {MatchCoins::Kind::Prize, coins.match, id, coins.stake, coins.players,
+                                        static_cast<int>(coins.placesSettled) + 1 + behind});
+    }
+}
+
+void RoomService::askSettlement(const std::string& roomName, MatchCoins coins) {
+    const std::string player = coins.accountId;
+    const char* kind = coins.kind == MatchCoins::Kind::Stake   ? "stake"
+                       : coins.kind == MatchCoins::Kind::Prize ? "prize"
+                                                               : "refund";
+    const int place = coins.place;
+    config_.settle(coins, [this, roomName, player, kind, place](const SettledCoins& settled) {
+        if (!settled.status.ok())
+            log("room " + roomName + ": the " + kind + " of " + player + " was not settled: " + settled.status.message);
+        // The player hears what the service settled, if it is still in the room.
+        const auto it = rooms_.find(roomName);
+        if (it == rooms_.end()) return;
+        for (Connection* m : it->second->members) {
+            if (m->userId != player) continue;
+            RoomNotice n;
+            n.kind = RoomNoticeKind::Event;
+            n.event = platform::RoomEvent{rules::codes::CoinsSettled,
+                                          std::string(kind) + ";" + std::to_string(settled.amount) + ";" +
+                                              std::to_string(settled.balance) + ";" + std::to_string(place) + ";" +
+                                              settled.status.message,
+                                          rules::codes::ServiceActor};
+            send(*m, std::move(n));
+        }
+    });
 }
 
 void RoomService::log(const std::string& line) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rooms.h"
+#include "services/backend/match_coins.h"
 #include "services/backend/token_signer.h"
 #include "services/rooms/room_notice.h"
 
@@ -28,6 +29,11 @@ struct RoomServiceConfig {
     // Seconds a player must have sent no event before the others may have it taken out of the room
     // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
     double stallSeconds = 30.0;
+    // Settles a refereed match's coins with the backend: each player's stake once the match's terms
+    // are set, each place's prize as the finish order grows, the stakes back when the devices turn
+    // out to disagree on the match. `done` runs later (or at once) on the service's thread. Empty:
+    // matches are played for no coins.
+    std::function<void(const MatchCoins& coins, std::function<void(const SettledCoins&)> done)> settle;
 };
 
 class RoomService {
@@ -95,6 +101,9 @@ private:
     void log(const std::string& line) const;
     // The secret seed to every player of the room, once its match is over.
     void revealIfOver(Room& room);
+    // What the referee's match now owes: stakes at its start, prizes of new places, refunds.
+    void settleCoins(Room& room);
+    void askSettlement(const std::string& roomName, MatchCoins coins);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

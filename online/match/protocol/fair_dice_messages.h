@@ -22,6 +22,7 @@ static_assert(codeOf(EnumPhoton::ThrowDrawn) == rules::codes::ThrowDrawn);
 static_assert(codeOf(EnumPhoton::DiceReveal) == rules::codes::DiceReveal);
 static_assert(codeOf(EnumPhoton::EventRefused) == rules::codes::EventRefused);
 static_assert(codeOf(EnumPhoton::MatchTerms) == rules::codes::MatchTerms);
+static_assert(codeOf(EnumPhoton::CoinsSettled) == rules::codes::CoinsSettled);
 
 struct DiceSeed {  // text: hex
     static constexpr EnumPhoton code = EnumPhoton::DiceSeed;
