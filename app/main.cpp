@@ -37,6 +37,7 @@ int runWindowed(const app::Options& options, std::chrono::steady_clock::time_poi
     config.repeatableDownloads = false;
     config.serviceDice = true;
     config.adFrequencyCap = true;
+    config.firstTimeHelp = true;
     app::Session session(config);
     platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);

@@ -1,6 +1,10 @@
 #include "server/dispatch.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
@@ -40,8 +44,25 @@ bool isLogin(wire::BackendOp op) {
 }  // namespace
 
 Dispatch::Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords,
-                   Log log, EventLimits events)
-    : hub_(hub), sessions_(sessions), store_(store), passwords_(passwords), log_(std::move(log)), events_(events) {}
+                   Log log, EventLimits events, const AbuseLimits& abuse)
+    : hub_(hub),
+      sessions_(sessions),
+      store_(store),
+      passwords_(passwords),
+      log_(std::move(log)),
+      events_(events),
+      abuse_(abuse),
+      roomGuessesBySession_(abuse.roomGuessesPerSession),
+      roomGuessesByAddress_(abuse.roomGuessesPerAddress),
+      signIns_(abuse, log_) {}
+
+void Dispatch::flushLogs() {
+    limited_.flush(log_);
+    eventsRefused_.flush(log_);
+    guessesRefused_.flush(log_);
+    privateRefused_.flush(log_);
+    signIns_.flushLogs();
+}
 
 std::optional<wire::ErrorFrame> Dispatch::handle(Session& s, const wire::FrameView& f) {
     ++s.received;
@@ -100,13 +121,25 @@ void Dispatch::backend(Session& s, wire::BackendCall call) {
         passwordCall(s, std::move(call));
         return;
     }
+    // An address over its rate of new accounts still signs its guests in; it makes no new ones.
+    bool noNewAccount = false;
+    if (auto* m = std::get_if<msg::LoginWithCustomId>(&call.request); m && m->createAccount) {
+        noNewAccount = !signIns_.mayMakeAccount(s.address);
+        if (noNewAccount) m->createAccount = false;
+    }
     auto result = std::make_shared<wire::BackendReply>();
     auto shared = std::make_shared<wire::BackendCall>(std::move(call));
     const bool queued = store_.submit(
         s.id(), [this, shared, result] { *result = answer(*shared); },
-        [this, result, id = s.id()] {
+        [this, result, noNewAccount, id = s.id(), address = s.address] {
             if (result->op == wire::BackendOp::CreateSocialIdentity && result->status.ok())
                 log_("social identity " + result->playFabId + " made");
+            if (result->newlyCreated) signIns_.accountMade(address);
+            if (noNewAccount && result->status.code == platform::ServiceErrorCode::AccountNotFound) {
+                result->status = platform::ServiceStatus::failure(
+                    platform::ServiceErrorCode::Busy,
+                    "Too many new accounts were made from your address; try again in an hour.");
+            }
             reply(id, *result);
         });
     if (!queued) reply(s.id(), busy(shared->id, shared->op(), "Too many requests at once; try again in a moment."));
@@ -193,9 +226,40 @@ wire::BackendReply Dispatch::answer(const wire::BackendCall& call) {
 
 void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
     using Step = services::BackendService::PasswordStep;
+    const auto* login = std::get_if<msg::LoginWithEmail>(&call.request);
+    const std::string email = login ? login->email : std::string();
+    if (login) {
+        if (const auto wait = signIns_.passwordWait(s.address, email)) {
+            wire::BackendReply r = busy(call.id, call.op(), *wait);
+            r.status.code = platform::ServiceErrorCode::Busy;
+            reply(s.id(), r);
+            return;
+        }
+    } else if (!signIns_.mayMakeAccount(s.address)) {
+        wire::BackendReply r =
+            busy(call.id, call.op(), "Too many new accounts were made from your address; try again in an hour.");
+        r.status.code = platform::ServiceErrorCode::Busy;
+        reply(s.id(), r);
+        return;
+    }
+    auto place = signIns_.queuePlace(s.address);
+    if (!place) {
+        wire::BackendReply r =
+            busy(call.id, call.op(), "Too many sign-ins from your address at once; try again in a moment.");
+        r.status.code = platform::ServiceErrorCode::Busy;
+        reply(s.id(), r);
+        return;
+    }
     auto step = std::make_shared<Step>();
     auto shared = std::make_shared<wire::BackendCall>(std::move(call));
     const std::string id = s.id();
+    // Every answer passes here: the guard counts it, and the place in the queue goes with the last copy.
+    const auto answered = [this, id, address = s.address, email, isLogin = login != nullptr,
+                           place](const wire::BackendReply& r) {
+        if (isLogin) signIns_.passwordAnswered(address, email, r.status);
+        if (r.newlyCreated) signIns_.accountMade(address);
+        reply(id, r);
+    };
     // 1. The store's part (the account's stored hash), on the store worker.
     const bool queued = store_.submit(
         id,
@@ -206,26 +270,26 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
             else if (const auto* m = std::get_if<msg::RegisterWithEmail>(&shared->request))
                 *step = b.beginEmailRegistration(m->titleId, m->email, m->password, m->userName);
         },
-        [this, step, shared, id] {
+        [this, step, shared, id, answered] {
             wire::BackendReply r;
             r.id = shared->id;
             r.op = shared->op();
             if (step->answer) {
                 fillLogin(r, *step->answer);
-                reply(id, r);
+                answered(r);
                 return;
             }
             // 2. The hashing, on the password workers.
             services::BackendService& b = hub_.backend();
             const bool hashing = passwords_.submit(
                 [&b, step] { b.runPasswordStep(*step); },
-                [this, step, r, id] {
+                [this, step, r, id, answered] {
                     if (!sessions_.find(id)) return;
                     // 3. The store's part again (the new account, the sign-in), in the session's order.
                     auto result = std::make_shared<wire::BackendReply>(r);
                     const bool finishing = store_.submit(
                         id, [this, step, result] { fillLogin(*result, hub_.backend().finishPasswordStep(*step)); },
-                        [this, result, id] { reply(id, *result); });
+                        [result, answered] { answered(*result); });
                     if (!finishing) reply(id, busy(r.id, r.op, "Too many requests at once; try again in a moment."));
                 });
             if (hashing) return;
@@ -241,6 +305,10 @@ void Dispatch::reply(const std::string& sessionId, const wire::BackendReply& rep
     if (isLogin(reply.op) && reply.status.ok() && !reply.playFabId.empty()) sessions_.signedIn(*s, reply.playFabId);
     s = sessions_.find(sessionId);  // a cap on the account's sessions never ends the newest, but be sure
     if (!s) return;
+    // The friends changed: the next private message asks the store again.
+    if ((reply.op == wire::BackendOp::AddFriend || reply.op == wire::BackendOp::RemoveFriend) && reply.status.ok() &&
+        !s->friends.asking)
+        s->friends.at = {};
     std::vector<uint8_t> frame;
     if (!wire::appendBackendReply(frame, reply)) {
         frame.clear();
@@ -276,7 +344,7 @@ void Dispatch::room(Session& s, const wire::RoomRequest& q) {
             r.createRoom(id, q.name, q.options);
             break;
         case Kind::RoomJoin:
-            r.joinRoom(id, q.name);
+            joinByName(s, q.name);
             break;
         case Kind::RoomLeave:
             r.leaveRoom(id);
@@ -355,7 +423,7 @@ void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
             chat.setStatus(id, q.status, q.message);
             break;
         case Kind::ChatPrivate:
-            chat.sendPrivate(id, q.target, q.message);
+            privateMessage(s, q.target, q.message);
             break;
         case Kind::ChatAddFriends:
             chat.addFriends(id, q.names);
@@ -366,6 +434,102 @@ void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
         default:
             break;
     }
+}
+
+namespace {
+std::string wholeSeconds(double s) { return std::to_string(static_cast<long long>(std::ceil(s))); }
+}  // namespace
+
+void Dispatch::joinByName(Session& s, const std::string& name) {
+    const auto now = FailureBackoff::Clock::now();
+    const double wait =
+        std::max(roomGuessesBySession_.waitFor(s.id(), now), roomGuessesByAddress_.waitFor(s.address, now));
+    if (wait > 0) {
+        services::RoomNotice n;
+        n.kind = services::RoomNoticeKind::JoinRoomFailed;
+        n.status = platform::ServiceStatus::failure(
+            platform::ServiceErrorCode::Busy,
+            "Too many games that do not exist were asked for: try again in " + wholeSeconds(wait) + " seconds.");
+        s.deliver(std::move(n));
+        return;
+    }
+    if (hub_.rooms().joinRoom(s.roomConnection, name) != platform::ServiceErrorCode::RoomNotFound) return;
+    const double mine = roomGuessesBySession_.failed(s.id(), now);
+    const double theirs = roomGuessesByAddress_.failed(s.address, now);
+    if (mine > 0 || theirs > 0)
+        guessesRefused_.note(
+            log_, "room joins by name from " + s.address + " wait " + wholeSeconds(std::max(mine, theirs)) + " s: " +
+                      std::to_string(roomGuessesByAddress_.failures(s.address, now)) + " names that no room has");
+}
+
+void Dispatch::refusePrivate(Session& s) {
+    privateRefused_.note(log_, "a private message of a session from " + s.address +
+                                   " was dropped: its target is not a friend of the sender");
+    services::ChatNotice n;
+    n.kind = services::ChatNoticeKind::Refused;
+    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
+                                                "Private messages go only to your friends.");
+    s.deliver(std::move(n));
+}
+
+void Dispatch::privateMessage(Session& s, const std::string& target, const std::string& message) {
+    services::ChatService& chat = hub_.chat();
+    const std::string user = chat.userOf(s.chatConnection);
+    KnownFriends& f = s.friends;
+    // Not connected (the chat service ignores it), or a note to oneself: nobody else is bothered.
+    if (user.empty() || target == user) {
+        chat.sendPrivate(s.chatConnection, target, message);
+        return;
+    }
+    if (f.of != user) f = KnownFriends{user, {}, {}, false, {}};
+    const auto now = TokenBucket::Clock::now();
+    const bool known = f.at != TokenBucket::Clock::time_point{};
+    if (f.waiting.empty() && known && f.ids.count(target)) {
+        chat.sendPrivate(s.chatConnection, target, message);
+        return;
+    }
+    const bool fresh = known && std::chrono::duration<double>(now - f.at).count() < abuse_.friendsRefreshSeconds;
+    if ((f.waiting.empty() && fresh) || f.waiting.size() >= kMaxWaitingPrivateMessages) {
+        refusePrivate(s);
+        return;
+    }
+    f.waiting.emplace_back(target, message);
+    if (!f.asking) askFriends(s, user);
+}
+
+void Dispatch::askFriends(Session& s, const std::string& user) {
+    s.friends.asking = true;
+    auto ids = std::make_shared<std::unordered_set<std::string>>();
+    const bool queued = store_.submit(
+        s.id(),
+        [this, ids, user] {
+            for (const auto& f : hub_.backend().friendsOf(user, true)) ids->insert(f.friendPlayFabId);
+        },
+        [this, ids, user, id = s.id()] {
+            Session* s = sessions_.find(id);
+            if (!s) return;
+            KnownFriends& f = s->friends;
+            f.asking = false;
+            if (f.of != user) return;  // the connection speaks for someone else now: its messages went
+            f.ids = std::move(*ids);
+            f.at = TokenBucket::Clock::now();
+            const auto waiting = std::move(f.waiting);
+            f.waiting.clear();
+            for (const auto& [target, message] : waiting) {
+                if (f.ids.count(target))
+                    hub_.chat().sendPrivate(s->chatConnection, target, message);
+                else
+                    refusePrivate(*s);
+            }
+        });
+    if (queued) return;
+    s.friends.asking = false;
+    s.friends.waiting.clear();
+    services::ChatNotice n;
+    n.kind = services::ChatNoticeKind::Refused;
+    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Busy,
+                                                "Too many requests at once; try again in a moment.");
+    s.deliver(std::move(n));
 }
 
 }  // namespace server

@@ -9,8 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "server/abuse_limits.h"
 #include "server/burst_log.h"
+#include "server/failure_backoff.h"
 #include "server/rate_by_address.h"
+#include "server/sign_in_guard.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
 #include "services/wire/frame.h"
@@ -39,7 +42,7 @@ public:
 
     // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
     Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log,
-             EventLimits events = {});
+             EventLimits events = {}, const AbuseLimits& abuse = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
@@ -48,6 +51,11 @@ public:
     static constexpr std::size_t kMaxPasswordChecks = 64;
     // Backend calls of one session waiting or running at once; more are answered busy.
     static constexpr std::size_t kMaxStoreCallsPerSession = 64;
+    // Private messages of one session waiting for its friends list.
+    static constexpr std::size_t kMaxWaitingPrivateMessages = 16;
+
+    // Tells what the burst logs counted (the server's tick).
+    void flushLogs();
 
 private:
     void backend(Session& s, wire::BackendCall call);
@@ -62,9 +70,16 @@ private:
     void reply(const std::string& sessionId, const wire::BackendReply& reply);
     static wire::BackendReply busy(uint32_t id, wire::BackendOp op, const std::string& message);
     void room(Session& s, const wire::RoomRequest& q);
+    // A join by name: a name no room has counts as a guess, and too many make the session and its
+    // address wait.
+    void joinByName(Session& s, const std::string& name);
     // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
     bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
+    // A private message goes to a friend of the sender only; the friends come from the store.
+    void privateMessage(Session& s, const std::string& target, const std::string& message);
+    void askFriends(Session& s, const std::string& user);
+    void refusePrivate(Session& s);
 
     services::EmbeddedHub& hub_;
     SessionTable& sessions_;
@@ -77,6 +92,12 @@ private:
     BurstLog limited_;
     EventLimits events_;
     BurstLog eventsRefused_;
+    AbuseLimits abuse_;
+    FailureBackoff roomGuessesBySession_;
+    FailureBackoff roomGuessesByAddress_;
+    BurstLog guessesRefused_;
+    SignInGuard signIns_;
+    BurstLog privateRefused_;
 };
 
 }  // namespace server

@@ -10,4 +10,9 @@ bool RateByAddress::take(const std::string& address, Clock::time_point now) {
     return buckets_[address].take(burst_, perSecond_, 1, now);
 }
 
+bool RateByAddress::available(const std::string& address, Clock::time_point now) const {
+    const auto it = buckets_.find(address);
+    return it == buckets_.end() || it->second.holds(burst_, perSecond_, 1, now);
+}
+
 }  // namespace server

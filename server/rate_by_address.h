@@ -1,5 +1,6 @@
 // A token bucket per remote address: `burst` calls at once, then `perSecond` on average. Used for
-// what costs the server (or someone else's mailbox) whoever asks: recovery mails, new identities.
+// what costs the server (or someone else's mailbox) whoever asks: recovery mails, new identities,
+// new accounts.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,8 @@ public:
 
     // True, and one call counted, when `address` may make another call now.
     bool take(const std::string& address, Clock::time_point now = Clock::now());
+    // Whether `address` may make another call now (nothing counted).
+    bool available(const std::string& address, Clock::time_point now = Clock::now()) const;
 
 private:
     double burst_;

@@ -105,6 +105,8 @@ struct Server::Impl : ConnectionHost {
     bool handleHeartbeat(Connection& c, const wire::FrameView& f);
     void flushAll();
     void onTick();
+    // The connections whose clients have stayed behind longer than the slow-consumer bound.
+    std::vector<std::shared_ptr<Connection>> behind(Clock::time_point now);
 
     // ConnectionHost
     bool frameArrived(Connection& c, const wire::FrameView& f) override;
@@ -215,6 +217,8 @@ bool Server::Impl::handleHello(Connection& c, std::span<const uint8_t> payload) 
     }
     s->connection = &c;
     c.attach(s);
+    s->behindMark = s->stream().sent();
+    s->behindSince = Clock::now();
     log(c.name() + " " + a.logLine);
     wire::appendWelcome(frame, a.welcome);
     c.sendControl(frame);
@@ -279,6 +283,25 @@ void Server::Impl::flushAll() {
     }
 }
 
+std::vector<std::shared_ptr<Connection>> Server::Impl::behind(Clock::time_point now) {
+    std::vector<std::shared_ptr<Connection>> out;
+    if (config.slowConsumerSeconds <= 0) return out;
+    // An honest client may leave its frames unacknowledged until the next heartbeat asks.
+    const auto bound = std::chrono::duration<double>(std::max(config.slowConsumerSeconds, 2 * heartbeatSeconds()));
+    for (auto& [id, c] : connections) {
+        Session* s = c->session();
+        if (!s || c->closing()) continue;
+        const uint64_t acknowledged = s->stream().sent() - s->stream().frames();
+        if (acknowledged >= s->behindMark) {
+            s->behindMark = s->stream().sent();
+            s->behindSince = now;
+        } else if (now - s->behindSince > bound) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 void Server::Impl::onTick() {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - lastTick).count();
@@ -302,9 +325,17 @@ void Server::Impl::onTick() {
         }
     }
     for (auto& [c, why] : overdue) c->close(why);
+    for (auto& c : behind(now)) {
+        Session& s = *c->session();
+        log(c->name() + " is a slow consumer: " + std::to_string(s.stream().frames()) + " frames (" +
+            std::to_string(s.stream().bytes()) + " bytes) not acknowledged, the oldest sent more than " +
+            std::to_string(static_cast<int>(config.slowConsumerSeconds)) + " s ago; disconnected");
+        c->refuse(wire::ErrorCode::SlowConsumer, "the client did not keep up with its frames");
+    }
     // Sessions that waited longer than their time-out for a resume.
     sessions->expire(dt, config.outgoingByteCap, config.outgoingFrameCap);
     sessions->flushLogs();
+    dispatch->flushLogs();
     storeFaults.flush([this](const std::string& l) { log(l); });
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
@@ -372,7 +403,8 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         log);
     const EventLimits events{m->config.eventsPerSecond, m->config.eventBurst, m->config.eventBytesPerSecond,
                              m->config.eventByteBurst};
-    m->dispatch = std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log, events);
+    m->dispatch =
+        std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log, events, m->config.abuse);
     Listener::TransportMaker makeTls;
     if (m->tls) makeTls = [m] { return std::unique_ptr<ByteTransport>(TlsEngine::accept(m->tls->native_handle())); };
     m->listener = std::make_unique<Listener>(

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/abuse_limits.h"
 #include "services/backend/password_hash.h"
 
 namespace asio {
@@ -40,6 +41,10 @@ struct ServerConfig {
     // A connection whose unacknowledged outgoing frames exceed either bound is a slow consumer.
     std::size_t outgoingByteCap = 1u << 20;
     std::size_t outgoingFrameCap = 16384;
+    // A connection that has not acknowledged frames sent this long ago is a slow consumer too,
+    // however little it holds: it stays behind, not merely one burst behind (an honest client
+    // acknowledges every heartbeat: the bound is two heartbeats at least). 0: no such rule.
+    double slowConsumerSeconds = 20;
     // A dropped session is kept for its room connection's background time-out (this by default).
     float defaultBackgroundTimeout = 60.0f;
     // The room service draws every room's dice (commit-reveal) and checks each throw against them.
@@ -63,6 +68,8 @@ struct ServerConfig {
     // From accept to the Hello, and from a frame's first byte to its last.
     double helloTimeoutSeconds = 10.0;
     double frameTimeoutSeconds = 60.0;
+    // Guesses, wrong passwords, sign-ins under way and new accounts, per client and per address.
+    AbuseLimits abuse;
     // Draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // One line per connection event. Empty: standard error.

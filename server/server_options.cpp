@@ -3,6 +3,7 @@
 
 #include <asio/ip/address.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/number_text.h"
@@ -48,7 +49,10 @@ std::string serverUsage() {
            "  --peer-timeout SECONDS    a silent peer is dropped after this long (default 8, 1 to 60)\n"
            "  --background-timeout SECONDS\n"
            "                            how long a dropped client may take to resume by default (default 60)\n"
-           "  --per-address N           connections, and sessions, one remote address may hold (default 128)\n"
+           "  --per-address N           connections, and sessions, one remote address may hold (default 128);\n"
+           "                            its shares of wrong guesses, sign-ins and new accounts grow with it\n"
+           "  --new-accounts N          new accounts an hour one address may make, in bursts as many (default\n"
+           "                            20, as --per-address scales it; 0: no limit)\n"
            "  --event-rate N            room events a second one player may raise (default 50, bursts of 500;\n"
            "                            0: no limit)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
@@ -76,6 +80,8 @@ bool isLoopbackHost(const std::string& host) {
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
     o.config.dataFolder.clear();
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
+    double newAccounts = AbuseLimits::kNewAccountsPerHour;
+    double newAccountsScale = 1;
     bool dataGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -143,6 +149,22 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.config.maxConnectionsPerAddress = o.config.maxSessionsPerAddress = static_cast<std::size_t>(n);
+            // The players behind one address share its limits: they grow in the defaults' proportions.
+            const ServerConfig defaults;
+            const double scale = n / static_cast<double>(defaults.maxSessionsPerAddress);
+            AbuseLimits& a = o.config.abuse;
+            a.roomGuessesPerAddress.freeFailures =
+                static_cast<int>(std::ceil(defaults.abuse.roomGuessesPerAddress.freeFailures * scale));
+            a.passwordsPerAddress.freeFailures =
+                static_cast<int>(std::ceil(defaults.abuse.passwordsPerAddress.freeFailures * scale));
+            a.signInsPerAddress = static_cast<std::size_t>(std::ceil(double(defaults.abuse.signInsPerAddress) * scale));
+            newAccountsScale = scale;
+        } else if (a == "--new-accounts") {
+            if (!value(v)) return false;
+            if (!parseSeconds(v, 0, 1000000, newAccounts)) {
+                error = "--new-accounts wants accounts an hour from 0 (no limit) to 1000000, not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--event-rate") {
             if (!value(v)) return false;
             double n = 0;
@@ -174,6 +196,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         }
     }
     if (!dataGiven) o.config.dataFolder = defaultServerDataFolder();
+    o.config.abuse.newAccountsPerHour = o.config.abuse.newAccountsBurst = std::ceil(newAccounts * newAccountsScale);
     if (o.config.tlsCertFile.empty() != o.config.tlsKeyFile.empty()) {
         error = o.config.tlsCertFile.empty() ? "--tls-key needs --tls-cert (the certificate it belongs to)"
                                              : "--tls-cert needs --tls-key (the certificate's private key)";

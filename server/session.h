@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "server/token_bucket.h"
@@ -18,6 +20,16 @@
 namespace server {
 
 class Connection;
+
+// The friends of a session's chat user as the store last told them: private messages go only to
+// them. Messages wait (in order) while the store is asked.
+struct KnownFriends {
+    std::string of;  // the chat user they belong to
+    std::unordered_set<std::string> ids;
+    TokenBucket::Clock::time_point at{};  // when the store answered; never: not known
+    bool asking = false;
+    std::vector<std::pair<std::string, std::string>> waiting;  // target, message
+};
 
 class Session : public services::RoomSink, public services::ChatSink {
 public:
@@ -50,6 +62,11 @@ public:
     // What it may still raise in its room: events and their bytes.
     TokenBucket events, eventBytes;
     TokenBucket::Clock::time_point lastRefusal{};
+    KnownFriends friends;
+    // How far behind its client stays: every frame up to `behindMark` was in the stream at
+    // `behindSince`; once the client acknowledges them the mark moves on.
+    uint64_t behindMark = 0;
+    TokenBucket::Clock::time_point behindSince{};
 
 private:
     std::string id_;

@@ -53,6 +53,7 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         Session* s = it->second.get();
         s->detachedFor = 0;
         hub_.rooms().setPaused(s->roomConnection, s->appPaused);
+        hub_.rooms().setAway(s->roomConnection, false);
         a.session = s;
         a.welcome.sessionId = s->id();
         a.welcome.resumed = true;
@@ -120,6 +121,7 @@ void SessionTable::detached(Session& s) {
     s.detachedFor = 0;
     // A session without its socket counts as an app in the background: the room's time-out runs.
     hub_.rooms().setPaused(s.roomConnection, true);
+    hub_.rooms().setAway(s.roomConnection, true);
 }
 
 void SessionTable::signedIn(Session& s, const std::string& account) {

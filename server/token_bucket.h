@@ -22,6 +22,11 @@ struct TokenBucket {
         tokens -= cost;
         return true;
     }
+    // Whether take() would succeed now, without taking.
+    bool holds(double burst, double perSecond, double cost, Clock::time_point now) const {
+        return at == Clock::time_point{} ||
+               std::min(burst, tokens + std::chrono::duration<double>(now - at).count() * perSecond) >= cost;
+    }
     bool full(double burst, double perSecond, Clock::time_point now) const {
         return tokens + std::chrono::duration<double>(now - at).count() * perSecond >= burst;
     }

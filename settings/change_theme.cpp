@@ -110,17 +110,13 @@ void ChangeTheme::watchVideo(int adpos) {
 void ChangeTheme::Theme1() { watchVideo(1); }
 void ChangeTheme::Theme2() { watchVideo(2); }
 
-void ChangeTheme::unlock(settings::ThemeCard& c, const char* unlockKey) {
+void ChangeTheme::unlock(settings::ThemeCard& c, const char* unlockKey, const char* themeKey) {
     device().prefs().setInt(unlockKey, 1);
-    show(c.applyButton, true);
-    markOff(c);
-    tint(c, 255);
-    if (c.button) c.button->interactable = false;
-    show(c.videoBadge, false);
+    showCard(c, unlockKey, themeKey, 255);  // the unlocked look: no lock, no video offer, Apply
 }
 
-void ChangeTheme::ChangeTheme1() { unlock(card1, "UnlockTheme1"); }
-void ChangeTheme::ChangeTheme2() { unlock(card2, "UnlockTheme2"); }
+void ChangeTheme::ChangeTheme1() { unlock(card1, "UnlockTheme1", "Theme 1"); }
+void ChangeTheme::ChangeTheme2() { unlock(card2, "UnlockTheme2", "Theme 2"); }
 
 void ChangeTheme::select(settings::ThemeCard& c) {
     markOn(c, tick);

@@ -55,7 +55,7 @@ public:
 
 private:
     void showCard(settings::ThemeCard& c, const char* unlockKey, const char* themeKey, float lockedAlpha);
-    void unlock(settings::ThemeCard& c, const char* unlockKey);
+    void unlock(settings::ThemeCard& c, const char* unlockKey, const char* themeKey);
     void select(settings::ThemeCard& c);
     void offerApply(settings::ThemeCard& c);
     void watchVideo(int adpos);

@@ -2,6 +2,8 @@
 #include "app/headless/cluster.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/headless/software_renderer.h"
 #include "platform/device.h"
@@ -9,6 +11,17 @@
 
 namespace app::headless {
 namespace {
+
+// Screenshots are 1080x1920 unless LUDO_SCREENSHOT_SIZE asks for another size ("540x960"), so that
+// the gallery can show a small phone's screen as well.
+void screenshotSize(int& width, int& height) {
+    width = 1080, height = 1920;
+    const char* asked = std::getenv("LUDO_SCREENSHOT_SIZE");
+    int w = 0, h = 0;
+    char end = 0;
+    if (asked && std::sscanf(asked, "%dx%d%c", &w, &h, &end) == 2 && w >= 90 && h >= 160 && w <= 8192 && h <= 8192)
+        width = w, height = h;
+}
 
 SessionConfig headlessSession(ClusterConfig config) {
     SessionConfig s;
@@ -23,7 +36,9 @@ SessionConfig headlessSession(ClusterConfig config) {
     s.repeatableAccountIds = true;
     s.serviceDice = config.serviceDice;
     s.prepareDevice = [prepare = std::move(config.prepareDevice)](platform::Device& d) {
-        installSoftwareFrameGrabber(d);
+        int width = 0, height = 0;
+        screenshotSize(width, height);
+        installSoftwareFrameGrabber(d, width, height);
         d.services().pinLocalTime(kHeadlessLocalTime);
         if (prepare) prepare(d);
     };

@@ -32,6 +32,7 @@ struct CardLook {
     const char* line;
     Color tint;
     const char* buttonColour;
+    const char* kind;  // the menu's subtitle while the card is on show
 };
 
 // The picture in the middle of a card.
@@ -75,12 +76,12 @@ void buildGameChoiceCarousel(platform::Device& d, SceneObject* parent, float y, 
     carousel.cartoonWindow = &kit::object(d, "cartoonWindow", &strip, {540, y, 0}, kCardSize);
 
     std::vector<CardLook> cards = {
-        {"player2", "2 Players", "Quick game online", palette::kButtonGreen, "yellow"},
-        {"player4", "4 Players", "Quick game online", palette::kButtonBlue, "yellow"},
-        {"playertables", "Tables", "Pick your stake", Color::rgb(0x17a2a8), "yellow"},
-        {"playercomputer", "vs Computer", "Play against bots", palette::kButtonRed, "yellow"},
-        {"playeroff", "Offline", "Pass and play", palette::kButtonOrange, "green"},
-        {"playerprivate", "Private Room", "Friends by code", palette::kButtonPurple, "yellow"},
+        {"player2", "2 Players", "Quick game online", palette::kButtonGreen, "yellow", "Online"},
+        {"player4", "4 Players", "Quick game online", palette::kButtonBlue, "yellow", "Online"},
+        {"playertables", "Tables", "Pick your stake", Color::rgb(0x17a2a8), "yellow", "Online"},
+        {"playercomputer", "vs Computer", "Play against bots", palette::kButtonRed, "yellow", "Offline"},
+        {"playeroff", "Offline", "Pass and play", palette::kButtonOrange, "green", "Offline"},
+        {"playerprivate", "Private Room", "Friends by code", palette::kButtonPurple, "yellow", "Online"},
     };
     if (!StaticStrings::isFourPlayerModeEnabled()) cards.erase(cards.begin() + 1);
 
@@ -129,7 +130,9 @@ void buildGameChoiceCarousel(platform::Device& d, SceneObject* parent, float y, 
              : name == "playeroff" ? carousel.playeroff
                                    : carousel.playerprivate) = b;
         carousel.introImages.push_back(&card);
+        carousel.subtitles.push_back(look.kind);
     }
+    if (SceneObject* sub = d.scenes().findIncludingInactive("Subtitle")) carousel.subtitle = sub->get<platform::Text>();
 
     // One mark per card under the strip; the carousel lights the one on show.
     const float gap = 44;

@@ -151,10 +151,11 @@ void buildFeedback(platform::Device& d, SceneObject& gs, LudoGameController& boa
 
 // The local player's turns played while it is away, with the note that says so under its seat.
 void buildIdleAutoplay(platform::Device& d, GameGUIController& gui) {
-    SceneObject& note =
-        kit::picture(d, "AutoplayNote", &gui.gameObject(), {540, 1768, 0}, {460, 70}, art::kPanelDark).gameObject();
-    platform::Text& words = kit::label(d, "AutoplayNoteText", &note, {540, 1768, 0}, {430, 56},
-                                       "Autoplay \u00b7 tap to play", 36, palette::kGoldLight);
+    // In the bottom band, beside the chat button and under the local player's card.
+    const Vec3 at{205, kChatButtonY, 0};
+    SceneObject& note = kit::picture(d, "AutoplayNote", &gui.gameObject(), at, {380, 80}, art::kPanelDark).gameObject();
+    platform::Text& words =
+        kit::label(d, "AutoplayNoteText", &note, at, {350, 56}, "Autoplay \u00b7 tap to play", 36, palette::kGoldLight);
     words.oneLine = true;
     note.setActive(false);
     auto& autoplay = kit::object(d, "IdleAutoplay", &gui.gameObject(), {0, 0, 0}, {0, 0}).add<IdleAutoplay>();

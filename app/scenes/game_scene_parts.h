@@ -18,22 +18,9 @@ class LudoPathObjectController;
 namespace app::match {
 
 // Layout of the match screen on the 1080x1920 canvas.
-inline constexpr float kMinReadable = 36;              // the smallest text a player must read
-inline constexpr float kTopBarY = 85;                  // leave, prizes, tip
-inline constexpr float kRoundButton = 144;             // the leave button, as the offline table's
-inline constexpr platform::Vec2 kPrizePill{280, 104};  // a prize: place, coin and amount
-inline constexpr float kFirstPrizeX = 395, kSecondPrizeX = 685;
-inline constexpr float kSeatTopY = 262, kSeatBottomY = 1662;  // seat rows above and below the board
-inline constexpr float kAvatarX[2] = {150, 930};              // left, right seats
-inline constexpr float kDieX[2] = {335, 745};
-inline constexpr float kAvatar = 156;  // the avatar inside its ring
-inline constexpr float kCountdownRing = 196;
-inline constexpr float kDiePlate = 150, kDieFace = 112;
-inline constexpr float kDieNoteOffset = 118, kDieNoteLean = 110;  // from the die's centre to its note's
-inline constexpr float kBoardCentreX = 540;
-inline constexpr float kNameDrop = 122;              // name label below the avatar's centre
-inline constexpr float kIndicatorX[2] = {470, 610};  // turn arrows beside the dice, pointing at them
-inline constexpr platform::Vec2 kBubble{380, 130};   // a chat bubble over its seat's yard
+inline constexpr float kMinReadable = 36;           // the smallest text a player must read
+inline constexpr float kDieFace = 108;              // the die's face on its plate
+inline constexpr platform::Vec2 kBubble{380, 130};  // a chat bubble over its seat's yard
 inline constexpr platform::Vec2 kChatButton{280, 144};
 inline constexpr float kChatButtonY = 1846;
 inline constexpr float kPawn = 56;  // a pawn's picture at full size
@@ -44,7 +31,6 @@ inline constexpr float kStackUnit = board::kCell / 20;
 constexpr int cornerOfSeat(int seat) { return (3 + seat) % 4; }
 constexpr bool seatOnLeft(int seat) { return seat == 0 || seat == 1; }
 constexpr bool seatOnTop(int seat) { return seat == 1 || seat == 2; }
-constexpr float seatY(int seat) { return seatOnTop(seat) ? kSeatTopY : kSeatBottomY; }
 
 // The squares of the board, for the pawns' routes.
 struct BoardSquares {

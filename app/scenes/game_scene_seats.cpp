@@ -6,7 +6,9 @@
 #include "app/art/palette.h"
 #include "app/scenes/chat_bubble_fit.h"
 #include "app/scenes/game_scene_parts.h"
+#include "app/scenes/match_seat_line.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/seat_card.h"
 #include "app/scenes/throw_note.h"
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
@@ -36,31 +38,41 @@ platform::AudioSource& sound(platform::Device& d, SceneObject& o, const char* cl
     return a;
 }
 
-void buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
+// The seat's card: the avatar in the disc of the seat's colour with the countdown ring around it,
+// the name and the line under it (kept for marks such as a player reconnecting), and the die.
+SeatCard buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
     const std::string s = std::to_string(seat);
-    const Vec3 at{kAvatarX[seatOnLeft(seat) ? 0 : 1], seatY(seat), 0};
-    SceneObject& panel = kit::object(d, "Players" + s, &ui, at, {kCountdownRing, kCountdownRing});
+    SeatCardSpec spec;
+    spec.left = seatOnLeft(seat), spec.top = seatOnTop(seat);
+    spec.colour = palette::kPanelDarkEdge;  // tinted with the seat's colour once the match knows it
+    spec.card = "Players" + s, spec.frame = "SeatFrame" + s;
+    spec.name = "Name" + s, spec.line = "SeatLine" + s, spec.disc = "SeatDisc" + s;
+    spec.parent = &ui;
+    const SeatCard card = makeSeatCard(d, spec);
+    const Vec3 at = card.pictureAt;
+    SceneObject& panel = *card.card;
     auto& pac = panel.add<PlayerAvatarController>();
-    // A round plate under the round avatar, so nothing pokes out of the countdown ring.
+    gui.seatDiscs.push_back(card.disc);
+    // A round plate under the round avatar, so nothing pokes out of the disc.
     SceneObject& main =
-        kit::picture(d, "MainObject" + s, &panel, at, {kAvatar + 12, kAvatar + 12}, art::kCircle).gameObject();
-    pac.Avatar = &kit::picture(d, "Avatar" + s, &main, at, {kAvatar, kAvatar}, art::avatar(seat));
-    auto& avButton = kit::object(d, "PlayersAvatarsButton" + s, &main, at, {kAvatar, kAvatar}).add<platform::Button>();
-    platform::Text& name = kit::label(d, "Name" + s, &panel, {at.x, at.y + kNameDrop, 0}, {300, 48}, "", kMinReadable,
-                                      palette::kTextLight);
-    name.outlineColor = palette::kPanelDark;
-    name.oneLine = true;
-    pac.Name = &name;
-    pac.Crown = &kit::picture(d, "Crown" + s, &panel, {at.x, at.y - 96, 0}, {96, 80}, art::kCrown).gameObject();
+        kit::picture(d, "MainObject" + s, &panel, at, {kSeatPicture + 8, kSeatPicture + 8}, art::kCircle).gameObject();
+    pac.Avatar = &kit::picture(d, "Avatar" + s, &main, at, {kSeatPicture, kSeatPicture}, art::avatar(seat));
+    auto& avButton =
+        kit::object(d, "PlayersAvatarsButton" + s, &main, at, {kSeatDisc, kSeatDisc}).add<platform::Button>();
+    pac.Name = card.name;
+    auto& line = card.line->gameObject().add<MatchSeatLine>();
+    line.seat = seat;
+    line.gui = &gui;
+    pac.Crown = &kit::picture(d, "Crown" + s, &panel, {at.x, at.y - 78, 0}, {80, 66}, art::kCrown).gameObject();
     pac.Crown->setActive(false);
-    pac.Position = &kit::picture(d, "Position" + s, &panel, {at.x + 62, at.y - 62, 0}, {80, 80}, "");
+    pac.Position = &kit::picture(d, "Position" + s, &panel, {at.x + 52, at.y - 52, 0}, {68, 68}, "");
     pac.Position->gameObject().setActive(false);
     for (int p = 1; p <= 4; ++p) pac.PositionSprites.push_back(d.pictures().get("place_" + std::to_string(p)));
     // A player who left: the avatar dimmed under a clear "left" mark.
-    SceneObject& leftMark =
-        kit::picture(d, "leftRoomObject" + s, &panel, at, {kAvatar, kAvatar}, art::kCircle, Color::rgb(0x1a1240, 0.7f))
-            .gameObject();
-    kit::label(d, "leftRoomText" + s, &leftMark, at, {kAvatar, 50}, "LEFT", 40, palette::kTextLight);
+    SceneObject& leftMark = kit::picture(d, "leftRoomObject" + s, &panel, at, {kSeatPicture, kSeatPicture},
+                                         art::kCircle, Color::rgb(0x1a1240, 0.7f))
+                                .gameObject();
+    kit::label(d, "leftRoomText" + s, &leftMark, at, {kSeatPicture, 50}, "LEFT", 36, palette::kTextLight);
     leftMark.setActive(false);
     pac.leftRoomObject = &leftMark;
     pac.MainObject = &main;
@@ -72,7 +84,7 @@ void buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUICon
             if (auto* info = d.scenes().findObjectOfType<PlayerInfoController>(true)) info->ShowPlayerInfo(0);
         });
 
-    SceneObject& timerObj = kit::object(d, "PlayersTimers" + s, &ui, at, {kCountdownRing, kCountdownRing});
+    SceneObject& timerObj = kit::object(d, "PlayersTimers" + s, &ui, at, {kSeatDisc + 12, kSeatDisc + 12});
     auto& ring = timerObj.add<platform::Image>();
     ring.picture = d.pictures().get(art::kCountdownRing);
     ring.color = Color::rgb(0x66ff66);
@@ -85,13 +97,19 @@ void buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUICon
     timer.audioSources.push_back(&sound(d, timerObj, "turn", "timeWarning"));
     timerObj.setActive(false);
     gui.PlayersTimers.push_back(&timerObj);
+    // The card's frame lights while the seat's countdown runs: the seat on turn.
+    auto& frame = panel.add<SeatTurnFrame>();
+    frame.frame = card.frame;
+    frame.follows = &timerObj;
+    return card;
 }
 
-void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController& board, GameGUIController& gui) {
+void buildDie(platform::Device& d, int seat, const SeatCard& card, SceneObject& ui, LudoGameController& board,
+              GameGUIController& gui) {
     const std::string s = std::to_string(seat);
-    const Vec3 at{kDieX[seatOnLeft(seat) ? 0 : 1], seatY(seat), 0};
+    const Vec3 at = card.dieAt;
     // A round plate in the seat's colour; the grey cover of a die not on turn has the same shape.
-    platform::Image& plate = kit::picture(d, "PlayersDices" + s, &ui, at, {kDiePlate, kDiePlate}, art::kCircle);
+    platform::Image& plate = kit::picture(d, "PlayersDices" + s, &ui, at, {kSeatDie, kSeatDie}, art::kCircle);
     plate.raycastTarget = true;
     SceneObject& dieObj = plate.gameObject();
     gui.diceBackgrounds.push_back(&plate);
@@ -111,21 +129,20 @@ void buildDie(platform::Device& d, int seat, SceneObject& ui, LudoGameController
     anim.add<DiceController2>().mainDice = &die;
     anim.setActive(false);
     die.diceAnim = &anim;
-    die.notInteractable = &kit::picture(d, "notInteractable" + s, &dieObj, at, {kDiePlate, kDiePlate}, art::kCircle,
+    die.notInteractable = &kit::picture(d, "notInteractable" + s, &dieObj, at, {kSeatDie, kSeatDie}, art::kCircle,
                                         Color::rgb(0x1a1240, 0.55f))
                                .gameObject();
-    die.arrowObject =
-        &kit::picture(d, "arrowObject" + s, &dieObj, {at.x, at.y - 112, 0}, {64, 64}, art::kArrowDown).gameObject();
+    // The local player's cue: the arrow between the card and the board, where the other seats'
+    // turn arrows blink.
+    die.arrowObject = &kit::picture(d, "arrowObject" + s, &dieObj, card.arrowAt, {64, 64},
+                                    card.arrowUp ? art::kArrowUp : art::kArrowDown, palette::kGold)
+                           .gameObject();
     die.arrowObject->setActive(false);
     gui.PlayersDices.push_back(&dieObj);
     board.dice.push_back(&die);
     // "No move" and "+1" pop up beside the die, on the board's side of it, so the throw stays readable
     // (MatchFeedback).
-    // A top seat's note also leans toward the middle, clear of the seat's name.
-    Vec3 noteAt{at.x, at.y - kDieNoteOffset, 0};
-    if (seatOnTop(seat))
-        noteAt = {at.x + (at.x < kBoardCentreX ? kDieNoteLean : -kDieNoteLean), at.y + kDieNoteOffset, 0};
-    makeThrowNote(d, "ThrowNote" + s, &ui, noteAt, 50);
+    makeThrowNote(d, "ThrowNote" + s, &ui, card.noteAt, 50);
 }
 
 void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
@@ -158,8 +175,8 @@ void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIContr
 
 void buildSeat(platform::Device& d, int seat, LudoGameController& board, GameGUIController& gui) {
     SceneObject& ui = gui.gameObject();
-    buildAvatarPanel(d, seat, ui, gui);
-    buildDie(d, seat, ui, board, gui);
+    const SeatCard card = buildAvatarPanel(d, seat, ui, gui);
+    buildDie(d, seat, card, ui, board, gui);
     buildYardParts(d, seat, ui, gui);
 }
 
@@ -167,10 +184,11 @@ void buildTurnIndicators(platform::Device& d, GameGUIController& gui) {
     const std::array<std::pair<const char*, SceneObject**>, 4> tris{
         {{"triYel", &gui.triYel}, {"triGreen", &gui.triGreen}, {"triBlue", &gui.triBlue}, {"triRed", &gui.triRed}}};
     for (int i = 0; i < 4; ++i) {
-        // Beside the seat's die, pointing at it from the middle of the screen.
-        const bool left = seatOnLeft(i);
-        SceneObject& t = kit::picture(d, tris[i].first, &gui.gameObject(), {kIndicatorX[left ? 0 : 1], seatY(i), 0},
-                                      {72, 72}, left ? art::kArrowLeft : art::kArrowRight, Color::rgb(0xffeb3b))
+        // Between the seat's card and the board, pointing at its die, as on the offline table.
+        const bool top = seatOnTop(i);
+        const Vec3 at{seatDieX(seatOnLeft(i)), kSeatCardY[top ? 0 : 1] + (top ? 128.0f : -128.0f), 0};
+        SceneObject& t = kit::picture(d, tris[i].first, &gui.gameObject(), at, {64, 64},
+                                      top ? art::kArrowUp : art::kArrowDown, palette::kGold)
                              .gameObject();
         t.setActive(false);
         *tris[i].second = &t;
@@ -182,23 +200,28 @@ void buildTopBar(platform::Device& d, GameGUIController& gui) {
     gui.myTurnSource = &sound(d, ui, "turn", "myTurnSource");
     gui.oppoTurnSource = &sound(d, ui, "turn", "oppoTurnSource");
     gui.WinSound = &sound(d, ui, "win", "WinSound");
-    // A prize pill: its place, a coin and the amount (the match writes the amount).
-    auto pill = [&](const char* name, const char* textName, const char* place, float x) -> platform::Text& {
-        SceneObject& o = kit::picture(d, name, &ui, {x, kTopBarY, 0}, kPrizePill, art::kPanelDark).gameObject();
+    // The bar of both tables; its pill holds the prizes: the place, a coin and the amount (the match
+    // writes the amount).
+    const TopBar bar = makeTopBar(d, &ui, "LeaveGame", gui, "LeaveGame", "PrizePill");
+    auto prize = [&](const char* name, const char* textName, const char* place, float x) -> platform::Text& {
+        SceneObject& o = kit::object(d, name, bar.pill, {x, kTopBarY, 0}, {kTopBarPill.x / 2, kTopBarPill.y});
         kit::label(d, std::string(name) + "Place", &o, {x - 92, kTopBarY, 0}, {80, 50}, place, kMinReadable,
                    palette::kGold);
         kit::picture(d, std::string(name) + "Coin", &o, {x - 30, kTopBarY, 0}, {56, 56}, "icon_coin");
         return kit::label(d, textName, &o, {x + 62, kTopBarY, 0}, {140, 60}, "", 42, palette::kTextLight);
     };
-    gui.firstPrizeText = &pill("firstPrizeObject", "firstPrizeText", "1st", kFirstPrizeX);
-    gui.firstPrizeObject = ui.findChild("firstPrizeObject");
-    gui.secondPrizeText = &pill("SecondPrizeObject", "secondPrizeText", "2nd", kSecondPrizeX);
-    gui.SecondPrizeObject = ui.findChild("SecondPrizeObject");
+    gui.firstPrizeText = &prize("firstPrizeObject", "firstPrizeText", "1st", 540 - kTopBarPill.x / 4);
+    gui.firstPrizeObject = bar.pill->findChild("firstPrizeObject");
+    gui.secondPrizeText = &prize("SecondPrizeObject", "secondPrizeText", "2nd", 540 + kTopBarPill.x / 4);
+    gui.SecondPrizeObject = bar.pill->findChild("SecondPrizeObject");
+    // Between the prizes: a thin divider.
+    gui.prizeDivider = &kit::picture(d, "PrizeDivider", bar.pill, {540, kTopBarY, 0}, {4, kTopBarPill.y - 40}, "",
+                                     palette::kPanelDarkEdge)
+                            .gameObject();
 
-    kit::iconButton(d, "LeaveGame", &ui, {90, kTopBarY, 0}, kRoundButton, "red", "icon_back", gui, "LeaveGame");
-    SceneObject& tip =
-        kit::iconButton(d, "TIPButton", &ui, {990, kTopBarY, 0}, kRoundButton, "orange", "icon_info", gui, "TIPButton")
-            .gameObject();
+    SceneObject& tip = kit::iconButton(d, "TIPButton", &ui, {kTopBarRightX, kTopBarY, 0}, kTopBarButton, "orange",
+                                       "icon_info", gui, "TIPButton")
+                           .gameObject();
     tip.setActive(false);
     gui.TIPButtonObject = &tip;
     SceneObject& tipPanel = kit::picture(d, "TIPObject", &ui, {540, 960, 0}, {820, 420}, art::kPanel).gameObject();

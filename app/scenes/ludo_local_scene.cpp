@@ -14,6 +14,7 @@
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
+#include "app/scenes/seat_card.h"
 #include "app/scenes/table_feedback.h"
 #include "app/scenes/throw_note.h"
 #include "app/scenes/turn_banner.h"
@@ -59,9 +60,7 @@ const char* labelFor(int colour) {
 }
 
 // Layout of the table on the 1080x1920 canvas.
-constexpr float kCornerY[2] = {255, 1665};  // top, bottom rows of player corners
-constexpr Vec2 kCornerSize{520, 190};
-constexpr float kDieSize = 150;
+constexpr float kDieSize = kSeatDie;
 constexpr float kPawnSize = 64;     // canvas units at full size
 constexpr float kStatusY = 1842;    // the status line in the band under the bottom corners
 constexpr float kMinReadable = 36;  // the smallest text a player must read
@@ -236,52 +235,43 @@ platform::Text& ruleLabel(platform::Device& d, const char* name, SceneObject* pa
 
 struct CornerParts {
     platform::Image* slot = nullptr;
-    Vec3 die{};
+    Vec3 note{};
 };
 
 CornerParts buildCorner(platform::Device& d, GameScript& table, int colour) {
     const ColourLook& look = kLooks[colour];
     const palette::Tones& tones = palette::kPlayers[colour];
     const GameScript::ColourMembers& m = GameScript::colourMembers(colour);
-    const float cx = look.left ? 270 : 810;
-    const float cy = kCornerY[look.top ? 0 : 1];
     const std::string lower = look.lower;
     const std::string title = look.title;
-    // The die sits on the side of the corner nearer the middle of the screen, the badge on the outer side.
-    const float side = look.left ? 1 : -1;
-    const float dieX = cx + side * 152;
-    const float badgeX = cx - side * 198;
-    const float nameX = cx - side * 32;
-
-    table.*m.frame = &kit::picture(d, "frame" + title, nullptr, {cx, cy, 0}, {kCornerSize.x + 22, kCornerSize.y + 22},
-                                   art::kRoundedWhite, palette::kGold)
-                          .gameObject();
-    // The card and everything on it; a colour out of play keeps its objects but shows no card.
-    SceneObject& card =
-        kit::picture(d, lower + "Corner", nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
-    kit::picture(d, lower + "CornerBadge", &card, {badgeX, cy, 0}, {92, 92}, art::kCircle, tones.base);
-    kit::picture(d, lower + "CornerPawn", &card, {badgeX, cy - 2, 0}, {74, 74}, art::pawn(lower));
+    SeatCardSpec spec;
+    spec.left = look.left, spec.top = look.top;
+    spec.colour = tones.base;
+    spec.card = lower + "Corner", spec.frame = "frame" + title;
+    spec.name = lower + "CornerName", spec.line = lower + "CornerHint", spec.disc = lower + "CornerBadge";
+    const SeatCard seat = makeSeatCard(d, spec);
+    // The frame is the table's turn cue: it lights the corner of the colour on turn.
+    table.*m.frame = seat.frame;
+    SceneObject& card = *seat.card;
+    // Offline seats have no pictures of their own: the colour's pawn on a white token.
+    kit::picture(d, lower + "CornerToken", &card, seat.pictureAt, {kSeatPicture, kSeatPicture}, art::kCircle);
+    kit::picture(d, lower + "CornerPawn", &card, {seat.pictureAt.x, seat.pictureAt.y - 2, 0}, {92, 92},
+                 art::pawn(lower));
     table.*kLabels[colour].corner =
-        &ruleLabel(d, kLabels[colour].cornerName, &card, {nameX, cy - 22, 0}, labelFor(colour));
-    platform::Text& cornerName = kit::label(d, lower + "CornerName", &card, {nameX, cy - 24, 0}, {250, 60},
-                                            seatName(colour), 40, palette::kTextLight);
-    cornerName.outlineColor = tones.dark;
-    cornerName.oneLine = true;
-    platform::Text& hint = kit::label(d, lower + "CornerHint", &card, {nameX, cy + 34, 0}, {250, 44}, "", kMinReadable,
-                                      palette::kGoldLight, false);
-    hint.oneLine = true;
-    hint.gameObject().add<CornerHint>().colour = colour;
+        &ruleLabel(d, kLabels[colour].cornerName, &card, seat.name->gameObject().position(), labelFor(colour));
+    seat.name->text = seatName(colour);
+    seat.name->outlineColor = tones.dark;
+    seat.line->gameObject().add<CornerHint>().colour = colour;
     CornerParts parts;
     // The slot under the die shows the colour's last throw while the die is elsewhere.
-    parts.slot = &kit::picture(d, lower + "DieSlot", &card, {dieX, cy, 0}, {kDieSize - 6, kDieSize - 6},
-                               art::diceFace(0), Color{1, 1, 1, 0.4f});
-    parts.die = {dieX, cy, 0};
+    parts.slot = &kit::picture(d, lower + "DieSlot", &card, seat.dieAt, {kDieSize - 6, kDieSize - 6}, art::diceFace(0),
+                               Color{1, 1, 1, 0.4f});
+    parts.note = seat.noteAt;
     card.setActive(inPlay(colour));
-    table.*m.diceAnchor = &kit::object(d, lower + "DiceRollPos", nullptr, {dieX, cy, 0}, {kDieSize, kDieSize});
+    table.*m.diceAnchor = &kit::object(d, lower + "DiceRollPos", nullptr, seat.dieAt, {kDieSize, kDieSize});
     // The blinking indicator points at the die from the board's side.
-    const float arrowY = look.top ? cy + 128 : cy - 128;
-    table.*m.indicator = &kit::picture(d, "tri" + title, nullptr, {dieX, arrowY, 0}, {64, 64},
-                                       look.top ? art::kArrowUp : art::kArrowDown, palette::kGold)
+    table.*m.indicator = &kit::picture(d, "tri" + title, nullptr, seat.arrowAt, {64, 64},
+                                       seat.arrowUp ? art::kArrowUp : art::kArrowDown, palette::kGold)
                               .gameObject();
     return parts;
 }
@@ -397,9 +387,9 @@ void buildConfirm(platform::Device& d, GameScript& table) {
 void buildInfoCard(platform::Device& d, TableFeedback& feedback, int corner, bool lastThrow) {
     const ColourLook& look = kLooks[corner];
     const float cx = look.left ? 270 : 810;
-    const float cy = kCornerY[look.top ? 0 : 1];
+    const float cy = kSeatCardY[look.top ? 0 : 1];
     const std::string name = lastThrow ? "LastThrowCard" : "TurnCard";
-    SceneObject& card = kit::picture(d, name, nullptr, {cx, cy, 0}, kCornerSize, art::kPanelDark).gameObject();
+    SceneObject& card = kit::picture(d, name, nullptr, {cx, cy, 0}, kSeatCard, art::kPanelDark).gameObject();
     kit::label(d, name + "Title", &card, {cx + 70, cy - 40, 0}, {300, 50}, lastThrow ? "Last throw" : "On turn",
                kMinReadable, palette::kTextMuted, false);
     platform::Text& who =
@@ -420,8 +410,6 @@ void buildFeedback(platform::Device& d, GameScript& table, TableFeedback& feedba
     for (int c = 0; c < offline::kColours; ++c) {
         feedback.names[c] = seatName(c);
         feedback.slot[c] = corners[c].slot;
-        // "No move" and "+1" pop up over the corner's die, drawn above it.
-        feedback.note[c] = &makeThrowNote(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].die, 52);
     }
     for (int p = 0; p < offline::kPawns; ++p)
         feedback.looks[p] = table.pawn(p)->findChild(table.pawn(p)->name() + "Look");
@@ -436,6 +424,9 @@ void buildFeedback(platform::Device& d, GameScript& table, TableFeedback& feedba
         buildInfoCard(d, feedback, c, !lastThrowShown);
         lastThrowShown = true;
     }
+    // "No move" and "+1" pop up beside the corner's die, drawn over the cards.
+    for (int c = 0; c < offline::kColours; ++c)
+        feedback.note[c] = &makeThrowNote(d, std::string(kLooks[c].lower) + "ThrowNote", nullptr, corners[c].note, 52);
 }
 
 void sceneSource(platform::Device& d, const char* name, const char* clip) {
@@ -459,9 +450,9 @@ void buildLudoLocal(platform::Device& d) {
     sceneSource(d, "Diceaudio", "dice");
     sceneSource(d, "pawnaudio", "pawn");
 
-    kit::label(d, "Title", nullptr, {540, 80, 0}, {600, 100}, "LUDO", 84, palette::kGold).outlineColor =
-        palette::kGoldDark;
-    kit::iconButton(d, "ExitMethod", nullptr, {90, 80, 0}, 144, "red", "icon_back", table, "ExitMethod");
+    const TopBar bar = makeTopBar(d, nullptr, "ExitMethod", table, "ExitMethod", "TitlePill");
+    kit::label(d, "Title", bar.pill, {540, kTopBarY, 0}, {kTopBarPill.x - 40, 96}, "LUDO", 72, palette::kGold)
+        .outlineColor = palette::kGoldDark;
 
     std::array<CornerParts, offline::kColours> corners{};
     for (int c : {offline::kRed, offline::kBlue, offline::kGreen, offline::kYellow})

@@ -9,7 +9,9 @@
 #include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/game_choice_carousel.h"
+#include "app/scenes/help_window.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/panel_kit.h"
 #include "app/scenes/scenes.h"
 #include "app/scenes/tables_panel.h"
 #include "app/scenes/waiting_room_notices.h"
@@ -99,8 +101,10 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     platform::Image& bg = kit::picture(d, "MatchPlayersCanvas", nullptr, {540, 960, 0}, {1080, 1920}, art::kBackground);
     bg.raycastTarget = true;
     SceneObject& canvas = bg.gameObject();
-    kit::label(d, "WaitingTitle", &canvas, {540, 200, 0}, {900, 90}, "Finding players", 72, palette::kGold)
-        .outlineColor = palette::kGoldDark;
+    platform::Text& title =
+        kit::label(d, "WaitingTitle", &canvas, {540, 200, 0}, {900, 90}, "Finding players", 72, palette::kGold);
+    title.outlineColor = palette::kGoldDark;
+    seats.WaitingTitle = &title;
 
     // Opponent seats across the top, the local player at the bottom, a search strip between them.
     for (int i = 0; i < 3; ++i) {
@@ -161,6 +165,14 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     platform::Button& startPrivate = kit::textButton(d, "StartGamePrivate", &canvas, {540, 1515, 0}, {560, 170},
                                                      "green", "Start", seats, "StartGamePrivate");
     seats.startButtonPrivate = &startPrivate;
+    // Who joined a private room waits for its owner, who alone can start it.
+    SceneObject& hostNote =
+        kit::picture(d, "waitingForHost", &canvas, {540, 1515, 0}, {700, 120}, art::kPanelDark).gameObject();
+    kit::label(d, "waitingForHostText", &hostNote, {540, 1515, 0}, {640, 70}, "Waiting for the host to start", 42,
+               palette::kTextLight)
+        .oneLine = true;
+    hostNote.setActive(false);
+    seats.waitingForHost = &hostNote;
     platform::Button& leave = kit::textButton(d, "CancelWaitingForPlayer", &canvas, {540, 1680, 0}, {480, 144}, "red",
                                               "Leave room", seats, "CancelWaitingForPlayer");
     leave.gameObject().setActive(false);
@@ -196,47 +208,64 @@ void buildWaitingRoom(Device& d, InitMenuScript& menu, ControlAvatars& seats, Se
     menu.backButtonMatchPlayers = &back.gameObject();
 }
 
-void buildConfiguration(Device& d, InitMenuScript& menu, SceneObject*& configRoot,
+// One mode of the configuration: a card with a radio mark, the mode's name and a line saying what it
+// changes. The card is the mode's toggle; its "on" look is the tinted face with the filled mark.
+platform::Toggle& modeCard(Device& d, SceneObject& screen, const std::string& mode, const std::string& line, float y) {
+    constexpr platform::Vec2 kSize{840, 118};
+    platform::Image& card = kit::picture(d, "Toggle" + mode, &screen, {540, y, 0}, kSize, art::kCard);
+    card.raycastTarget = true;
+    auto& toggle = card.gameObject().add<platform::Toggle>();
+    auto mark = [&](SceneObject& parent, const std::string& name, platform::Color ring) {
+        kit::picture(d, name, &parent, {180, y, 0}, {62, 62}, art::kCircle, ring);
+        kit::picture(d, name + "Hole", &parent, {180, y, 0}, {48, 48}, art::kCircle);
+    };
+    mark(card.gameObject(), "ModeMark" + mode, palette::kTextMuted);
+    // The chosen look covers the card: a green edge, a light face and a filled mark.
+    SceneObject& on = kit::object(d, "ToggleOn" + mode, &card.gameObject(), {540, y, 0}, kSize);
+    kit::picture(d, "ToggleOnEdge" + mode, &on, {540, y, 0}, kSize, art::kRoundedWhite, palette::kButtonGreen);
+    kit::picture(d, "ToggleOnFace" + mode, &on, {540, y, 0}, {kSize.x - 12, kSize.y - 12}, art::kRoundedWhite,
+                 platform::Color::rgb(0xeefaf0));
+    mark(on, "ModeMarkOn" + mode, palette::kButtonGreen);
+    kit::picture(d, "ModeMarkDot" + mode, &on, {180, y, 0}, {30, 30}, art::kCircle, palette::kButtonGreen);
+    toggle.graphic = &on;
+    on.setActive(false);
+    kit::label(d, "ModeName" + mode, &card.gameObject(), {585, y - 24, 0}, {690, 56}, mode, 44, palette::kText).align =
+        platform::TextAlign::Left;
+    platform::Text& what = kit::label(d, "ModeLine" + mode, &card.gameObject(), {585, y + 27, 0}, {690, 46}, line, 34,
+                                      palette::kTextMuted, false);
+    what.align = platform::TextAlign::Left;
+    what.oneLine = true;
+    return toggle;
+}
+
+void buildConfiguration(Device& d, InitMenuScript& menu, HelpWindow& rules, SceneObject*& configRoot,
                         GameConfigrationController*& configOut) {
-    SceneObject& screen = popup(d, "GameConfigurationScreen", 960, {940, 1300}, "Two Players");
+    // The card is shorter for a quick game, which has no join-by-code entry at its foot.
+    constexpr float kTop = 300, kFull = 1320, kShort = 1150;
+    SceneObject& screen = popup(d, "GameConfigurationScreen", kTop + kFull / 2, {940, kFull}, "Two Players");
     auto& config = screen.add<GameConfigrationController>();
     config.TitleText = screen.findChild("GameConfigurationScreenTitle")->get<platform::Text>();
     menu.TitleText = config.TitleText;
 
-    platform::Image& logo = kit::picture(d, "logo", &screen, {540, 520, 0}, {220, 220}, art::pawn("green"));
+    platform::Image& logo = kit::picture(d, "logo", &screen, {540, 450, 0}, {140, 140}, art::pawn("green"));
     menu.logo = &logo.gameObject();
-    platform::Text& roomInfo = kit::label(d, "roompopup", &screen, {540, 520, 0}, {820, 140},
+    platform::Text& roomInfo = kit::label(d, "roompopup", &screen, {540, 445, 0}, {820, 110},
                                           "Create a room and share its code with friends", 40, palette::kText, false);
     roomInfo.gameObject().setActive(false);
     menu.roompopup = &roomInfo.gameObject();
 
+    // The modes: one choice of three, each saying what it changes; the rules screen tells more.
+    kit::label(d, "ModeCaption", &screen, {540, 555, 0}, {500, 56}, "Game mode", 40, palette::kTextMuted);
+    kit::iconButton(d, "ModeRules", &screen, {880, 555, 0}, 84, "purple", "icon_info", rules, "Open");
     static const char* const kModeNames[] = {"Classic", "Quick", "Master"};
-    // What each mode changes, in a line a player reads at a glance.
     static const char* const kModeLines[] = {"All four pawns home to win", "First pawn home wins; capture to open home",
                                              "Capture to open home; pairs block the way"};
-    for (int i = 0; i < 3; ++i) {
-        const float y = 700.0f + i * 130.0f;
-        platform::Image& box =
-            kit::picture(d, std::string("Toggle") + kModeNames[i], &screen, {300, y, 0}, {130, 80}, art::kToggleOff);
-        box.raycastTarget = true;
-        auto& toggle = box.gameObject().add<platform::Toggle>();
-        toggle.graphic = &kit::picture(d, std::string("ToggleOn") + kModeNames[i], &box.gameObject(), {300, y, 0},
-                                       {130, 80}, art::kToggleOn)
-                              .gameObject();
-        toggle.graphic->setActive(false);
-        // Only one mode at a time: turning one on turns the others off.
-        config.Toggles.push_back(&toggle);
-        kit::label(d, std::string("ModeName") + kModeNames[i], &screen, {680, y - 22, 0}, {600, 60}, kModeNames[i], 46,
-                   palette::kText)
-            .align = platform::TextAlign::Left;
-        platform::Text& line = kit::label(d, std::string("ModeLine") + kModeNames[i], &screen, {680, y + 28, 0},
-                                          {600, 44}, kModeLines[i], 30, palette::kTextMuted, false);
-        line.align = platform::TextAlign::Left;
-        line.oneLine = true;
-    }
+    for (int i = 0; i < 3; ++i)
+        config.Toggles.push_back(&modeCard(d, screen, kModeNames[i], kModeLines[i], 655.0f + i * 130.0f));
     for (std::size_t i = 0; i < config.Toggles.size(); ++i) {
         platform::Toggle* self = config.Toggles[i];
         auto others = config.Toggles;
+        // Only one mode at a time: turning one on turns the others off.
         self->onValueChanged.add([self, others](bool on) {
             if (!on) return;
             for (platform::Toggle* t : others)
@@ -251,24 +280,30 @@ void buildConfiguration(Device& d, InitMenuScript& menu, SceneObject*& configRoo
         });
     }
 
-    kit::label(d, "StakeCaption", &screen, {540, 1080, 0}, {600, 60}, "Stake", 44, palette::kTextMuted);
-    kit::picture(d, "StakeCard", &screen, {540, 1180, 0}, {420, 130}, art::kPanelDark);
-    kit::picture(d, "StakeCoin", &screen, {400, 1180, 0}, {80, 80}, "icon_coin");
-    config.bidText = &kit::label(d, "bidText", &screen, {570, 1180, 0}, {260, 90}, "500", 60, palette::kGold);
-    config.MinusButton = &signButton(d, "DecreaseBid", &screen, {220, 1180, 0}, "red", "-", config, "DecreaseBid");
-    config.PlusButton = &signButton(d, "IncreaseBid", &screen, {860, 1180, 0}, "green", "+", config, "IncreaseBid");
+    kit::label(d, "StakeCaption", &screen, {540, 1035, 0}, {600, 56}, "Stake", 40, palette::kTextMuted);
+    kit::picture(d, "StakeCard", &screen, {540, 1130, 0}, {420, 130}, art::kPanelDark);
+    kit::picture(d, "StakeCoin", &screen, {400, 1130, 0}, {80, 80}, "icon_coin");
+    config.bidText = &kit::label(d, "bidText", &screen, {570, 1130, 0}, {260, 90}, "500", 60, palette::kGold);
+    config.MinusButton = &signButton(d, "DecreaseBid", &screen, {220, 1130, 0}, "red", "-", config, "DecreaseBid");
+    config.PlusButton = &signButton(d, "IncreaseBid", &screen, {860, 1130, 0}, "green", "+", config, "IncreaseBid");
 
     platform::Button& start =
-        kit::textButton(d, "startGame", &screen, {540, 1390, 0}, {560, 170}, "green", "Play", config, "startGame");
+        kit::textButton(d, "startGame", &screen, {540, 1300, 0}, {560, 170}, "green", "Play", config, "startGame");
     config.btnTxt = start.gameObject().get<platform::Text>();
     menu.BtnNameChangeText = config.btnTxt;
-    platform::Button& join = kit::textButton(d, "privateRoomJoin", &screen, {540, 1540, 0}, {480, 120}, "blue",
+    platform::Button& join = kit::textButton(d, "privateRoomJoin", &screen, {540, 1480, 0}, {480, 130}, "blue",
                                              "Join by code", menu, "closePopup24");
     join.gameObject().setActive(false);
     config.privateRoomJoin = &join.gameObject();
     menu.startBtn = &join.gameObject();
-    platform::Button& close = kit::iconButton(d, "backBtn1", &screen, {940, 370, 0}, 120, "red", "icon_close", menu,
-                                              "closeGameConfiguration");
+    auto& fit = screen.add<panels::CardFitsEntry>();
+    fit.card = screen.findChild("GameConfigurationScreenCard");
+    fit.entry = &join.gameObject();
+    fit.top = kTop;
+    fit.fullHeight = kFull;
+    fit.shortHeight = kShort;
+    platform::Button& close = kit::iconButton(d, "backBtn1", &screen, {940, kTop + 60, 0}, 120, "red", "icon_close",
+                                              menu, "closeGameConfiguration");
     menu.backBtn1 = &close.gameObject();
     menu.GameConfigurationScreen = &screen;
     configRoot = &screen;
@@ -352,6 +387,8 @@ void buildMenuScene(Device& d) {
     auto& localManager = local.add<LocalManager>();
     buildGameChoiceCarousel(d, &menuCanvas, 1150, menu, localManager);
 
+    HelpWindow& rules = addRulesWindow(d);
+
     // --- rewards and account: video, link, tell a friend, settings, switch user ---
     constexpr float kRowY = 1618;
     platform::Button& video =
@@ -380,6 +417,10 @@ void buildMenuScene(Device& d) {
         .gameObject()
         .add<InviteRewardTextScript>();
 
+    // The rules of the three modes, under the shop.
+    kit::iconButton(d, "RulesButton", &menuCanvas, {130, 700, 0}, 120, "purple", "icon_info", rules, "Open");
+    kit::label(d, "RulesCaption", &menuCanvas, {130, 792, 0}, {230, 50}, "Rules", 36, palette::kTextLight);
+
     // The tables panel covers the menu; the popups open over it.
     addTablesPanel(d, menu);
 
@@ -395,7 +436,7 @@ void buildMenuScene(Device& d) {
 
     SceneObject* configScreen = nullptr;
     GameConfigrationController* config = nullptr;
-    buildConfiguration(d, menu, configScreen, config);
+    buildConfiguration(d, menu, rules, configScreen, config);
     buildCodeDialog(d, menu, *configScreen);
 
     SceneObject& change = popup(d, "changeDialog", 900, {900, 760}, "Your name");
@@ -437,16 +478,20 @@ void buildMenuScene(Device& d) {
     kit::iconButton(d, "closeRateWindow", &rate, {920, 660, 0}, 110, "red", "icon_close", menu, "closeRateWindow");
     menu.rateWindow = &rate;
 
-    // --- profile editor ---
-    SceneObject& profile = popup(d, "EditProfile", 860, {960, 1160}, "Profile");
+    // --- profile editor: the chosen picture large, the name, then every picture to choose from ---
+    SceneObject& profile = popup(d, "EditProfile", 880, {960, 1180}, "Profile");
     auto& editor = profile.add<EditProfileController>();
     editor.panel = &profile;
-    editor.changeName = &textField(d, "changeName", &profile, {540, 440, 0}, {760, 130}, "Name", 20);
-    editor.gridView = &kit::object(d, "gridView", &profile, {540, 640, 0}, {800, 600});
+    kit::picture(d, "EditPreviewRing", &profile, {540, 480, 0}, {230, 230}, art::kCircle, palette::kGold);
+    editor.preview = &kit::picture(d, "EditPreview", &profile, {540, 480, 0}, {208, 208}, art::avatar(0));
+    editor.changeName = &textField(d, "changeName", &profile, {540, 680, 0}, {760, 120}, "Name", 20);
+    kit::label(d, "EditPictureCaption", &profile, {540, 772, 0}, {760, 56}, "Choose your picture", 40,
+               palette::kTextMuted);
+    editor.gridView = &kit::object(d, "gridView", &profile, {540, 915, 0}, {800, 400});
     editor.PlayerNameMain = &name;
     editor.PlayerAvatarMain = &avatar;
-    kit::textButton(d, "Save", &profile, {540, 1260, 0}, {440, 150}, "green", "Save", editor, "Save");
-    kit::iconButton(d, "CloseEditProfile", &profile, {970, 290, 0}, 110, "red", "icon_close", editor, "Close");
+    kit::textButton(d, "Save", &profile, {540, 1330, 0}, {440, 150}, "green", "Save", editor, "Save");
+    kit::iconButton(d, "CloseEditProfile", &profile, {970, 330, 0}, 110, "red", "icon_close", editor, "Close");
     avatar.gameObject().add<platform::Button>().addListener(editor, "OpenEditor");
 
     // --- waiting room and invitation dialog ---
@@ -476,6 +521,13 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
+    // The first time a player opens an online game, its "how to play" comes up over the screen the
+    // card opened (before any match: a match's turn clock would run while the player reads).
+    HelpWindow& howToPlay = addHowToPlay(d, true);
+    for (const char* card : {"player2", "player4", "playertables", "playercomputer", "playerprivate"})
+        if (SceneObject* o = d.scenes().findIncludingInactive(card))
+            if (auto* b = o->get<platform::Button>()) b->addListener(howToPlay, "OpenOnce");
+    rules.panel->setAsLastSibling();
     kit::object(d, "PlayAgainStarter", nullptr, {0, 0, 0}, {0, 0}).add<PlayAgainStarter>();
     (void)config;
 }

@@ -4,6 +4,7 @@
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
 #include "app/scenes/extras_scene_parts.h"
+#include "app/scenes/help_window.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/scenes.h"
 #include "offline/back_key_scripts.h"
@@ -72,6 +73,7 @@ void buildOfflineMenu(platform::Device& d) {
     kit::iconButton(d, "quit", &panel, {90, 80, 0}, 110, "red", "icon_back", menu, "quit");
     extras::addMenuSettingsPanel(d, 990, 80, &panel, nullptr);
     extras::addOfflineMenuAds(d);
+    addHowToPlay(d, false);  // the first time the offline game is opened
 }
 
 }  // namespace

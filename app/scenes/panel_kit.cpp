@@ -97,6 +97,17 @@ void PanelSwitch::Close() {
     if (panel) panel->setActive(false);
 }
 
+void CardFitsEntry::update() {
+    if (!card || !entry) return;
+    const int shown = entry->activeSelf() ? 1 : 0;
+    if (shown == shown_) return;
+    shown_ = shown;
+    const float h = shown ? fullHeight : shortHeight;
+    const platform::Vec3 at = card->position();
+    card->setSize({card->size().x, h});
+    card->setPosition({at.x, top + h / 2, at.z});
+}
+
 void CoinsLabel::start() {
     GameManager& gm = GameManager::of(device());
     if (!gm.coinsTextShop) gm.coinsTextShop = gameObject().get<platform::Text>();
@@ -114,6 +125,7 @@ void CoinsLabel::onDestroy() {
     if (gm.coinsTextShop == gameObject().get<platform::Text>()) gm.coinsTextShop = nullptr;
 }
 
+LUDO_REGISTER_SCRIPT(CardFitsEntry)
 LUDO_REGISTER_SCRIPT(CoinsLabel)
 LUDO_REGISTER_SCRIPT(PanelSwitch)
 LUDO_REGISTER_SCRIPT(PopInOnOpen)

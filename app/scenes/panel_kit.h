@@ -69,6 +69,21 @@ public:
     void Close();
 };
 
+// Keeps a card as tall as what it shows: `fullHeight` while `entry` is shown, `shortHeight` while
+// it is hidden, its top edge staying at `top`.
+class CardFitsEntry : public platform::Script {
+    LUDO_SCRIPT(CardFitsEntry)
+public:
+    static void describe(platform::ClassBuilder<CardFitsEntry>&) {}
+    void update() override;
+    platform::SceneObject* card = nullptr;
+    platform::SceneObject* entry = nullptr;
+    float top = 0, fullHeight = 0, shortHeight = 0;
+
+private:
+    int shown_ = -1;
+};
+
 // Shows the player's coin balance; registers its label as GameManager's coinsTextShop when no screen
 // has registered one, and follows the balance as it changes.
 class CoinsLabel : public platform::Script {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/headless/temp_folder.h"
+#include "app/scenes/help_window.h"
 #include "app/scenes/scenes.h"
 #include "app/session/online_source.h"
 #include "app/session/server_setting.h"
@@ -86,6 +87,7 @@ platform::Device& Session::device(std::string_view name) {
     if (config_.testScenes) registerTestOnlyScenes(d);
     if (online_) online_->connect(d);
     if (config_.standIns) installStandIns(d, config_.adFrequencyCap);
+    if (config_.firstTimeHelp) setFirstTimeHelp(d, true);
     if (config_.standIns) installSignInStandIns(d, hub(), config_.repeatableDownloads);
     for (std::size_t i = 0; i < deviceHooks_.size(); ++i) deviceHooks_[i](d);
     return d;

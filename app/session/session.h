@@ -78,6 +78,9 @@ struct SessionConfig {
     // The ad network stand-in applies the release's frequency cap to full-screen ads (the window).
     // Off: every ad fills as the stand-in is set (headless runs and tests; a scenario can set a cap).
     bool adFrequencyCap = false;
+    // The first time each game is opened, its "how to play" comes up (the window and the browser).
+    // Off: scenes go straight into play (headless runs and tests; a scenario can turn it on).
+    bool firstTimeHelp = false;
     // The front end's part of making a device (its frame grabber, ...); runs first, with the device
     // current and its trace sink in place.
     std::function<void(platform::Device&)> prepareDevice;

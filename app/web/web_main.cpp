@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
         config.server = options.server;
         config.repeatableAccountIds = false;
         config.repeatableDownloads = false;
+        config.firstTimeHelp = true;
         run = new PageRun;
         run->session = std::make_unique<app::Session>(config);
         run->device = &run->session->device("device");

@@ -46,6 +46,7 @@ void ControlAvatars::describe(platform::ClassBuilder<ControlAvatars>& b) {
         .field("foundPlayer", &ControlAvatars::foundPlayer)
         .field("startButtonPrivate", &ControlAvatars::startButtonPrivate)
         .field("RoomIDText", &ControlAvatars::RoomIDText)
+        .field("WaitingTitle", &ControlAvatars::WaitingTitle)
         .op("StartGamePrivate", &ControlAvatars::StartGamePrivate)
         .op("CancelWaitingForPlayer", &ControlAvatars::CancelWaitingForPlayer)
         .op("cancelMatching", &ControlAvatars::cancelMatching)
@@ -88,8 +89,13 @@ void ControlAvatars::reset() {
     foundPlayer = false;
     const bool four = StaticStrings::isFourPlayerModeEnabled();
     gm.requiredPlayers = gm.type == MyGameType::TwoPlayer ? 2 : (four ? 4 : 2);
-    show(RoomIDObject, own);
-    if (own && RoomIDText) RoomIDText->text = "Fetching...";
+    // A private room shows its code to everyone in it (a friend who joined may pass it on too); the
+    // code arrives when the room is created or joined.
+    const bool priv = gm.type == MyGameType::Private;
+    show(RoomIDObject, priv);
+    if (priv && RoomIDText) RoomIDText->text = "Fetching...";
+    if (WaitingTitle) WaitingTitle->text = priv ? "Private room" : "Finding players";
+    show(waitingForHost, priv && !own);
     show(CancelButton, false);
     show(cancelGameButton, gm.type != MyGameType::Private);
     show(FailedToJoinRoomWindow, false);

@@ -41,6 +41,8 @@ public:
     platform::SceneObject* cantPlayNowOppo = nullptr;
     platform::SceneObject* longTimeMessage = nullptr;
     platform::SceneObject* messageBubble = nullptr;
+    platform::Text* WaitingTitle = nullptr;           // "Private room" or "Finding players"
+    platform::SceneObject* waitingForHost = nullptr;  // shown to those who joined a private room
     bool GameSceneLoaded = false;
     bool isFocus = true;
     bool isProcessing = false;

@@ -58,6 +58,16 @@ bool CreateProfile::pressBelongsHere() const {
     return false;
 }
 
+float CreateProfile::touchZoneTop() const {
+    // The middle of the screen, or the top edge of the card on show where the cards reach higher: a
+    // swipe on any part of the card turns it.
+    const float middle = platform::kCanvasHeight / 2;
+    if (!cartoonWindow) return middle;
+    const platform::Rect r = cartoonWindow->worldRect();
+    const float cardTop = r.y + r.h / 2 - r.h * kShownScale / 2;
+    return std::max(middle, platform::kCanvasHeight - cardTop);
+}
+
 void CreateProfile::update() {
     if (!startWelcomeScreen) return;
     const float dt = device().time().deltaTime();
@@ -75,8 +85,7 @@ void CreateProfile::update() {
     if (input.getPointerDown()) {
         const int screenHeight = static_cast<int>(platform::kCanvasHeight);
         const float aboveBottom = platform::kCanvasHeight - at.y;
-        if (aboveBottom > static_cast<float>(screenHeight / 10) && aboveBottom < screenHeight / 2.0f &&
-            pressBelongsHere()) {
+        if (aboveBottom > static_cast<float>(screenHeight / 10) && aboveBottom < touchZoneTop() && pressBelongsHere()) {
             canSwipe = true;
             mousePositionStartX = mousePositionEndX = at.x;
             dragAmount = 0;
@@ -151,6 +160,8 @@ void CreateProfile::placeCards(float dt) {
         if (pageMarks[i])
             pageMarks[i]->color =
                 static_cast<int>(i) == shown ? platform::Color::rgb(0xffc83d) : platform::Color{1, 1, 1, 0.35f};
+    if (subtitle && shown >= 0 && shown < static_cast<int>(subtitles.size()) && subtitle->text != subtitles[shown])
+        subtitle->text = subtitles[shown];
 }
 
 void CreateProfile::setChoicesTouchable(bool on) {

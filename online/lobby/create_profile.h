@@ -10,6 +10,7 @@ namespace platform {
 class Button;
 class Image;
 class SceneObject;
+class Text;
 }  // namespace platform
 
 class CreateProfile : public platform::Script {
@@ -31,6 +32,9 @@ public:
     platform::Button* playerprivate = nullptr;
     // Optional marks under the strip, one per card; the one of the card on show is lit.
     std::vector<platform::Image*> pageMarks;
+    // Optional label that names what the card on show is (one text per card, e.g. "Online").
+    platform::Text* subtitle = nullptr;
+    std::vector<std::string> subtitles;
 
     float wide = 0;
     float screenPosition = 0, lastScreenPosition = 0;
@@ -49,5 +53,7 @@ private:
     void completeSwipe();
     void setChoicesTouchable(bool on);
     bool pressBelongsHere() const;
+    // Height above the bottom edge below which a press may start a drag.
+    float touchZoneTop() const;
     void placeCards(float dt);
 };

@@ -39,20 +39,21 @@ void EditProfileController::OpenEditor() {
     for (int i = 0; i < lobby::builtInAvatarCount(); ++i)
         all.emplace_back(lobby::formatInt(i), lobby::builtInAvatar(i));
     const platform::Vec3 origin = gridView->position();
-    constexpr int columns = 4;
-    constexpr float step = 200;
+    // Two rows: four a row, or five when the social picture makes nine choices.
+    const int columns = all.size() > 8 ? 5 : 4;
+    const float step = columns == 5 ? 176 : 200, scale = step / 200;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
         const platform::Vec3 at{origin.x + (col - (columns - 1) / 2.0f) * step, origin.y + row * step, 0};
         platform::SceneObject& o = d.scenes().create("AvatarChoice" + std::to_string(i), gridView);
         o.setPosition(at);
-        o.setSize({184, 184});
+        o.setSize({184 * scale, 184 * scale});
         auto& border = o.add<platform::Image>();
         border.picture = d.pictures().get("circle");
         border.color = all[i].first == avatarIndex ? kChosen : kNotChosen;
         platform::SceneObject& pic = d.scenes().create("AvatarPicture", &o);
         pic.setPosition(at);
-        pic.setSize({160, 160});
+        pic.setSize({160 * scale, 160 * scale});
         auto& img = pic.add<platform::Image>();
         img.picture = all[i].second;
         img.raycastTarget = false;
@@ -61,12 +62,16 @@ void EditProfileController::OpenEditor() {
         button.addListener([this, index] { Choose(index); });
         buttons.push_back(&button);
         choices.push_back(all[i].first);
+        if (preview && all[i].first == avatarIndex) preview->picture = all[i].second;
     }
 }
 
 void EditProfileController::Choose(int button) {
     if (button < 0 || button >= static_cast<int>(buttons.size())) return;
     avatarIndex = choices[button];
+    if (preview)
+        if (auto* pic = buttons[button]->gameObject().findChild("AvatarPicture"))
+            if (auto* img = pic->get<platform::Image>()) preview->picture = img->picture;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (auto* border = buttons[i]->gameObject().get<platform::Image>())
             border->color = static_cast<int>(i) == button ? kChosen : kNotChosen;

@@ -25,6 +25,7 @@ public:
     std::string avatarIndex;
     platform::Text* PlayerNameMain = nullptr;
     platform::Image* PlayerAvatarMain = nullptr;
+    platform::Image* preview = nullptr;  // optional: the chosen picture, large
     std::vector<platform::Button*> buttons;
     std::vector<std::string> choices;  // the choice of each button, in the same order
 

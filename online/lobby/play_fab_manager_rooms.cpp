@@ -273,6 +273,9 @@ void PlayFabManager::OnJoinedRoom() {
     gm.avatarOpponent = nullptr;
     gm.currentPlayersCount = 1;
     if (gm.controlAvatars) gm.controlAvatars->setCancelButton();
+    // A private room's name is its code: whoever joined by it sees it in the waiting room as well.
+    if (gm.type == MyGameType::Private && gm.JoinedByID && gm.controlAvatars)
+        gm.controlAvatars->updateRoomID(room->name);
 
     if (room->playerCount() == 1) {
         roomOwner = true;

@@ -165,7 +165,10 @@ void GameGUIController::start() {
     if (secondPrizeText) secondPrizeText->text = std::to_string(secondPlacePrize);
     if (secondPlacePrize == 0 && SecondPrizeObject) {
         SecondPrizeObject->setActive(false);
-        if (firstPrizeObject) firstPrizeObject->setLocalPosition(SecondPrizeObject->localPosition());
+        // The one prize takes the middle of the bar.
+        if (prizeDivider) prizeDivider->setActive(false);
+        if (firstPrizeObject && firstPrizeObject->parent())
+            firstPrizeObject->setPosition(firstPrizeObject->parent()->position());
     }
     const bool lock = gm.mode != MyGameMode::Classic;
     gm.needToKillOpponentToEnterHome = lock;
@@ -208,6 +211,7 @@ void GameGUIController::colourBoard() {
     for (int s = 0; s < 4; ++s) {
         const platform::Color col = colour(c.seat[s]);
         if (s < static_cast<int>(diceBackgrounds.size()) && diceBackgrounds[s]) diceBackgrounds[s]->color = col;
+        if (s < static_cast<int>(seatDiscs.size()) && seatDiscs[s]) seatDiscs[s]->color = col;
         for (auto* list : {&playersPawnsColors, &playersPawnsMultiple})
             if (s < static_cast<int>(list->size()))
                 for (platform::Image* img : (*list)[s])

@@ -49,6 +49,7 @@ public:
     platform::Color colorGreen{8 / 255.f, 174 / 255.f, 30 / 255.f, 1};
     platform::SceneObject* ludoBoard = nullptr;
     std::vector<platform::Image*> diceBackgrounds;
+    std::vector<platform::Image*> seatDiscs;  // each seat card's disc, in the seat's colour
     std::vector<std::vector<platform::Image*>> playersPawnsColors, playersPawnsMultiple;
     std::vector<platform::SceneObject*> Players;
     std::vector<platform::SceneObject*> ActivePlayers;
@@ -61,6 +62,7 @@ public:
     MainControl* mc = nullptr;
     // Finish and social actions.
     platform::SceneObject *firstPrizeObject = nullptr, *SecondPrizeObject = nullptr;
+    platform::SceneObject* prizeDivider = nullptr;  // between the two prizes in the top bar
     platform::Text *firstPrizeText = nullptr, *secondPrizeText = nullptr;
     platform::AudioSource* WinSound = nullptr;
     platform::SceneObject* GameFinishWindow = nullptr;

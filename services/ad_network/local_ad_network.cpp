@@ -366,10 +366,13 @@ LocalAdNetwork::LocalAdNetwork(platform::Device& device) : device_(device), d_(s
 
 void LocalAdNetwork::showRewardToast() {
     if (platform::SceneObject* old = device_.scenes().findById(d_->toast)) device_.scenes().destroy(*old);
-    platform::SceneObject& toast = make(device_, "AdRewardToast", nullptr, {540, 1500, 0}, {820, 170}, "rounded_white",
+    // At the top edge, as a phone's notices come: over the screen's title bar for a moment, never over
+    // the rows the player reads or touches next.
+    constexpr float y = 96;
+    platform::SceneObject& toast = make(device_, "AdRewardToast", nullptr, {540, y, 0}, {760, 140}, "rounded_white",
                                         platform::Color::rgb(0x2eaa4a));
-    make(device_, "AdRewardToastIcon", &toast, {220, 1500, 0}, {110, 110}, "icon_gift");
-    text(make(device_, "AdRewardToastText", &toast, {590, 1500, 0}, {600, 80}, nullptr), "Reward earned!", 56,
+    make(device_, "AdRewardToastIcon", &toast, {250, y, 0}, {96, 96}, "icon_gift");
+    text(make(device_, "AdRewardToastText", &toast, {590, y, 0}, {560, 80}, nullptr), "Reward earned!", 52,
          platform::Color::white());
     device_.scenes().keepAlive(toast);
     d_->toast = toast.id();

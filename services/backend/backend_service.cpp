@@ -488,11 +488,17 @@ platform::FriendsResult BackendService::getFriendsList(const std::string& ticket
     platform::FriendsResult out;
     std::string me;
     if (!authorize(ticket, me, out.status)) return out;
+    out.friends = friendsOf(me, includeSocialFriends);
+    return out;
+}
+
+std::vector<platform::FriendInfo> BackendService::friendsOf(const std::string& me, bool includeSocialFriends) {
+    std::vector<platform::FriendInfo> out;
     std::set<std::string> listed{me};
     for (const auto& id : store_.friendsOf(me)) {
         const auto a = store_.accountById(id);
         if (!a) continue;
-        out.friends.push_back({a->id, a->displayName, false});
+        out.push_back({a->id, a->displayName, false});
         listed.insert(a->id);
     }
     if (!includeSocialFriends || !social_) return out;
@@ -501,7 +507,7 @@ platform::FriendsResult BackendService::getFriendsList(const std::string& ticket
     for (const auto& socialFriend : social_->friendsOf(*mine->socialId)) {
         const auto a = store_.accountBySocialId(socialFriend);
         if (!a || !listed.insert(a->id).second) continue;
-        out.friends.push_back({a->id, a->displayName, true});
+        out.push_back({a->id, a->displayName, true});
     }
     return out;
 }

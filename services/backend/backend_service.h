@@ -101,6 +101,8 @@ public:
     platform::ServiceStatus addFriend(const std::string& ticket, const std::string& friendPlayFabId);
     platform::ServiceStatus removeFriend(const std::string& ticket, const std::string& friendPlayFabId);
     platform::FriendsResult getFriendsList(const std::string& ticket, bool includeSocialFriends);
+    // The friends of an account (already signed in), as getFriendsList lists them.
+    std::vector<platform::FriendInfo> friendsOf(const std::string& accountId, bool includeSocialFriends);
     platform::TokenResult getRoomServiceToken(const std::string& ticket, const std::string& appId);
 
     // The recovery mails sent since start (also appended to the outbox file).

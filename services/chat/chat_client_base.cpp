@@ -128,6 +128,9 @@ void ChatClientBase::apply(const ChatNotice& n) {
         case K::StatusUpdate:
             notify([&](auto& l) { l.onStatusUpdate(n.user, n.userStatus, n.gotMessage, n.message); });
             break;
+        case K::Refused:
+            device_.log().warning("Chat: " + n.status.message);
+            break;
     }
 }
 

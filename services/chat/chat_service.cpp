@@ -61,6 +61,11 @@ ChatService::Connection* ChatService::connected(ChatConnectionId id) {
     return it != connections_.end() && it->second->connected ? it->second.get() : nullptr;
 }
 
+std::string ChatService::userOf(ChatConnectionId id) const {
+    const auto it = connections_.find(id);
+    return it != connections_.end() && it->second->connected ? it->second->userId : std::string();
+}
+
 void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettings& settings) {
     const auto it = connections_.find(id);
     if (it == connections_.end()) return;

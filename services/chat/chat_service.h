@@ -23,7 +23,8 @@ enum class ChatNoticeKind {
     Unsubscribed,
     ChannelMessages,
     PrivateMessage,
-    StatusUpdate
+    StatusUpdate,
+    Refused  // a request of this client was dropped (a private message to a stranger): `status` says why
 };
 
 struct ChatNotice {
@@ -77,6 +78,8 @@ public:
     void removeFriends(ChatConnectionId id, const std::vector<std::string>& userIds);
 
     std::size_t connectedUsers() const { return users_.size(); }
+    // The user a connection speaks for; empty while it is not connected.
+    std::string userOf(ChatConnectionId id) const;
 
 private:
     struct Connection;

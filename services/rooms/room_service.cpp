@@ -85,6 +85,7 @@ struct RoomService::Connection {
     int actor = 0;
     float backgroundTimeout = 60.0f;
     bool paused = false;
+    bool away = false;
     double pausedFor = 0;
     double spokeAt = 0;  // service time of its last event, or of entering its room
 };
@@ -225,6 +226,7 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
         if (std::any_of(room->members.begin(), room->members.end(),
                         [&](Connection* m) { return m->userId == c->userId; }))
             continue;
+        if (std::all_of(room->members.begin(), room->members.end(), [](Connection* m) { return m->away; })) continue;
         if (!best || room->seq < best->seq) best = room.get();
     }
     if (!best) {
@@ -294,31 +296,27 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     enterRoom(*c, r, true);
 }
 
-void RoomService::joinRoom(ConnectionId id, const std::string& name) {
+ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name) {
     Connection* c = find(id);
-    if (!c || !readyForRooms(*c, RoomNoticeKind::JoinRoomFailed)) return;
+    if (!c) return ServiceErrorCode::NotConnected;
+    if (!readyForRooms(*c, RoomNoticeKind::JoinRoomFailed))
+        return c->state == ConnState::Room ? ServiceErrorCode::Busy : ServiceErrorCode::NotConnected;
+    const auto failed = [&](ServiceErrorCode code, std::string message) {
+        fail(*c, RoomNoticeKind::JoinRoomFailed, code, std::move(message));
+        return code;
+    };
     const auto it = rooms_.find(name);
-    if (it == rooms_.end() || it->second->scope != c->scope) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomNotFound,
-             "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
-        return;
-    }
+    if (it == rooms_.end() || it->second->scope != c->scope)
+        return failed(ServiceErrorCode::RoomNotFound,
+                      "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
     Room& room = *it->second;
-    if (!room.state.isOpen) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomClosed,
-             "Game closed: the room takes no new players.");
-        return;
-    }
-    if (room.state.playerCount() >= room.state.maxPlayers) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
-        return;
-    }
-    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; })) {
-        fail(*c, RoomNoticeKind::JoinRoomFailed, ServiceErrorCode::AlreadyExists,
-             "This account is in the room already (on another device).");
-        return;
-    }
+    if (!room.state.isOpen) return failed(ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
+    if (room.state.playerCount() >= room.state.maxPlayers)
+        return failed(ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
+    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; }))
+        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     enterRoom(*c, room, false);
+    return ServiceErrorCode::Ok;
 }
 
 void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
@@ -626,6 +624,10 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
     if (!c || c->paused == paused) return;
     c->paused = paused;
     c->pausedFor = 0;
+}
+
+void RoomService::setAway(ConnectionId id, bool away) {
+    if (Connection* c = find(id)) c->away = away;
 }
 
 void RoomService::dropForBackground(Connection& c) {

@@ -55,7 +55,8 @@ public:
     void leaveLobby(ConnectionId id);
     void joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected);
     void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
-    void joinRoom(ConnectionId id, const std::string& name);
+    // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
+    platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);
     void setRoomOpen(ConnectionId id, bool open);
     void setRoomVisible(ConnectionId id, bool visible);
@@ -72,6 +73,9 @@ public:
     void setBackgroundTimeout(ConnectionId id, float seconds);
     // The client's app is paused (in the background) or runs again.
     void setPaused(ConnectionId id, bool paused);
+    // The client's link is gone (it may still come back). A random join never lands in a room
+    // whose players are all away: nobody would be there to play.
+    void setAway(ConnectionId id, bool away);
     // Moves service time: paused clients past their time-out are dropped.
     void advance(double seconds);
     double now() const { return time_; }

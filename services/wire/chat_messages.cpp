@@ -126,7 +126,7 @@ std::optional<services::ChatNotice> readChatNotice(Kind kind, std::span<const ui
     Reader r(payload);
     services::ChatNotice n;
     const uint8_t k = r.u8();
-    if (k > static_cast<uint8_t>(services::ChatNoticeKind::StatusUpdate)) return std::nullopt;
+    if (k > static_cast<uint8_t>(services::ChatNoticeKind::Refused)) return std::nullopt;
     n.kind = static_cast<services::ChatNoticeKind>(k);
     if (isMessage(n.kind) != (kind == Kind::ChatMessageNotice)) return std::nullopt;
     if (kind == Kind::ChatNotice) {

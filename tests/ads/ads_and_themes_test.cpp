@@ -110,6 +110,8 @@ TEST_F(ThemeTest, NoVideoLoadedShowsNothingAndLoadsTheNextPressShowsAndOnlyAFini
     t.runFrames(2);
     EXPECT_EQ(t->prefs().getInt("UnlockTheme1", 0), 1);
     EXPECT_TRUE(shown("Apply_theme1")) << "unlocked, not selected";
+    EXPECT_FALSE(shown("Theme1VideoBadge"));
+    EXPECT_EQ(t.find("Theme1Label")->get<platform::Text>()->text, "") << "no video offer once unlocked";
     EXPECT_TRUE(shown("DefaultMark"));
     EXPECT_FALSE(t->prefs().hasKey("Theme 1"));
     EXPECT_TRUE(t.traced("log: User rewarded with: 1 coins"));

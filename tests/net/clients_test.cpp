@@ -115,7 +115,9 @@ TEST(NetClients, MatchmakingMeetsTwoPlayersOfTheSameKeyOverTheNetwork) {
     EXPECT_TRUE(NetWorld::rooms(b).isMasterClient());
 }
 
-TEST(NetClients, ChatPrivateMessagesReachTheTargetAndTheSender) {
+// Private messages go between friends only (an invitation goes to a friend); the sender hears its
+// own message back.
+TEST(NetClients, ChatPrivateMessagesReachAFriendAndTheSenderButNoStranger) {
     NetWorld w;
     auto& a = w.addDevice("A");
     auto& b = w.addDevice("B");
@@ -143,6 +145,23 @@ TEST(NetClients, ChatPrivateMessagesReachTheTargetAndTheSender) {
         NetWorld::chat(b).service();
         return recA.connected && recB.connected;
     }));
+    // A stranger's message goes nowhere, and its sender hears why.
+    NetWorld::chat(a).sendPrivateMessage(idb, "hello stranger");
+    ASSERT_TRUE(w.until([&] {
+        NetWorld::chat(a).service();
+        return w.logged("its target is not a friend of the sender");
+    }));
+    w.frames(10);
+    EXPECT_TRUE(recB.got.empty());
+    EXPECT_TRUE(recA.got.empty());
+    bool told = false;
+    for (const auto& l : w.traces["A"])
+        told = told || l.find("Private messages go only to your friends") != std::string::npos;
+    EXPECT_TRUE(told);
+    // Once B is A's friend, the invitation reaches B (the store is asked again at once).
+    bool added = false;
+    NetWorld::backend(a).addFriend(idb, [&](const platform::ServiceStatus& st) { added = st.ok(); });
+    ASSERT_TRUE(w.until([&] { return added; }));
     NetWorld::chat(a).sendPrivateMessage(idb, "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
     ASSERT_TRUE(w.until([&] {
         NetWorld::chat(a).service();
