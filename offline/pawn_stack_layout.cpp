@@ -9,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "rules/board_rules.h"
 
 namespace offline {
 
@@ -31,7 +32,8 @@ StackSlot stackSlot(int k, int n) {
             scale, cell, cell};
 }
 
-StackSlot stackedSlot() { return {0, -0.1f * 0.8f, 0.8f, 2, 2}; }
+// A square is two stacking shifts across.
+StackSlot stackedSlot() { return {0, 2 * online::kTopPawn.dy, online::kTopPawn.scale, 2, 2}; }
 
 }  // namespace offline
 
@@ -81,12 +83,13 @@ void PawnStackLayout::update() {
             oneColour = oneColour && offline::colourOfPawn(q) == offline::colourOfPawn(p);
             ringed = ringed || (table_->border(q) && table_->border(q)->activeSelf());
         }
-        if (n >= 3 && oneColour && !ringed) {
+        if (online::drawnAsTopPawn(n, oneColour, ringed)) {
             place(p, offline::stackedSlot());
             // The last to arrive carries the group's badge.
             if (k == n - 1 && badgesUsed < badges.size() && badges[badgesUsed]) {
                 platform::SceneObject& badge = *badges[badgesUsed];
-                badge.setLocalPosition({r.anchor.x + 0.75f * shift, r.anchor.y - 0.85f * shift, r.anchor.z});
+                badge.setLocalPosition({r.anchor.x + 2 * online::kTopPawn.badgeDx * shift,
+                                        r.anchor.y + 2 * online::kTopPawn.badgeDy * shift, r.anchor.z});
                 if (!badge.activeSelf()) badge.setActive(true);
                 if (badgesUsed < badgeTexts.size() && badgeTexts[badgesUsed])
                     badgeTexts[badgesUsed]->text = n == 3 ? "3" : "4";

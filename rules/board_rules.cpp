@@ -141,6 +141,10 @@ StackSlot stackSlot(int k, int n) {
             origin + cell * static_cast<float>(k / cols) - kLift * cell / 10, cell, cell};
 }
 
+bool drawnAsTopPawn(int count, bool oneOwner, bool anyRinged) {
+    return count >= 3 && count <= 4 && oneOwner && !anyRinged;
+}
+
 void stackOrder(const SquareState& square, int localPlayerIndex, std::vector<PawnState*>& out) {
     out.clear();
     for (PawnState* p : square.pawns) {

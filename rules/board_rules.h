@@ -89,6 +89,19 @@ struct StackSlot {
     float touchW = 20, touchH = 20;
 };
 StackSlot stackSlot(int k, int n);
+
+// Three or four pawns of one player (none of them in a joint) on one square are drawn, in both
+// games, as their top pawn with a badge that counts them, unless the player must choose among them
+// (one of them is ringed): then they spread into their stackSlot places so that each can be touched.
+bool drawnAsTopPawn(int count, bool oneOwner, bool anyRinged);
+// The top pawn and its badge, in squares from the square's centre (x right, y down) and in a lone
+// pawn's size; the top pawn owns the whole square's touch area.
+struct TopPawnLook {
+    float scale = 0.8f;
+    float dy = -0.04f;  // lifted a little: the token under the pawn's body hangs below its centre
+    float badgeDx = 0.375f, badgeDy = -0.425f;
+};
+inline constexpr TopPawnLook kTopPawn{};
 // The draw order of a square's pawns: the local player's pawns last (on top). The second form
 // fills `out` (cleared first), so that a layout reuses its buffer.
 std::vector<PawnState*> stackOrder(const SquareState& square, int localPlayerIndex);

@@ -10,6 +10,7 @@
 #include "app/scenes/landing_preview.h"
 #include "app/scenes/match_feedback.h"
 #include "app/scenes/offline_scene_kit.h"
+#include "app/scenes/stack_badges.h"
 #include "app/scenes/turn_banner.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/idle_autoplay.h"
@@ -131,6 +132,10 @@ void buildPawns(platform::Device& d, SceneObject& gs, const BoardSquares& square
     board.Pawns4.assign(pawns[3].begin(), pawns[3].end());
     board.stackUnit = kStackUnit;
     board.stackTouch = board::kCell;
+    // Drawn over every pawn.
+    const StackBadges badges = makeStackBadges(d, "StackBadges", &gs, 40, 1);
+    board.stackBadges = badges.badges;
+    board.stackBadgeCounts = badges.counts;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
 #include "app/scenes/seat_card.h"
+#include "app/scenes/stack_badges.h"
 #include "app/scenes/table_feedback.h"
 #include "app/scenes/throw_note.h"
 #include "app/scenes/turn_banner.h"
@@ -170,20 +171,10 @@ void buildPawns(platform::Device& d, GameScript& table) {
     auto& layout = kit::object(d, "PawnStackLayout", nullptr, {0, 0, 0}, {0, 0}).add<PawnStackLayout>();
     layout.shift = kStackShift;
     layout.yardTouch = inUnits(2 * board::kCell);
-    // Four count badges: at most four squares can hold three pawns of one colour at once. They lie
-    // in the pawns' own space, drawn after every pawn.
-    SceneObject& badges = kit::object(d, "StackBadges", nullptr, {0, 0, 0}, {0, 0});
-    badges.setLocalScale({kSceneUnit, kSceneUnit, 1});
-    for (int b = 0; b < 4; ++b) {
-        const std::string name = "StackBadge" + std::to_string(b);
-        platform::Image& badge =
-            kit::picture(d, name, &badges, {0, 0, 0}, {inUnits(40), inUnits(40)}, art::kCircle, palette::kGold);
-        platform::Text& count = kit::label(d, name + "Count", &badge.gameObject(), {0, 0, 0},
-                                           {inUnits(40), inUnits(40)}, "", inUnits(30), palette::kText);
-        badge.gameObject().setActive(false);
-        layout.badges.push_back(&badge.gameObject());
-        layout.badgeTexts.push_back(&count);
-    }
+    // Drawn after every pawn, in the pawns' own space.
+    const StackBadges badges = makeStackBadges(d, "StackBadges", nullptr, inUnits(40), kSceneUnit);
+    layout.badges = badges.badges;
+    layout.badgeTexts = badges.counts;
 }
 
 // The labels of a colour, as the table's fields name them.

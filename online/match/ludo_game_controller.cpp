@@ -14,6 +14,7 @@
 #include "online/match/protocol/event_codes.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 void LudoGameController::describe(platform::ClassBuilder<LudoGameController>& b) {
     b.field("dice", &LudoGameController::dice);
@@ -178,13 +179,23 @@ void LudoGameController::sendFinishTurnWithDelay() {
 
 void LudoGameController::layOut(online::SquareState& square) {
     const int n = static_cast<int>(square.pawns.size());
-    if (n == 0 || !square.node) return;
+    if (!square.node) return;
     online::stackOrder(square, GameManager::of(device()).myPlayerIndex, order_);
+    bool oneOwner = true, ringed = false;
+    for (online::PawnState* p : order_) {
+        const LudoPawnController* pawn = LudoPawnController::of(p);
+        oneOwner = oneOwner && p->playerIndex == order_.front()->playerIndex && !p->inJoint();
+        ringed = ringed || (pawn->highlight && pawn->highlight->activeSelf());
+    }
+    const bool top = online::drawnAsTopPawn(n, oneOwner, ringed);
+    badgeSquare(square, top, n);
     const platform::Vec3 at = square.node->position();
+    constexpr float kSquare = 20;  // stack units a square
     for (int k = 0; k < n; ++k) {
         LudoPawnController* pawn = LudoPawnController::of(order_[k]);
         if (pawn->moving()) continue;
-        const online::StackSlot slot = online::stackSlot(k, n);
+        online::StackSlot slot = online::stackSlot(k, n);
+        if (top) slot = {0, online::kTopPawn.scale, online::kTopPawn.dy * kSquare, kSquare, kSquare};
         platform::SceneObject& o = pawn->gameObject();
         o.setPosition({at.x + slot.dx * stackUnit, at.y + slot.dy * stackUnit, at.z});
         o.setLocalScale(pawn->initScale * slot.scale);
@@ -193,6 +204,31 @@ void LudoGameController::layOut(online::SquareState& square) {
         if (stackTouch > 0 && slot.scale > 0)
             o.setSize({stackTouch * slot.touchW / 20 / slot.scale, stackTouch * slot.touchH / 20 / slot.scale});
     }
+}
+
+void LudoGameController::badgeSquare(const online::SquareState& square, bool top, int n) {
+    badgeOf_.resize(stackBadges.size(), nullptr);
+    std::size_t b = 0;
+    while (b < badgeOf_.size() && badgeOf_[b] != &square) ++b;
+    if (!top) {
+        if (b < badgeOf_.size()) {
+            badgeOf_[b] = nullptr;
+            if (stackBadges[b]) stackBadges[b]->setActive(false);
+        }
+        return;
+    }
+    if (b == badgeOf_.size()) {
+        b = 0;
+        while (b < badgeOf_.size() && badgeOf_[b]) ++b;
+        if (b == badgeOf_.size() || !stackBadges[b]) return;
+        badgeOf_[b] = &square;
+    }
+    constexpr float kSquare = 20;
+    const platform::Vec3 at = square.node->position();
+    stackBadges[b]->setPosition({at.x + online::kTopPawn.badgeDx * kSquare * stackUnit,
+                                 at.y + online::kTopPawn.badgeDy * kSquare * stackUnit, at.z});
+    stackBadges[b]->setActive(true);
+    if (b < stackBadgeCounts.size() && stackBadgeCounts[b]) stackBadgeCounts[b]->text = n == 3 ? "3" : "4";
 }
 
 LudoPawnController* LudoGameController::pawnOf(int playerIndex, int pawnIndex) const {
@@ -210,7 +246,15 @@ bool LudoGameController::atRest() const {
     return true;
 }
 
-void LudoGameController::update() { applyHeld(); }
+void LudoGameController::update() {
+    applyHeld();
+    // A stack broken up without a layout of its square (a capture, a leaver's pawns sent home).
+    for (std::size_t b = 0; b < badgeOf_.size(); ++b)
+        if (badgeOf_[b] && badgeOf_[b]->pawns.size() < 3) {
+            badgeOf_[b] = nullptr;
+            if (stackBadges[b]) stackBadges[b]->setActive(false);
+        }
+}
 
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
     if (!protocol::isBoardEvent(event.code)) return;

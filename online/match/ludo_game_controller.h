@@ -12,6 +12,9 @@
 #include "platform/script.h"
 #include "platform/services.h"
 
+namespace platform {
+class Text;
+}
 class GameDiceController;
 class GameGUIController;
 class LudoPawnController;
@@ -53,6 +56,10 @@ public:
     // keep their own rectangles); set by the scene.
     float stackUnit = 1;
     float stackTouch = 0;
+    // The count badges of stacks drawn as their top pawn (made hidden by the scene, drawn over the
+    // pawns), each with its number, and the square each shows (none while hidden).
+    std::vector<platform::SceneObject*> stackBadges;
+    std::vector<platform::Text*> stackBadgeCounts;
 
     void OnEvent(const platform::RoomEvent& event);
     // Applies a board event (50-52) now.
@@ -75,6 +82,9 @@ public:
     void update() override;
 
 private:
+    // Shows or hides the badge of `square` (n pawns, drawn as the top pawn when `top`).
+    void badgeSquare(const online::SquareState& square, bool top, int n);
+    std::vector<const online::SquareState*> badgeOf_;
     struct Listener : platform::RoomListener {
         LudoGameController* owner = nullptr;
         void onEvent(const platform::RoomEvent& e) override { owner->OnEvent(e); }

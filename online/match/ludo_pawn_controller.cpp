@@ -87,7 +87,11 @@ void LudoPawnController::Highlight(bool on) {
     auto& gm = GameManager::of(device());
     if (gm.currentPlayer && gm.currentPlayer->isBot) on = false;
     if (b) b->interactable = on;
-    if (highlight) highlight->setActive(on);
+    if (!highlight || highlight->activeSelf() == on) return;
+    highlight->setActive(on);
+    // A stack drawn as its top pawn spreads while its player must choose among them, and closes again.
+    if (online::SquareState* sq = square(); sq && ludoController && !inJoint() && !moving())
+        ludoController->layOut(*sq);
 }
 
 bool LudoPawnController::CheckIfCanMove(int steps) {

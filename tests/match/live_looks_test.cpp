@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/headless/text_raster.h"
+#include "app/scenes/board_layout.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "platform/scene.h"
@@ -19,9 +20,10 @@ bool shown(LiveMatch& m, const char* name) {
     return o && o->activeInHierarchy();
 }
 
-// Faults targeted: pawns of a stack drawn on top of each other (the rule's row of 20/n hides the
-// middle ones of four), and touch areas of a stack that overlap, so that a touch meant for one
-// ringed pawn takes another.
+// Faults targeted: pawns of a stack drawn on top of each other while the player must choose among
+// them (the rule's row of 20/n hides the middle ones of four), touch areas of a stack that overlap,
+// so that a touch meant for one ringed pawn takes another, a stack of three or four that shows no
+// count (or keeps its badge once broken up), and a top pawn that a touch on its square misses.
 TEST(MatchLooks, EveryPawnOfAStackIsVisibleAndOwnsItsTouchArea) {
     for (int n = 2; n <= 4; ++n) {
         SCOPED_TRACE(::testing::Message() << n << " pawns");
@@ -30,6 +32,19 @@ TEST(MatchLooks, EveryPawnOfAStackIsVisibleAndOwnsItsTouchArea) {
         const int me = m.me();
         for (int k = 0; k < n; ++k) m.place(me, k, 10);
         m.settle();
+        const platform::Vec3 square = m.pawn(me, 0).square()->node->position();
+        if (n >= 3) {
+            // Waiting for the throw: the top pawn over the whole square, with a badge that counts them.
+            ASSERT_TRUE(shown(m, "StackBadge0"));
+            EXPECT_EQ(m.local->scenes().find("StackBadge0Count")->get<platform::Text>()->text, std::to_string(n));
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(m.pawn(me, k).gameObject().position().x, square.x) << k;
+                EXPECT_GE(m.pawn(me, k).gameObject().worldRect().w, app::board::kCell - 0.5f) << k;
+            }
+            // The player must choose: the stack spreads.
+            for (int k = 0; k < n; ++k) m.pawn(me, k).Highlight(true);
+            EXPECT_FALSE(shown(m, "StackBadge0"));
+        }
         for (int k = 0; k < n; ++k) {
             const platform::SceneObject& a = m.pawn(me, k).gameObject();
             const platform::Rect ra = a.worldRect();
@@ -43,6 +58,13 @@ TEST(MatchLooks, EveryPawnOfAStackIsVisibleAndOwnsItsTouchArea) {
                 EXPECT_TRUE(w <= 0.01f || h <= 0.01f) << k << " and " << j << " share a touch area";
             }
         }
+        // Rings gone: a stack of three or four closes again; broken up, it shows no badge.
+        for (int k = 0; k < n; ++k) m.pawn(me, k).Highlight(false);
+        EXPECT_EQ(shown(m, "StackBadge0"), n >= 3);
+        for (int k = 1; k < n; ++k) m.place(me, k, -1);
+        m.runSeconds(0.1);
+        EXPECT_FALSE(shown(m, "StackBadge0"));
+        EXPECT_EQ(m.pawn(me, 0).gameObject().position().x, square.x);
     }
 }
 
