@@ -33,6 +33,10 @@ inline constexpr uint8_t MatchTerms = 185;
 // "kind;amount;balance;place;refusal" (kind "stake", "prize" or "refund"; amount the change of the
 // balance, balance what it is now; place for a prize, else 0; refusal empty unless it was refused).
 inline constexpr uint8_t CoinsSettled = 186;
+// A device tells the service the place its player finished in, right after its FinishedGame:
+// integer; not relayed. The service reads it only where it could not see the place itself (the bots'
+// finishes after a departure), and only within the places the match still allows.
+inline constexpr uint8_t FinishPlace = 187;
 
 // Events raised by the service itself carry this actor number (no player has it).
 inline constexpr int ServiceActor = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,8 @@ private:
     // What the referee's match now owes: stakes at its start, prizes of new places, refunds.
     void settleCoins(Room& room);
     void askSettlement(const std::string& roomName, MatchCoins coins);
+    // A finisher's own word on its place (FinishPlace), or its departure without one.
+    void placeClaimed(Room& room, const std::string& userId, std::optional<int> place);
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

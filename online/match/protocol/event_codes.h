@@ -33,6 +33,7 @@ enum class EnumPhoton : uint8_t {
     MatchTerms = 185,
     // The service's settlement of the player's coins (online/match/match_coins.h).
     CoinsSettled = 186,
+    FinishPlace = 187,
 };
 
 namespace protocol {
