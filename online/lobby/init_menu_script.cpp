@@ -45,6 +45,8 @@ bool& InitMenuScript::boolPrivate() {
 void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
     b.field("poup2k4", &InitMenuScript::poup2k4)
         .field("videoRewardNotice", &InitMenuScript::videoRewardNotice)
+        .field("dailyRewardPanel", &InitMenuScript::dailyRewardPanel)
+        .field("dailyRewardText", &InitMenuScript::dailyRewardText)
         .staticField("boolPrivate", &InitMenuScript::boolPrivate)
         .op("beforeShowGameConfirescreen", &InitMenuScript::beforeShowGameConfirescreen)
         .op("GamePlayerBtnselect0", &InitMenuScript::GamePlayerBtnselect0)
@@ -66,6 +68,7 @@ void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
         .op("QuitApp", &InitMenuScript::QuitApp)
         .op("closeRateWindow", &InitMenuScript::closeRateWindow)
         .op("closeDialog", &InitMenuScript::closeDialog)
+        .op("closeDailyReward", &InitMenuScript::closeDailyReward)
         .op("TakeScreenshot", &InitMenuScript::TakeScreenshot)
         .op("switchUser", &InitMenuScript::switchUser)
         .op("confirmSwitchUser", &InitMenuScript::confirmSwitchUser)
@@ -98,6 +101,12 @@ void InitMenuScript::start() {
 
     if (playerName) playerName->text = gm.nameMy;
     if (playerAvatar && gm.avatarMy) playerAvatar->picture = gm.avatarMy;
+    if (gm.dailyRewardCoins > 0 && dailyRewardPanel) {
+        dailyRewardShown = gm.dailyRewardCoins;
+        if (dailyRewardText) dailyRewardText->text = "+" + shop::formatPrice(gm.dailyRewardCoins);
+        show(dailyRewardPanel, true);
+        gm.dailyRewardCoins = 0;  // celebrated once
+    }
 
     gm.initMenuScript = this;
     gm.FacebookLinkButton = FacebookLinkButton;
@@ -354,6 +363,8 @@ void InitMenuScript::QuitApp() {
 
 void InitMenuScript::closeRateWindow() { show(rateWindow, false); }
 void InitMenuScript::closeDialog() { show(dialog, false); }
+
+void InitMenuScript::closeDailyReward() { show(dailyRewardPanel, false); }
 
 void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("TestScreenshot.png"); }
 

@@ -133,6 +133,7 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
     roomConfig.drawDice = config.drawDice;
+    roomConfig.secretSeed = config.secretSeed;
     roomConfig.log = config.roomLog;
     roomConfig.settle = [self, run = config.backendWork](const MatchCoins& coins,
                                                          std::function<void(const SettledCoins&)> done) {

@@ -36,6 +36,8 @@ struct HubConfig {
     std::function<void(const std::string&)> roomLog;
     // Passed to the backend: draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
+    // Passed to the room service: draws the rooms' secret dice seeds (empty: secure random).
+    std::function<std::string()> secretSeed;
     // Milliseconds that tokens are issued and checked at. Empty: the hub's own time (advance()). A
     // server that outlives restarts passes the wall clock, so that tokens keep their meaning.
     std::function<int64_t()> clock;

@@ -286,7 +286,7 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.lobbyProperties = options.lobbyProperties;
     if (config_.drawDice) {
         // The digest is published before anyone can throw; the bots' dice come from the same seed.
-        room->referee = std::make_unique<RoomReferee>(name);
+        room->referee = std::make_unique<RoomReferee>(name, config_.secretSeed ? config_.secretSeed() : std::string());
         room->state.customProperties["dh"] = room->referee->dice().commitment();
         auto& props = room->state.customProperties;
         if (const auto bt = props.find("bt"); bt != props.end())

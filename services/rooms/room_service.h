@@ -25,6 +25,9 @@ struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
     // Every room's dice are drawn by the service (commit-reveal), and throws are checked against them.
     bool drawDice = true;
+    // Draws each room's secret seed (64 hex digits). Empty: the system's secure random source, as a
+    // service must; reproducible headless runs set a fixed sequence.
+    std::function<std::string()> secretSeed;
     // Where the service's log lines go (refused events); empty: standard error.
     std::function<void(const std::string&)> log;
     // Seconds a player must have sent no event before the others may have it taken out of the room
