@@ -72,6 +72,8 @@ public:
 
     // The rows still waiting to be made.
     std::size_t pendingRows() const { return pending_.size(); }
+    // The last fetch found no friend at all (no backend friend, no social friend to invite).
+    bool hasNoFriends() const { return ids_.empty() && friendsObjects.empty() && pending_.empty(); }
 
 private:
     struct PendingRow {

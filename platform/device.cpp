@@ -141,6 +141,11 @@ std::size_t Device::nextGlobalSlot() {
 }
 
 void Device::step(float dt) {
+    frame(dt);
+    for (int k = 0; k < Time::kCatchUpFrames && impl_->time.catchingUp; ++k) frame(dt);
+}
+
+void Device::frame(float dt) {
     StepScope scope(this);
     Impl& m = *impl_;
     auto& scene = SceneAccess::of(m.scenes);

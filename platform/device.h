@@ -51,7 +51,7 @@ public:
     uint64_t serial() const { return serial_; }
     static Device* bySerial(uint64_t serial);
 
-    // Runs one frame of `dt` seconds (the frame order is in script.h).
+    // Runs one frame of `dt` seconds (the frame order is in script.h); more while time().catchingUp.
     void step(float dt);
 
     SceneManager& scenes();
@@ -96,6 +96,8 @@ public:
     void trace(std::string_view line);
 
 private:
+    void frame(float dt);
+
     struct Impl;
     struct GlobalSlot {
         void* ptr = nullptr;

@@ -16,6 +16,10 @@ public:
     // Front-end settings a scene may ask for; the window honours them, headless runs ignore them.
     int targetFrameRate = 30;
     int vSyncCount = 1;
+    // While a scene sets it, every frame step runs up to kCatchUpFrames more frames of the same
+    // length before anything is drawn: the scene catches up on what it missed, fast and unseen.
+    bool catchingUp = false;
+    static constexpr int kCatchUpFrames = 300;
 
     // Device::step only.
     void advance(float dt) {

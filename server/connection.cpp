@@ -1,6 +1,8 @@
 // Reading, reassembling and writing one connection's bytes.
 #include "server/connection.h"
 
+#include <unistd.h>
+
 #include <asio/post.hpp>
 #include <cstdio>
 
@@ -39,6 +41,55 @@ Connection::Connection(uint64_t id, tcp::socket socket, std::string address, std
     socket_.non_blocking(true, ec);
     socket_.set_option(tcp::no_delay(true), ec);
     opened_ = lastHeard_ = lastSent_ = lastPing_ = Clock::now();
+}
+
+Connection::Connection(Connection& from, tcp::socket socket, ConnectionHost& host, ConnectionShared& shared)
+    : id_(from.id_),
+      socket_(std::move(socket)),
+      address_(from.address_),
+      peer_(from.peer_),
+      transport_(std::move(from.transport_)),
+      host_(host),
+      shared_(shared),
+      state_(from.state_),
+      in_(std::move(from.in_)),
+      inStart_(from.inStart_),
+      control_(std::move(from.control_)),
+      writing_(std::move(from.writing_)),
+      writeOffset_(from.writeOffset_),
+      opened_(from.opened_),
+      lastHeard_(from.lastHeard_),
+      lastSent_(from.lastSent_),
+      lastPing_(from.lastPing_),
+      frameStarted_(from.frameStarted_) {}
+
+std::shared_ptr<Connection> Connection::moveTo(asio::io_context& io, ConnectionHost& host, ConnectionShared& shared) {
+    std::error_code ec;
+    const auto protocol = socket_.local_endpoint(ec).protocol();
+    // Releasing cancels the wait for writing, if one was under way: its handler finds this closed.
+    const auto fd = ec ? -1 : socket_.release(ec);
+    if (ec || fd < 0) {
+        state_ = ConnectionState::Closed;
+        socket_.close(ec);
+        return nullptr;
+    }
+    tcp::socket moved(io);
+    moved.assign(protocol, fd, ec);
+    if (ec) {
+        state_ = ConnectionState::Closed;
+        ::close(fd);
+        return nullptr;
+    }
+    moved.non_blocking(true, ec);
+    auto c = std::shared_ptr<Connection>(new Connection(*this, std::move(moved), host, shared));
+    state_ = ConnectionState::Closed;
+    return c;
+}
+
+void Connection::resumeAfterMove() {
+    if (writeOffset_ < writing_.size()) writeSome();
+    if (closed()) return;
+    resumeBacklog();
 }
 
 std::string Connection::name() const { return "connection " + std::to_string(id_) + " (" + peer_ + ")"; }
@@ -80,7 +131,7 @@ void Connection::onReadable() {
         lastHeard_ = Clock::now();
         const std::span<const uint8_t> bytes(shared_.scratch.data(), n);
         if (!transport_) {
-            if (!take(bytes)) return;
+            if (!take(bytes) || moving_) return;
         } else {
             std::vector<uint8_t> plain = std::move(shared_.plain);
             plain.clear();
@@ -101,7 +152,7 @@ void Connection::onReadable() {
                 return;
             }
             if (answered && !writeWaiting_ && !closed()) writeSome();
-            if (!open || closed()) return;
+            if (!open || closed() || moving_) return;
         }
         if (n < shared_.scratch.size()) break;
     }
@@ -116,7 +167,7 @@ void Connection::resumeBacklog() {
     if (closing()) return;
     backlog_ = false;
     budget_ = shared_.limits.framesPerTurn;
-    if (!take({})) return;
+    if (!take({}) || moving_) return;
     if (backlog_) {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->resumeBacklog(); });
         return;
@@ -188,7 +239,10 @@ std::optional<std::size_t> Connection::handleFrames(std::span<const uint8_t> byt
             case wire::DecodeStatus::Frame:
                 ++shared_.framesIn;
                 --budget_;
-                if (!host_.frameArrived(*this, r.frame) || closing()) return std::nullopt;
+                if (!host_.frameArrived(*this, r.frame) || closing()) {
+                    if (moving_ && !closing()) return used;  // this frame and the rest wait for the next loop
+                    return std::nullopt;
+                }
                 used += r.consumed;
                 continue;
             case wire::DecodeStatus::NeedMore:

@@ -105,6 +105,17 @@ public:
     // Writes what is queued (called by the server once per loop turn for every connection that asked).
     void flush();
 
+    // Called by the host from frameArrived (which then returns false): the connection moves to another
+    // event loop before that frame is handled. It stops reading; the frame and what follows it wait.
+    void holdForMove() { moving_ = true; }
+    bool moving() const { return moving_; }
+    // Makes the connection anew on `io` (another loop), with everything it held; this one is closed
+    // without a word to its host. Call on this connection's loop, outside its handlers (post it),
+    // then resumeAfterMove() on the new loop. Null when the socket cannot move (it is closed then).
+    std::shared_ptr<Connection> moveTo(asio::io_context& io, ConnectionHost& host, ConnectionShared& shared);
+    // On the new loop: writes what was under way, then handles the frames that waited and reads on.
+    void resumeAfterMove();
+
     // Bytes queued or handed to the socket and not yet written.
     std::size_t unwrittenBytes() const { return control_.size() + (writing_.size() - writeOffset_); }
     bool writePending() const { return writeWaiting_; }
@@ -119,6 +130,7 @@ public:
     static constexpr std::size_t kPreHelloFrameCap = 1024;
 
 private:
+    Connection(Connection& from, asio::ip::tcp::socket socket, ConnectionHost& host, ConnectionShared& shared);
     void read();
     void onReadable();
     // Takes bytes of the frame stream. False when the connection stops reading.
@@ -153,6 +165,7 @@ private:
     std::size_t writeOffset_ = 0;
     bool reading_ = false;
     bool writeWaiting_ = false;
+    bool moving_ = false;
 
     Clock::time_point opened_;
     Clock::time_point lastHeard_;

@@ -6,10 +6,13 @@
 #include <memory>
 #include <unordered_set>
 
+#include "server/address_guards.h"
+#include "server/loop_directory.h"
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
 #include "server/session.h"
 #include "server/session_table.h"
+#include "server/shared_chat.h"
 #include "services/backend/backend_service.h"
 #include "services/chat/chat_service.h"
 #include "services/hub/embedded_hub.h"
@@ -43,26 +46,45 @@ bool isLogin(wire::BackendOp op) {
 
 }  // namespace
 
-Dispatch::Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords,
-                   Log log, EventLimits events, const AbuseLimits& abuse)
+Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, AddressGuards& guards,
+                   SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events,
+                   const AbuseLimits& abuse)
     : hub_(hub),
+      rooms_(rooms),
+      chat_(chat),
       sessions_(sessions),
       store_(store),
       passwords_(passwords),
       log_(std::move(log)),
+      guards_(guards),
       events_(events),
-      abuse_(abuse),
-      roomGuessesBySession_(abuse.roomGuessesPerSession),
-      roomGuessesByAddress_(abuse.roomGuessesPerAddress),
-      signIns_(abuse, log_) {}
+      abuse_(abuse) {}
 
 void Dispatch::flushLogs() {
     limited_.flush(log_);
     eventsRefused_.flush(log_);
     guessesRefused_.flush(log_);
     privateRefused_.flush(log_);
-    signIns_.flushLogs();
+    std::lock_guard lock(guards_.lock);
+    guards_.signIns.flushLogs();
 }
+
+std::optional<int> Dispatch::otherLoopFor(Session& s, const wire::FrameView& f) {
+    if (!directory_ || (f.kind != wire::Kind::RoomJoin && f.kind != wire::Kind::RoomJoinRandom)) return std::nullopt;
+    const auto who = rooms_.readyToJoin(s.roomConnection);
+    if (!who) return std::nullopt;  // this loop's service tells the client why not
+    const auto q = wire::readRoomRequest(f.kind, f.payload);
+    if (!q) return std::nullopt;
+    std::optional<int> loop;
+    if (f.kind == wire::Kind::RoomJoin)
+        loop = rooms_.hasRoom(q->name) ? std::nullopt : directory_->loopOfRoom(q->name);
+    else
+        loop = directory_->loopForRandomJoin(who->second, who->first, q->expected);
+    if (loop && *loop == loop_) return std::nullopt;
+    return loop;
+}
+
+bool Dispatch::backendBusy(const Session& s) const { return store_.pending(s.id()) > 0 || s.passwordChecks > 0; }
 
 std::optional<wire::ErrorFrame> Dispatch::handle(Session& s, const wire::FrameView& f) {
     ++s.received;
@@ -98,10 +120,12 @@ wire::BackendReply Dispatch::busy(uint32_t id, wire::BackendOp op, const std::st
 }
 
 std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCall& call) {
-    if (call.op() == wire::BackendOp::SendAccountRecoveryEmail && !recoveryMails_.take(s.address))
+    std::lock_guard lock(guards_.lock);
+    if (call.op() == wire::BackendOp::SendAccountRecoveryEmail && !guards_.recoveryMails.take(s.address))
         return "Too many recovery mails were asked for from your address; try again in a few minutes.";
     // A signed-in device makes the identities it needs; anyone else only a few now and then.
-    if (call.op() == wire::BackendOp::CreateSocialIdentity && s.account.empty() && !newIdentities_.take(s.address))
+    if (call.op() == wire::BackendOp::CreateSocialIdentity && s.account.empty() &&
+        !guards_.newIdentities.take(s.address))
         return "Too many new identities from your address; try again in a minute.";
     return std::nullopt;
 }
@@ -124,7 +148,8 @@ void Dispatch::backend(Session& s, wire::BackendCall call) {
     // An address over its rate of new accounts still signs its guests in; it makes no new ones.
     bool noNewAccount = false;
     if (auto* m = std::get_if<msg::LoginWithCustomId>(&call.request); m && m->createAccount) {
-        noNewAccount = !signIns_.mayMakeAccount(s.address);
+        std::lock_guard lock(guards_.lock);
+        noNewAccount = !guards_.signIns.mayMakeAccount(s.address);
         if (noNewAccount) m->createAccount = false;
     }
     auto result = std::make_shared<wire::BackendReply>();
@@ -134,7 +159,10 @@ void Dispatch::backend(Session& s, wire::BackendCall call) {
         [this, result, noNewAccount, id = s.id(), address = s.address] {
             if (result->op == wire::BackendOp::CreateSocialIdentity && result->status.ok())
                 log_("social identity " + result->playFabId + " made");
-            if (result->newlyCreated) signIns_.accountMade(address);
+            if (result->newlyCreated) {
+                std::lock_guard lock(guards_.lock);
+                guards_.signIns.accountMade(address);
+            }
             if (noNewAccount && result->status.code == platform::ServiceErrorCode::AccountNotFound) {
                 result->status = platform::ServiceStatus::failure(
                     platform::ServiceErrorCode::Busy,
@@ -228,24 +256,21 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
     using Step = services::BackendService::PasswordStep;
     const auto* login = std::get_if<msg::LoginWithEmail>(&call.request);
     const std::string email = login ? login->email : std::string();
-    if (login) {
-        if (const auto wait = signIns_.passwordWait(s.address, email)) {
-            wire::BackendReply r = busy(call.id, call.op(), *wait);
-            r.status.code = platform::ServiceErrorCode::Busy;
-            reply(s.id(), r);
-            return;
-        }
-    } else if (!signIns_.mayMakeAccount(s.address)) {
-        wire::BackendReply r =
-            busy(call.id, call.op(), "Too many new accounts were made from your address; try again in an hour.");
-        r.status.code = platform::ServiceErrorCode::Busy;
-        reply(s.id(), r);
-        return;
+    // The guards are asked under their lock; the refusal goes out after it.
+    std::optional<std::string> refusal;
+    std::shared_ptr<void> place;
+    {
+        std::lock_guard lock(guards_.lock);
+        SignInGuard& guard = guards_.signIns;
+        if (login)
+            refusal = guard.passwordWait(s.address, email);
+        else if (!guard.mayMakeAccount(s.address))
+            refusal = "Too many new accounts were made from your address; try again in an hour.";
+        if (!refusal && !(place = guard.queuePlace(s.address)))
+            refusal = "Too many sign-ins from your address at once; try again in a moment.";
     }
-    auto place = signIns_.queuePlace(s.address);
-    if (!place) {
-        wire::BackendReply r =
-            busy(call.id, call.op(), "Too many sign-ins from your address at once; try again in a moment.");
+    if (refusal) {
+        wire::BackendReply r = busy(call.id, call.op(), *refusal);
         r.status.code = platform::ServiceErrorCode::Busy;
         reply(s.id(), r);
         return;
@@ -256,8 +281,11 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
     // Every answer passes here: the guard counts it, and the place in the queue goes with the last copy.
     const auto answered = [this, id, address = s.address, email, isLogin = login != nullptr,
                            place](const wire::BackendReply& r) {
-        if (isLogin) signIns_.passwordAnswered(address, email, r.status);
-        if (r.newlyCreated) signIns_.accountMade(address);
+        {
+            std::lock_guard lock(guards_.lock);
+            if (isLogin) guards_.signIns.passwordAnswered(address, email, r.status);
+            if (r.newlyCreated) guards_.signIns.accountMade(address);
+        }
         reply(id, r);
     };
     // 1. The store's part (the account's stored hash), on the store worker.
@@ -281,10 +309,14 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
             }
             // 2. The hashing, on the password workers.
             services::BackendService& b = hub_.backend();
+            Session* owner = sessions_.find(id);
+            if (!owner) return;
             const bool hashing = passwords_.submit(
                 [&b, step] { b.runPasswordStep(*step); },
                 [this, step, r, id, answered] {
-                    if (!sessions_.find(id)) return;
+                    Session* waiting = sessions_.find(id);
+                    if (!waiting) return;
+                    --waiting->passwordChecks;
                     // 3. The store's part again (the new account, the sign-in), in the session's order.
                     auto result = std::make_shared<wire::BackendReply>(r);
                     const bool finishing = store_.submit(
@@ -292,7 +324,10 @@ void Dispatch::passwordCall(Session& s, wire::BackendCall call) {
                         [result, answered] { answered(*result); });
                     if (!finishing) reply(id, busy(r.id, r.op, "Too many requests at once; try again in a moment."));
                 });
-            if (hashing) return;
+            if (hashing) {
+                ++owner->passwordChecks;
+                return;
+            }
             log_("an e-mail sign-in was refused: " + std::to_string(kMaxPasswordChecks) + " password checks under way");
             reply(id, busy(r.id, r.op, "The server is busy signing players in; try again in a moment."));
         });
@@ -321,7 +356,7 @@ void Dispatch::reply(const std::string& sessionId, const wire::BackendReply& rep
 // --- rooms and chat ---
 
 void Dispatch::room(Session& s, const wire::RoomRequest& q) {
-    services::RoomService& r = hub_.rooms();
+    services::RoomService& r = rooms_;
     const services::ConnectionId id = s.roomConnection;
     using wire::Kind;
     switch (q.kind) {
@@ -400,8 +435,14 @@ bool Dispatch::mayRaise(Session& s, std::size_t bytes) {
 }
 
 void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
-    services::ChatService& chat = hub_.chat();
-    const services::ChatConnectionId id = s.chatConnection;
+    if (q.kind == wire::Kind::ChatPrivate) {
+        privateMessage(s, q.target, q.message);
+        return;
+    }
+    chat_.use([&](services::ChatService& chat) { request(chat, s.chatConnection, q); });
+}
+
+void Dispatch::request(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q) {
     using wire::Kind;
     switch (q.kind) {
         case Kind::ChatConnect:
@@ -422,9 +463,6 @@ void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
         case Kind::ChatSetStatus:
             chat.setStatus(id, q.status, q.message);
             break;
-        case Kind::ChatPrivate:
-            privateMessage(s, q.target, q.message);
-            break;
         case Kind::ChatAddFriends:
             chat.addFriends(id, q.names);
             break;
@@ -442,8 +480,12 @@ std::string wholeSeconds(double s) { return std::to_string(static_cast<long long
 
 void Dispatch::joinByName(Session& s, const std::string& name) {
     const auto now = FailureBackoff::Clock::now();
-    const double wait =
-        std::max(roomGuessesBySession_.waitFor(s.id(), now), roomGuessesByAddress_.waitFor(s.address, now));
+    double wait = 0;
+    {
+        std::lock_guard lock(guards_.lock);
+        wait = std::max(guards_.roomGuessesBySession.waitFor(s.id(), now),
+                        guards_.roomGuessesByAddress.waitFor(s.address, now));
+    }
     if (wait > 0) {
         services::RoomNotice n;
         n.kind = services::RoomNoticeKind::JoinRoomFailed;
@@ -453,13 +495,19 @@ void Dispatch::joinByName(Session& s, const std::string& name) {
         s.deliver(std::move(n));
         return;
     }
-    if (hub_.rooms().joinRoom(s.roomConnection, name) != platform::ServiceErrorCode::RoomNotFound) return;
-    const double mine = roomGuessesBySession_.failed(s.id(), now);
-    const double theirs = roomGuessesByAddress_.failed(s.address, now);
+    if (rooms_.joinRoom(s.roomConnection, name) != platform::ServiceErrorCode::RoomNotFound) return;
+    double mine = 0, theirs = 0;
+    int failures = 0;
+    {
+        std::lock_guard lock(guards_.lock);
+        mine = guards_.roomGuessesBySession.failed(s.id(), now);
+        theirs = guards_.roomGuessesByAddress.failed(s.address, now);
+        failures = guards_.roomGuessesByAddress.failures(s.address, now);
+    }
     if (mine > 0 || theirs > 0)
-        guessesRefused_.note(
-            log_, "room joins by name from " + s.address + " wait " + wholeSeconds(std::max(mine, theirs)) + " s: " +
-                      std::to_string(roomGuessesByAddress_.failures(s.address, now)) + " names that no room has");
+        guessesRefused_.note(log_, "room joins by name from " + s.address + " wait " +
+                                       wholeSeconds(std::max(mine, theirs)) + " s: " + std::to_string(failures) +
+                                       " names that no room has");
 }
 
 void Dispatch::refusePrivate(Session& s) {
@@ -473,19 +521,21 @@ void Dispatch::refusePrivate(Session& s) {
 }
 
 void Dispatch::privateMessage(Session& s, const std::string& target, const std::string& message) {
-    services::ChatService& chat = hub_.chat();
-    const std::string user = chat.userOf(s.chatConnection);
+    const auto send = [&] {
+        chat_.use([&](services::ChatService& chat) { chat.sendPrivate(s.chatConnection, target, message); });
+    };
+    const std::string user = chat_.use([&](services::ChatService& chat) { return chat.userOf(s.chatConnection); });
     KnownFriends& f = s.friends;
     // Not connected (the chat service ignores it), or a note to oneself: nobody else is bothered.
     if (user.empty() || target == user) {
-        chat.sendPrivate(s.chatConnection, target, message);
+        send();
         return;
     }
     if (f.of != user) f = KnownFriends{user, {}, {}, false, {}};
     const auto now = TokenBucket::Clock::now();
     const bool known = f.at != TokenBucket::Clock::time_point{};
     if (f.waiting.empty() && known && f.ids.count(target)) {
-        chat.sendPrivate(s.chatConnection, target, message);
+        send();
         return;
     }
     const bool fresh = known && std::chrono::duration<double>(now - f.at).count() < abuse_.friendsRefreshSeconds;
@@ -517,7 +567,8 @@ void Dispatch::askFriends(Session& s, const std::string& user) {
             f.waiting.clear();
             for (const auto& [target, message] : waiting) {
                 if (f.ids.count(target))
-                    hub_.chat().sendPrivate(s->chatConnection, target, message);
+                    chat_.use(
+                        [&](services::ChatService& chat) { chat.sendPrivate(s->chatConnection, target, message); });
                 else
                     refusePrivate(*s);
             }

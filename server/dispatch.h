@@ -11,9 +11,6 @@
 
 #include "server/abuse_limits.h"
 #include "server/burst_log.h"
-#include "server/failure_backoff.h"
-#include "server/rate_by_address.h"
-#include "server/sign_in_guard.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/chat_messages.h"
 #include "services/wire/frame.h"
@@ -22,10 +19,14 @@
 
 namespace services {
 class EmbeddedHub;
-}
+class RoomService;
+}  // namespace services
 
 namespace server {
 
+class LoopDirectory;
+class SharedChat;
+struct AddressGuards;
 class OffLoopWork;
 class OrderedWork;
 class Session;
@@ -40,12 +41,25 @@ class Dispatch {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords.
-    Dispatch(services::EmbeddedHub& hub, SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log,
-             EventLimits events = {}, const AbuseLimits& abuse = {});
+    // `store` runs backend calls (ordered per session); `passwords` hashes e-mail passwords; `rooms`
+    // are this event loop's; `guards` and `chat` are every loop's.
+    Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, AddressGuards& guards,
+             SessionTable& sessions, OrderedWork& store, OffLoopWork& passwords, Log log, EventLimits events = {},
+             const AbuseLimits& abuse = {});
 
     // One sequenced frame of `s`. A refusal when the frame is malformed or not the client's to send.
     std::optional<wire::ErrorFrame> handle(Session& s, const wire::FrameView& frame);
+
+    // With several event loops (`directory` shared by them, this one `loop`): the loop that holds
+    // the room a join of `s` goes to, when another loop does. The session moves there with its
+    // connection before the frame is handled.
+    void shareRooms(LoopDirectory* directory, int loop) {
+        directory_ = directory;
+        loop_ = loop;
+    }
+    std::optional<int> otherLoopFor(Session& s, const wire::FrameView& frame);
+    // True while backend calls of `s` wait or run (a session moves once they are answered).
+    bool backendBusy(const Session& s) const;
 
     // Password checks the server runs at once at most (each holds its hashing memory while it runs).
     static constexpr std::size_t kMaxPasswordChecks = 64;
@@ -76,27 +90,27 @@ private:
     // True when `s` may raise an event of `bytes` now; else the sender hears why (once a second).
     bool mayRaise(Session& s, std::size_t bytes);
     void chat(Session& s, const wire::ChatRequest& q);
+    static void request(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
     // A private message goes to a friend of the sender only; the friends come from the store.
     void privateMessage(Session& s, const std::string& target, const std::string& message);
     void askFriends(Session& s, const std::string& user);
     void refusePrivate(Session& s);
 
     services::EmbeddedHub& hub_;
+    services::RoomService& rooms_;
+    SharedChat& chat_;
+    LoopDirectory* directory_ = nullptr;
+    int loop_ = 0;
     SessionTable& sessions_;
     OrderedWork& store_;
     OffLoopWork& passwords_;
     Log log_;
-    // What a client may ask for without being signed in, or of someone else's mailbox.
-    RateByAddress recoveryMails_{5, 1.0 / 60};
-    RateByAddress newIdentities_{10, 1.0 / 10};
+    AddressGuards& guards_;
     BurstLog limited_;
     EventLimits events_;
     BurstLog eventsRefused_;
     AbuseLimits abuse_;
-    FailureBackoff roomGuessesBySession_;
-    FailureBackoff roomGuessesByAddress_;
     BurstLog guessesRefused_;
-    SignInGuard signIns_;
     BurstLog privateRefused_;
 };
 

@@ -1,22 +1,33 @@
 #include "server/listener.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace server {
 
 using asio::ip::tcp;
 
+std::size_t ConnectionCounts::total() const {
+    std::lock_guard lock(mutex_);
+    return total_;
+}
+
 std::size_t ConnectionCounts::of(const std::string& address) const {
+    std::lock_guard lock(mutex_);
     const auto it = byAddress_.find(address);
     return it == byAddress_.end() ? 0 : it->second;
 }
 
 void ConnectionCounts::opened(const std::string& address) {
+    std::lock_guard lock(mutex_);
     ++total_;
     ++byAddress_[address];
 }
 
 void ConnectionCounts::closed(const std::string& address) {
+    std::lock_guard lock(mutex_);
     const auto it = byAddress_.find(address);
     if (it == byAddress_.end()) return;
     --total_;
@@ -39,7 +50,7 @@ Listener::~Listener() {
     stop();
 }
 
-bool Listener::listen(const std::string& host, uint16_t port, std::string& error) {
+bool Listener::listen(const std::string& host, uint16_t port, std::string& error, bool sharedPort) {
     std::error_code ec;
     const auto address = asio::ip::make_address(host, ec);
     if (ec) {
@@ -49,6 +60,11 @@ bool Listener::listen(const std::string& host, uint16_t port, std::string& error
     const tcp::endpoint endpoint(address, port);
     acceptor_.open(endpoint.protocol(), ec);
     if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec && sharedPort) {
+        const int on = 1;
+        if (::setsockopt(acceptor_.native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+            ec = std::error_code(errno, std::system_category());
+    }
     if (!ec) acceptor_.bind(endpoint, ec);
     if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {

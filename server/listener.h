@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -22,16 +23,17 @@ struct ListenerLimits {
     std::size_t maxPerAddress = 128;
 };
 
-// Counts open connections by remote address; shared by every listener of a server so that the caps
-// hold across them.
+// Counts open connections by remote address; shared by every listener of a server (of every event
+// loop: each call takes a lock) so that the caps hold across them.
 class ConnectionCounts {
 public:
-    std::size_t total() const { return total_; }
+    std::size_t total() const;
     std::size_t of(const std::string& address) const;
     void opened(const std::string& address);
     void closed(const std::string& address);
 
 private:
+    mutable std::mutex mutex_;
     std::size_t total_ = 0;
     std::unordered_map<std::string, std::size_t> byAddress_;
 };
@@ -50,8 +52,9 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    // Binds and listens; false with `error` naming the address and the reason.
-    bool listen(const std::string& host, uint16_t port, std::string& error);
+    // Binds and listens; false with `error` naming the address and the reason. `sharedPort`: other
+    // listeners (of other event loops) bind the same port, and the system spreads the connections.
+    bool listen(const std::string& host, uint16_t port, std::string& error, bool sharedPort = false);
     void start();
     void stop();
     uint16_t port() const;

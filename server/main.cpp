@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     }
     std::cerr << "ludo-server: listening on " << options.config.host << ":" << srv->port()
               << (options.config.tlsCertFile.empty() ? " (plain TCP)" : " (TLS)") << ", data in "
-              << options.config.dataFolder << ", records in " << srv->storeDescription() << std::endl;
+              << options.config.dataFolder << ", records in " << srv->storeDescription() << ", "
+              << options.config.threads << (options.config.threads == 1 ? " event loop" : " event loops") << std::endl;
     if (options.config.webSocket)
         std::cerr << "ludo-server: browsers on " << (options.config.tlsCertFile.empty() ? "ws://" : "wss://")
                   << options.config.wsHost << ":" << srv->webSocketPort() << "/" << std::endl;

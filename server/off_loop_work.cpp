@@ -7,23 +7,29 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
+#include <atomic>
 #include <thread>
 
 namespace server {
 
 // Shared with the completions waiting on the loop; they run only while the owner keeps it.
 struct OffLoopWork::State {
-    std::size_t pending = 0;  // touched on the loop only
+    std::atomic<std::size_t> pending = 0;  // of every loop sharing the threads
 };
 
 OffLoopWork::OffLoopWork(asio::io_context& loop, std::size_t threads, std::size_t maxPending)
     : loop_(loop),
       maxPending_(maxPending),
       state_(std::make_shared<State>()),
-      pool_(std::make_unique<asio::thread_pool>(std::max<std::size_t>(1, threads))) {}
+      pool_(std::make_shared<asio::thread_pool>(std::max<std::size_t>(1, threads))),
+      owner_(true) {}
+
+OffLoopWork::OffLoopWork(OffLoopWork& pool, asio::io_context& loop)
+    : loop_(loop), maxPending_(pool.maxPending_), state_(pool.state_), pool_(pool.pool_), owner_(false) {}
 
 OffLoopWork::~OffLoopWork() {
-    state_.reset();
+    *alive_ = false;
+    if (!owner_) return;
     pool_->stop();
     pool_->join();
 }
@@ -45,17 +51,18 @@ void yieldToTheLoop() {
 bool OffLoopWork::submit(std::function<void()> work, std::function<void()> done) {
     if (state_->pending >= maxPending_) return false;
     ++state_->pending;
-    std::weak_ptr<State> owner = state_;
-    asio::post(*pool_, [this, owner, work = std::move(work), done = std::move(done)]() mutable {
-        yieldToTheLoop();
-        work();
-        asio::post(loop_, [owner = std::move(owner), done = std::move(done)] {
-            const auto state = owner.lock();
-            if (!state) return;
-            --state->pending;
-            done();
-        });
-    });
+    std::weak_ptr<bool> owner = alive_;
+    asio::post(*pool_,
+               [loop = &loop_, owner, state = state_, work = std::move(work), done = std::move(done)]() mutable {
+                   yieldToTheLoop();
+                   work();
+                   asio::post(*loop, [owner = std::move(owner), state = std::move(state), done = std::move(done)] {
+                       --state->pending;
+                       const auto alive = owner.lock();
+                       if (!alive || !*alive) return;
+                       done();
+                   });
+               });
     return true;
 }
 

@@ -17,7 +17,11 @@ class OffLoopWork {
 public:
     // `threads` at least 1; at most `maxPending` pieces wait or run at once.
     OffLoopWork(asio::io_context& loop, std::size_t threads, std::size_t maxPending);
-    // Waits for the pieces running now; the queued ones and every completion not yet run never run.
+    // The same threads and the same cap as `pool`, the completions on `loop` (another event loop's).
+    // Goes before `pool`.
+    OffLoopWork(OffLoopWork& pool, asio::io_context& loop);
+    // Waits for the pieces running now (the threads' owner); the queued ones and every completion not
+    // yet run never run.
     ~OffLoopWork();
     OffLoopWork(const OffLoopWork&) = delete;
     OffLoopWork& operator=(const OffLoopWork&) = delete;
@@ -35,8 +39,10 @@ private:
     struct State;
     asio::io_context& loop_;
     std::size_t maxPending_;
-    std::shared_ptr<State> state_;
-    std::unique_ptr<asio::thread_pool> pool_;
+    std::shared_ptr<State> state_;  // shared by the owner and its views
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<asio::thread_pool> pool_;
+    bool owner_;
 };
 
 }  // namespace server

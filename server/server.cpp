@@ -1,5 +1,6 @@
-// ludo-server's event loop: it owns the listener, the connections, the session table and the
+// ludo-server's event loops: each owns a listener, its connections, their sessions and rooms and the
 // dispatch, and ties them together; heartbeats, expiry and the coalesced writes of each loop turn.
+// A session moves, with its connection, to the loop of the room it joins.
 #include "server/server.h"
 
 #include <sodium.h>
@@ -7,20 +8,27 @@
 #include <algorithm>
 #include <asio.hpp>
 #include <asio/ssl.hpp>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/address_guards.h"
 #include "server/burst_log.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
 #include "server/listener.h"
+#include "server/loop_directory.h"
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
 #include "server/session.h"
 #include "server/session_table.h"
+#include "server/shared_chat.h"
 #include "server/tls_engine.h"
 #include "server/websocket_transport.h"
 #include "services/hub/embedded_hub.h"
@@ -45,59 +53,54 @@ constexpr std::size_t kStoreWorkers = 1;
 
 }  // namespace
 
-struct Server::Impl : ConnectionHost {
+// One event loop: its connections, their sessions and the rooms they play in, with the dispatch that
+// ties them together. Every loop has its own; what they share is the server's (Impl).
+struct ServerLoop : ConnectionHost {
+    Server::Impl& server;
+    const int index;
     asio::io_context& io;
-    ServerConfig config;
-    std::unique_ptr<services::EmbeddedHub> hub;
-    std::unique_ptr<SessionTable> sessions;
-    // The workers go before the hub whose backend they use: their destructors wait for the
-    // pieces running now.
-    OffLoopWork passwords;
-    OffLoopWork storeWorkers;
+    std::unique_ptr<services::RoomService> ownRooms;  // loops after the first: the hub's is the first's
+    services::RoomService& rooms;
+    std::unique_ptr<services::RoomPlacement> placement;
+    // The server's workers, their completions on this loop.
+    std::unique_ptr<OffLoopWork> passwordsHere, storeHere;
+    OffLoopWork& passwords;
+    OffLoopWork& storeWorkers;
     OrderedWork store;
+    std::unique_ptr<SessionTable> sessions;
     std::unique_ptr<Dispatch> dispatch;
-    std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
-    ConnectionCounts counts;
     std::unique_ptr<Listener> listener;
     std::unique_ptr<Listener> wsListener;  // browsers (WebSocket), when configured
     ConnectionShared shared;
-    BurstLog storeFaults;
     asio::steady_timer tick;
     Clock::time_point lastTick;
-    uint64_t nextConnection = 1;
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> connections;
     std::vector<std::shared_ptr<Connection>> dirty;
     bool flushPosted = false;
     bool stopping = false;
-    // Work posted to the loop runs only while the server is there.
+    // What another thread may read of this loop (stats()): brought up to date every turn of the tick.
+    std::atomic<std::size_t> openConnections{0}, replayFrames{0};
+    std::atomic<uint64_t> framesIn{0}, writes{0};
+    // Work posted to the loop runs only while the loop is there.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-    Impl(asio::io_context& io_, ServerConfig c)
-        : io(io_),
-          config(std::move(c)),
-          passwords(io_, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks),
-          storeWorkers(io_, kStoreWorkers, std::numeric_limits<std::size_t>::max()),
-          store(storeWorkers, Dispatch::kMaxStoreCallsPerSession),
-          tick(io_) {
-        shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;
-        shared.limits.helloTimeoutSeconds = config.helloTimeoutSeconds;
-        shared.limits.frameTimeoutSeconds = config.frameTimeoutSeconds;
-    }
-    ~Impl() override {
+    ServerLoop(Server::Impl& server, int index, asio::io_context& io);
+    ~ServerLoop() override {
         *alive = false;
-        // Sessions and dispatch go before the hub they hold on to.
+        // Sessions and dispatch go before the rooms they hold on to.
         listener.reset();
         wsListener.reset();
         dispatch.reset();
         sessions.reset();
+        rooms.setPlacement(nullptr);
     }
 
-    double heartbeatSeconds() const { return config.peerTimeoutSeconds / 4; }
-    void log(const std::string& line) override {
-        if (config.log)
-            config.log(line);
-        else
-            std::cerr << "ludo-server: " << line << '\n';
+    double heartbeatSeconds() const;
+    void log(const std::string& line) override;
+    // Backend work of this loop's rooms (a match's coins), in order per key.
+    void settleLater(const std::string& key, std::function<void()> work, std::function<void()> done) {
+        if (!store.submit(key, std::move(work), std::move(done)))
+            log("a match's coins were not settled: too many settlements of " + key + " at once");
     }
 
     void accepted(tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport);
@@ -105,6 +108,15 @@ struct Server::Impl : ConnectionHost {
     bool handleHeartbeat(Connection& c, const wire::FrameView& f);
     void flushAll();
     void onTick();
+    void publish();
+    void stop(const std::string& reason);
+    void closeAll();
+
+    // Moving a connection (with its session, when it has one) to the loop `to`: once the session's
+    // backend calls are answered, it leaves this loop and the frame that asked is handled there.
+    void moveLater(const std::shared_ptr<Connection>& c, int to);
+    void move(const std::shared_ptr<Connection>& c, int to);
+    void arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> s, std::optional<services::RoomHandover> h);
     // The connections whose clients have stayed behind longer than the slow-consumer bound.
     std::vector<std::shared_ptr<Connection>> behind(Clock::time_point now);
 
@@ -121,18 +133,72 @@ struct Server::Impl : ConnectionHost {
     }
 };
 
+// A loop after the first, on a thread of its own.
+struct LoopThread {
+    asio::io_context io{1};
+    std::unique_ptr<ServerLoop> loop;
+    std::thread thread;
+};
+
+struct Server::Impl {
+    asio::io_context& io;  // the first loop's, run by the caller
+    ServerConfig config;
+    std::unique_ptr<services::EmbeddedHub> hub;
+    LoopDirectory directory;
+    std::unique_ptr<SharedChat> chat;
+    std::unique_ptr<AddressGuards> guards;
+    std::unique_ptr<OffLoopWork> passwords;
+    std::unique_ptr<OffLoopWork> storeWorkers;
+    std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
+    ConnectionCounts counts;
+    BurstLog storeFaults;
+    std::atomic<uint64_t> nextConnection{1};
+    std::unique_ptr<ServerLoop> first;
+    std::vector<std::unique_ptr<LoopThread>> others;
+    bool stopping = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    Impl(asio::io_context& io_, ServerConfig c) : io(io_), config(std::move(c)) {}
+    ~Impl() {
+        *alive = false;
+        for (auto& t : others) t->io.stop();
+        for (auto& t : others)
+            if (t->thread.joinable()) t->thread.join();
+        // The workers stop before the loops and the hub whose dispatch and backend they use: their
+        // destructors wait for the pieces running now.
+        storeWorkers.reset();
+        passwords.reset();
+        others.clear();
+        first.reset();
+    }
+
+    std::size_t loopCount() const { return 1 + others.size(); }
+    ServerLoop& loop(int i) { return i == 0 ? *first : *others[static_cast<std::size_t>(i - 1)]->loop; }
+    std::mutex logLock;  // the loops' lines come whole, one after another
+    void log(const std::string& line) {
+        std::lock_guard lock(logLock);
+        if (config.log)
+            config.log(line);
+        else
+            std::cerr << "ludo-server: " << line << '\n';
+    }
+    // A chat notice for the session `id`, from any thread: it goes to the session's loop.
+    void relayChat(const std::string& id, services::ChatNotice notice, int hops = 0);
+};
+
 // ---------------------------------------------------------------------------------------------------
 
-void Server::Impl::accepted(tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
-    auto c = std::make_shared<Connection>(nextConnection++, std::move(socket), std::move(address), std::move(transport),
-                                          *this, shared);
+void ServerLoop::accepted(tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
+    auto c = std::make_shared<Connection>(server.nextConnection++, std::move(socket), std::move(address),
+                                          std::move(transport), *this, shared);
     connections[c->id()] = c;
-    counts.opened(c->address());
+    openConnections = connections.size();
+    server.counts.opened(c->address());
     log(c->name() + " opened");
     c->start();
 }
 
-bool Server::Impl::frameArrived(Connection& c, const wire::FrameView& f) {
+bool ServerLoop::frameArrived(Connection& c, const wire::FrameView& f) {
     using wire::Kind;
     Session* s = c.session();
     if (!s) {
@@ -141,7 +207,18 @@ bool Server::Impl::frameArrived(Connection& c, const wire::FrameView& f) {
             c.refuse(wire::ErrorCode::ProtocolViolation, "the first frame must be Hello");
             return false;
         }
+        // A session resumed on another loop than its own: the connection goes to the session.
+        if (server.loopCount() > 1)
+            if (const auto hello = wire::readHello(f.payload); hello && !hello->sessionId.empty())
+                if (const auto home = server.directory.loopOfSession(hello->sessionId); home && *home != index) {
+                    moveLater(owner(c), *home);
+                    return false;
+                }
         return handleHello(c, f.payload);
+    }
+    if (const auto to = dispatch->otherLoopFor(*s, f)) {
+        moveLater(owner(c), *to);
+        return false;
     }
     switch (f.kind) {
         case Kind::Hello:
@@ -174,7 +251,7 @@ bool Server::Impl::frameArrived(Connection& c, const wire::FrameView& f) {
     }
 }
 
-bool Server::Impl::handleHeartbeat(Connection& c, const wire::FrameView& f) {
+bool ServerLoop::handleHeartbeat(Connection& c, const wire::FrameView& f) {
     Session& s = *c.session();
     const auto ack = wire::readHeartbeat(f.payload);
     if (!ack || *ack > s.stream().sent()) {
@@ -191,7 +268,7 @@ bool Server::Impl::handleHeartbeat(Connection& c, const wire::FrameView& f) {
     return true;
 }
 
-bool Server::Impl::handleHello(Connection& c, std::span<const uint8_t> payload) {
+bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
     const auto hello = wire::readHello(payload);
     if (!hello) {
         c.refuse(wire::ErrorCode::Malformed, "a malformed Hello");
@@ -226,14 +303,14 @@ bool Server::Impl::handleHello(Connection& c, std::span<const uint8_t> payload) 
     return true;
 }
 
-void Server::Impl::refusing(Connection& c, const std::string& message) {
+void ServerLoop::refusing(Connection& c, const std::string& message) {
     if (Session* s = c.session()) {
         c.detach();
         sessions->end(*s, message);
     }
 }
 
-void Server::Impl::closed(Connection& c, const std::string& why) {
+void ServerLoop::closed(Connection& c, const std::string& why) {
     if (Session* s = c.session()) {
         log(c.name() + " closed: " + why + "; its session waits for a resume");
         c.detach();
@@ -241,13 +318,14 @@ void Server::Impl::closed(Connection& c, const std::string& why) {
     } else {
         log(c.name() + " closed: " + why);
     }
-    counts.closed(c.address());
+    server.counts.closed(c.address());
     connections.erase(c.id());
+    openConnections = connections.size();
 }
 
 // --- writing ---
 
-void Server::Impl::wantsFlush(Connection& c) {
+void ServerLoop::wantsFlush(Connection& c) {
     if (c.closed()) return;
     if (auto p = owner(c)) dirty.push_back(std::move(p));
     if (flushPosted) return;
@@ -258,11 +336,11 @@ void Server::Impl::wantsFlush(Connection& c) {
     });
 }
 
-void Server::Impl::takeOutgoing(Connection& c, std::vector<uint8_t>& out) {
+void ServerLoop::takeOutgoing(Connection& c, std::vector<uint8_t>& out) {
     if (Session* s = c.session()) s->stream().takeUnwritten(out);
 }
 
-void Server::Impl::flushAll() {
+void ServerLoop::flushAll() {
     flushPosted = false;
     auto list = std::move(dirty);
     dirty.clear();
@@ -272,8 +350,8 @@ void Server::Impl::flushAll() {
         // Checked whether or not a write is pending: a peer that takes nothing must not make the
         // server hold everything it is owed.
         if (s && !c->closing() &&
-            (s->stream().bytes() + c->unwrittenBytes() > config.outgoingByteCap ||
-             s->stream().frames() > config.outgoingFrameCap)) {
+            (s->stream().bytes() + c->unwrittenBytes() > server.config.outgoingByteCap ||
+             s->stream().frames() > server.config.outgoingFrameCap)) {
             log(c->name() + " is a slow consumer: " + std::to_string(s->stream().frames()) + " frames (" +
                 std::to_string(s->stream().bytes()) + " bytes) not taken; disconnected");
             c->refuse(wire::ErrorCode::SlowConsumer, "the client did not keep up with its frames");
@@ -283,11 +361,12 @@ void Server::Impl::flushAll() {
     }
 }
 
-std::vector<std::shared_ptr<Connection>> Server::Impl::behind(Clock::time_point now) {
+std::vector<std::shared_ptr<Connection>> ServerLoop::behind(Clock::time_point now) {
     std::vector<std::shared_ptr<Connection>> out;
-    if (config.slowConsumerSeconds <= 0) return out;
+    if (server.config.slowConsumerSeconds <= 0) return out;
     // An honest client may leave its frames unacknowledged until the next heartbeat asks.
-    const auto bound = std::chrono::duration<double>(std::max(config.slowConsumerSeconds, 2 * heartbeatSeconds()));
+    const auto bound =
+        std::chrono::duration<double>(std::max(server.config.slowConsumerSeconds, 2 * heartbeatSeconds()));
     for (auto& [id, c] : connections) {
         Session* s = c->session();
         if (!s || c->closing()) continue;
@@ -302,11 +381,14 @@ std::vector<std::shared_ptr<Connection>> Server::Impl::behind(Clock::time_point 
     return out;
 }
 
-void Server::Impl::onTick() {
+void ServerLoop::onTick() {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - lastTick).count();
     lastTick = now;
-    hub->advance(dt);
+    if (index == 0)
+        server.hub->advance(dt);  // the hub's clock and the first loop's rooms
+    else
+        rooms.advance(dt);
     // Overdue peers and heartbeats.
     const auto beat = std::chrono::duration<double>(heartbeatSeconds());
     std::vector<std::pair<std::shared_ptr<Connection>, std::string>> overdue;
@@ -329,20 +411,218 @@ void Server::Impl::onTick() {
         Session& s = *c->session();
         log(c->name() + " is a slow consumer: " + std::to_string(s.stream().frames()) + " frames (" +
             std::to_string(s.stream().bytes()) + " bytes) not acknowledged, the oldest sent more than " +
-            std::to_string(static_cast<int>(config.slowConsumerSeconds)) + " s ago; disconnected");
+            std::to_string(static_cast<int>(server.config.slowConsumerSeconds)) + " s ago; disconnected");
         c->refuse(wire::ErrorCode::SlowConsumer, "the client did not keep up with its frames");
     }
     // Sessions that waited longer than their time-out for a resume.
-    sessions->expire(dt, config.outgoingByteCap, config.outgoingFrameCap);
+    sessions->expire(dt, server.config.outgoingByteCap, server.config.outgoingFrameCap);
     sessions->flushLogs();
+    if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
-    storeFaults.flush([this](const std::string& l) { log(l); });
+    publish();
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
     tick.async_wait([this](std::error_code ec) {
         if (!ec) onTick();
     });
 }
+
+// --- moving between loops ---
+
+void ServerLoop::moveLater(const std::shared_ptr<Connection>& c, int to) {
+    if (!c) return;
+    c->holdForMove();
+    // Outside the connection's handlers, once its session's backend calls are answered (their
+    // replies join its stream here, in order).
+    asio::post(io, [this, alive = alive, c, to] {
+        if (!*alive || c->closing()) return;
+        Session* s = c->session();
+        if (s && dispatch->backendBusy(*s)) {
+            auto wait = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(2));
+            wait->async_wait([this, alive, c, to, wait](std::error_code ec) {
+                if (!ec && *alive) moveLater(c, to);
+            });
+            return;
+        }
+        move(c, to);
+    });
+}
+
+void ServerLoop::move(const std::shared_ptr<Connection>& c, int to) {
+    Session* s = c->session();
+    std::optional<services::RoomHandover> handover;
+    if (s) {
+        handover = rooms.handOver(s->roomConnection);
+        if (!handover) {
+            // In a room after all: the frame is handled here (and refused, as a join from a room is).
+            log(c->name() + " stays on its loop: its session is in a room");
+            return;
+        }
+    }
+    ServerLoop& target = server.loop(to);
+    auto moved = c->moveTo(target.io, target, target.shared);
+    connections.erase(c->id());
+    openConnections = connections.size();
+    std::unique_ptr<Session> session;
+    if (s) {
+        c->detach();
+        s->connection = nullptr;
+        session = sessions->release(*s);
+    }
+    if (moved) {
+        log(c->name() + " moved to event loop " + std::to_string(to) + (s ? " (its room's)" : " (its session's)"));
+    } else {
+        // The session goes all the same, and waits there for its client to resume.
+        log(c->name() + " closed: its socket could not move to another event loop");
+        server.counts.closed(c->address());
+    }
+    const std::string id = session ? session->id() : std::string();
+    asio::post(target.io, [&target, alive = target.alive, moved = std::move(moved), session = std::move(session),
+                           handover]() mutable {
+        if (*alive) target.arrive(std::move(moved), std::move(session), handover);
+    });
+    // After the post: a chat notice that finds the session on its new loop finds it there after it arrived.
+    if (!id.empty()) server.directory.placeSession(id, to);
+}
+
+void ServerLoop::arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> owned,
+                        std::optional<services::RoomHandover> handover) {
+    Session* s = owned.get();
+    if (owned) {
+        sessions->adopt(std::move(owned));
+        s->roomConnection = rooms.takeOver(s, *handover);
+    }
+    if (!c) {
+        if (s) sessions->detached(*s);
+        return;
+    }
+    connections[c->id()] = c;
+    openConnections = connections.size();
+    if (s) {
+        s->connection = c.get();
+        c->attach(s);
+    }
+    c->resumeAfterMove();
+    if (s && !c->closing() && s->stream().hasUnwritten()) wantsFlush(*c);
+}
+
+void Server::Impl::relayChat(const std::string& id, services::ChatNotice notice, int hops) {
+    const auto home = directory.loopOfSession(id);
+    if (!home) return;  // the session ended
+    ServerLoop& l = loop(*home);
+    asio::post(l.io, [this, &l, alive = l.alive, id, notice = std::move(notice), hops]() mutable {
+        if (!*alive) return;
+        if (Session* s = l.sessions->find(id)) {
+            s->deliver(std::move(notice));
+            return;
+        }
+        // It moved on meanwhile: after it.
+        if (hops < 8) relayChat(id, std::move(notice), hops + 1);
+    });
+}
+
+namespace {
+
+// A session's chat notices, from whichever loop's thread the chat service runs on, to its loop.
+class ChatRelay : public services::ChatSink {
+public:
+    ChatRelay(Server::Impl& server, std::string sessionId) : server_(server), id_(std::move(sessionId)) {}
+    void deliver(services::ChatNotice notice) override { server_.relayChat(id_, std::move(notice)); }
+
+private:
+    Server::Impl& server_;
+    const std::string id_;
+};
+
+}  // namespace
+
+// --- the loop's life ---
+
+ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
+    : server(srv),
+      index(i),
+      io(io_),
+      // A match's coins are backend work: on the store worker, like every other store call, and its
+      // answer back on the loop of the room.
+      ownRooms(i == 0 ? nullptr
+                      : srv.hub->newRoomService(
+                            [this](const std::string& key, std::function<void()> work, std::function<void()> done) {
+                                settleLater(key, std::move(work), std::move(done));
+                            })),
+      rooms(i == 0 ? srv.hub->rooms() : *ownRooms),
+      passwordsHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.passwords, io_)),
+      storeHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.storeWorkers, io_)),
+      passwords(i == 0 ? *srv.passwords : *passwordsHere),
+      storeWorkers(i == 0 ? *srv.storeWorkers : *storeHere),
+      store(storeWorkers, Dispatch::kMaxStoreCallsPerSession),
+      tick(io_) {
+    const ServerConfig& config = server.config;
+    shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;
+    shared.limits.helloTimeoutSeconds = config.helloTimeoutSeconds;
+    shared.limits.frameTimeoutSeconds = config.frameTimeoutSeconds;
+    if (config.threads > 1) {
+        placement = server.directory.placementFor(index);
+        rooms.setPlacement(placement.get());
+    }
+    const auto logLine = [this](const std::string& line) { log(line); };
+    SessionLimits sessionLimits;
+    sessionLimits.maxSessions = config.maxConnections;
+    sessionLimits.maxPerAddress = config.maxSessionsPerAddress;
+    sessionLimits.maxPerAccount = config.maxSessionsPerAccount;
+    sessionLimits.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
+    sessionLimits.maxBackgroundTimeout = std::max(config.maxBackgroundTimeout, config.defaultBackgroundTimeout);
+    sessions = std::make_unique<SessionTable>(
+        rooms, *server.chat, server.directory, index, sessionLimits,
+        [this](Session& s) {
+            if (s.connection) wantsFlush(*s.connection);
+        },
+        logLine);
+    const EventLimits events{config.eventsPerSecond, config.eventBurst, config.eventBytesPerSecond,
+                             config.eventByteBurst};
+    dispatch = std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *server.guards, *sessions, store, passwords,
+                                          logLine, events, config.abuse);
+    if (placement) dispatch->shareRooms(&server.directory, index);
+}
+
+double ServerLoop::heartbeatSeconds() const { return server.config.peerTimeoutSeconds / 4; }
+
+void ServerLoop::log(const std::string& line) { server.log(line); }
+
+void ServerLoop::publish() {
+    openConnections = connections.size();
+    replayFrames = sessions->replayFrames();
+    framesIn = shared.framesIn;
+    writes = shared.writes;
+}
+
+void ServerLoop::stop(const std::string& reason) {
+    if (stopping) return;
+    stopping = true;
+    if (listener) listener->stop();
+    if (wsListener) wsListener->stop();
+    tick.cancel();
+    for (auto& [id, c] : std::unordered_map(connections)) {
+        std::vector<uint8_t> bye;
+        // What the session is owed goes out first, then the goodbye, then the connection closes.
+        if (Session* s = c->session()) s->stream().takeUnwritten(bye);
+        wire::appendBye(bye, reason);
+        c->sendControl(bye);
+        c->closeAfterWriting();
+    }
+    // Every room and chat connection ends now; records were committed as each write was answered.
+    for (auto& [id, c] : connections) c->detach();
+    sessions->endAll("server stopped");
+    publish();
+}
+
+void ServerLoop::closeAll() {
+    // Whatever could not be written is dropped now; the sessions go with their rooms.
+    for (auto& [id, c] : std::unordered_map(connections)) c->close("server gone");
+    sessions->endAll("server gone");
+    publish();
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -377,10 +657,9 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         });
     };
     hub.drawDice = m->config.drawDice;
-    // A match's coins are backend work: on the store worker, like every other store call.
+    // The first loop's rooms are the hub's: their coins go to that loop's store worker (ServerLoop).
     hub.backendWork = [m](const std::string& key, std::function<void()> work, std::function<void()> done) {
-        if (!m->store.submit(key, std::move(work), std::move(done)))
-            m->log("a match's coins were not settled: too many settlements of " + key + " at once");
+        m->first->settleLater(key, std::move(work), std::move(done));
     };
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
@@ -389,54 +668,67 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     if (!m->config.dataFolder.empty() && !m->hub->socialNetwork().useFolder(m->config.dataFolder + "/social", error))
         return nullptr;
     const auto log = [m](const std::string& line) { m->log(line); };
-    SessionLimits sessionLimits;
-    sessionLimits.maxSessions = m->config.maxConnections;
-    sessionLimits.maxPerAddress = m->config.maxSessionsPerAddress;
-    sessionLimits.maxPerAccount = m->config.maxSessionsPerAccount;
-    sessionLimits.defaultBackgroundTimeout = m->config.defaultBackgroundTimeout;
-    sessionLimits.maxBackgroundTimeout = std::max(m->config.maxBackgroundTimeout, m->config.defaultBackgroundTimeout);
-    m->sessions = std::make_unique<SessionTable>(
-        *m->hub, sessionLimits,
-        [m](Session& s) {
-            if (s.connection) m->wantsFlush(*s.connection);
-        },
-        log);
-    const EventLimits events{m->config.eventsPerSecond, m->config.eventBurst, m->config.eventBytesPerSecond,
-                             m->config.eventByteBurst};
-    m->dispatch =
-        std::make_unique<Dispatch>(*m->hub, *m->sessions, m->store, m->passwords, log, events, m->config.abuse);
+    const int threads = std::max(1, m->config.threads);
+    m->config.threads = threads;
+    SharedChat::Relay relay;
+    if (threads > 1)
+        relay = [m](const std::string& id) -> std::unique_ptr<services::ChatSink> {
+            return std::make_unique<ChatRelay>(*m, id);
+        };
+    m->chat = std::make_unique<SharedChat>(m->hub->chat(), std::move(relay));
+    m->guards = std::make_unique<AddressGuards>(m->config.abuse, log);
+    m->passwords =
+        std::make_unique<OffLoopWork>(io, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks);
+    m->storeWorkers = std::make_unique<OffLoopWork>(io, kStoreWorkers, std::numeric_limits<std::size_t>::max());
+    m->first = std::make_unique<ServerLoop>(*m, 0, io);
+    for (int i = 1; i < threads; ++i) {
+        auto t = std::make_unique<LoopThread>();
+        t->loop = std::make_unique<ServerLoop>(*m, i, t->io);
+        m->others.push_back(std::move(t));
+    }
     Listener::TransportMaker makeTls;
     if (m->tls) makeTls = [m] { return std::unique_ptr<ByteTransport>(TlsEngine::accept(m->tls->native_handle())); };
-    m->listener = std::make_unique<Listener>(
-        io, m->counts, ListenerLimits{m->config.maxConnections, m->config.maxConnectionsPerAddress}, std::move(makeTls),
-        [m](tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
-            m->accepted(std::move(socket), std::move(address), std::move(transport));
-        },
-        log);
-    if (!m->listener->listen(m->config.host, m->config.port, error)) return nullptr;
-    if (m->config.webSocket) {
-        // The same connections as the first listener's, their bytes inside WebSocket messages
-        // (inside TLS first, when it is on).
-        Listener::TransportMaker makeWs = [m]() -> std::unique_ptr<ByteTransport> {
-            auto ws = std::make_unique<WebSocketTransport>();
-            if (!m->tls) return ws;
-            std::unique_ptr<ByteTransport> tls(TlsEngine::accept(m->tls->native_handle()));
-            if (!tls) return nullptr;
-            return std::make_unique<LayeredTransport>(std::move(tls), std::move(ws));
+    // The same connections as the first listener's, their bytes inside WebSocket messages (inside
+    // TLS first, when it is on).
+    Listener::TransportMaker makeWs = [m]() -> std::unique_ptr<ByteTransport> {
+        auto ws = std::make_unique<WebSocketTransport>();
+        if (!m->tls) return ws;
+        std::unique_ptr<ByteTransport> tls(TlsEngine::accept(m->tls->native_handle()));
+        if (!tls) return nullptr;
+        return std::make_unique<LayeredTransport>(std::move(tls), std::move(ws));
+    };
+    const ListenerLimits limits{m->config.maxConnections, m->config.maxConnectionsPerAddress};
+    // Every loop listens on the same ports (the first one picks them when asked for any free one),
+    // and the system hands each new connection to one of them.
+    uint16_t port = m->config.port, wsPort = m->config.wsPort;
+    for (int i = 0; i < threads; ++i) {
+        ServerLoop& l = m->loop(i);
+        const auto accepted = [&l](tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
+            l.accepted(std::move(socket), std::move(address), std::move(transport));
         };
-        m->wsListener = std::make_unique<Listener>(
-            io, m->counts, ListenerLimits{m->config.maxConnections, m->config.maxConnectionsPerAddress},
-            std::move(makeWs),
-            [m](tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport) {
-                m->accepted(std::move(socket), std::move(address), std::move(transport));
-            },
-            log);
-        if (!m->wsListener->listen(m->config.wsHost, m->config.wsPort, error)) return nullptr;
+        l.listener = std::make_unique<Listener>(l.io, m->counts, limits, makeTls, accepted, log);
+        if (!l.listener->listen(m->config.host, port, error, threads > 1)) return nullptr;
+        port = l.listener->port();
+        if (!m->config.webSocket) continue;
+        l.wsListener = std::make_unique<Listener>(l.io, m->counts, limits, makeWs, accepted, log);
+        if (!l.wsListener->listen(m->config.wsHost, wsPort, error, threads > 1)) return nullptr;
+        wsPort = l.wsListener->port();
     }
-    m->lastTick = Clock::now();
-    m->listener->start();
-    if (m->wsListener) m->wsListener->start();
-    m->onTick();
+    for (int i = 0; i < threads; ++i) {
+        ServerLoop& l = m->loop(i);
+        l.lastTick = Clock::now();
+        l.listener->start();
+        if (l.wsListener) l.wsListener->start();
+    }
+    m->first->onTick();
+    for (auto& t : m->others) {
+        asio::post(t->io, [l = t->loop.get()] { l->onTick(); });
+        t->thread = std::thread([io = &t->io] {
+            // The loop runs until the server stops it.
+            auto work = asio::make_work_guard(*io);
+            io->run();
+        });
+    }
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
 
@@ -444,49 +736,51 @@ Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Server::~Server() {
     stop("the server is shutting down");
-    // Whatever could not be written is dropped now; the sessions go with the hub.
-    for (auto& [id, c] : std::unordered_map(impl_->connections)) c->close("server gone");
-    impl_->sessions->endAll("server gone");
+    Impl& m = *impl_;
+    // The other loops' threads end first; then what could not be written is dropped, every loop's
+    // sessions and rooms go, on this thread.
+    for (auto& t : m.others) t->io.stop();
+    for (auto& t : m.others)
+        if (t->thread.joinable()) t->thread.join();
+    for (int i = 0; i < static_cast<int>(m.loopCount()); ++i) m.loop(i).closeAll();
 }
 
 std::string Server::storeDescription() const { return impl_->hub->storeDescription(); }
 
-uint16_t Server::port() const { return impl_->listener->port(); }
+uint16_t Server::port() const { return impl_->first->listener->port(); }
 
-uint16_t Server::webSocketPort() const { return impl_->wsListener ? impl_->wsListener->port() : 0; }
+uint16_t Server::webSocketPort() const { return impl_->first->wsListener ? impl_->first->wsListener->port() : 0; }
 
 void Server::stop(const std::string& reason) {
     Impl& m = *impl_;
     if (m.stopping) return;
     m.stopping = true;
     m.log("stopping: " + reason);
-    m.listener->stop();
-    if (m.wsListener) m.wsListener->stop();
-    m.tick.cancel();
-    for (auto& [id, c] : std::unordered_map(m.connections)) {
-        std::vector<uint8_t> bye;
-        // What the session is owed goes out first, then the goodbye, then the connection closes.
-        if (Session* s = c->session()) s->stream().takeUnwritten(bye);
-        wire::appendBye(bye, reason);
-        c->sendControl(bye);
-        c->closeAfterWriting();
-    }
-    // Every room and chat connection ends now; records were committed as each write was answered.
-    for (auto& [id, c] : m.connections) c->detach();
-    m.sessions->endAll("server stopped");
+    m.first->stop(reason);
+    for (auto& t : m.others)
+        asio::post(t->io, [l = t->loop.get(), alive = t->loop->alive, reason] {
+            if (*alive) l->stop(reason);
+        });
 }
 
-std::size_t Server::workPending() const { return impl_->storeWorkers.pending() + impl_->passwords.pending(); }
+std::size_t Server::workPending() const { return impl_->storeWorkers->pending() + impl_->passwords->pending(); }
 
 bool Server::stopped() const { return impl_->stopping; }
 
 ServerStats Server::stats() const {
+    Impl& m = *impl_;
+    // The first loop's figures are read as they are (this is its thread); the others' as their
+    // loops last published them.
+    m.first->publish();
     ServerStats s;
-    s.framesIn = impl_->shared.framesIn;
-    s.writes = impl_->shared.writes;
-    s.connections = impl_->connections.size();
-    s.sessions = impl_->sessions->size();
-    s.replayFrames = impl_->sessions->replayFrames();
+    for (int i = 0; i < static_cast<int>(m.loopCount()); ++i) {
+        const ServerLoop& l = m.loop(i);
+        s.framesIn += l.framesIn;
+        s.writes += l.writes;
+        s.connections += l.openConnections;
+        s.replayFrames += l.replayFrames;
+    }
+    s.sessions = m.directory.sessions();
     return s;
 }
 

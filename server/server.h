@@ -1,6 +1,6 @@
 // The network front of the services: accepts connections, speaks the wire protocol, keeps sessions
 // that survive a short drop, and drives the same backend, room and chat logic as the embedded hub,
-// all on one event loop.
+// on one event loop or on several (ServerConfig::threads).
 #pragma once
 
 #include <cstddef>
@@ -68,6 +68,10 @@ struct ServerConfig {
     // From accept to the Hello, and from a frame's first byte to its last.
     double helloTimeoutSeconds = 10.0;
     double frameTimeoutSeconds = 60.0;
+    // Event loops, each on a thread of its own but the first (the io_context given to create(), run
+    // by the caller): each holds its connections, their sessions and the rooms they play in. A
+    // session moves to the loop of the room it joins. The ludo-server program runs one a core.
+    int threads = 1;
     // Guesses, wrong passwords, sign-ins under way and new accounts, per client and per address.
     AbuseLimits abuse;
     // Draws new account ids (empty: secure random).
@@ -108,8 +112,9 @@ public:
     // after each client write, so that a run repeats frame for frame.
     std::size_t workPending() const;
 
+    struct Impl;  // what the server's event loops share (server.cpp)
+
 private:
-    struct Impl;
     explicit Server(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

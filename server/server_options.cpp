@@ -1,10 +1,14 @@
 // ludo-server's command line: listening address, data folder, store, time-outs, TLS.
 #include "server/server_options.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <asio/ip/address.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/number_text.h"
 #include "services/backend/backend_store.h"
@@ -55,6 +59,10 @@ std::string serverUsage() {
            "                            20, as --per-address scales it; 0: no limit)\n"
            "  --event-rate N            room events a second one player may raise (default 50, bursts of 500;\n"
            "                            0: no limit)\n"
+           "  --threads N               event loops, one a core (default: the cores this process may use, " +
+           std::to_string(coresAvailable()) +
+           " here;\n"
+           "                            1 to 256)\n"
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
@@ -63,6 +71,13 @@ std::string serverUsage() {
            "  --insecure-listen         allow a non-loopback address without TLS (passwords and tokens would\n"
            "                            cross the network in the clear)\n"
            "  --help                    this text\n";
+}
+
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 std::string defaultServerDataFolder() {
@@ -80,6 +95,7 @@ bool isLoopbackHost(const std::string& host) {
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
     o.config.dataFolder.clear();
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
+    o.config.threads = coresAvailable();
     double newAccounts = AbuseLimits::kNewAccountsPerHour;
     double newAccountsScale = 1;
     bool dataGiven = false;
@@ -179,6 +195,14 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             o.config.eventBytesPerSecond = defaults.eventBytesPerSecond * scale;
             o.config.eventByteBurst = defaults.eventByteBurst * scale;
             o.config.eventsPerSecond = n;
+        } else if (a == "--threads") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseSeconds(v, 1, 256, n) || n != static_cast<double>(static_cast<int>(n))) {
+                error = "--threads wants a whole number from 1 to 256, not \"" + v + "\"";
+                return false;
+            }
+            o.config.threads = static_cast<int>(n);
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {

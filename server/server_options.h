@@ -19,6 +19,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
 std::string serverUsage();
 // The data folder when --data is not given: ludo-server under the XDG data home.
 std::string defaultServerDataFolder();
+// The cores this process may run on (its CPU affinity, as taskset sets it).
+int coresAvailable();
 // True for 127.0.0.0/8 and ::1.
 bool isLoopbackHost(const std::string& host);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -38,6 +39,8 @@ public:
 
     const std::string& id() const { return id_; }
     const std::string& secret() const { return secret_; }
+    // The session moved to another event loop: frames joining the stream tell that loop.
+    void setQueued(std::function<void(Session&)> queued) { queued_ = std::move(queued); }
 
     // Appends one sequenced frame (already encoded) to the stream.
     void push(std::vector<uint8_t> frame);
@@ -53,7 +56,9 @@ public:
     std::string account;               // the account it signed in to last; empty before
     services::ConnectionId roomConnection = 0;
     services::ChatConnectionId chatConnection = 0;
-    uint64_t received = 0;  // sequenced frames of the client handled
+    std::unique_ptr<services::ChatSink> chatRelay;  // its chat notices' way to its loop, with several loops
+    int passwordChecks = 0;                         // hashing on the password workers for this session
+    uint64_t received = 0;                          // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;
     double detachedFor = 0;  // seconds without a socket

@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "server/connection.h"
+#include "server/loop_directory.h"
+#include "server/shared_chat.h"
 #include "services/chat/chat_service.h"
-#include "services/hub/embedded_hub.h"
 #include "services/rooms/room_service.h"
 
 namespace server {
@@ -31,9 +32,15 @@ bool sameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-SessionTable::SessionTable(services::EmbeddedHub& hub, SessionLimits limits, std::function<void(Session&)> queued,
-                           Log log)
-    : hub_(hub), limits_(limits), queued_(std::move(queued)), log_(std::move(log)) {}
+SessionTable::SessionTable(services::RoomService& rooms, SharedChat& chat, LoopDirectory& directory, int loop,
+                           SessionLimits limits, std::function<void(Session&)> queued, Log log)
+    : rooms_(rooms),
+      chat_(chat),
+      directory_(directory),
+      loop_(loop),
+      limits_(limits),
+      queued_(std::move(queued)),
+      log_(std::move(log)) {}
 
 SessionTable::~SessionTable() { endAll("server gone"); }
 
@@ -52,8 +59,8 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         }
         Session* s = it->second.get();
         s->detachedFor = 0;
-        hub_.rooms().setPaused(s->roomConnection, s->appPaused);
-        hub_.rooms().setAway(s->roomConnection, false);
+        rooms_.setPaused(s->roomConnection, s->appPaused);
+        rooms_.setAway(s->roomConnection, false);
         a.session = s;
         a.welcome.sessionId = s->id();
         a.welcome.resumed = true;
@@ -61,14 +68,14 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         a.logLine = "resumed its session";
         return a;
     }
-    const std::size_t fromAddress = perAddress_.count(address) ? perAddress_[address] : 0;
-    if (sessions_.size() >= limits_.maxSessions || fromAddress >= limits_.maxPerAddress) {
-        const bool full = sessions_.size() >= limits_.maxSessions;
+    std::size_t total = 0, fromAddress = 0;
+    if (!directory_.openSession(address, limits_.maxSessions, limits_.maxPerAddress, total, fromAddress)) {
+        const bool full = total >= limits_.maxSessions;
         a.refusal = wire::ErrorFrame{wire::ErrorCode::ServerBusy,
                                      full ? "the server is full; try again later"
                                           : "too many sessions from your address; close some and try again"};
         refusals_.note(log_, "a session from " + address + " was refused: " +
-                                 (full ? std::to_string(sessions_.size()) + " sessions open"
+                                 (full ? std::to_string(total) + " sessions open"
                                        : std::to_string(fromAddress) + " sessions from that address"));
         return a;
     }
@@ -76,11 +83,12 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
     Session* s = owned.get();
     s->address = address;
     s->backgroundTimeout = limits_.defaultBackgroundTimeout;
-    s->roomConnection = hub_.rooms().open(s);
-    s->chatConnection = hub_.chat().open(s);
-    hub_.rooms().setBackgroundTimeout(s->roomConnection, s->backgroundTimeout);
+    s->roomConnection = rooms_.open(s);
+    services::ChatSink* sink = chat_.sinkFor(s->id(), s, s->chatRelay);
+    s->chatConnection = chat_.use([&](services::ChatService& c) { return c.open(sink); });
+    rooms_.setBackgroundTimeout(s->roomConnection, s->backgroundTimeout);
+    directory_.placeSession(s->id(), loop_);
     sessions_[s->id()] = std::move(owned);
-    ++perAddress_[address];
     a.session = s;
     a.welcome.sessionId = s->id();
     a.welcome.secret = s->secret();
@@ -94,15 +102,33 @@ Session* SessionTable::find(const std::string& id) {
     return it == sessions_.end() || it->second->closing ? nullptr : it->second.get();
 }
 
+std::unique_ptr<Session> SessionTable::release(Session& s) {
+    if (!s.account.empty()) {
+        auto& list = byAccount_[s.account];
+        list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+        if (list.empty()) byAccount_.erase(s.account);
+    }
+    const auto it = sessions_.find(s.id());
+    std::unique_ptr<Session> owned = std::move(it->second);
+    sessions_.erase(it);
+    return owned;
+}
+
+void SessionTable::adopt(std::unique_ptr<Session> s) {
+    s->setQueued(queued_);
+    if (!s->account.empty()) byAccount_[s->account].push_back(s.get());
+    const std::string id = s->id();
+    sessions_[id] = std::move(s);
+}
+
 void SessionTable::end(Session& s, const std::string& why) {
     if (s.closing) return;
     s.closing = true;
     if (s.connection) s.connection->detach();
     s.connection = nullptr;
-    hub_.rooms().close(s.roomConnection);  // the others hear the player leave
-    hub_.chat().close(s.chatConnection);
-    if (const auto it = perAddress_.find(s.address); it != perAddress_.end() && --it->second == 0)
-        perAddress_.erase(it);
+    rooms_.close(s.roomConnection);  // the others hear the player leave
+    chat_.use([&](services::ChatService& c) { c.close(s.chatConnection); });
+    directory_.closeSession(s.id(), s.address);
     if (!s.account.empty()) {
         auto& list = byAccount_[s.account];
         list.erase(std::remove(list.begin(), list.end(), &s), list.end());
@@ -120,8 +146,8 @@ void SessionTable::detached(Session& s) {
     s.connection = nullptr;
     s.detachedFor = 0;
     // A session without its socket counts as an app in the background: the room's time-out runs.
-    hub_.rooms().setPaused(s.roomConnection, true);
-    hub_.rooms().setAway(s.roomConnection, true);
+    rooms_.setPaused(s.roomConnection, true);
+    rooms_.setAway(s.roomConnection, true);
 }
 
 void SessionTable::signedIn(Session& s, const std::string& account) {

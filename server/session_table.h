@@ -16,10 +16,13 @@
 #include "services/wire/session_messages.h"
 
 namespace services {
-class EmbeddedHub;
+class RoomService;
 }
 
 namespace server {
+
+class LoopDirectory;
+class SharedChat;
 
 struct SessionLimits {
     std::size_t maxSessions = 20000;
@@ -35,8 +38,10 @@ class SessionTable {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    // `queued` runs whenever a frame joins a session's stream.
-    SessionTable(services::EmbeddedHub& hub, SessionLimits limits, std::function<void(Session&)> queued, Log log);
+    // The sessions of the event loop `loop`, whose rooms are `rooms`; `directory` holds the caps'
+    // counts of every loop. `queued` runs whenever a frame joins a session's stream.
+    SessionTable(services::RoomService& rooms, SharedChat& chat, LoopDirectory& directory, int loop,
+                 SessionLimits limits, std::function<void(Session&)> queued, Log log);
     ~SessionTable();
     SessionTable(const SessionTable&) = delete;
     SessionTable& operator=(const SessionTable&) = delete;
@@ -51,6 +56,10 @@ public:
     Answer hello(const wire::Hello& hello, const std::string& address, uint32_t heartbeatMs);
 
     Session* find(const std::string& id);
+    // Takes a session out of this table as it moves to another loop (its caps' counts stay), and
+    // takes one in there. Its room connection goes separately (RoomService::handOver).
+    std::unique_ptr<Session> release(Session& s);
+    void adopt(std::unique_ptr<Session> s);
     // Ends the session: its room and chat connections close (the others hear the player leave).
     void end(Session& s, const std::string& why);
     void endAll(const std::string& why);
@@ -71,12 +80,14 @@ public:
     std::size_t replayFrames() const;
 
 private:
-    services::EmbeddedHub& hub_;
+    services::RoomService& rooms_;
+    SharedChat& chat_;
+    LoopDirectory& directory_;
+    int loop_;
     SessionLimits limits_;
     std::function<void(Session&)> queued_;
     Log log_;
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
-    std::unordered_map<std::string, std::size_t> perAddress_;
     std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
     BurstLog refusals_;
 };

@@ -23,7 +23,7 @@ SignInGuard::SignInGuard(const AbuseLimits& limits, Log log)
       log_(std::move(log)),
       byAccount_(limits.passwordsPerAccount),
       byAddress_(limits.passwordsPerAddress),
-      underWay_(std::make_shared<std::unordered_map<std::string, std::size_t>>()),
+      underWay_(std::make_shared<UnderWay>()),
       newAccounts_(limits.newAccountsBurst, limits.newAccountsPerHour / 3600) {}
 
 std::optional<std::string> SignInGuard::passwordWait(const std::string& address, const std::string& email,
@@ -55,27 +55,29 @@ void SignInGuard::passwordAnswered(const std::string& address, const std::string
 }
 
 std::shared_ptr<void> SignInGuard::queuePlace(const std::string& address) {
-    using Counts = std::unordered_map<std::string, std::size_t>;
     struct Place {
-        Place(std::weak_ptr<Counts> m, std::string a) : map(std::move(m)), address(std::move(a)) {}
+        Place(std::weak_ptr<UnderWay> m, std::string a) : map(std::move(m)), address(std::move(a)) {}
         Place(const Place&) = delete;
         Place& operator=(const Place&) = delete;
         ~Place() {
             const auto m = map.lock();
             if (!m) return;
-            if (const auto it = m->find(address); it != m->end() && --it->second == 0) m->erase(it);
+            std::lock_guard lock(m->lock);
+            if (const auto it = m->counts.find(address); it != m->counts.end() && --it->second == 0)
+                m->counts.erase(it);
         }
-        std::weak_ptr<Counts> map;
+        std::weak_ptr<UnderWay> map;
         std::string address;
     };
-    const auto it = underWay_->find(address);
-    const std::size_t held = it == underWay_->end() ? 0 : it->second;
+    std::lock_guard lock(underWay_->lock);
+    const auto it = underWay_->counts.find(address);
+    const std::size_t held = it == underWay_->counts.end() ? 0 : it->second;
     if (limits_.signInsPerAddress > 0 && held >= limits_.signInsPerAddress) {
         queueLog_.note(log_, "an e-mail sign-in from " + address + " was refused: " + std::to_string(held) +
                                  " of its sign-ins under way already");
         return nullptr;
     }
-    ++(*underWay_)[address];
+    ++underWay_->counts[address];
     return std::make_shared<Place>(underWay_, address);
 }
 

@@ -1,10 +1,12 @@
 // The guards of signing in: wrong e-mail passwords make the account and the remote address wait
 // (longer with every further one), one address holds only its share of the password checks under
-// way, and new accounts come from one address at a bounded rate. Everything runs on the loop.
+// way, and new accounts come from one address at a bounded rate. Every loop's dispatch shares one
+// (AddressGuards, under its lock); a place among the checks under way may go on any loop.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,8 +48,13 @@ private:
     Log log_;
     FailureBackoff byAccount_;
     FailureBackoff byAddress_;
-    // Shared with the places handed out: a place may outlive the guard in a worker's queue.
-    std::shared_ptr<std::unordered_map<std::string, std::size_t>> underWay_;
+    // Shared with the places handed out: a place may outlive the guard in a worker's queue, and go
+    // on another loop's thread than the one that took it.
+    struct UnderWay {
+        std::mutex lock;
+        std::unordered_map<std::string, std::size_t> counts;
+    };
+    std::shared_ptr<UnderWay> underWay_;
     RateByAddress newAccounts_;
     BurstLog passwordsLog_, queueLog_, accountsLog_;
 };

@@ -1,6 +1,7 @@
 // The friends window of the online menu: the name filter, the rows of friends a page at a time, the
 // removal confirmation.
 #include <string>
+#include <vector>
 
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
@@ -12,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "sharing/test.h"
 
 namespace app::extras {
 namespace {
@@ -36,6 +38,14 @@ public:
     }
     SceneObject* list = nullptr;
     platform::Text* pageText = nullptr;
+    std::vector<SceneObject*> pageButtons;  // shown only when there is more than one page
+    SceneObject* inviteFooter = nullptr;    // in their place on a single page of friends
+    FacebookFriendsMenu* menu = nullptr;
+    platform::TextField* filter = nullptr;
+    // Stands in the list's place when it shows nobody: no friends yet, or none of that name.
+    SceneObject* emptyNote = nullptr;
+    platform::Text* emptyTitle = nullptr;
+    platform::Text* emptyLine = nullptr;
     int page = 0;
 
     void NextPage() { ++page; }
@@ -62,11 +72,31 @@ public:
             pagesShown_ = pages;
             pageShown_ = page;
             pageText->text = std::to_string(page + 1) + " / " + std::to_string(pages);
+            pageText->gameObject().setActive(pages > 1);
+            for (SceneObject* b : pageButtons) b->setActive(pages > 1);
         }
+        showEmptyNote(shown);
+        if (inviteFooter && inviteFooter->activeSelf() != (pages <= 1 && emptyState_ == 0))
+            inviteFooter->setActive(pages <= 1 && emptyState_ == 0);
     }
 
 private:
+    void showEmptyNote(int shown) {
+        if (!emptyNote || !menu) return;
+        const bool noFriends = menu->hasNoFriends();
+        const bool noMatch = !noFriends && shown == 0 && menu->pendingRows() == 0 && !menu->friendsObjects.empty() &&
+                             filter && !filter->text().empty();
+        const int state = noFriends ? 1 : noMatch ? 2 : 0;
+        if (state == emptyState_) return;
+        emptyState_ = state;
+        emptyNote->setActive(state != 0);
+        if (emptyTitle) emptyTitle->text = state == 2 ? "No friend has this name" : "No friends yet";
+        if (emptyLine)
+            emptyLine->text = state == 2 ? "Try another name, or invite a friend to play."
+                                         : "Add the players you meet in a match, or invite your friends to play.";
+    }
     int pagesShown_ = -1, pageShown_ = -1;
+    int emptyState_ = -1;
 };
 
 namespace {
@@ -125,9 +155,32 @@ SceneObject& addFriendsWindow(platform::Device& d) {
 
     auto& pager = list.add<FriendsListPager>();
     pager.list = &list;
-    kit::iconButton(d, "PreviousPage", w.card, {300, 1610, 0}, 130, "blue", art::kArrowLeft, pager, "PreviousPage");
-    kit::iconButton(d, "NextPage", w.card, {780, 1610, 0}, 130, "blue", art::kArrowRight, pager, "NextPage");
+    pager.menu = &menu;
+    pager.filter = &text;
+    pager.pageButtons = {
+        &kit::iconButton(d, "PreviousPage", w.card, {300, 1610, 0}, 130, "blue", art::kArrowLeft, pager, "PreviousPage")
+             .gameObject(),
+        &kit::iconButton(d, "NextPage", w.card, {780, 1610, 0}, 130, "blue", art::kArrowRight, pager, "NextPage")
+             .gameObject()};
     pager.pageText = &kit::label(d, "PageText", w.card, {540, 1610, 0}, {260, 70}, "1 / 1", 44, palette::kText);
+
+    // Nobody to show: say so, and offer the invitation the menu's share button sends.
+    SceneObject& empty = kit::object(d, "FriendsEmpty", w.card, {540, 960, 0}, {860, 700});
+    kit::picture(d, "FriendsEmptyDisc", &empty, {540, 760, 0}, {220, 220}, art::kCircle,
+                 platform::Color::rgb(0xe9e1ff));
+    kit::picture(d, "FriendsEmptyIcon", &empty, {540, 760, 0}, {130, 130}, "icon_friends", palette::kButtonPurple);
+    pager.emptyTitle =
+        &kit::label(d, "FriendsEmptyTitle", &empty, {540, 940, 0}, {820, 70}, "No friends yet", 50, palette::kText);
+    pager.emptyLine =
+        &kit::label(d, "FriendsEmptyLine", &empty, {540, 1050, 0}, {760, 130}, "", 40, palette::kTextMuted, false);
+    auto& share = kit::object(d, "FriendsShare", &empty, {540, 960, 0}, {0, 0}).add<Test>();
+    kit::textButton(d, "FriendsInvite", &empty, {540, 1220, 0}, {520, 150}, "green", "Invite friends", share,
+                    "ShareText");
+    empty.setActive(false);
+    pager.emptyNote = &empty;
+    pager.inviteFooter = &kit::textButton(d, "FriendsInviteMore", w.card, {540, 1610, 0}, {520, 140}, "green",
+                                          "Invite friends", share, "ShareText")
+                              .gameObject();
 
     // The removal confirmation.
     panels::Window c = panels::window(d, "confirmDialog", "Remove friend", 560, menu, "", w.root);

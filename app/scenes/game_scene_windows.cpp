@@ -166,6 +166,7 @@ void buildPlayerInfoWindow(platform::Device& d, GameGUIController& gui) {
 void buildFriendDialog(platform::Device& d, GameGUIController& gui) {
     SceneObject& inv = kit::object(d, "invitiationDialog", &gui.gameObject(), {540, 800, 0}, {0, 0});
     auto& listener = inv.add<PhotonChatListener2>();
+    listener.hold = true;  // until the match is over for this player
     auto& anim = inv.add<platform::Animator>();
     anim.addState("AddFriendAnimation", {}, 1, false);
     anim.addState("InvitationDialogHide", {}, 1, false);

@@ -20,7 +20,21 @@ void MatchSeatLine::update() {
         const PlayerAvatarController* panel = seat < static_cast<int>(gui->Players.size()) && gui->Players[seat]
                                                   ? gui->Players[seat]->get<PlayerAvatarController>()
                                                   : nullptr;
-        if (gui->FinishWindowActive || !p.isActive || (panel && panel->finished)) break;
+        // The name is cleared once a player is out of the game: the line says why.
+        if (panel && panel->finished) {
+            line = "Finished";
+            onTurn = true;
+            break;
+        }
+        if (!p.isActive || (panel && !panel->Active)) {
+            line = "Left";
+            break;
+        }
+        if (gui->FinishWindowActive) break;
+        if (panel && panel->reconnecting) {
+            line = "Reconnecting";
+            break;
+        }
         if (i != gui->GetCurrentPlayerIndex()) {
             line = "Waiting";
             break;

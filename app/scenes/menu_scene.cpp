@@ -449,6 +449,17 @@ void buildMenuScene(Device& d) {
     kit::label(d, "SettingsCaption", &menuCanvas, {745, kRowY + 102, 0}, {280, 50}, "Settings", 36,
                palette::kTextLight);
     captionedIcon(d, "switchUser", {950, kRowY, 0}, "red", "icon_home", "Sign out", menu, "switchUser");
+    // The link button goes once the account is linked: the others close up.
+    auto& row = kit::object(d, "BottomRow", &menuCanvas, {540, kRowY, 0}, {0, 0}).add<panels::RowSpacer>();
+    row.left = 27.5f;  // five buttons 205 units apart, the first at 130
+    row.right = 1052.5f;
+    for (const char* lead : {"ShowRewardedAd", "FacebookLinkButton", "ShareText", "Settings_Open", "switchUser"}) {
+        panels::RowSpacer::Item item;
+        item.lead = d.scenes().findIncludingInactive(lead);
+        if (std::string(lead) == "Settings_Open")
+            item.followers.push_back(d.scenes().findIncludingInactive("SettingsCaption"));
+        if (item.lead) row.items.push_back(item);
+    }
     // The shop and the friends list flank the title: the bottom strip belongs to the banner.
     extras::addMenuButtons(d, &menuCanvas, {130, 480, 0}, {950, 480, 0});
     menu.coinsTab = d.scenes().findIncludingInactive("TabCoins");  // the shop's coins tab
@@ -562,10 +573,12 @@ void buildMenuScene(Device& d) {
     chat.okButton->setActive(false);
     // The extras' windows open over everything the menu has.
     extras::raiseWindows(d);
-    // The first time a player opens an online game, its "how to play" comes up over the screen the
-    // card opened (before any match: a match's turn clock would run while the player reads).
+    // The first time a player opens an online game (a card, or a friend's invitation), its "how to
+    // play" comes up over the screen it opened (before any match: a match's turn clock would run
+    // while the player reads).
     HelpWindow& howToPlay = addHowToPlay(d, true);
-    for (const char* card : {"player2", "player4", "playertables", "playercomputer", "playerprivate"})
+    for (const char* card :
+         {"player2", "player4", "playertables", "playercomputer", "playerprivate", "acceptInvitation"})
         if (SceneObject* o = d.scenes().findIncludingInactive(card))
             if (auto* b = o->get<platform::Button>()) b->addListener(howToPlay, "OpenOnce");
     rules.panel->setAsLastSibling();

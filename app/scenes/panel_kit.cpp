@@ -108,6 +108,27 @@ void CardFitsEntry::update() {
     card->setPosition({at.x, top + h / 2, at.z});
 }
 
+void RowSpacer::update() {
+    int shown = 0;
+    for (const Item& item : items)
+        if (item.lead && item.lead->activeSelf()) ++shown;
+    if (shown == shown_ || shown == 0) return;
+    shown_ = shown;
+    const float cell = (right - left) / static_cast<float>(shown);
+    int k = 0;
+    for (const Item& item : items) {
+        if (!item.lead || !item.lead->activeSelf()) continue;
+        const float x = left + cell * (static_cast<float>(k++) + 0.5f);
+        const float dx = x - item.lead->position().x;
+        for (platform::SceneObject* o : item.followers) {
+            const platform::Vec3 p = o->position();
+            o->setPosition({p.x + dx, p.y, p.z});
+        }
+        const platform::Vec3 p = item.lead->position();
+        item.lead->setPosition({x, p.y, p.z});
+    }
+}
+
 void CoinsLabel::start() {
     GameManager& gm = GameManager::of(device());
     if (!gm.coinsTextShop) gm.coinsTextShop = gameObject().get<platform::Text>();
@@ -129,6 +150,7 @@ LUDO_REGISTER_SCRIPT(CardFitsEntry)
 LUDO_REGISTER_SCRIPT(CoinsLabel)
 LUDO_REGISTER_SCRIPT(PanelSwitch)
 LUDO_REGISTER_SCRIPT(PopInOnOpen)
+LUDO_REGISTER_SCRIPT(RowSpacer)
 LUDO_REGISTER_SCRIPT(SceneLink)
 
 }  // namespace app::panels

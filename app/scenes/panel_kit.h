@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/script.h"
@@ -79,6 +80,25 @@ public:
     platform::SceneObject* card = nullptr;
     platform::SceneObject* entry = nullptr;
     float top = 0, fullHeight = 0, shortHeight = 0;
+
+private:
+    int shown_ = -1;
+};
+
+// Spreads a row of buttons evenly between `left` and `right` over those that are shown, so that a
+// hidden one leaves no gap. Each item is led by the object whose active flag counts; its followers
+// (a caption beside it) move with it.
+class RowSpacer : public platform::Script {
+    LUDO_SCRIPT(RowSpacer)
+public:
+    static void describe(platform::ClassBuilder<RowSpacer>&) {}
+    void update() override;
+    struct Item {
+        platform::SceneObject* lead = nullptr;
+        std::vector<platform::SceneObject*> followers;
+    };
+    std::vector<Item> items;
+    float left = 0, right = 0;
 
 private:
     int shown_ = -1;

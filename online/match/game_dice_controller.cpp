@@ -198,7 +198,10 @@ void GameDiceController::SetDiceValue() {
     if (diceAnim) diceAnim->setActive(false);
     if (GameGUIController* g = gui(device())) g->restartTimer();
     auto& gm = GameManager::of(device());
-    if (controller && gm.currentPlayer && (isMyDice || gm.currentPlayer->isBot))
+    // The local die's throws of the match so far, played again, were moved from the events.
+    const GameGUIController* g = gui(device());
+    const bool ownThrow = isMyDice && !(g && g->rebuilding());
+    if (controller && gm.currentPlayer && (ownThrow || gm.currentPlayer->isBot))
         controller->HighlightPawnsToMove(*gm.currentPlayer, steps);
 }
 

@@ -107,6 +107,11 @@ public:
     float stallSeconds() const;
     // That player is the only one neither finished nor gone.
     bool onlyOneStillPlaying(int index) const;
+    // This device took its seat back and is playing the match so far again, fast and unheard:
+    // every player, this one too, is played from the events, and nothing goes out.
+    bool rebuilding() const { return rebuilding_; }
+    // A player is away (its seat shows it) or back.
+    void markAway(const std::string& id, bool away);
     void StartYel();
     void StartGreen();
     void StartBlue();
@@ -119,6 +124,8 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
+    // Friend requests held while the match ran show now.
+    void releaseFriendRequests();
     void LeaveGame(bool fromFinishWindow);
     void LeaveGameFromMatch() { LeaveGame(false); }
     void LeaveGameFromFinishWindow() { LeaveGame(true); }
@@ -150,6 +157,14 @@ private:
         void onLeftRoom() override { owner->takenOutOfRoom(); }
     };
     void playerLeft(const std::string& id);
+    // The match so far, and what came while the scene loaded, from the rejoin's hold.
+    void takeHeld();
+    // Played through to the live match: the local player's turn, if it is on, goes on from here.
+    bool settled() const;
+    void finishRebuild();
+    void resumeOwnTurn();
+    // The match's note, kept while it runs, for a seat taken back after the app ended.
+    void rememberMatch();
     void watchForStall(float dt);
     // The room service took this device out of the match (its turn stood still).
     void takenOutOfRoom();
@@ -173,4 +188,6 @@ private:
     std::vector<int> seats_;  // by player index
     TurnStallWatch stall_;
     std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
+    bool rebuilding_ = false;
+    int rebuiltEvents_ = 0;
 };

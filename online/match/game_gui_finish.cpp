@@ -8,8 +8,10 @@
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/match_dice.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
+#include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/fair_dice_messages.h"
 #include "platform/backend.h"
@@ -51,6 +53,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
     if (me) {
+        MatchRejoin::forget(device());
         if (auto* rooms = platform::onlineServices(device()).rooms)
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
@@ -96,6 +99,7 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
         StopAndFinishGame();
     } else if (iFinished && TIPButtonObject) {
         TIPButtonObject->setActive(true);
+        releaseFriendRequests();  // only watching now
     }
 }
 
@@ -143,10 +147,17 @@ void GameGUIController::ShowGameFinishWindow() {
     if (GameFinishWindow)
         if (auto* w = GameFinishWindow->get<GameFinishWindowController>())
             w->showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize, myId, leavers);
+    releaseFriendRequests();
+}
+
+void GameGUIController::releaseFriendRequests() {
+    if (invitiationDialog)
+        if (auto* l = invitiationDialog->get<PhotonChatListener2>()) l->release();
 }
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {
     auto& gm = GameManager::of(device());
+    MatchRejoin::forget(device());
     if (!iFinished || fromFinishWindow) {
         device().log().info("Simple inside if block");
         device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);

@@ -9,6 +9,7 @@
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
@@ -167,6 +168,19 @@ void LudoGameController::MoveBotPawnWithDelay() {
         pawn->MakeMovePC();
 }
 
+void LudoGameController::turnStarted() {
+    turn_ = {};
+    turnMover_ = nullptr;
+}
+
+LudoGameController::TurnSoFar LudoGameController::turnSoFar() const {
+    TurnSoFar t = turn_;
+    t.captured = t.moved && nextShotPossible;
+    const LudoPawnController* mover = turnMover_.get();
+    t.reachedHome = t.moved && mover && mover->isHome();
+    return t;
+}
+
 void LudoGameController::Unhighlight() {
     for (auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
         for (LudoPawnController* p : *list)
@@ -257,7 +271,7 @@ void LudoGameController::update() {
 }
 
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
-    if (!protocol::isBoardEvent(event.code)) return;
+    if (!protocol::isBoardEvent(event.code) || MatchRejoin::of(device()).holding()) return;
     platform::debugLog("Received event Ludo: " + std::to_string(event.code));
     receiveTurnEvent(event);
 }
@@ -265,6 +279,10 @@ void LudoGameController::OnEvent(const platform::RoomEvent& event) {
 void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
     auto& gm = GameManager::of(device());
     if (auto m = protocol::read<protocol::DiceRoll>(event)) {
+        turn_.thrown = m->dieValue;
+        turn_.sixes = m->dieValue == 6 ? turn_.sixes + 1 : 0;
+        turn_.moved = false;
+        nextShotPossible = false;  // a capture by the move to come sets it
         // A throw seen from another device stops the turn cue as a throw made here does.
         GameGUIController::stopBlink() = true;
         if (gUIController) gUIController->PauseTimers();
@@ -272,6 +290,8 @@ void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
             if (auto* die = d->get<GameDiceController>()) die->RollDiceStart(m->dieValue);
     } else if (auto m = protocol::read<protocol::PawnMove>(event)) {
         steps = m->dieValue;
+        turn_.moved = true;
+        turnMover_ = pawnOf(m->playerIndex, m->pawnIndex);
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->MakeMovePC();
     } else if (auto m = protocol::read<protocol::PawnRemove>(event)) {
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->GoToInitPosition();

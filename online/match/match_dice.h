@@ -30,6 +30,9 @@ public:
     // Every room event the device receives, in order (the lobby's room manager passes them on,
     // so that nothing is missed while a scene loads).
     void onEvent(platform::Device& device, const platform::RoomEvent& event);
+    // An event of the match so far, from the service's log for a seat taken back (its sender may
+    // have left since): seeds (this device's own too) and throws as they were.
+    void onLogged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender);
     // A throw this device sent itself.
     void recordOwnThrow(platform::Device& device, int value);
     // Asks the service for the local player's next throw; takeDrawn() gives it once it is here.
@@ -48,6 +51,7 @@ public:
 
 private:
     void follow(platform::Device& device);
+    void take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender);
     void recordThrow(const std::string& playerId, int value);
 
     std::string room_;

@@ -2,11 +2,14 @@
 #include "online/match/match_support.h"
 
 #include "platform/device_services.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace match {
 
 bool soundOn() {
+    // Nothing is heard of a match played again to catch up.
+    if (platform::Device* d = platform::Device::currentOrNull(); d && d->time().catchingUp) return false;
     MainControl* mc = MainControl::instsnce();
     return !mc || mc->soundcheck;
 }

@@ -23,7 +23,29 @@ void PhotonChatListener2::start() {
 }
 
 void PhotonChatListener2::showRequest(const std::string& senderId, const std::string& senderName) {
+    // A second request from the same player while the first waits adds nothing.
+    for (const auto& w : waiting_)
+        if (w.first == senderId) return;
+    if (shown() && friendID == senderId) return;
+    waiting_.emplace_back(senderId, senderName);
+    if (hold) device().log().info("Friend request from " + senderName + " held until the match is over");
+    if (!hold && !shown()) showNext();
+}
+
+void PhotonChatListener2::release() {
+    hold = false;
+    if (!shown()) showNext();
+}
+
+bool PhotonChatListener2::shown() const { return dialog && dialog->activeSelf(); }
+
+void PhotonChatListener2::showNext() {
+    if (waiting_.empty()) return;
+    const auto [senderId, senderName] = waiting_.front();
+    waiting_.pop_front();
     friendID = senderId;
+    // Over whatever window is open by now (the results).
+    gameObject().setAsLastSibling();
     if (dialog) dialog->setActive(true);
     if (acceptButton) acceptButton->setActive(true);
     if (rejectButton) rejectButton->setActive(true);
@@ -51,8 +73,12 @@ void PhotonChatListener2::AcceptFriend() {
         });
     }
     hide();
+    if (!hold) showNext();
 }
 
-void PhotonChatListener2::RejectFriend() { hide(); }
+void PhotonChatListener2::RejectFriend() {
+    hide();
+    if (!hold) showNext();
+}
 
 LUDO_REGISTER_SCRIPT(PhotonChatListener2)

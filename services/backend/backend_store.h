@@ -56,7 +56,7 @@ constexpr int64_t kMaxBalance = 2147483647;
 
 class BackendStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the store at `location`: a postgresql:// (or postgres://) URL, else the path of an SQLite
     // file (created when missing; an empty path keeps it in memory). A database of a newer schema

@@ -36,8 +36,13 @@ CREATE TABLE friends (
   UNIQUE (account_id, friend_id)
 );
 )sql",
+    // E-mail addresses are looked up without regard to case: by an index, not a scan of every account.
     R"sql(
-CREATE TABLE coin_ledger (
+CREATE INDEX accounts_email_lower ON accounts (lower(email));
+)sql",
+    // Every change of a balance, one row each (the balance itself stays the record's "Coins").
+    R"sql(
+CREATE TABLE IF NOT EXISTS coin_ledger (
   seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
   account_id text NOT NULL REFERENCES accounts(id),
   kind text NOT NULL,

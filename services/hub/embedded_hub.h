@@ -46,7 +46,9 @@ struct HubConfig {
     // Runs backend work the room service asks for (a match's coins): `work` wherever the backend's
     // calls run, then `done` back on the hub's thread; `key` orders pieces among themselves. Empty:
     // both at once, in the call (the hub's single thread).
-    std::function<void(const std::string& key, std::function<void()> work, std::function<void()> done)> backendWork;
+    using BackendWork =
+        std::function<void(const std::string& key, std::function<void()> work, std::function<void()> done)>;
+    BackendWork backendWork;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then
@@ -75,6 +77,9 @@ public:
 
     BackendService& backend();
     RoomService& rooms();
+    // Another room service like rooms() (same tokens, clock and settings), for a second event loop.
+    // `work` runs the new room service's backend work (HubConfig::backendWork; empty: the hub's).
+    std::unique_ptr<RoomService> newRoomService(HubConfig::BackendWork work = {}) const;
     ChatService& chat();
     EmbeddedSocialNetwork& socialNetwork();
     // The SQLite file of the records; empty when they are in memory or on a database server.

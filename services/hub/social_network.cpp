@@ -60,33 +60,85 @@ constexpr int kPictureSide = 200;
 
 }  // namespace
 
-std::vector<unsigned char> socialPortraitPng(const std::string& socialId) {
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb rgb(uint32_t v) {
+    return {static_cast<float>((v >> 16) & 0xff), static_cast<float>((v >> 8) & 0xff), static_cast<float>(v & 0xff)};
+}
+
+// What a portrait is drawn from: picked by the id, so that each user keeps one face.
+struct Face {
+    Rgb background, skin, hair, shirt;
+    bool longHair;
+};
+
+Face faceFor(const std::string& socialId) {
     uint32_t h = 2166136261u;
     for (const char ch : socialId) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    const int r = 60 + static_cast<int>(h & 0x7f), g = 60 + static_cast<int>((h >> 8) & 0x7f),
-              b = 60 + static_cast<int>((h >> 16) & 0x7f);
+    static const uint32_t kBackgrounds[] = {0x4f8ff7, 0xf76f8e, 0x3cc48a, 0xf7b23c, 0x9b6cf0, 0x2fb8c8};
+    static const uint32_t kSkins[] = {0xf6d2b4, 0xe8b48e, 0xc68a5e, 0x8d5a3a};
+    static const uint32_t kHair[] = {0x2b1d16, 0x5a3620, 0xa8642c, 0xe0b04a, 0x1d1d2b};
+    static const uint32_t kShirts[] = {0xffffff, 0x27315c, 0xf25c54, 0x3a9d5d, 0xffd166};
+    Face f;
+    f.background = rgb(kBackgrounds[h % 6]);
+    f.skin = rgb(kSkins[(h >> 4) % 4]);
+    f.hair = rgb(kHair[(h >> 8) % 5]);
+    f.shirt = rgb(kShirts[(h >> 12) % 5]);
+    f.longHair = ((h >> 16) & 1) != 0;
+    return f;
+}
+
+// The colour at (x, y) of a portrait 200 units across, centred at the origin; false outside the disc.
+bool facePixel(const Face& f, float x, float y, Rgb& out) {
+    const auto in = [](float dx, float dy, float rx, float ry) {
+        return dx * dx / (rx * rx) + dy * dy / (ry * ry) < 1;
+    };
+    if (!in(x, y, 100, 100)) return false;
+    out = f.background;
+    if (in(x, y - 112, 78, 62)) out = f.shirt;                        // shoulders
+    if (f.longHair && in(x, y + 2, 56, 70) && y > -30) out = f.hair;  // hair behind the face
+    if (in(x, y - 52, 18, 26)) out = f.skin;                          // neck
+    const bool face = in(x, y + 10, 46, 54);
+    if (face) out = f.skin;
+    if (in(x + 47, y + 8, 9, 13) || in(x - 47, y + 8, 9, 13)) out = f.skin;                          // ears
+    if ((in(x, y + 40, 50, 34) && y < -28) || (in(x + 34, y + 30, 16, 26) && y < -6)) out = f.hair;  // hair on top
+    if (face) {
+        if (in(x + 17, y + 10, 5.5f, 7) || in(x - 17, y + 10, 5.5f, 7)) out = rgb(0x2a2340);  // eyes
+        if (in(x + 28, y - 6, 8, 5) || in(x - 28, y - 6, 8, 5))                               // cheeks
+            out = {out.r * 0.85f + 255 * 0.15f, out.g * 0.8f + 110 * 0.2f, out.b * 0.8f + 120 * 0.2f};
+        const float d = std::sqrt(x * x + (y + 2) * (y + 2));  // smile
+        if (y > 10 && d > 19 && d < 24 && std::fabs(x) < 16) out = rgb(0x8a3b3b);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<unsigned char> socialPortraitPng(const std::string& socialId) {
+    const Face face = faceFor(socialId);
     std::vector<unsigned char> px(static_cast<std::size_t>(kPictureSide) * kPictureSide * 4, 0);
-    const float c = kPictureSide / 2.0f;
+    const float unit = 200.0f / kPictureSide;
     for (int y = 0; y < kPictureSide; ++y)
         for (int x = 0; x < kPictureSide; ++x) {
+            // Four samples a pixel: smooth edges.
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < 4; ++k) {
+                Rgb c{};
+                const float sx = (x + 0.25f + 0.5f * (k & 1)) * unit - 100,
+                            sy = (y + 0.25f + 0.5f * (k >> 1)) * unit - 100;
+                if (!facePixel(face, sx, sy, c)) continue;
+                r += c.r, g += c.g, b += c.b, a += 1;
+            }
             unsigned char* p = &px[(static_cast<std::size_t>(y) * kPictureSide + x) * 4];
-            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d > c) continue;
-            const bool ring = d > c - 10;
-            const float hx = dx, hy = dy + 22;  // head
-            const bool head = hx * hx + hy * hy < 40 * 40;
-            const float sx = dx, sy = dy - 70;  // shoulders
-            const bool body = sx * sx / (70.0f * 70.0f) + sy * sy / (55.0f * 55.0f) < 1;
-            int cr = r, cg = g, cb = b;
-            if (ring)
-                cr /= 2, cg /= 2, cb /= 2;
-            else if (head || body)
-                cr = 250, cg = 244, cb = 236;
-            p[0] = static_cast<unsigned char>(cr);
-            p[1] = static_cast<unsigned char>(cg);
-            p[2] = static_cast<unsigned char>(cb);
-            p[3] = 255;
+            if (a == 0) continue;
+            p[0] = static_cast<unsigned char>(r / a);
+            p[1] = static_cast<unsigned char>(g / a);
+            p[2] = static_cast<unsigned char>(b / a);
+            p[3] = static_cast<unsigned char>(std::lround(a / 4 * 255));
         }
     return platform::encodePng(px.data(), kPictureSide, kPictureSide);
 }

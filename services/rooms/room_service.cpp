@@ -33,14 +33,6 @@ std::string checkProperties(const platform::RoomProperties& props) {
     return {};
 }
 
-bool matches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
-    for (const auto& [key, value] : expected) {
-        const auto it = have.find(key);
-        if (it == have.end() || it->second != value) return false;
-    }
-    return true;
-}
-
 RoomNotice notice(RoomNoticeKind kind) {
     RoomNotice n;
     n.kind = kind;
@@ -73,6 +65,14 @@ RoomNotice listNotice(std::shared_ptr<const std::vector<platform::RoomInfo>> roo
 
 }  // namespace
 
+bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected) {
+    for (const auto& [key, value] : expected) {
+        const auto it = have.find(key);
+        if (it == have.end() || it->second != value) return false;
+    }
+    return true;
+}
+
 enum class ConnState { Opened, Master, Lobby, Room };
 
 struct RoomService::Connection {
@@ -87,7 +87,8 @@ struct RoomService::Connection {
     bool paused = false;
     bool away = false;
     double pausedFor = 0;
-    double spokeAt = 0;  // service time of its last event, or of entering its room
+    double spokeAt = 0;    // service time of its last event, or of entering its room
+    double awaySince = 0;  // while paused: since when
 };
 
 struct RoomService::Room {
@@ -110,6 +111,8 @@ struct RoomService::Room {
         std::map<std::string, std::pair<int, int>> unsure;
     };
     std::optional<Coins> coins;
+    MatchLog log;
+    double turnEventAt = 0;  // the last throw, move, turn end, finish, pass or departure
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -224,7 +227,7 @@ void RoomService::joinRandomRoom(ConnectionId id, const platform::RoomProperties
     for (auto& [name, room] : rooms_) {
         const RoomState& s = room->state;
         if (room->scope != c->scope || !s.isOpen || !s.isVisible || s.playerCount() >= s.maxPlayers) continue;
-        if (!matches(s.customProperties, expected)) continue;
+        if (!roomMatches(s.customProperties, expected)) continue;
         if (std::any_of(room->members.begin(), room->members.end(),
                         [&](Connection* m) { return m->userId == c->userId; }))
             continue;
@@ -267,10 +270,13 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
         return;
     }
     std::string name = requestedName;
+    const auto taken = [&](const std::string& n) {
+        return rooms_.count(n) || (placement_ && !placement_->claimName(n));
+    };
     if (name.empty()) {
         do name = "room-" + std::to_string(nextRoomSeq_++);
-        while (rooms_.count(name));
-    } else if (rooms_.count(name)) {
+        while (taken(name));
+    } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,
              "A room named \"" + name + "\" exists already.");
         return;
@@ -312,16 +318,43 @@ ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name)
         return failed(ServiceErrorCode::RoomNotFound,
                       "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
     Room& room = *it->second;
+    const auto mine =
+        std::find_if(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; });
+    if (mine != room.members.end() && (*mine)->paused) {
+        takeSeatBack(*c, room, **mine);
+        return ServiceErrorCode::Ok;
+    }
+    if (mine != room.members.end())
+        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     if (!room.state.isOpen) return failed(ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
     if (room.state.playerCount() >= room.state.maxPlayers)
         return failed(ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
-    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; }))
-        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     enterRoom(*c, room, false);
     return ServiceErrorCode::Ok;
 }
 
-void RoomService::snapshot(Room& room) { room.snapshot = std::make_shared<const RoomState>(room.state); }
+void RoomService::snapshot(Room& room) {
+    room.snapshot = std::make_shared<const RoomState>(room.state);
+    share(room);
+}
+
+void RoomService::share(const Room& room) {
+    if (!placement_) return;
+    RoomSummary s;
+    s.name = room.state.name;
+    s.scope = room.scope;
+    s.isOpen = room.state.isOpen;
+    s.isVisible = room.state.isVisible;
+    s.players = room.state.playerCount();
+    s.maxPlayers = room.state.maxPlayers;
+    s.customProperties = room.state.customProperties;
+    s.allAway = true;
+    for (const Connection* m : room.members) {
+        s.userIds.push_back(m->userId);
+        s.allAway = s.allAway && m->away;
+    }
+    placement_->roomChanged(s);
+}
 
 void RoomService::enterRoom(Connection& c, Room& room, bool created) {
     const platform::RoomPlayer player{room.nextActor++, c.userId};
@@ -361,7 +394,10 @@ void RoomService::removeFromRoom(Connection& c) {
         settleCoins(*room);
         placeClaimed(*room, c.userId, std::nullopt);
     }
+    room->log.departure(leaver.name, leaver.actorNumber, time_);
+    room->turnEventAt = time_;
     if (room->members.empty()) {
+        if (placement_) placement_->roomEnded(room->state.name);
         rooms_.erase(room->state.name);
         publishRoomList();
         return;
@@ -460,8 +496,84 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     n.event = platform::RoomEvent{code, content, c->actor};
     for (Connection* other : room.members)
         if (other != c) send(*other, n);
+    room.log.event(c->userId, c->actor, code, content, time_);
+    if (code == rules::codes::DiceRoll || code == rules::codes::PawnMove || code == rules::codes::NextPlayerTurn ||
+        code == rules::codes::FinishedGame)
+        room.turnEventAt = time_;
     revealIfOver(room);
     return true;
+}
+
+const MatchLog* RoomService::matchLog(const std::string& roomName) const {
+    const auto it = rooms_.find(roomName);
+    return it == rooms_.end() ? nullptr : &it->second->log;
+}
+
+void RoomService::raiseToAll(Room& room, uint8_t code, const platform::EventContent& content) {
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{code, content, rules::codes::ServiceActor};
+    for (Connection* m : room.members) send(*m, n);
+    room.log.event({}, rules::codes::ServiceActor, code, content, time_);
+}
+
+void RoomService::tellOthers(Room& room, const Connection& about, uint8_t code) {
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{code, about.userId, rules::codes::ServiceActor};
+    for (Connection* m : room.members)
+        if (m != &about) send(*m, n);
+}
+
+void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
+    const auto at = std::find(room.members.begin(), room.members.end(), &old);
+    *at = &c;
+    c.room = &room;
+    c.actor = old.actor;
+    c.state = ConnState::Room;
+    c.spokeAt = time_;
+    old.room = nullptr;
+    old.actor = 0;
+    old.state = ConnState::Master;
+    // The connection left behind (a session that may still resume) hears that it is out.
+    send(old, notice(RoomNoticeKind::LeftRoom));
+    send(old, masterNotice(old.userId));
+    snapshot(room);
+    RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
+    joined.localActorNumber = c.actor;
+    send(c, std::move(joined));
+    for (const rules::LogEntry& e : room.log.entries()) {
+        RoomNotice n;
+        n.kind = RoomNoticeKind::Event;
+        n.event = platform::RoomEvent{rules::codes::LoggedEvent, rules::packLogEntry(e), rules::codes::ServiceActor};
+        send(c, std::move(n));
+    }
+    RoomNotice end;
+    end.kind = RoomNoticeKind::Event;
+    end.event =
+        platform::RoomEvent{rules::codes::LogEnd, static_cast<int32_t>(room.log.size()), rules::codes::ServiceActor};
+    send(c, std::move(end));
+    tellOthers(room, c, rules::codes::PlayerBack);
+    log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
+        (room.log.truncated() ? ", truncated" : "") + ")");
+}
+
+void RoomService::passAwayTurns() {
+    for (auto& [name, room] : rooms_) {
+        if (!room->referee) continue;
+        const std::string awaited = room->referee->awaitedPlayer();
+        if (awaited.empty()) continue;
+        const auto m = std::find_if(room->members.begin(), room->members.end(),
+                                    [&](Connection* x) { return x->userId == awaited; });
+        if (m == room->members.end() || !(*m)->paused) continue;
+        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + config_.turnSeconds) continue;
+        const int index = room->referee->passTurnOf(awaited);
+        if (index < 0) continue;
+        room->turnEventAt = time_;
+        log("the turn of " + awaited + " in room " + name + " passes: away for one countdown");
+        raiseToAll(*room, rules::codes::TurnPassed, static_cast<int32_t>(index));
+        revealIfOver(*room);
+    }
 }
 
 const RoomReferee* RoomService::referee(const std::string& roomName) const {
@@ -473,10 +585,7 @@ void RoomService::revealIfOver(Room& room) {
     if (!room.referee) return;
     const auto secret = room.referee->takeReveal();
     if (!secret) return;
-    RoomNotice n;
-    n.kind = RoomNoticeKind::Event;
-    n.event = platform::RoomEvent{rules::codes::DiceReveal, *secret, rules::codes::ServiceActor};
-    for (Connection* m : room.members) send(*m, n);
+    raiseToAll(room, rules::codes::DiceReveal, *secret);
 }
 
 namespace {
@@ -506,7 +615,7 @@ void RoomService::settleCoins(Room& room) {
         coins.match = room.state.name + "#" + room.referee->dice().commitment().substr(0, 32);
         coins.stake = roomStake(room.state);
         coins.players = match->players();
-        for (int i = 0; i < match->players(); ++i) coins.ids.push_back(match->idAt(i));
+        for (int i = 0; i < match->players(); ++i) coins.ids.push_back(match->idOf(i));
         room.coins = std::move(coins);
         for (const std::string& id : room.coins->ids) {
             const bool present = std::any_of(room.members.begin(), room.members.end(),
@@ -642,6 +751,43 @@ void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId
     send(out, masterNotice(out.userId));
 }
 
+std::optional<std::pair<std::string, std::string>> RoomService::readyToJoin(ConnectionId id) const {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return std::nullopt;
+    const Connection& c = *it->second;
+    if (c.state != ConnState::Master && c.state != ConnState::Lobby) return std::nullopt;
+    return std::make_pair(c.userId, c.scope);
+}
+
+std::optional<RoomHandover> RoomService::handOver(ConnectionId id) {
+    Connection* c = find(id);
+    if (!c || c->room) return std::nullopt;
+    RoomHandover h;
+    h.state = static_cast<int>(c->state);
+    h.userId = c->userId;
+    h.scope = c->scope;
+    h.backgroundTimeout = c->backgroundTimeout;
+    h.paused = c->paused;
+    h.away = c->away;
+    h.pausedFor = c->pausedFor;
+    connections_.erase(id);
+    return h;
+}
+
+ConnectionId RoomService::takeOver(RoomSink* sink, const RoomHandover& h) {
+    const ConnectionId id = open(sink);
+    Connection& c = *find(id);
+    // A lobby member of another service hears this one's rooms from now on.
+    c.state = static_cast<ConnState>(h.state) == ConnState::Room ? ConnState::Master : static_cast<ConnState>(h.state);
+    c.userId = h.userId;
+    c.scope = h.scope;
+    c.backgroundTimeout = h.backgroundTimeout;
+    c.paused = h.paused;
+    c.away = h.away;
+    c.pausedFor = h.pausedFor;
+    return id;
+}
+
 void RoomService::setBackgroundTimeout(ConnectionId id, float seconds) {
     if (Connection* c = find(id)) c->backgroundTimeout = std::max(0.0f, seconds);
 }
@@ -651,10 +797,15 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
     if (!c || c->paused == paused) return;
     c->paused = paused;
     c->pausedFor = 0;
+    c->awaySince = time_;
+    if (c->room) tellOthers(*c->room, *c, paused ? rules::codes::PlayerAway : rules::codes::PlayerBack);
 }
 
 void RoomService::setAway(ConnectionId id, bool away) {
-    if (Connection* c = find(id)) c->away = away;
+    Connection* c = find(id);
+    if (!c || c->away == away) return;
+    c->away = away;
+    if (c->room) share(*c->room);
 }
 
 void RoomService::dropForBackground(Connection& c) {
@@ -678,6 +829,7 @@ void RoomService::advance(double seconds) {
     }
     std::sort(expired.begin(), expired.end(), [](auto* a, auto* b) { return a->id < b->id; });
     for (Connection* c : expired) dropForBackground(*c);
+    passAwayTurns();
 }
 
 }  // namespace services

@@ -14,12 +14,52 @@
 #include "platform/rooms.h"
 #include "services/backend/match_coins.h"
 #include "services/backend/token_signer.h"
+#include "services/rooms/match_log.h"
 #include "services/rooms/room_notice.h"
 
 namespace services {
 
 using ConnectionId = uint64_t;
 class RoomReferee;
+
+// What the services that share one name space of rooms (the loops of one server) know of each
+// other's rooms: enough to place a join on the service that holds the room.
+struct RoomSummary {
+    std::string name;
+    std::string scope;
+    bool isOpen = true;
+    bool isVisible = true;
+    int players = 0;
+    int maxPlayers = 0;
+    platform::RoomProperties customProperties;
+    std::vector<std::string> userIds;
+    bool allAway = false;  // every player's client is away: a random join passes it by
+};
+
+class RoomPlacement {
+public:
+    virtual ~RoomPlacement() = default;
+    // Takes `name` for a new room of this service; false when a room of any service has it.
+    virtual bool claimName(const std::string& name) = 0;
+    // A room of this service was made or changed (players, open, visible).
+    virtual void roomChanged(const RoomSummary& room) = 0;
+    // A room of this service ended: its name is free again.
+    virtual void roomEnded(const std::string& name) = 0;
+};
+
+// True when `have` holds every property of `expected` with the same value (a random join's filter).
+bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected);
+
+// A connection that is in no room, as it leaves one service for another.
+struct RoomHandover {
+    int state = 0;
+    std::string userId;
+    std::string scope;
+    float backgroundTimeout = 60.0f;
+    bool paused = false;
+    bool away = false;
+    double pausedFor = 0;
+};
 
 struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
@@ -38,6 +78,9 @@ struct RoomServiceConfig {
     // out to disagree on the match. `done` runs later (or at once) on the service's thread. Empty:
     // matches are played for no coins.
     std::function<void(const MatchCoins& coins, std::function<void(const SettledCoins&)> done)> settle;
+    // A turn countdown of the game (its playerTime): the longest a match waits for a player who is
+    // away before the service ends that player's turn.
+    double turnSeconds = 20.0;
 };
 
 class RoomService {
@@ -59,6 +102,10 @@ public:
     void leaveLobby(ConnectionId id);
     void joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected);
     void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
+    // Joins by name. An account whose seat in that room is held by a connection of its own that is
+    // away (paused, or its socket gone) takes that seat back, with the same actor number: it hears
+    // JoinedRoom, then the room's match so far (LoggedEvent..., LogEnd), and the others hear that
+    // it is back (PlayerBack). Nobody hears it leave or enter.
     // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
     platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);
@@ -75,14 +122,27 @@ public:
     void removeStalledPlayer(ConnectionId id, const std::string& userId);
 
     void setBackgroundTimeout(ConnectionId id, float seconds);
-    // The client's app is paused (in the background) or runs again.
+    // The client's app is paused (in the background) or runs again. A paused player is away: the
+    // others of its room hear PlayerAway, and PlayerBack when it runs again.
     void setPaused(ConnectionId id, bool paused);
     // The client's link is gone (it may still come back). A random join never lands in a room
     // whose players are all away: nobody would be there to play.
     void setAway(ConnectionId id, bool away);
-    // Moves service time: paused clients past their time-out are dropped.
+    // Moves service time: paused clients past their time-out are dropped, and the turn of a player
+    // who is away ends (TurnPassed to everyone) once it has waited one turn countdown since the
+    // last turn event of the room or the moment that player went away, whichever came later.
     void advance(double seconds);
     double now() const { return time_; }
+
+    // The user and scope of a connection that may join a room now (connected, in no room).
+    std::optional<std::pair<std::string, std::string>> readyToJoin(ConnectionId id) const;
+    // Forgets a connection that is in no room without a word to anyone; none when it is in a room.
+    std::optional<RoomHandover> handOver(ConnectionId id);
+    // Takes up a connection another service handed over; `sink` as for open().
+    ConnectionId takeOver(RoomSink* sink, const RoomHandover& handover);
+    // Shares this service's room names and rooms with others (null: alone). Set before any room exists.
+    void setPlacement(RoomPlacement* placement) { placement_ = placement; }
+    bool hasRoom(const std::string& name) const { return rooms_.count(name) > 0; }
 
     std::size_t roomCount() const { return rooms_.size(); }
     // Whether rooms made from now on have their dice drawn by the service.
@@ -90,6 +150,8 @@ public:
     bool drawsDice() const { return config_.drawDice; }
     // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
     const RoomReferee* referee(const std::string& roomName) const;
+    // The log of a room's match so far (none for an unknown room).
+    const MatchLog* matchLog(const std::string& roomName) const;
 
 private:
     struct Connection;
@@ -103,6 +165,8 @@ private:
     // Takes `c` out of its room and tells the others (departure, then a new master if needed).
     void removeFromRoom(Connection& c);
     void snapshot(Room& room);
+    // Tells the placement shared with other services what the room is like now.
+    void share(const Room& room);
     void publishRoomList();
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomList();
     void dropForBackground(Connection& c);
@@ -114,6 +178,11 @@ private:
     void askSettlement(const std::string& roomName, MatchCoins coins);
     // A finisher's own word on its place (FinishPlace), or its departure without one.
     void placeClaimed(Room& room, const std::string& userId, std::optional<int> place);
+    // An event of the service itself to every player of the room, kept in its log.
+    void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
+    void tellOthers(Room& room, const Connection& about, uint8_t code);
+    void takeSeatBack(Connection& c, Room& room, Connection& old);
+    void passAwayTurns();
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;
@@ -124,6 +193,7 @@ private:
     std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomListCache_;
+    RoomPlacement* placement_ = nullptr;
 };
 
 }  // namespace services

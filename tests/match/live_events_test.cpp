@@ -9,6 +9,7 @@
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/photon_chat_listener2.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
 #include "platform/scene.h"
@@ -166,8 +167,9 @@ TEST(Chat, SendingAPhraseFillsTheLocalBubbleAndClosesTheWindow) {
     EXPECT_FALSE(aOnB.ChatBubble->activeSelf());
 }
 
-// A friend request opens the dialog only on its target, and not when the player refuses requests.
-TEST(ReceivedEvents, FriendRequestReachesOnlyItsTarget) {
+// A friend request opens the dialog only on its target, and not when the player refuses requests;
+// it waits while the match runs (nothing pops up over the board) and shows once the match is over.
+TEST(ReceivedEvents, FriendRequestReachesOnlyItsTargetOnceTheMatchIsOver) {
     struct Case {
         int refuse;
         bool toLocal;
@@ -179,11 +181,17 @@ TEST(ReceivedEvents, FriendRequestReachesOnlyItsTarget) {
         m.start();
         const std::string bId = m.player(m.remoteIndex()).id;
         const std::string target = c.toLocal ? m.gui().myId : "_BOT1";
+        // Sent twice: one request.
+        raiseFrom(*m.remote, 177, bId + ";B;x;" + target);
         raiseFrom(*m.remote, 177, bId + ";B;x;" + target);
         m.runSeconds(0.2);
         platform::SceneObject* dialog = m.local->scenes().findIncludingInactive("FriendRequestDialog");
-        EXPECT_EQ(dialog->activeInHierarchy(), c.opens) << c.refuse << c.toLocal;
+        EXPECT_FALSE(dialog->activeInHierarchy()) << "shown while the match runs";
+        EXPECT_EQ(m.gui().invitiationDialog->get<PhotonChatListener2>()->waiting().size(), c.opens ? 1u : 0u);
         EXPECT_EQ(m.traced("log: Invitations OFF"), c.refuse == 1);
+        m.gui().ShowGameFinishWindow();
+        m.runSeconds(0.2);
+        EXPECT_EQ(dialog->activeInHierarchy(), c.opens) << c.refuse << c.toLocal;
         if (c.opens) {
             EXPECT_EQ(m.local->scenes().find("FriendRequestText")->get<platform::Text>()->text,
                       "B;x wants to add you to Friends")
@@ -191,6 +199,10 @@ TEST(ReceivedEvents, FriendRequestReachesOnlyItsTarget) {
             ASSERT_TRUE(m.touch("RejectFriend"));
             EXPECT_FALSE(dialog->activeInHierarchy());
         }
+        // Once the match is over, a request shows at once.
+        raiseFrom(*m.remote, 177, bId + ";B;x;" + target);
+        m.runSeconds(0.2);
+        EXPECT_EQ(dialog->activeInHierarchy(), c.opens);
     }
 }
 

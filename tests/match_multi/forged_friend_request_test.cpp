@@ -1,5 +1,6 @@
 // A friend request in another player's name: the room service stamps who sent an event, so a device
-// cannot make a request appear to come from someone else; the genuine request still opens the dialog.
+// cannot make a request appear to come from someone else; the genuine request still reaches the
+// dialog (which holds it until the match is over).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +42,7 @@ TEST(ForgedFriendRequest, InAnotherNameOpensNothingAndTheRealOneOpensTheDialog) 
         protocol::send(*platform::onlineServices(a).rooms, protocol::AddFriend{bId, "B", cId});
     }
     m.runSeconds(0.5);
-    EXPECT_EQ(requestDialog(c).friendID, "") << "the forged request was shown";
+    EXPECT_TRUE(requestDialog(c).waiting().empty()) << "the forged request was taken";
     EXPECT_EQ(m.countTraced("C", "log: Dropped event 177: \"" + bId + "\" is not its sender"), 1);
 
     {
@@ -49,7 +50,8 @@ TEST(ForgedFriendRequest, InAnotherNameOpensNothingAndTheRealOneOpensTheDialog) 
         protocol::send(*platform::onlineServices(a).rooms, protocol::AddFriend{aId, "A;the first", cId});
     }
     m.runSeconds(0.5);
-    EXPECT_EQ(requestDialog(c).friendID, aId);
+    ASSERT_EQ(requestDialog(c).waiting().size(), 1u);
+    EXPECT_EQ(requestDialog(c).waiting().front().first, aId);
 }
 
 }  // namespace

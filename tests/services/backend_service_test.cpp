@@ -394,6 +394,31 @@ TEST_P(BackendStorage, SchemaIsVersionedAndANewerOneIsRefused) {
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
 
+// A database made before the case-blind e-mail index gets it when a newer program opens it, and
+// its addresses keep signing in by any spelling.
+TEST_P(BackendStorage, AnOlderDatabaseGetsTheEmailIndex) {
+    std::string error;
+    {
+        auto records = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(records) << error;
+    }
+    {
+        World world(store.dataFolder(), store.hubStoreLocation());
+        ASSERT_TRUE(
+            world.hub->backend().registerWithEmail(kTitle, "Old@Example.org", "secret6", "").result.status.ok());
+    }
+    // As version 1 left it: no index (dropping it works only where it exists).
+    ASSERT_EQ(store.run("DROP INDEX accounts_email_lower"), "");
+    store.setStoredVersion(1);
+    {
+        auto records = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(records) << error;
+        EXPECT_EQ(records->storedSchemaVersion(), services::BackendStore::schemaVersion);
+        ASSERT_TRUE(records->accountByEmail("old@example.ORG"));
+    }
+    EXPECT_EQ(store.run("DROP INDEX accounts_email_lower"), "");
+}
+
 TEST(SqliteStorage, TheFileIsInWalModeAndAJunkFileIsRefused) {
     TempFolder folder;
     const std::string path = (folder.path() / "b.sqlite3").string();

@@ -185,4 +185,29 @@ TEST_P(CoinTransactions, OlderBalancesAreCarriedOver) {
     EXPECT_EQ(coins(me), "-5");
 }
 
+// A database from before the ledger gets it on its next start, and its balances go on from there.
+TEST_P(CoinTransactions, AnOlderDatabaseGetsTheLedger) {
+    std::string id;
+    {
+        const auto me = guest("me");
+        id = me.result.playFabId;
+        world.reset();
+    }
+    ASSERT_EQ(store.run("DROP TABLE coin_ledger"), "");
+    store.setStoredVersion(services::BackendStore::schemaVersion - 1);
+    std::string error;
+    {
+        const auto records = services::BackendStore::open(store.location(), error);
+        ASSERT_TRUE(records) << error;
+        EXPECT_EQ(records->storedSchemaVersion(), services::BackendStore::schemaVersion);
+    }
+    world = std::make_unique<World>(store.dataFolder(), store.hubStoreLocation());
+    const auto again = guest("me");
+    EXPECT_EQ(again.result.playFabId, id);
+    // The older database kept no days: its first sign-in since is the day's first.
+    EXPECT_EQ(again.result.dailyReward, 500);
+    EXPECT_TRUE(backend().coinTransaction(again.ticket, {CoinTransaction::VideoReward, 0, {}}).status.ok());
+    EXPECT_EQ(coins(again), "5750");
+}
+
 }  // namespace

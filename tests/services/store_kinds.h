@@ -152,6 +152,20 @@ public:
         sqliteExec(sql);
     }
 
+    // Runs one statement on the store's database; the error text when it fails, else "".
+    std::string run(const std::string& sql) const {
+        if (kind_ == StoreKind::Postgres) return postgresExec(location_, sql);
+        sqlite3* db = nullptr;
+        sqlite3_open(location_.c_str(), &db);
+        char* message = nullptr;
+        std::string error;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            error = message ? message : "failed";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        return error;
+    }
+
 private:
     void sqliteExec(const std::string& sql) const {
         sqlite3* db = nullptr;
