@@ -20,6 +20,7 @@
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/picture.h"
@@ -247,18 +248,28 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     coins.oneLine = true;
     fw.coinsText = &coins;
     fw.Footer.push_back(&coins.gameObject());
-    // "Play again" (a new quick game at the same stake) beside "Menu", as the offline game's end.
+    // "Play again" (a new quick game at the same stake), "Watch again" (the match just played) and
+    // "Menu", as the offline game's end; the row closes up when one of them is not offered.
     const float footerY = top + card.y - 110;
     platform::Button& again =
-        panels::plainButton(d, "PlayAgain", &win, {320, footerY, 0}, {400, 144}, "green", "Play again");
+        panels::plainButton(d, "PlayAgain", &win, {222, footerY, 0}, {296, 144}, "green", "Play again");
     auto& playAgain = again.gameObject().add<PlayAgainButton>();
     playAgain.gui = &gui;
     again.addListener(playAgain, "PlayAgain");
     fw.Footer.push_back(&again.gameObject());
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {760, footerY, 0}, {400, 144}, "blue",
+    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {296, 144}, "purple", "Watch again",
+                                         gui, "WatchAgain")
+                             .gameObject());
+    playAgain.watchButton = fw.Footer.back();
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {858, footerY, 0}, {296, 144}, "blue",
                                          "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
     playAgain.menuButton = fw.Footer.back();
+    for (SceneObject* b : {&again.gameObject(), playAgain.watchButton, playAgain.menuButton})
+        if (auto* words = b->get<platform::Text>()) {
+            words->fontSize = 37;  // three to a row: one size that fits "Watch again"
+            words->oneLine = true;
+        }
     // The balance the prize flies into, beside the trophy.
     const Vec3 balanceAt{800, top + 200, 0};
     SceneObject& pill = kit::picture(d, "FinishBalance", &win, balanceAt, {250, 84}, art::kPanelDark).gameObject();
@@ -273,6 +284,11 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     GameFinishWindowController* window = &fw;
     cheer.coinsWon = [g, dev, window, &pill, &balance]() {
         Celebration::Coins c;
+        // A replay pays nobody: no coins fly, no balance shows.
+        if (MatchReplay::playing(*dev)) {
+            pill.setActive(false);
+            return c;
+        }
         c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
         // The local player's prize flies from its prize block, in the first or second row.
         for (std::size_t i = 0; i < g->playersFinished.size() && i < 2; ++i)
@@ -298,6 +314,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     };
     fw.Card = win.findChild("FinishWindowCard");
     fw.rowPitch = 160;
+    fw.checkLine = 60;
     win.setActive(false);
     gui.GameFinishWindow = &finish;
 }

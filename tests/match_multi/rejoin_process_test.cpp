@@ -186,6 +186,11 @@ TEST(OverServerProcess, AHeadlessAppKilledMidMatchTakesItsSeatBackAndEndsWithThe
     // Nobody left while the match ran: the other never saw the player go.
     EXPECT_EQ(first.substr(0, first.find("SET FINISH")).find("Player disconnected"), std::string::npos);
     EXPECT_NE(first.find("Away: "), std::string::npos) << "the other never saw the seat marked";
+    // The service's dice and checks held across the rejoin: every throw (the ones before the kill,
+    // from the log, too) verified on both, and no honest event refused.
+    EXPECT_NE(first.find("log: Dice verified"), std::string::npos);
+    EXPECT_NE(again.find("log: Dice verified"), std::string::npos) << again.substr(again.find(backLine), 3000);
+    EXPECT_EQ(slurp((dir / "server.out").string()).find("refused event"), std::string::npos);
     (void)killedAt;
     std::error_code ec;
     if (!::testing::Test::HasFailure() && !std::getenv("LUDO_KEEP_TEST_FILES")) fs::remove_all(dir, ec);
