@@ -111,10 +111,11 @@ Played playOne(uint64_t seed, const Draw& draw) {
         // device's finish window opens there, and so does its replay's.
         for (platform::Device* d : m.devices) {
             GameGUIController& g = MatchCluster::gui(*d);
-            if (g.iFinished && !g.FinishWindowActive && std::uniform_int_distribution<int>(0, 20)(rng) == 0) {
-                platform::DeviceScope scope(*d);
-                g.LeaveGame(false);
-            }
+            if (g.iFinished && !g.FinishWindowActive && std::uniform_int_distribution<int>(0, 20)(rng) == 0)
+                if (platform::SceneObject* leave = d->scenes().find("LeaveGame")) {
+                    platform::DeviceScope scope(*d);
+                    d->input().press(*leave);
+                }
         }
         for (std::size_t i = 0; i < m.players.size(); ++i) {
             if (idleUntil.size() < m.players.size()) idleUntil.resize(m.players.size(), 0);
