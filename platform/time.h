@@ -20,6 +20,9 @@ public:
     // length before anything is drawn: the scene catches up on what it missed, fast and unseen.
     bool catchingUp = false;
     static constexpr int kCatchUpFrames = 300;
+    // Frames of the frame time each frame step runs (a fast playback that is seen); 0 runs one frame
+    // of no time instead (paused: touches and drawing go on, nothing moves).
+    int stepsPerFrame = 1;
 
     // Device::step only.
     void advance(float dt) {

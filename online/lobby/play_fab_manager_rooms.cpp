@@ -12,7 +12,6 @@
 #include "online/lobby/room_keys.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/match_dice.h"
 #include "online/match/match_rejoin.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
@@ -566,7 +565,7 @@ void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
         rejoin.hold(e, match::senderId(device(), e.senderActor));
         return;
     }
-    MatchDice::of(device()).onEvent(device(), e);
+    match::roomEventHeard(device(), e);
     if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
         LoadGameScene();
     else if (e.code == protocol::codeOf(EnumPhoton::StartWithBots))

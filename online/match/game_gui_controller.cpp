@@ -22,6 +22,8 @@
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/fair_dice_messages.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -102,6 +104,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.op("StopTimers", &GameGUIController::StopTimers);
     b.op("LeaveGame", &GameGUIController::LeaveGameFromMatch);
     b.op("LeaveGameFromFinishWindow", &GameGUIController::LeaveGameFromFinishWindow);
+    b.op("WatchAgain", &GameGUIController::WatchAgain);
     b.op("TIPButton", &GameGUIController::TIPButton);
     b.op("AddFriendButtonClick", &GameGUIController::AddFriendButtonClick);
     b.op("FacebookShare", &GameGUIController::FacebookShare);
@@ -134,8 +137,10 @@ bool GameGUIController::isActive(int index) const {
 
 void GameGUIController::start() {
     auto& gm = GameManager::of(device());
+    // A replay plays a kept match: nobody is charged or counted, and its own player is the kept one.
+    const bool replay = MatchReplay::playing(device());
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
-        if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
+        if (auto* s = c->get<StaticGameVariablesController>(); s && !replay) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
     // A seat taken back: the match began long ago (seed, readiness and stake are in the past), and
@@ -147,11 +152,12 @@ void GameGUIController::start() {
     if (!rebuilding_) {
         if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
         match::send(device(), protocol::ReadyToPlay{});
-        gm.myPlayerData.UpdateUserData(
-            {{MyPlayerData::CoinsKey,
-              std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
-             {MyPlayerData::GamesPlayedKey,
-              std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
+        if (!replay)
+            gm.myPlayerData.UpdateUserData(
+                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(),
+                                                                          -static_cast<long long>(gm.payoutCoins)))},
+                 {MyPlayerData::GamesPlayedKey,
+                  std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     } else {
         device().time().catchingUp = true;
         rebuildFrom_ = device().time().frameCount();
@@ -161,6 +167,7 @@ void GameGUIController::start() {
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
     if (auto* backend = platform::onlineServices(device()).backend) myId = backend->playFabId();
+    if (replay) myId = MatchReplay::of(device()).record().localId;
     buildPlayers();
     assignSeats();
     colourBoard();
@@ -173,6 +180,8 @@ void GameGUIController::start() {
         for (const auto& p : playerObjects) terms.ids.push_back(p->id);
         match::send(device(), terms);
     }
+    // A match taken back after a rejoin is not kept: its start was played from the service's log.
+    if (!replay && !rebuilding_) MatchRecorder::of(device()).begin(device(), *this);
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -200,7 +209,7 @@ void GameGUIController::start() {
         invokeRepeating("waitForPlayersToStart", 0.1f, 0.1f);
         return;
     }
-    rememberMatch();
+    if (!replay) rememberMatch();
     for (const auto& p : playerObjects)
         if (p->isBot) ++gm.readyPlayersCount;
     for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {
@@ -479,7 +488,8 @@ void GameGUIController::watchForStall(float dt) {
     if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
     const PlayerObject& cur = *playerObjects[currentPlayerIndex];
     // This device plays its own turns and the bots' itself: only a remote player's can stand still.
-    if (cur.id == myId || cur.isBot) return;
+    // A replay's turns come from the kept match, where they moved on.
+    if (cur.id == myId || cur.isBot || MatchReplay::playing(device())) return;
     // Asked again each countdown while nothing moves: the service only acts once the player has
     // been silent long enough on its side too.
     if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
@@ -546,7 +556,7 @@ void GameGUIController::SetTurn() {
         if (auto* d = cur.dice->get<GameDiceController>()) d->DisableDiceShadow();
     gm.currentPlayer = playerObjects[currentPlayerIndex];
     device().log().info("Current Player Index = " + std::to_string(currentPlayerIndex));
-    if (cur.id == myId && !rebuilding_) {
+    if (cur.id == myId && !ownTurnsFromEvents()) {
         device().log().error("MYTURNONLY");
         // The local player's cue is the arrow over its own die (shown by the board's setMyTurn, and
         // again for each extra throw): a blinking indicator beside it would make a second arrow.
@@ -571,6 +581,10 @@ platform::SceneObject* GameGUIController::indicatorOfSeat(int seat) const {
     // The scene sets one indicator beside each seat, seat 0 first.
     const std::array<platform::SceneObject*, 4> bySeat{triYel, triGreen, triBlue, triRed};
     return seat >= 0 && seat < 4 ? bySeat[seat] : nullptr;
+}
+
+bool GameGUIController::ownTurnsFromEvents() const {
+    return rebuilding_ || MatchReplay::playing(const_cast<GameGUIController*>(this)->device());
 }
 
 void GameGUIController::SetMyTurn() {
@@ -693,6 +707,7 @@ LudoGameController* GameGUIController::board() const {
 void GameGUIController::playerLeft(const std::string& id) {
     if (MatchRejoin::of(device()).holding()) return;  // held, and played in its place
     device().log().info("Player disconnected: " + id);
+    MatchRecorder::of(device()).departed(device(), id);
     const int i = GetPlayerPosition(id);
     if (i < 0) {
         CheckPlayersIfShouldFinishGame();

@@ -111,6 +111,9 @@ public:
     // This device took its seat back and is playing the match so far again, fast and unheard:
     // every player, this one too, is played from the events, and nothing goes out.
     bool rebuilding() const { return rebuilding_; }
+    // The local player's turns are played from events, as another device's are: while a rejoin plays
+    // the match so far again, and all through a replay.
+    bool ownTurnsFromEvents() const;
     // A player is away (its seat shows it) or back.
     void markAway(const std::string& id, bool away);
     void StartYel();
@@ -130,6 +133,9 @@ public:
     void LeaveGame(bool fromFinishWindow);
     void LeaveGameFromMatch() { LeaveGame(false); }
     void LeaveGameFromFinishWindow() { LeaveGame(true); }
+    // The finish window's "Watch again": the match just played, from its start, on this scene
+    // (the room is left once the replay ends).
+    void WatchAgain();
     void TIPButton();
     void AddFriendButtonClick();
     void FacebookShare();

@@ -1,6 +1,7 @@
 // LudoGameController: selection after a throw, bot turns, applying board events and the stack layout.
 #include "online/match/ludo_game_controller.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <utility>
@@ -214,9 +215,15 @@ void LudoGameController::layOut(online::SquareState& square) {
         o.setPosition({at.x + slot.dx * stackUnit, at.y + slot.dy * stackUnit, at.z});
         o.setLocalScale(pawn->initScale * slot.scale);
         o.setAsLastSibling();
-        // The pawn's rectangle is its touch area: its slot of the square, never a neighbour's.
-        if (stackTouch > 0 && slot.scale > 0)
-            o.setSize({stackTouch * slot.touchW / 20 / slot.scale, stackTouch * slot.touchH / 20 / slot.scale});
+        // The pawn's rectangle is its touch area: its slot of the square, never a neighbour's; a ringed
+        // pawn alone on its square also owns the whole of its ring, which reaches past the square.
+        if (stackTouch > 0 && slot.scale > 0) {
+            platform::Vec2 touch{stackTouch * slot.touchW / 20 / slot.scale,
+                                 stackTouch * slot.touchH / 20 / slot.scale};
+            if (n == 1 && pawn->highlight && pawn->highlight->activeSelf())
+                touch = {std::max(touch.x, pawn->highlight->size().x), std::max(touch.y, pawn->highlight->size().y)};
+            o.setSize(touch);
+        }
     }
 }
 

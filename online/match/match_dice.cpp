@@ -90,8 +90,7 @@ void MatchDice::take(platform::Device& device, const platform::RoomEvent& event,
     } else if (auto m = protocol::read<protocol::DiceReveal>(event)) {
         if (revealed_) return;
         revealed_ = true;
-        check_ = rules::checkMatchDice(m->seed, commitment_, room_, seedsFixed_ ? seedsText_ : rules::seedsText(seeds_),
-                                       throws_, botValues_);
+        check_ = checkSoFar(m->seed);
         if (check_.verified)
             device.log().info("Dice verified");
         else
@@ -106,11 +105,27 @@ void MatchDice::take(platform::Device& device, const platform::RoomEvent& event,
 
 std::string MatchDice::verdict(platform::Device& device) const {
     if (!revealed_) return {};
-    if (check_.verified) return "Dice verified";
-    if (check_.faultyThrow < 0) return check_.fault;
-    const rules::SeenThrow& t = throws_[static_cast<std::size_t>(check_.faultyThrow)];
+    return verdictOf(device, check_);
+}
+
+rules::DiceCheck MatchDice::checkSoFar(std::string_view revealedSeed) const {
+    return rules::checkMatchDice(revealedSeed, commitment_, room_, seedsFixed_ ? seedsText_ : rules::seedsText(seeds_),
+                                 throws_, botValues_);
+}
+
+std::string MatchDice::verdictOf(platform::Device& device, const rules::DiceCheck& check) const {
+    if (check.verified) return "Dice verified";
+    if (check.faultyThrow < 0 || check.faultyThrow >= static_cast<int>(throws_.size())) return check.fault;
+    const rules::SeenThrow& t = throws_[static_cast<std::size_t>(check.faultyThrow)];
     std::string name = t.playerId;
     for (const auto& p : GameManager::of(device).playerObjects)
         if (p && p->id == t.playerId) name = p->name;
     return "Throw " + std::to_string(t.k + 1) + " of " + name + " does not match";
+}
+
+void MatchDice::replayOwnSeed(platform::Device& device, const std::string& seed) {
+    // A replay of the match just played has the same room: nothing of the live match may stay.
+    *this = MatchDice();
+    follow(device);
+    ownSeed_ = seed;
 }

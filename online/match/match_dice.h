@@ -47,6 +47,12 @@ public:
     const rules::DiceCheck& check() const { return check_; }
     // What the finish window shows: "" before the reveal, "Dice verified", or the first fault.
     std::string verdict(platform::Device& device) const;
+    // What a seed already known says of the throws seen so far (a replay checks each throw as it
+    // comes), and its text as verdict() would write it.
+    rules::DiceCheck checkSoFar(std::string_view revealedSeed) const;
+    std::string verdictOf(platform::Device& device, const rules::DiceCheck& check) const;
+    // A replay: the room followed is the replay's, and this device's seed is the one the match had.
+    void replayOwnSeed(platform::Device& device, const std::string& seed);
     const std::vector<rules::SeenThrow>& throws() const { return throws_; }
 
 private:

@@ -130,6 +130,7 @@ private:
     State state_ = State::Idle;
     std::string sessionId_;
     std::string secret_;
+    std::string ticket_;  // from a redirect, for the next Hello
     uint64_t received_ = 0;
     uint64_t acked_ = 0;
     double heartbeat_ = 2.0;

@@ -258,12 +258,25 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
                  std::to_string(L::maxPropertyKeyLength) + " printable characters.");
         return;
     }
+    std::size_t listed = 0;
+    for (const auto& key : options.lobbyProperties)
+        if (const auto it = options.customProperties.find(key); it != options.customProperties.end()) {
+            const auto* text = std::get_if<std::string>(&it->second);
+            listed += key.size() + (text ? text->size() : sizeof(int32_t));
+        }
+    if (listed > config_.maxListedBytes) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
+             "A room's lobby-listed properties take at most " + std::to_string(config_.maxListedBytes) +
+                 " bytes; these take " + std::to_string(listed) + ".");
+        return;
+    }
     std::string name = requestedName;
     const auto taken = [&](const std::string& n) {
         return rooms_.count(n) || (placement_ && !placement_->claimName(n));
     };
     if (name.empty()) {
-        do name = "room-" + std::to_string(nextRoomSeq_++);
+        const std::string prefix = placement_ ? placement_->namePrefix() : "room-";
+        do name = prefix + std::to_string(nextRoomSeq_++);
         while (taken(name));
     } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,

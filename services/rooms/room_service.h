@@ -44,6 +44,8 @@ public:
     virtual void roomChanged(const RoomSummary& room) = 0;
     // A room of this service ended: its name is free again.
     virtual void roomEnded(const std::string& name) = 0;
+    // How the names this service makes for rooms begin (a number follows).
+    virtual std::string namePrefix() const { return "room-"; }
 };
 
 // True when `have` holds every property of `expected` with the same value (a random join's filter).
@@ -69,6 +71,9 @@ struct RoomServiceConfig {
     // Seconds a player must have sent no event before the others may have it taken out of the room
     // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
     double stallSeconds = 30.0;
+    // What a room's lobby-listed properties may take (keys and values): every lobby member gets
+    // them with each change of the room, so a few numbers fit, a page of text does not.
+    std::size_t maxListedBytes = 1024;
     // A turn countdown of the game (its playerTime): the longest a match waits for a player who is
     // away before the service ends that player's turn.
     double turnSeconds = 20.0;
