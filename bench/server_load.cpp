@@ -219,7 +219,8 @@ private:
         send(f);
     }
 
-    std::string roomName() const { return "load-" + std::to_string(room_); }
+    // Its own in every load tool: several of them may load the nodes of one cluster, which share the names.
+    std::string roomName() const { return "load-" + std::to_string(::getpid()) + "-" + std::to_string(room_); }
 
     void read() {
         auto got = [this](std::error_code ec, std::size_t n) {
