@@ -101,6 +101,11 @@ struct ServerLoop : ConnectionHost {
 
     double heartbeatSeconds() const;
     void log(const std::string& line) override;
+    // Backend work of this loop's rooms (a match's coins), in order per key.
+    void settleLater(const std::string& key, std::function<void()> work, std::function<void()> done) {
+        if (!store.submit(key, std::move(work), std::move(done)))
+            log("a match's coins were not settled: too many settlements of " + key + " at once");
+    }
 
     void accepted(tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport);
     bool handleHello(Connection& c, std::span<const uint8_t> payload);
@@ -783,7 +788,13 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
     : server(srv),
       index(i),
       io(io_),
-      ownRooms(i == 0 ? nullptr : srv.hub->newRoomService()),
+      // A match's coins are backend work: on the store worker, like every other store call, and its
+      // answer back on the loop of the room.
+      ownRooms(i == 0 ? nullptr
+                      : srv.hub->newRoomService(
+                            [this](const std::string& key, std::function<void()> work, std::function<void()> done) {
+                                settleLater(key, std::move(work), std::move(done));
+                            })),
       rooms(i == 0 ? srv.hub->rooms() : *ownRooms),
       passwordsHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.passwords, io_)),
       storeHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.storeWorkers, io_)),
@@ -895,6 +906,10 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         });
     };
     hub.drawDice = m->config.drawDice;
+    // The first loop's rooms are the hub's: their coins go to that loop's store worker (ServerLoop).
+    hub.backendWork = [m](const std::string& key, std::function<void()> work, std::function<void()> done) {
+        m->first->settleLater(key, std::move(work), std::move(done));
+    };
     hub.signingKeyHex = m->config.signingKeyHex;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);

@@ -17,6 +17,7 @@
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/leave_match_question.h"
+#include "online/match/match_coins.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
@@ -175,7 +176,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     SceneObject& finish = kit::object(d, "GameFinishWindow", &gui.gameObject(), kMid, {0, 0});
     auto& fw = finish.add<GameFinishWindowController>();
     const Vec3 at{540, 960, 0};
-    const Vec2 card{940, 1220};
+    const Vec2 card{940, 1300};  // four rows, then the coins' and the dice's lines and the buttons
     SceneObject& win = windowFrame(d, "FinishWindow", &finish, at, card, "Match over");
     fw.Window = &win;
     const float top = at.y - card.y / 2;
@@ -204,7 +205,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
                                            palette::kGoldDark));
     }
     // The service's dice: checked once it reveals its seed (hidden where the devices draw their own).
-    platform::Text& check = kit::label(d, "DiceCheckText", &win, {540, top + card.y - 240, 0}, {860, 56},
+    platform::Text& check = kit::label(d, "DiceCheckText", &win, {540, top + card.y - 230, 0}, {860, 56},
                                        "Checking the dice...", 36, palette::kTextMuted);
     check.bold = true;
     fw.diceCheckText = &check;
@@ -212,6 +213,13 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.verifiedColor = palette::kGreen.dark;
     fw.faultColor = palette::kRed.dark;
     fw.Footer.push_back(&check.gameObject());
+    // What the service paid this player and the balance it now holds, above the dice's line.
+    platform::Text& coins =
+        kit::label(d, "CoinsSettledText", &win, {540, top + card.y - 300, 0}, {860, 56}, "", 36, palette::kGoldDark);
+    coins.bold = true;
+    coins.oneLine = true;
+    fw.coinsText = &coins;
+    fw.Footer.push_back(&coins.gameObject());
     // "Play again" (a new quick game at the same stake), "Watch again" (the match just played) and
     // "Menu", as the offline game's end; the row closes up when one of them is not offered.
     const float footerY = top + card.y - 110;
@@ -254,7 +262,6 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
             return c;
         }
         c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
-        balance.text = std::to_string(c.balanceAfter);
         // The local player's prize flies from its prize block, in the first or second row.
         for (std::size_t i = 0; i < g->playersFinished.size() && i < 2; ++i)
             if (g->playersFinished[i]->id == g->myId) {
@@ -262,6 +269,18 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
                 if (i < window->PrizeMainObjects.size() && window->PrizeMainObjects[i])
                     c.from = window->PrizeMainObjects[i]->position();
             }
+        // The coins are the service's: what it paid, or (its answer still on the way) the stake's
+        // balance and the prize of the place; where it settles nothing, nothing flies.
+        const MatchCoins& settled = MatchCoins::of(*dev);
+        if (settled.result() && settled.result()->refusal.empty()) {
+            c.won = settled.result()->amount;
+            c.balanceAfter = settled.result()->balance;
+        } else if (settled.stake() && settled.stake()->refusal.empty()) {
+            c.balanceAfter = settled.stake()->balance + c.won;
+        } else {
+            c.won = 0;
+        }
+        balance.text = std::to_string(c.balanceAfter);
         c.to = pill.position();
         return c;
     };

@@ -149,11 +149,10 @@ void GameGUIController::start() {
     if (!rebuilding_) {
         if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
         match::send(device(), protocol::ReadyToPlay{});
+        // The stake is the service's to charge when the match starts (the balance follows its answer).
         if (!replay)
             gm.myPlayerData.UpdateUserData(
-                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(),
-                                                                          -static_cast<long long>(gm.payoutCoins)))},
-                 {MyPlayerData::GamesPlayedKey,
+                {{MyPlayerData::GamesPlayedKey,
                   std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     } else {
         device().time().catchingUp = true;

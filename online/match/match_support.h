@@ -22,7 +22,7 @@ bool vibrationOn();
 void recordSent(platform::Device& device, uint8_t code, const platform::EventContent& content);
 
 // What the device does with every room event it hears, across scenes and before any scene's own
-// listeners: the match's dice and its replay follow it (the lobby's room manager calls this).
+// listeners: the match's dice, its coins and its replay follow it (the lobby's room manager calls this).
 void roomEventHeard(platform::Device& device, const platform::RoomEvent& event);
 
 // Sends a protocol message to the other players of the room; without a room nobody could hear it.

@@ -94,6 +94,10 @@ TEST(WireFrame, CapsAreInclusive) {
 
 TEST(WireFrame, EveryKnownKindHasANameAndOnlySessionFramesAreUnsequenced) {
     for (int k = 0; k < 256; ++k) {
+        // A kind with a name is one the decoder takes: a frame the clients send must not be refused.
+        EXPECT_EQ(wire::isKnownKind(static_cast<uint8_t>(k)),
+                  std::string(wire::kindName(static_cast<Kind>(k))) != "Unknown")
+            << k;
         if (!wire::isKnownKind(static_cast<uint8_t>(k))) continue;
         const auto kind = static_cast<Kind>(k);
         EXPECT_STRNE(wire::kindName(kind), "Unknown") << k;
