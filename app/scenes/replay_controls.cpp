@@ -27,10 +27,10 @@ constexpr platform::Vec2 kSpeedPlate{118, 92};
 
 }  // namespace
 
-void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameController& board) {
+void buildReplayControls(platform::Device& d, ReplayController& replay, GameGUIController& gui,
+                         LudoGameController& board) {
     SceneObject& ui = gui.gameObject();
     SceneObject& holder = kit::object(d, "ReplayControls", &ui, {540, 960, 0}, {0, 0});
-    auto& replay = holder.add<ReplayController>();
     replay.gui = &gui;
     replay.board = &board;
     replay.plateColor = platform::Color::rgb(0x3d3182);

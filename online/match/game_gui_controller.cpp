@@ -697,7 +697,6 @@ LudoGameController* GameGUIController::board() const {
 void GameGUIController::playerLeft(const std::string& id) {
     if (MatchRejoin::of(device()).holding()) return;  // held, and played in its place
     device().log().info("Player disconnected: " + id);
-    MatchRecorder::of(device()).departed(device(), id);
     const int i = GetPlayerPosition(id);
     if (i < 0) {
         CheckPlayersIfShouldFinishGame();

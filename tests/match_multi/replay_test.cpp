@@ -107,6 +107,16 @@ Played playOne(uint64_t seed, const Draw& draw) {
             platform::Device* leaver = m.devices.back();
             if (!MatchCluster::gui(*leaver).FinishWindowActive) m.leave(*leaver);
         }
+        // Now and then a player who has finished leaves the table while the others play on: its
+        // device's finish window opens there, and so does its replay's.
+        for (platform::Device* d : m.devices) {
+            GameGUIController& g = MatchCluster::gui(*d);
+            if (g.iFinished && !g.FinishWindowActive && std::uniform_int_distribution<int>(0, 20)(rng) == 0)
+                if (platform::SceneObject* leave = d->scenes().find("LeaveGame")) {
+                    platform::DeviceScope scope(*d);
+                    d->input().press(*leave);
+                }
+        }
         for (std::size_t i = 0; i < m.players.size(); ++i) {
             if (idleUntil.size() < m.players.size()) idleUntil.resize(m.players.size(), 0);
             if (t >= idleUntil[i] && std::uniform_int_distribution<int>(0, 150)(rng) == 0) idleUntil[i] = t + 25;
@@ -273,6 +283,7 @@ TEST(Replays, WatchAgainPlaysTheMatchJustPlayedOnItsOwnScene) {
     MatchCluster m(o);
     platform::Device& a = m.dev("A");
     m.play(40);
+    m.clearTraces();
     m.leave(m.dev("B"));
     ASSERT_TRUE(m.runUntil([&] { return MatchCluster::gui(a).FinishWindowActive; }, 10));
     m.runSeconds(3);
@@ -309,7 +320,7 @@ TEST(Replays, WatchAgainPlaysTheMatchJustPlayedOnItsOwnScene) {
     ASSERT_TRUE(m.runUntil([&] { return controls->done() && MatchCluster::gui(a).FinishWindowActive; }, 60));
     m.cluster.runSeconds(1);
     EXPECT_EQ(a.time().stepsPerFrame, 1) << "the results are shown at the match's own pace";
-    EXPECT_EQ(boardText(a), liveBoard);
+    EXPECT_EQ(boardText(a), liveBoard) << m.traceTails(150);
     EXPECT_EQ(finishingOrder(MatchCluster::gui(a)), liveOrder);
     EXPECT_EQ(MatchDice::of(a).verdict(a), "Dice verified");
 
