@@ -34,6 +34,11 @@ void EnterPrivateCodeDialogController::CloseDialog() {
     if (dialog) dialog->setActive(false);
 }
 
+void EnterPrivateCodeDialogController::ShowJoinFailed() {
+    if (dialog) dialog->setActive(true);
+    if (failedDialog) failedDialog->setActive(true);
+}
+
 void EnterPrivateCodeDialogController::closeFailedDialog() {
     if (failedDialog) failedDialog->setActive(false);
 }

@@ -25,6 +25,8 @@ public:
     platform::SceneObject* dialog = nullptr;  // the dialog panel itself
 
     void OpenDialog();
+    // The typed code found no room it may join: the dialog again, with its failed note.
+    void ShowJoinFailed();
     void CloseDialog();
     void closeFailedDialog();
     void onValueChanged(const std::string& text);

@@ -108,6 +108,9 @@ public:
     // Looks the code up in the lobby's room list: none shows `failedDialog` (when given); found
     // takes the room's "pc" as the stake and joins when the balance covers it. True when found.
     bool JoinPrivateRoomByCode(const std::string& code, platform::SceneObject* failedDialog);
+    // A room entered by its code: true when the balance covers its stake, else the room is left
+    // and the too-few-coins dialog shown.
+    bool checkStakeOfRoomJoinedByCode(const platform::RoomState& room);
     // Joins the private room `code` by name (an accepted invitation).
     void JoinRoomByName(const std::string& code);
     int GetFirstFreeSlot() const;
@@ -158,6 +161,7 @@ private:
 
     std::unique_ptr<RoomEvents> roomEvents_;
     bool createdThisRoom_ = false;
+    bool joiningByCode_ = false;  // a join by a typed code waits to learn the room's stake
     bool joinInvitationAfterLeave_ = false;
     // A room attempt left the room it found the client in: the attempt outlives that leave.
     bool leavingForNextRoom_ = false;

@@ -7,6 +7,7 @@
 #include "online/lobby/built_in_avatars.h"
 #include "online/lobby/control_avatars.h"
 #include "online/lobby/decimal_text.h"
+#include "online/lobby/enter_private_code_dialog_controller.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/room_keys.h"
@@ -151,6 +152,7 @@ void PlayFabManager::startRandomGame() {
 
 void PlayFabManager::JoinRoomAndStartGame() {
     auto& gm = GameManager::of(device());
+    joiningByCode_ = false;
     if (gm.offlineMode) {
         // Against the computer: a room of its own that nobody else finds or joins; bots fill it.
         platform::RoomOptions options;
@@ -195,6 +197,16 @@ void PlayFabManager::OnCreateRoomFailed(const platform::ServiceStatus& status) {
 
 void PlayFabManager::OnJoinRoomFailed(const platform::ServiceStatus& status) {
     device().log().info("Join room failed: " + status.message);
+    if (joiningByCode_) {
+        // No room has the typed code (or it is closed or full): the code dialog's own answer.
+        joiningByCode_ = false;
+        auto& gm = GameManager::of(device());
+        if (gm.controlAvatars) gm.controlAvatars->closeFailedWindow();
+        if (auto* codeDialog = device().scenes().findObjectOfType<EnterPrivateCodeDialogController>(true)) {
+            codeDialog->ShowJoinFailed();
+            return;
+        }
+    }
     MatchRejoin& rejoin = MatchRejoin::of(device());
     if (!rejoin.askingFor().empty()) {
         // The seat is still held by this account's old connection until the service finds it
@@ -223,12 +235,15 @@ void PlayFabManager::OnJoinRoomFailed(const platform::ServiceStatus& status) {
 
 void PlayFabManager::CreatePrivateRoom() {
     auto& gm = GameManager::of(device());
+    joiningByCode_ = false;
     gm.JoinedByID = false;
     const std::string code = lobby::drawPrivateRoomCode(device().random());
     platform::RoomOptions options;
     options.maxPlayers = 4;
+    // The code is the room's only key: a private room stays out of the lobby's list, where anyone
+    // could read every code, and is found by its name alone.
+    options.isVisible = false;
     options.customProperties = {{"pc", gm.payoutCoins}};
-    options.lobbyProperties = {"pc"};
     startRoutine([](PlayFabManager& self, std::string name, platform::RoomOptions o) -> platform::Routine {
         co_await self.waitForMasterAndLobby();
         if (auto* rooms = roomsOf(self)) rooms->createRoom(name, o);
@@ -238,21 +253,33 @@ void PlayFabManager::CreatePrivateRoom() {
 bool PlayFabManager::JoinPrivateRoomByCode(const std::string& code, platform::SceneObject* failedDialog) {
     auto& gm = GameManager::of(device());
     gm.JoinedByID = true;
-    auto* rooms = roomsOf(*this);
-    const platform::RoomInfo* found = nullptr;
-    if (rooms)
-        for (const auto& r : rooms->roomList())
-            if (r.name == code) found = &r;
-    if (!found) {
+    const bool wellFormed =
+        code.size() == 8 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!wellFormed || !roomsOf(*this)) {
         if (failedDialog) failedDialog->setActive(true);
         return false;
     }
+    // The stake is the room's "pc", known once the room answers (OnJoinedRoom); until then the
+    // waiting room shows the search.
+    gm.payoutCoins = 0;
+    joiningByCode_ = true;
+    JoinRoomByName(code);
+    return true;
+}
+
+bool PlayFabManager::checkStakeOfRoomJoinedByCode(const platform::RoomState& room) {
+    joiningByCode_ = false;
+    auto& gm = GameManager::of(device());
     int stake = INT32_MAX;  // a room without "pc": a stake no balance reaches
-    if (auto it = found->customProperties.find("pc"); it != found->customProperties.end())
+    if (auto it = room.customProperties.find("pc"); it != room.customProperties.end())
         if (const int32_t* pc = std::get_if<int32_t>(&it->second)) stake = *pc;
     gm.payoutCoins = stake;
-    if (gm.myPlayerData.GetCoins() >= stake) JoinRoomByName(code);
-    return true;
+    if (gm.myPlayerData.GetCoins() >= stake) return true;
+    device().log().info("Too few coins for private room " + room.name);
+    if (auto* rooms = roomsOf(*this); rooms && rooms->inRoom()) rooms->leaveRoom();
+    if (gm.controlAvatars) gm.controlAvatars->closeFailedWindow();
+    if (gm.dialog) gm.dialog->setActive(true);
+    return false;
 }
 
 void PlayFabManager::JoinRoomByName(const std::string& code) {
@@ -285,6 +312,7 @@ void PlayFabManager::OnJoinedRoom() {
         rejoined(*room);
         return;
     }
+    if (joiningByCode_ && !checkStakeOfRoomJoinedByCode(*room)) return;
     const protocol::RoomStart start = protocol::readRoomStart(room->customProperties, std::max(gm.requiredPlayers, 1));
     for (const auto& e : start.errors) device().log().info("Room property not used: " + e);
     gm.botDiceValues = start.botScript.diceValues;
