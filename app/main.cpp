@@ -13,6 +13,8 @@
 #include "app/scenes/scenes.h"
 #include "app/session/session.h"
 #include "app/window/window.h"
+#include "online/match/replay/match_replay.h"
+#include "online/match/replay/replay_store.h"
 #include "platform/device.h"
 #include "platform/scene.h"
 
@@ -25,6 +27,54 @@ int runHeadless(const app::Options& options) {
     run.server = options.server;
     run.serverCaFile = options.serverCaFile;
     return app::scenario::runScenarioFile(options.script, run, std::cout, std::cerr);
+}
+
+int openWindow(app::Session& session, platform::Device& device, const app::Options& options,
+               std::chrono::steady_clock::time_point started) {
+    app::WindowOptions window;
+    window.started = started;
+    window.capturePath = options.capture;
+    window.captureAfterFrames = options.captureFrames;
+    const int status = app::runWindow(session, device, window);
+    app::stopArtPrewarm();
+    return status;
+}
+
+void prewarmArt() {
+    // The art is made on spare cores while the first screens are built and shown.
+    const unsigned cores = std::thread::hardware_concurrency();
+    app::startArtPrewarm(static_cast<int>(std::clamp(cores, 2u, 5u)) - 1);
+}
+
+// `ludo --replay MATCH`: a kept match in the window, without the online services; leaving it ends the run.
+int runReplay(const app::Options& options, std::chrono::steady_clock::time_point started) {
+    const std::string data = app::defaultDataFolder(options);
+    const ReplayStore store(data);
+    MatchRecord record;
+    std::string error;
+    if (!store.load(options.replay, record, error)) {
+        std::cerr << "ludo: " << error << "\n";
+        const std::vector<std::string> kept = store.describe(10);
+        if (kept.empty()) std::cerr << "No match is kept yet: each online match played to its end is.\n";
+        if (!kept.empty()) std::cerr << "Kept matches, the newest first:\n";
+        for (const auto& line : kept) std::cerr << "  " << line << "\n";
+        return 2;
+    }
+    app::SessionConfig config;
+    config.dataRoot = data;
+    config.seed = options.seed.value_or(0);
+    config.onlineServices = false;
+    config.repeatableAccountIds = false;
+    config.repeatableDownloads = false;
+    app::Session session(config);
+    platform::Device& device = session.device("device");
+    platform::DeviceScope scope(device);
+    if (!MatchReplay::of(device).start(device, std::move(record), MatchReplay::Exit::Quit, error)) {
+        std::cerr << "ludo: the replay of match " << options.replay << " cannot be played: " << error << "\n";
+        return 2;
+    }
+    prewarmArt();
+    return openWindow(session, device, options, started);
 }
 
 int runWindowed(const app::Options& options, std::chrono::steady_clock::time_point started) {
@@ -42,17 +92,9 @@ int runWindowed(const app::Options& options, std::chrono::steady_clock::time_poi
     platform::Device& device = session.device("device");
     platform::DeviceScope scope(device);
     app::reportStartupTime("services ready", started);
-    // The art is made on spare cores while the first screens are built and shown.
-    const unsigned cores = std::thread::hardware_concurrency();
-    app::startArtPrewarm(static_cast<int>(std::clamp(cores, 2u, 5u)) - 1);
+    prewarmArt();
     device.scenes().loadScene(app::firstScene());
-    app::WindowOptions window;
-    window.started = started;
-    window.capturePath = options.capture;
-    window.captureAfterFrames = options.captureFrames;
-    const int status = app::runWindow(session, device, window);
-    app::stopArtPrewarm();
-    return status;
+    return openWindow(session, device, options, started);
 }
 
 }  // namespace
@@ -71,6 +113,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!options.replay.empty()) return runReplay(options, started);
         return options.headless ? runHeadless(options) : runWindowed(options, started);
     } catch (const std::exception& e) {
         // The session could not start (data folder, online services): say why, as a bad option would.

@@ -1,6 +1,7 @@
 // PawnStackLayout: slots for the pawns resting on one square, applied every frame.
 #include "offline/pawn_stack_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "offline/game_script.h"
@@ -96,7 +97,15 @@ void PawnStackLayout::update() {
                 ++badgesUsed;
             }
         } else {
-            place(p, offline::stackSlot(k, n));
+            offline::StackSlot slot = offline::stackSlot(k, n);
+            // A ringed pawn alone on its square also owns the whole of its ring, which reaches past
+            // the square (pawns of the colour on turn are drawn, and touched, over their neighbours).
+            if (n == 1)
+                if (platform::SceneObject* ring = table_->border(p); ring && ring->activeSelf()) {
+                    slot.touchW = std::max(slot.touchW, ring->size().x / shift);
+                    slot.touchH = std::max(slot.touchH, ring->size().y / shift);
+                }
+            place(p, slot);
         }
     }
     for (std::size_t b = badgesUsed; b < badges.size(); ++b)

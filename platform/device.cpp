@@ -141,6 +141,17 @@ std::size_t Device::nextGlobalSlot() {
 }
 
 void Device::step(float dt) {
+    const Time& t = impl_->time;
+    if (t.stepsPerFrame <= 0) {
+        frame(0);  // paused
+    } else {
+        // The count is read again each time: a frame may change it.
+        for (int k = 0; k < t.stepsPerFrame; ++k) frame(dt);
+    }
+    for (int k = 0; k < Time::kCatchUpFrames && t.catchingUp; ++k) frame(dt);
+}
+
+void Device::frame(float dt) {
     StepScope scope(this);
     Impl& m = *impl_;
     auto& scene = SceneAccess::of(m.scenes);

@@ -51,7 +51,8 @@ public:
     uint64_t serial() const { return serial_; }
     static Device* bySerial(uint64_t serial);
 
-    // Runs one frame of `dt` seconds (the frame order is in script.h).
+    // Runs one frame of `dt` seconds (the frame order is in script.h); time().stepsPerFrame of them
+    // (one of no time for 0), then more while time().catchingUp.
     void step(float dt);
 
     SceneManager& scenes();
@@ -96,6 +97,8 @@ public:
     void trace(std::string_view line);
 
 private:
+    void frame(float dt);
+
     struct Impl;
     struct GlobalSlot {
         void* ptr = nullptr;

@@ -42,6 +42,27 @@ void hitWalk(SceneObject& o, Vec2 at, SceneObject*& hit) {
     for (SceneObject* c : o.children()) hitWalk(*c, at, hit);
 }
 
+// The topmost touch target under `at`, and the widget a touch there belongs to (a touch on a
+// widget's picture or label is the widget's).
+SceneObject* topTargetAt(SceneManager& scenes, Vec2 at) {
+    SceneObject* hit = nullptr;
+    for (SceneObject* r : scenes.roots()) hitWalk(*r, at, hit);
+    return hit;
+}
+
+SceneObject* widgetAt(SceneManager& scenes, Vec2 at) {
+    SceneObject* hit = topTargetAt(scenes, at);
+    while (hit && !hasWidget(*hit)) hit = hit->parent();
+    return hit;
+}
+
+// The text field a press on `o` begins to edit, if any.
+TextField* editableField(SceneObject* o) {
+    if (!o || o->get<Button>()) return nullptr;
+    TextField* f = o->get<TextField>();
+    return f && f->interactable && f->isActiveAndEnabled() ? f : nullptr;
+}
+
 void removeLastCharacter(std::string& s) {
     if (s.empty()) return;
     std::size_t i = s.size() - 1;
@@ -117,6 +138,8 @@ TextField* Input::focusedField() const {
     return o ? o->get<TextField>() : nullptr;
 }
 
+TextField* Input::fieldAt(Vec2 canvas) const { return editableField(widgetAt(device_.scenes(), canvas)); }
+
 const Button* Input::pressedButton() const {
     SceneObject* o = device_.scenes().findById(pressedOn_);
     return o ? o->get<Button>() : nullptr;
@@ -151,17 +174,6 @@ void Input::beginFrame() {
         } else {
             focus(o);
         }
-    };
-    auto topTarget = [&](Vec2 at) -> SceneObject* {
-        SceneObject* hit = nullptr;
-        for (SceneObject* r : scenes.roots()) hitWalk(*r, at, hit);
-        return hit;
-    };
-    auto hitTest = [&](Vec2 at) -> SceneObject* {
-        SceneObject* hit = topTarget(at);
-        // A touch on a widget's picture or label belongs to the widget.
-        while (hit && !hasWidget(*hit)) hit = hit->parent();
-        return hit;
     };
 
     // Key states first, so that this frame's touch handlers already see them.
@@ -200,19 +212,19 @@ void Input::beginFrame() {
                 pointerAt_ = p.at;
                 if (!pointerHeld_) pointerDown_ = true;
                 pointerHeld_ = true;
-                SceneObject* top = topTarget(p.at);
+                SceneObject* top = topTargetAt(scenes, p.at);
                 pressTarget_ = top ? top->id() : kNoObject;
-                SceneObject* o = hitTest(p.at);
+                SceneObject* o = widgetAt(scenes, p.at);
                 pressedOn_ = o ? o->id() : kNoObject;
                 if (focused_ != kNoObject && (!o || o->id() != focused_)) endEdit();
-                if (o && o->get<TextField>() && !o->get<Button>()) focus(*o);
+                if (editableField(o)) focus(*o);
                 break;
             }
             case Pending::PointerUp: {
                 pointerAt_ = p.at;
                 if (pointerHeld_) pointerUp_ = true;
                 pointerHeld_ = false;
-                SceneObject* o = hitTest(p.at);
+                SceneObject* o = widgetAt(scenes, p.at);
                 const ObjectId was = pressedOn_;
                 pressedOn_ = kNoObject;
                 if (o && o->id() == was && !o->get<TextField>()) touch(*o);

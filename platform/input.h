@@ -57,6 +57,9 @@ public:
 
     // The text field being edited, if any.
     TextField* focusedField() const;
+    // The text field a press at `canvas` would begin to edit now (the same hit test as a press), if
+    // any: a front end whose keyboard opens only from inside its own touch handler asks this there.
+    TextField* fieldAt(Vec2 canvas) const;
     // The topmost touch target under the pointer when it was last pressed (a widget, or an image that
     // catches touches such as a popup's dimmed layer); kNoObject when the press hit none.
     ObjectId pointerPressTarget() const { return pressTarget_; }

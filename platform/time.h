@@ -16,6 +16,13 @@ public:
     // Front-end settings a scene may ask for; the window honours them, headless runs ignore them.
     int targetFrameRate = 30;
     int vSyncCount = 1;
+    // While a scene sets it, every frame step runs up to kCatchUpFrames more frames of the same
+    // length before anything is drawn: the scene catches up on what it missed, fast and unseen.
+    bool catchingUp = false;
+    static constexpr int kCatchUpFrames = 300;
+    // Frames of the frame time each frame step runs (a fast playback that is seen); 0 runs one frame
+    // of no time instead (paused: touches and drawing go on, nothing moves).
+    int stepsPerFrame = 1;
 
     // Device::step only.
     void advance(float dt) {

@@ -73,12 +73,13 @@ std::string randomSeedHex(std::size_t bytes) {
     return toHex(raw);
 }
 
-std::string commitmentOf(std::string_view secretSeedHex) {
-    const std::string key = keyOf(secretSeedHex);
+std::string sha256Hex(std::string_view bytes) {
     unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return toHex(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
 }
+
+std::string commitmentOf(std::string_view secretSeedHex) { return sha256Hex(keyOf(secretSeedHex)); }
 
 std::string seedsText(const std::map<std::string, std::string>& seedsById) {
     std::string out;

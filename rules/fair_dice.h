@@ -25,6 +25,8 @@ std::string toHex(std::string_view bytes);
 std::optional<std::string> fromHex(std::string_view hex);
 bool isSeedHex(std::string_view hex, std::size_t minBytes, std::size_t maxBytes);
 
+// SHA-256 of any bytes, as lower-case hex.
+std::string sha256Hex(std::string_view bytes);
 // SHA-256 of the seed's bytes, as hex: what the service publishes before the match.
 std::string commitmentOf(std::string_view secretSeedHex);
 

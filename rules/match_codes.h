@@ -30,6 +30,18 @@ inline constexpr uint8_t EventRefused = 184;
 // player list); relayed to the others, who ignore it.
 inline constexpr uint8_t MatchTerms = 185;
 
+// A player away and back, from the service to the room: text, the player's id. A player is away
+// from the moment its connection falls silent or its app goes to the background.
+inline constexpr uint8_t PlayerAway = 190;
+inline constexpr uint8_t PlayerBack = 191;
+// The service ends the turn of a player who is away once one turn countdown has passed: integer,
+// the player index; it takes the place of that player's own NextPlayerTurn, on every device.
+inline constexpr uint8_t TurnPassed = 192;
+// A player back in its match hears the match so far, to that player only: one LoggedEvent per
+// entry of the room's log (text, see rules/logged_event.h), then LogEnd (integer: the entries).
+inline constexpr uint8_t LoggedEvent = 193;
+inline constexpr uint8_t LogEnd = 194;
+
 // Events raised by the service itself carry this actor number (no player has it).
 inline constexpr int ServiceActor = 0;
 

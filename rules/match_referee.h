@@ -46,6 +46,7 @@ public:
     bool boardChecked() const { return boardChecked_; }
     int players() const { return static_cast<int>(terms_.ids.size()); }
     int indexOf(const std::string& id) const;
+    const std::string& idOf(int index) const { return terms_.ids.at(static_cast<std::size_t>(index)); }
     const std::vector<int>& finishOrder() const { return order_; }
     // Route position of a pawn (-1: in its yard).
     int position(int player, int pawn) const;

@@ -115,6 +115,11 @@ public:
     std::shared_ptr<Connection> moveTo(asio::io_context& io, ConnectionHost& host, ConnectionShared& shared);
     // On the new loop: writes what was under way, then handles the frames that waited and reads on.
     void resumeAfterMove();
+    // Stays on this loop after all: the frame that waited is handled again, and reading goes on.
+    void resumeHeld() {
+        moving_ = false;
+        resumeBacklog();
+    }
 
     // Bytes queued or handed to the socket and not yet written.
     std::size_t unwrittenBytes() const { return control_.size() + (writing_.size() - writeOffset_); }

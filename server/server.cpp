@@ -20,12 +20,14 @@
 
 #include "server/address_guards.h"
 #include "server/burst_log.h"
+#include "server/cluster/cluster_node.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
 #include "server/listener.h"
 #include "server/loop_directory.h"
 #include "server/off_loop_work.h"
 #include "server/ordered_work.h"
+#include "server/room_list_feed.h"
 #include "server/session.h"
 #include "server/session_table.h"
 #include "server/shared_chat.h"
@@ -68,6 +70,7 @@ struct ServerLoop : ConnectionHost {
     OffLoopWork& storeWorkers;
     OrderedWork store;
     std::unique_ptr<SessionTable> sessions;
+    std::unique_ptr<RoomListFeed> roomLists;
     std::unique_ptr<Dispatch> dispatch;
     std::unique_ptr<Listener> listener;
     std::unique_ptr<Listener> wsListener;  // browsers (WebSocket), when configured
@@ -112,6 +115,13 @@ struct ServerLoop : ConnectionHost {
     void moveLater(const std::shared_ptr<Connection>& c, int to);
     void move(const std::shared_ptr<Connection>& c, int to);
     void arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> s, std::optional<services::RoomHandover> h);
+
+    // In a cluster: a join or a private room's creation that the shared directory decides holds the
+    // frame while the directory is asked. False: the frame goes on to the dispatch here; true: it was
+    // answered (or the session left for another node), `reading` tells whether to read on.
+    bool askCluster(Connection& c, Session& s, const wire::FrameView& f, bool& reading);
+    // The session goes on at `node`: the client hears where, with a ticket, and the session ends here.
+    void redirect(Connection& c, Session& s, const std::string& node, const std::string& address);
     // The connections whose clients have stayed behind longer than the slow-consumer bound.
     std::vector<std::shared_ptr<Connection>> behind(Clock::time_point now);
 
@@ -142,6 +152,7 @@ struct Server::Impl {
     LoopDirectory directory;
     std::unique_ptr<SharedChat> chat;
     std::unique_ptr<AddressGuards> guards;
+    std::unique_ptr<cluster::ClusterNode> node;  // null: not in a cluster
     std::unique_ptr<OffLoopWork> passwords;
     std::unique_ptr<OffLoopWork> storeWorkers;
     std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
@@ -215,6 +226,10 @@ bool ServerLoop::frameArrived(Connection& c, const wire::FrameView& f) {
         moveLater(owner(c), *to);
         return false;
     }
+    if (server.node) {
+        bool reading = false;
+        if (askCluster(c, *s, f, reading)) return reading;
+    }
     switch (f.kind) {
         case Kind::Hello:
             c.refuse(wire::ErrorCode::ProtocolViolation, "Hello twice");
@@ -269,7 +284,30 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
         c.refuse(wire::ErrorCode::Malformed, "a malformed Hello");
         return false;
     }
-    SessionTable::Answer a = sessions->hello(*hello, c.address(), static_cast<uint32_t>(heartbeatSeconds() * 1000));
+    const auto heartbeatMs = static_cast<uint32_t>(heartbeatSeconds() * 1000);
+    SessionTable::Answer a;
+    if (!hello->ticket.empty()) {
+        // A session another node sent here: its ticket must hold, and the client must hold its secret.
+        std::string why;
+        const auto t = server.node ? cluster::verifyTicket(hello->ticket, server.node->key(), server.node->self().id,
+                                                           wallClockMs(), why)
+                                   : std::nullopt;
+        if (server.node && t &&
+            (t->sessionId != hello->sessionId || t->secretHash != cluster::secretDigest(hello->secret)))
+            why = "a join ticket of another session";
+        if (!t || !why.empty()) {
+            c.refuse(wire::ErrorCode::ResumeRefused, why.empty() ? "this server is in no cluster" : why);
+            return false;
+        }
+        services::RoomHandover room;
+        room.state = t->roomState;
+        room.userId = t->userId;
+        room.scope = t->scope;
+        room.backgroundTimeout = t->backgroundTimeout;
+        a = sessions->takeUp(*hello, {t->clientFrames, t->account, room}, c.address(), heartbeatMs);
+    } else {
+        a = sessions->hello(*hello, c.address(), heartbeatMs);
+    }
     if (a.refusal) {
         c.refuse(a.refusal->code, a.refusal->message);
         return false;
@@ -414,6 +452,8 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
+    roomLists->flushLogs(now);
     publish();
     if (stopping) return;
     tick.expires_after(std::chrono::milliseconds(100));
@@ -501,6 +541,150 @@ void ServerLoop::arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> 
     if (s && !c->closing() && s->stream().hasUnwritten()) wantsFlush(*c);
 }
 
+// --- the cluster ---
+
+namespace {
+
+services::RoomNotice roomRefusal(services::RoomNoticeKind kind, platform::ServiceErrorCode code, std::string message) {
+    services::RoomNotice n;
+    n.kind = kind;
+    n.status = platform::ServiceStatus::failure(code, std::move(message));
+    return n;
+}
+
+const std::string kClusterDown =
+    "The game servers cannot reach each other just now: try again in a moment (games under way go on).";
+
+}  // namespace
+
+bool ServerLoop::askCluster(Connection& c, Session& s, const wire::FrameView& f, bool& reading) {
+    using wire::Kind;
+    using Answer = Session::ClusterAnswer::Kind;
+    if (f.kind != Kind::RoomJoin && f.kind != Kind::RoomJoinRandom && f.kind != Kind::RoomCreate) return false;
+    const uint64_t frame = s.received + 1;
+    if (s.cluster.frame == frame && s.cluster.kind != Answer::None) {
+        const Session::ClusterAnswer answer = std::exchange(s.cluster, {});
+        switch (answer.kind) {
+            case Answer::Refused:
+                ++s.received;
+                s.deliver(answer.refusal);
+                reading = true;
+                return true;
+            case Answer::Elsewhere:
+                redirect(c, s, answer.node, answer.address);
+                reading = false;
+                return true;
+            default:
+                return false;
+        }
+    }
+    const auto who = rooms.readyToJoin(s.roomConnection);
+    const auto q = wire::readRoomRequest(f.kind, f.payload);
+    if (!who || !q) return false;  // this loop's service answers
+    std::function<void(cluster::ClusterDirectory&, Session::ClusterAnswer&)> ask;
+    const std::string self = server.node->self().id;
+    if (f.kind == Kind::RoomCreate) {
+        if (q->name.empty()) return false;
+        // A private room's code is taken on every node at once, or not at all.
+        ask = [name = q->name](cluster::ClusterDirectory& d, Session::ClusterAnswer& a) {
+            std::string error;
+            const auto r = d.reserveCode(name, error);
+            if (r == cluster::CodeReservation::Reserved) return;
+            a.kind = Answer::Refused;
+            a.refusal =
+                r == cluster::CodeReservation::Taken
+                    ? roomRefusal(services::RoomNoticeKind::CreateRoomFailed, platform::ServiceErrorCode::RoomNameTaken,
+                                  "A room named \"" + name + "\" exists already.")
+                    : roomRefusal(services::RoomNoticeKind::CreateRoomFailed, platform::ServiceErrorCode::Unavailable,
+                                  kClusterDown);
+        };
+    } else if (f.kind == Kind::RoomJoin) {
+        if (rooms.hasRoom(q->name) || server.directory.loopOfRoom(q->name)) return false;
+        ask = [name = q->name, self](cluster::ClusterDirectory& d, Session::ClusterAnswer& a) {
+            std::string error;
+            const auto node = d.nodeOfCode(name, error);
+            if (node && node->id != self) {
+                a.kind = Answer::Elsewhere;
+                a.node = node->id;
+                a.address = node->address;
+            } else if (!error.empty()) {
+                a.kind = Answer::Refused;
+                a.refusal = roomRefusal(services::RoomNoticeKind::JoinRoomFailed,
+                                        platform::ServiceErrorCode::Unavailable, kClusterDown);
+            }
+        };
+    } else {
+        const auto m = q->expected.find("m");
+        const std::string* key = m == q->expected.end() ? nullptr : std::get_if<std::string>(&m->second);
+        if (!key || server.directory.loopForRandomJoin(who->second, who->first, q->expected)) return false;
+        // A seat of another node's open room of the same key, taken atomically across the cluster.
+        ask = [key = *key, self](cluster::ClusterDirectory& d, Session::ClusterAnswer& a) {
+            std::string error;
+            const auto claim = d.claimSeat(key, error);
+            if (claim && claim->node.id != self) {
+                a.kind = Answer::Elsewhere;
+                a.node = claim->node.id;
+                a.address = claim->node.address;
+            } else if (!error.empty()) {
+                a.kind = Answer::Refused;
+                a.refusal = roomRefusal(services::RoomNoticeKind::JoinRandomFailed,
+                                        platform::ServiceErrorCode::Unavailable, kClusterDown);
+            }
+        };
+    }
+    auto held = owner(c);
+    if (!held) return false;
+    held->holdForMove();
+    auto answer = std::make_shared<Session::ClusterAnswer>();
+    answer->frame = frame;
+    answer->kind = Answer::Here;
+    server.node->ask(
+        io, alive, [ask, answer](cluster::ClusterDirectory& d) { ask(d, *answer); },
+        [this, held, answer, id = s.id()] {
+            if (held->closing()) return;
+            if (Session* waiting = sessions->find(id); waiting && waiting->connection == held.get())
+                waiting->cluster = *answer;
+            held->resumeHeld();
+        });
+    reading = false;
+    return true;
+}
+
+void ServerLoop::redirect(Connection& c, Session& s, const std::string& node, const std::string& address) {
+    const auto room = rooms.handOver(s.roomConnection);
+    const auto colon = address.rfind(':');
+    if (!room || colon == std::string::npos) {
+        s.deliver(roomRefusal(services::RoomNoticeKind::JoinRoomFailed, platform::ServiceErrorCode::Unavailable,
+                              kClusterDown));
+        return;
+    }
+    cluster::JoinTicket t;
+    t.node = node;
+    t.sessionId = s.id();
+    t.secretHash = cluster::secretDigest(s.secret());
+    t.clientFrames = s.received;
+    t.account = s.account;
+    t.roomState = room->state;
+    t.userId = room->userId;
+    t.scope = room->scope;
+    t.backgroundTimeout = room->backgroundTimeout;
+    t.expiresMs = wallClockMs() + 30000;
+    wire::Redirect r;
+    r.host = address.substr(0, colon);
+    r.port = static_cast<uint16_t>(std::stoi(address.substr(colon + 1)));
+    r.ticket = cluster::signTicket(t, server.node->key());
+    // What the session is owed goes out first: the client has it all when it moves.
+    std::vector<uint8_t> out;
+    s.stream().takeUnwritten(out);
+    wire::appendRedirect(out, r);
+    c.detach();
+    s.connection = nullptr;
+    c.sendControl(out);
+    c.closeAfterWriting();
+    log(c.name() + " goes on at node " + node);
+    sessions->end(s, "it went on at node " + node);
+}
+
 void Server::Impl::relayChat(const std::string& id, services::ChatNotice notice, int hops) {
     const auto home = directory.loopOfSession(id);
     if (!home) return;  // the session ended
@@ -531,6 +715,54 @@ private:
 
 }  // namespace
 
+// A loop's rooms as the cluster sees them: the quick-game rooms (those with a matching key "m")
+// with their free seats, and the end of every room, whose code is free again then. Names this
+// node makes carry its mark, so that they never meet another node's.
+class ClusterRooms : public services::RoomPlacement {
+public:
+    ClusterRooms(std::unique_ptr<services::RoomPlacement> loops, cluster::ClusterNode& node)
+        : loops_(std::move(loops)), node_(node) {
+        unsigned char mark[4];
+        crypto_generichash(mark, sizeof mark, reinterpret_cast<const unsigned char*>(node.self().id.data()),
+                           node.self().id.size(), nullptr, 0);
+        char hex[9];
+        sodium_bin2hex(hex, sizeof hex, mark, sizeof mark);
+        prefix_ = std::string("room-") + hex + "-";
+    }
+    bool claimName(const std::string& name) override { return loops_->claimName(name); }
+    void roomChanged(const services::RoomSummary& r) override {
+        loops_->roomChanged(r);
+        const auto m = r.customProperties.find("m");
+        const std::string* key = m == r.customProperties.end() ? nullptr : std::get_if<std::string>(&m->second);
+        if (!key) return;
+        const int free = r.maxPlayers - r.players;
+        if (r.isOpen && r.isVisible && !r.allAway && free > 0)
+            node_.tell([key = *key, name = r.name, free, capacity = r.maxPlayers](cluster::ClusterDirectory& d) {
+                std::string error;
+                d.openRoom(key, name, free, capacity, error);
+            });
+        else
+            node_.tell([name = r.name](cluster::ClusterDirectory& d) {
+                std::string error;
+                d.closeRoom(name, error);
+            });
+    }
+    void roomEnded(const std::string& name) override {
+        loops_->roomEnded(name);
+        node_.tell([name](cluster::ClusterDirectory& d) {
+            std::string error;
+            d.closeRoom(name, error);
+            d.releaseCode(name, error);
+        });
+    }
+    std::string namePrefix() const override { return prefix_; }
+
+private:
+    std::unique_ptr<services::RoomPlacement> loops_;
+    cluster::ClusterNode& node_;
+    std::string prefix_;
+};
+
 // --- the loop's life ---
 
 ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
@@ -549,8 +781,9 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
     shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;
     shared.limits.helloTimeoutSeconds = config.helloTimeoutSeconds;
     shared.limits.frameTimeoutSeconds = config.frameTimeoutSeconds;
-    if (config.threads > 1) {
+    if (config.threads > 1 || server.node) {
         placement = server.directory.placementFor(index);
+        if (server.node) placement = std::make_unique<ClusterRooms>(std::move(placement), *server.node);
         rooms.setPlacement(placement.get());
     }
     const auto logLine = [this](const std::string& line) { log(line); };
@@ -566,6 +799,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
             if (s.connection) wantsFlush(*s.connection);
         },
         logLine);
+    roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
+    sessions->setRoomListFeed(roomLists.get());
     const EventLimits events{config.eventsPerSecond, config.eventBurst, config.eventBytesPerSecond,
                              config.eventByteBurst};
     dispatch = std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *server.guards, *sessions, store, passwords,
@@ -646,6 +881,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         });
     };
     hub.drawDice = m->config.drawDice;
+    hub.signingKeyHex = m->config.signingKeyHex;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
     if (!m->hub) return nullptr;
@@ -662,6 +898,24 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         };
     m->chat = std::make_unique<SharedChat>(m->hub->chat(), std::move(relay));
     m->guards = std::make_unique<AddressGuards>(m->config.abuse, log);
+    if (!m->config.cluster.empty()) {
+        cluster::RedisAddress redis;
+        if (!cluster::parseRedisAddress(m->config.cluster, redis, error)) return nullptr;
+        const auto key = cluster::parseClusterKey(m->config.clusterKeyHex);
+        if (!key) {
+            error = "a cluster node needs the cluster's shared key: 64 hex digits";
+            return nullptr;
+        }
+        if (m->config.nodeAddress.empty()) {
+            error = "a cluster node needs the address clients reach it at (HOST:PORT)";
+            return nullptr;
+        }
+        const cluster::NodeIdentity self{m->config.nodeAddress, m->config.nodeAddress};
+        m->node = std::make_unique<cluster::ClusterNode>(redis, self,
+                                                         std::chrono::seconds(std::max(1, m->config.clusterTtlSeconds)),
+                                                         m->config.clusterPrefix, *key, log);
+        m->log("node " + self.id + " of the cluster at " + redis.describe());
+    }
     m->passwords =
         std::make_unique<OffLoopWork>(io, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks);
     m->storeWorkers = std::make_unique<OffLoopWork>(io, kStoreWorkers, std::numeric_limits<std::size_t>::max());

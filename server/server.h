@@ -72,8 +72,26 @@ struct ServerConfig {
     // by the caller): each holds its connections, their sessions and the rooms they play in. A
     // session moves to the loop of the room it joins. The ludo-server program runs one a core.
     int threads = 1;
+    // The lobby's room list: changes go out to a lobby member at most this often (0: at once; the
+    // ludo-server program sets kRoomListSeconds), and one notice carries at most this many bytes
+    // (a longer list goes in part, with a log line).
+    static constexpr double kRoomListSeconds = 0.5;
+    double roomListSeconds = 0;
+    std::size_t roomListByteCap = 512 * 1024;
     // Guesses, wrong passwords, sign-ins under way and new accounts, per client and per address.
     AbuseLimits abuse;
+    // A node of a cluster: the Redis of the directory the nodes share (redis://HOST:PORT; empty:
+    // this server alone), the HOST:PORT that clients reach this node at (its name in the cluster),
+    // and the cluster's shared key as 64 hex digits (a secret setting: it signs the join tickets).
+    std::string cluster;
+    std::string nodeAddress;
+    std::string clusterKeyHex;
+    // A node silent this long is dead: its rooms leave the lists. Its beat comes every third of it.
+    int clusterTtlSeconds = 6;
+    std::string clusterPrefix = "ludo:";
+    // The key that signs the backend's tokens, as 64 hex digits; empty: the data folder's key file.
+    // The nodes of a cluster share it, as they share the records.
+    std::string signingKeyHex;
     // Draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // One line per connection event. Empty: standard error.

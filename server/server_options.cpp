@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <asio/ip/address.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/number_text.h"
+#include "server/cluster/join_ticket.h"
+#include "server/cluster/redis_link.h"
 #include "services/backend/backend_store.h"
 
 namespace server {
@@ -63,6 +67,16 @@ std::string serverUsage() {
            std::to_string(coresAvailable()) +
            " here;\n"
            "                            1 to 256)\n"
+           "  --cluster redis://HOST:PORT\n"
+           "                            a node of a cluster: the nodes share the records (--store postgresql://),\n"
+           "                            and through this Redis their rooms, codes and players; needs\n"
+           "                            --node-address and the cluster's key (LUDO_CLUSTER_KEY or --cluster-key-file)\n"
+           "  --node-address HOST:PORT  where clients reach this node (other nodes send players here)\n"
+           "  --cluster-ttl SECONDS     a node silent this long is dead, its rooms leave the lists (default 6)\n"
+           "  --cluster-prefix TEXT     the start of this cluster's keys in Redis (default ludo:)\n"
+           "  --cluster-key-file FILE   the cluster's shared key, 64 hex digits (else LUDO_CLUSTER_KEY)\n"
+           "  --signing-key-file FILE   the key that signs the backend's tokens, 64 hex digits (else\n"
+           "                            LUDO_SIGNING_KEY, else the data folder's key file); every node's the same\n"
            "  --title ID                serve only this backend title id (default: any)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
@@ -96,6 +110,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     o.config.dataFolder.clear();
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
     o.config.threads = coresAvailable();
+    o.config.roomListSeconds = ServerConfig::kRoomListSeconds;
     double newAccounts = AbuseLimits::kNewAccountsPerHour;
     double newAccountsScale = 1;
     bool dataGiven = false;
@@ -203,6 +218,42 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.config.threads = static_cast<int>(n);
+        } else if (a == "--cluster") {
+            if (!value(o.config.cluster)) return false;
+            std::string why;
+            cluster::RedisAddress redis;
+            if (!cluster::parseRedisAddress(o.config.cluster, redis, why)) {
+                error = "--cluster: " + why;
+                return false;
+            }
+        } else if (a == "--node-address") {
+            if (!value(v)) return false;
+            std::string host;
+            uint16_t port = 0;
+            if (!parseListen(v, host, port) || port == 0) {
+                error = "--node-address wants HOST:PORT with an IP address and a port 1 to 65535, not \"" + v + "\"";
+                return false;
+            }
+            o.config.nodeAddress = v;
+        } else if (a == "--cluster-ttl") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseSeconds(v, 1, 600, n) || n != static_cast<double>(static_cast<int>(n))) {
+                error = "--cluster-ttl wants whole seconds from 1 to 600, not \"" + v + "\"";
+                return false;
+            }
+            o.config.clusterTtlSeconds = static_cast<int>(n);
+        } else if (a == "--cluster-prefix") {
+            if (!value(o.config.clusterPrefix)) return false;
+        } else if (a == "--cluster-key-file" || a == "--signing-key-file") {
+            if (!value(v)) return false;
+            std::ifstream in(v);
+            std::string key;
+            if (!in || !std::getline(in, key)) {
+                error = "cannot read " + a.substr(2) + " " + v;
+                return false;
+            }
+            (a == "--cluster-key-file" ? o.config.clusterKeyHex : o.config.signingKeyHex) = key;
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {
@@ -220,6 +271,23 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         }
     }
     if (!dataGiven) o.config.dataFolder = defaultServerDataFolder();
+    // The keys are secrets: from a file or the environment, never from the command line.
+    if (const char* k = std::getenv("LUDO_CLUSTER_KEY"); k && o.config.clusterKeyHex.empty())
+        o.config.clusterKeyHex = k;
+    if (const char* k = std::getenv("LUDO_SIGNING_KEY"); k && o.config.signingKeyHex.empty())
+        o.config.signingKeyHex = k;
+    while (!o.config.signingKeyHex.empty() && std::isspace(static_cast<unsigned char>(o.config.signingKeyHex.back())))
+        o.config.signingKeyHex.pop_back();
+    if (!o.help && !o.config.cluster.empty()) {
+        if (o.config.nodeAddress.empty()) {
+            error = "--cluster needs --node-address (where clients reach this node)";
+            return false;
+        }
+        if (!cluster::parseClusterKey(o.config.clusterKeyHex)) {
+            error = "--cluster needs the cluster's key: 64 hex digits in LUDO_CLUSTER_KEY or --cluster-key-file";
+            return false;
+        }
+    }
     o.config.abuse.newAccountsPerHour = o.config.abuse.newAccountsBurst = std::ceil(newAccounts * newAccountsScale);
     if (o.config.tlsCertFile.empty() != o.config.tlsKeyFile.empty()) {
         error = o.config.tlsCertFile.empty() ? "--tls-key needs --tls-cert (the certificate it belongs to)"

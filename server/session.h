@@ -21,6 +21,7 @@
 namespace server {
 
 class Connection;
+class RoomListFeed;
 
 // The friends of a session's chat user as the store last told them: private messages go only to
 // them. Messages wait (in order) while the store is asked.
@@ -30,6 +31,13 @@ struct KnownFriends {
     TokenBucket::Clock::time_point at{};  // when the store answered; never: not known
     bool asking = false;
     std::vector<std::pair<std::string, std::string>> waiting;  // target, message
+};
+
+// The lobby list as far as the server sent it to the client, and the one held back meanwhile.
+struct LobbyView {
+    std::shared_ptr<const std::vector<platform::RoomInfo>> sent;    // null: the next list goes whole
+    std::shared_ptr<const std::vector<platform::RoomInfo>> latest;  // waits for the interval to pass
+    TokenBucket::Clock::time_point sentAt{};
 };
 
 class Session : public services::RoomSink, public services::ChatSink {
@@ -58,7 +66,16 @@ public:
     services::ChatConnectionId chatConnection = 0;
     std::unique_ptr<services::ChatSink> chatRelay;  // its chat notices' way to its loop, with several loops
     int passwordChecks = 0;                         // hashing on the password workers for this session
-    uint64_t received = 0;                          // sequenced frames of the client handled
+    // What the cluster answered for the client's frame number `cluster.frame` (a join or a private
+    // room's creation that had to ask the shared directory first), while that frame waits.
+    struct ClusterAnswer {
+        enum class Kind { None, Here, Refused, Elsewhere };
+        uint64_t frame = 0;
+        Kind kind = Kind::None;
+        services::RoomNotice refusal;  // Refused: what the client hears instead
+        std::string node, address;     // Elsewhere: where the session goes on
+    } cluster;
+    uint64_t received = 0;  // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;
     double detachedFor = 0;  // seconds without a socket
@@ -68,6 +85,9 @@ public:
     TokenBucket events, eventBytes;
     TokenBucket::Clock::time_point lastRefusal{};
     KnownFriends friends;
+    // Where the room service's lists go instead of straight to the stream (none: straight).
+    RoomListFeed* roomLists = nullptr;
+    LobbyView lobby;
     // How far behind its client stays: every frame up to `behindMark` was in the stream at
     // `behindSince`; once the client acknowledges them the mark moves on.
     uint64_t behindMark = 0;

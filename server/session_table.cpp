@@ -68,6 +68,15 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         a.logLine = "resumed its session";
         return a;
     }
+    Session* s = open(address, randomHex(16), randomHex(16), a);
+    if (!s) return a;
+    rooms_.setBackgroundTimeout(s->roomConnection, s->backgroundTimeout);
+    a.welcome.secret = s->secret();
+    a.logLine = "began a session";
+    return a;
+}
+
+Session* SessionTable::open(const std::string& address, std::string id, std::string secret, Answer& a) {
     std::size_t total = 0, fromAddress = 0;
     if (!directory_.openSession(address, limits_.maxSessions, limits_.maxPerAddress, total, fromAddress)) {
         const bool full = total >= limits_.maxSessions;
@@ -77,23 +86,44 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         refusals_.note(log_, "a session from " + address + " was refused: " +
                                  (full ? std::to_string(total) + " sessions open"
                                        : std::to_string(fromAddress) + " sessions from that address"));
-        return a;
+        return nullptr;
     }
-    auto owned = std::make_unique<Session>(randomHex(16), randomHex(16), queued_);
+    auto owned = std::make_unique<Session>(std::move(id), std::move(secret), queued_);
     Session* s = owned.get();
     s->address = address;
+    s->roomLists = roomLists_;
     s->backgroundTimeout = limits_.defaultBackgroundTimeout;
     s->roomConnection = rooms_.open(s);
     services::ChatSink* sink = chat_.sinkFor(s->id(), s, s->chatRelay);
     s->chatConnection = chat_.use([&](services::ChatService& c) { return c.open(sink); });
-    rooms_.setBackgroundTimeout(s->roomConnection, s->backgroundTimeout);
     directory_.placeSession(s->id(), loop_);
     sessions_[s->id()] = std::move(owned);
     a.session = s;
     a.welcome.sessionId = s->id();
-    a.welcome.secret = s->secret();
     a.welcome.resumed = false;
-    a.logLine = "began a session";
+    return s;
+}
+
+SessionTable::Answer SessionTable::takeUp(const wire::Hello& hello, const Arrival& arrival, const std::string& address,
+                                          uint32_t heartbeatMs) {
+    Answer a;
+    a.welcome.heartbeatMs = heartbeatMs;
+    if (sessions_.count(hello.sessionId) || directory_.loopOfSession(hello.sessionId)) {
+        a.refusal = wire::ErrorFrame{wire::ErrorCode::ResumeRefused, "this session is here already"};
+        return a;
+    }
+    Session* s = open(address, hello.sessionId, hello.secret, a);
+    if (!s) return a;
+    // Its room connection as it was on the other node; what the client has of the stream, it keeps.
+    rooms_.close(s->roomConnection);
+    s->roomConnection = rooms_.takeOver(s, arrival.room);
+    s->backgroundTimeout = arrival.room.backgroundTimeout;
+    s->stream().startAt(hello.lastReceived);
+    s->received = arrival.clientFrames;
+    if (!arrival.account.empty()) signedIn(*s, arrival.account);
+    a.welcome.resumed = true;
+    a.welcome.lastReceived = s->received;
+    a.logLine = "took up its session from another node";
     return a;
 }
 
@@ -116,6 +146,9 @@ std::unique_ptr<Session> SessionTable::release(Session& s) {
 
 void SessionTable::adopt(std::unique_ptr<Session> s) {
     s->setQueued(queued_);
+    // It comes to join a room: the lobby list of its old loop is not owed any more.
+    s->roomLists = roomLists_;
+    s->lobby = LobbyView{};
     if (!s->account.empty()) byAccount_[s->account].push_back(s.get());
     const std::string id = s->id();
     sessions_[id] = std::move(s);

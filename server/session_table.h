@@ -13,6 +13,7 @@
 
 #include "server/burst_log.h"
 #include "server/session.h"
+#include "services/rooms/room_service.h"
 #include "services/wire/session_messages.h"
 
 namespace services {
@@ -22,6 +23,7 @@ class RoomService;
 namespace server {
 
 class LoopDirectory;
+class RoomListFeed;
 class SharedChat;
 
 struct SessionLimits {
@@ -54,8 +56,19 @@ public:
     };
     // A Hello from `address`: a new session, a resumed one, or a refusal.
     Answer hello(const wire::Hello& hello, const std::string& address, uint32_t heartbeatMs);
+    // A session another node of the cluster handed over (its Hello carried a checked join ticket):
+    // it goes on here with its id, its secret and its room connection, its stream where the client
+    // has it. A refusal when a cap is reached.
+    struct Arrival {
+        uint64_t clientFrames = 0;
+        std::string account;
+        services::RoomHandover room;
+    };
+    Answer takeUp(const wire::Hello& hello, const Arrival& arrival, const std::string& address, uint32_t heartbeatMs);
 
     Session* find(const std::string& id);
+    // The lobby lists of this table's sessions go through `feed` (this loop's).
+    void setRoomListFeed(RoomListFeed* feed) { roomLists_ = feed; }
     // Takes a session out of this table as it moves to another loop (its caps' counts stay), and
     // takes one in there. Its room connection goes separately (RoomService::handOver).
     std::unique_ptr<Session> release(Session& s);
@@ -80,6 +93,10 @@ public:
     std::size_t replayFrames() const;
 
 private:
+    // A new session of `id` and `secret` from `address` within the caps, in `a`; null (and the
+    // refusal in `a`) when a cap is reached.
+    Session* open(const std::string& address, std::string id, std::string secret, Answer& a);
+
     services::RoomService& rooms_;
     SharedChat& chat_;
     LoopDirectory& directory_;
@@ -90,6 +107,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
     std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
     BurstLog refusals_;
+    RoomListFeed* roomLists_ = nullptr;
 };
 
 }  // namespace server

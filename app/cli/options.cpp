@@ -66,6 +66,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--server " + why + " (or local)";
                 return false;
             }
+        } else if (a == "--replay") {
+            if (!value(out.replay)) return false;
         } else if (a == "--server-ca") {
             if (!value(out.serverCaFile)) return false;
         } else {
@@ -82,6 +84,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--capture draws the window; in headless runs use the scenario's screenshot command";
         return false;
     }
+    if (out.headless && !out.replay.empty()) {
+        error = "--replay plays a match in the window; it does not run with --headless";
+        return false;
+    }
     if (!out.headless && !out.script.empty()) {
         error = "--script runs only with --headless";
         return false;
@@ -91,6 +97,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 
 std::string usage() {
     return "usage: ludo [--data DIR] [--seed N] [--server HOST:PORT [--server-ca FILE]] [--capture FILE [--frames N]]\n"
+           "       ludo --replay MATCH [--data DIR] [--capture FILE [--frames N]]\n"
            "       ludo --headless --script FILE [--data DIR] [--seed N] [--server HOST:PORT [--server-ca FILE]]\n"
            "\n"
            "  (no options)        open the game window\n"
@@ -106,6 +113,8 @@ std::string usage() {
            "  --server-ca FILE    TLS to the server, trusting the CA certificates of FILE (PEM) instead of the\n"
            "                      system's (default: the \"serverCaFile\" setting)\n"
            "  --capture FILE      draw the window for --frames N frames (default 60), save the last as PNG, exit\n"
+           "  --replay MATCH      play a kept match again (the 12 hex digits of its id; a bad one lists the\n"
+           "                      kept matches); the data folder keeps each player's last 50\n"
            "  --help              show this text\n"
            "\n"
            "Exit status: 0 on success, 2 on a bad command line or a failed scenario.\n";

@@ -20,6 +20,8 @@ struct Options {
     // FILE as a PNG and exits. For looking at the real window from scripts.
     std::string capture;
     int captureFrames = 60;
+    // --replay MATCH: the window plays that kept match again and closes when it is left.
+    std::string replay;
 };
 
 // Reads the arguments after the program name. Returns false with `error` set (one line naming the

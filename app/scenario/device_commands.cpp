@@ -1,5 +1,5 @@
 // Scenario commands that drive a device: pref, scene, random, press, pointer, drag, key, wait, screenshot,
-// device.
+// device, link, app.
 #include <filesystem>
 
 #include "app/headless/cluster.h"
@@ -137,6 +137,14 @@ void linkCommand(Context& ctx, const Args& args) {
         ctx.fail("link needs a device served by the embedded hub");
 }
 
+// The app goes to the background (the phone's home button, a call) or comes back: the device hears
+// it at once, and so do its services.
+void appCommand(Context& ctx, const Args& args) {
+    args.expectCount(1, 1);
+    if (args.text(0) != "background" && args.text(0) != "foreground") ctx.failUsage();
+    ctx.device().setApplicationPaused(args.text(0) == "background");
+}
+
 // Makes the device on first use and sends the following commands to it.
 void deviceCommand(Context& ctx, const Args& args) {
     args.expectCount(1, 1);
@@ -160,6 +168,7 @@ void registerDeviceCommands() {
     addCommand("screenshot", "screenshot FILE.png", screenshotCommand);
     addCommand("device", "device NAME", deviceCommand);
     addCommand("link", "link SECONDS", linkCommand);
+    addCommand("app", "app background|foreground", appCommand);
 }
 
 void registerBuiltinCommands() {

@@ -10,7 +10,7 @@
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/match_dice.h"
+#include "online/match/match_support.h"
 #include "online/match/protocol/bot_script.h"
 #include "online/match/protocol/event_codes.h"
 #include "platform/backend.h"
@@ -31,7 +31,7 @@ struct ReadyCounter : platform::RoomListener {
     platform::Device* device = nullptr;
     platform::RoomClient* rooms = nullptr;
     void onEvent(const platform::RoomEvent& e) override {
-        MatchDice::of(*device).onEvent(*device, e);
+        match::roomEventHeard(*device, e);
         if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
     }
     void listenTo(platform::Device& d, platform::RoomClient& r) {

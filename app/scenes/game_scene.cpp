@@ -17,6 +17,7 @@
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/picture.h"
@@ -212,6 +213,11 @@ void buildGameScene(platform::Device& d) {
         return std::nullopt;
     };
     buildLeaveQuestion(d, gui);
+    // A kept match played again: the replay's room takes the device's before any script listens.
+    if (MatchReplay& replay = MatchReplay::of(d); replay.pending()) {
+        replay.enterScene(d);
+        buildReplayControls(d, gui, board);
+    }
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);
     extras::addMatchMusic(d);

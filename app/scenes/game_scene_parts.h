@@ -20,7 +20,9 @@ namespace app::match {
 // Layout of the match screen on the 1080x1920 canvas.
 inline constexpr float kMinReadable = 36;           // the smallest text a player must read
 inline constexpr float kDieFace = 108;              // the die's face on its plate
-inline constexpr platform::Vec2 kBubble{380, 130};  // a chat bubble over its seat's yard
+inline constexpr platform::Vec2 kBubble{380, 130};  // a chat bubble between its seat's card and the board
+// Between the cards and the yards' pawns (ringed pawns reach 512 above, 1408 below).
+inline constexpr float kBubbleTopY = 432, kBubbleBottomY = 1488;
 inline constexpr platform::Vec2 kChatButton{280, 144};
 inline constexpr float kChatButtonY = 1846;
 inline constexpr float kPawn = 56;  // a pawn's picture at full size
@@ -50,5 +52,7 @@ void buildFriendDialog(platform::Device& d, GameGUIController& gui);
 void buildFinishWindow(platform::Device& d, GameGUIController& gui);
 // The question asked before leaving a match; drawn over every other window.
 void buildLeaveQuestion(platform::Device& d, GameGUIController& gui);
+// A replay's badge, dice line and control bar (pause, progress, speeds), with its controller.
+void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameController& board);
 
 }  // namespace app::match

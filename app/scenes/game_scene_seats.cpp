@@ -153,18 +153,28 @@ void buildYardParts(platform::Device& d, int seat, SceneObject& ui, GameGUIContr
     lock.setActive(false);
     gui.HomeLockObjects.push_back(&lock);
 
-    // The seat's chat bubble sits over its own yard, clear of names and turn arrows.
-    const Vec3 at{mid.x, seatOnTop(seat) ? yard.y + 95 : yard.y + yard.h - 95, 0};
+    // The seat's chat bubble sits between its card and the board, clear of the yard's pawns, and
+    // points at the sender's picture.
+    const bool top = seatOnTop(seat), left = seatOnLeft(seat);
+    const float edge = left ? 26 : 1054;
+    const Vec3 at{left ? edge + kBubble.x / 2 : edge - kBubble.x / 2, top ? kBubbleTopY : kBubbleBottomY, 0};
     platform::Image& bubbleImg = kit::picture(d, "PlayersChatBubbles" + s, &ui, at, kBubble, art::kRoundedWhite);
     SceneObject& bubble = bubbleImg.gameObject();
     bubble.add<platform::Animator>().addState("MessageBubbleAnimation", {d.pictures().get(art::kRoundedWhite)}, 1,
                                               false);
+    SceneObject& tail = kit::picture(d, "PlayersChatBubblesTail" + s, &bubble, at, {40, 40}, art::kWhite).gameObject();
+    tail.setRotation(45);
     platform::Text& text = kit::label(d, "PlayersChatBubblesText" + s, &bubble, at, {kBubble.x - 30, kBubble.y - 20},
                                       "", kMinReadable + 2, palette::kText);
     platform::Image& emoji = kit::picture(d, "PlayersChatBubblesImage" + s, &bubble, at, {120, 120}, "");
     auto& fit = bubble.add<ChatBubbleFit>();
     fit.text = &text.gameObject();
     fit.image = &emoji.gameObject();
+    fit.tail = &tail;
+    fit.edgeX = edge;
+    fit.fromLeft = left;
+    fit.tailX = seatCardX(left) + (left ? -kSeatPictureShift : kSeatPictureShift);
+    fit.tailUp = top;
     bubble.setActive(false);
     gui.PlayersChatBubbles.push_back(&bubble);
     gui.PlayersChatBubblesText.push_back(&text.gameObject());

@@ -19,6 +19,7 @@
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/picture.h"
@@ -239,18 +240,25 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.verifiedColor = palette::kGreen.dark;
     fw.faultColor = palette::kRed.dark;
     fw.Footer.push_back(&check.gameObject());
-    // "Play again" (a new quick game at the same stake) beside "Menu", as the offline game's end.
+    // "Play again" (a new quick game at the same stake), "Watch again" (the match just played) and
+    // "Menu", as the offline game's end; the row closes up when one of them is not offered.
     const float footerY = top + card.y - 110;
     platform::Button& again =
-        panels::plainButton(d, "PlayAgain", &win, {320, footerY, 0}, {400, 144}, "green", "Play again");
+        panels::plainButton(d, "PlayAgain", &win, {225, footerY, 0}, {290, 144}, "green", "Play again");
     auto& playAgain = again.gameObject().add<PlayAgainButton>();
     playAgain.gui = &gui;
     again.addListener(playAgain, "PlayAgain");
     fw.Footer.push_back(&again.gameObject());
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {760, footerY, 0}, {400, 144}, "blue",
+    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {290, 144}, "purple", "Watch again",
+                                         gui, "WatchAgain")
+                             .gameObject());
+    playAgain.watchButton = fw.Footer.back();
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {855, footerY, 0}, {290, 144}, "blue",
                                          "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
     playAgain.menuButton = fw.Footer.back();
+    for (SceneObject* b : {&again.gameObject(), playAgain.watchButton, playAgain.menuButton})
+        if (auto* words = b->get<platform::Text>()) words->oneLine = true;
     // The balance the prize flies into, beside the trophy.
     const Vec3 balanceAt{800, top + 200, 0};
     SceneObject& pill = kit::picture(d, "FinishBalance", &win, balanceAt, {250, 84}, art::kPanelDark).gameObject();
@@ -265,6 +273,11 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     GameFinishWindowController* window = &fw;
     cheer.coinsWon = [g, dev, window, &pill, &balance]() {
         Celebration::Coins c;
+        // A replay pays nobody: no coins fly, no balance shows.
+        if (MatchReplay::playing(*dev)) {
+            pill.setActive(false);
+            return c;
+        }
         c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
         balance.text = std::to_string(c.balanceAfter);
         // The local player's prize flies from its prize block, in the first or second row.
@@ -279,6 +292,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     };
     fw.Card = win.findChild("FinishWindowCard");
     fw.rowPitch = 160;
+    fw.checkLine = 60;
     win.setActive(false);
     gui.GameFinishWindow = &finish;
 }

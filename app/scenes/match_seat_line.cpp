@@ -13,6 +13,7 @@ void MatchSeatLine::update() {
     if (!label || !gui) return;
     const char* line = "";
     bool onTurn = false;
+    bool away = false;
     const int players = static_cast<int>(gui->playerObjects.size());
     for (int i = 0; i < players; ++i) {
         const PlayerObject& p = *gui->playerObjects[i];
@@ -31,6 +32,11 @@ void MatchSeatLine::update() {
             break;
         }
         if (gui->FinishWindowActive) break;
+        if (panel && panel->reconnecting) {
+            line = "Reconnecting";
+            away = true;
+            break;
+        }
         if (i != gui->GetCurrentPlayerIndex()) {
             line = "Waiting";
             break;
@@ -49,7 +55,7 @@ void MatchSeatLine::update() {
         break;
     }
     if (label->text != line) label->text = line;
-    label->color = onTurn ? app::palette::kGoldLight : app::palette::kTextMuted;
+    label->color = away ? app::palette::kRed.light : onTurn ? app::palette::kGoldLight : app::palette::kTextMuted;
 }
 
 LUDO_REGISTER_SCRIPT(MatchSeatLine)

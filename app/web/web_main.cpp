@@ -17,6 +17,7 @@
 #include "app/web/web_page.h"
 #include "app/window/window.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 
 extern "C" void ludo_keep_audio_helpers();
@@ -71,6 +72,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_frame_times() {
     for (int i = 0; i < n; ++i) sum += frameTimes.ms[i], worst = std::max(worst, frameTimes.ms[i]);
     std::snprintf(out, sizeof out, "%.2f %.2f %d", n ? sum / n : 0.0, worst, n);
     return out;
+}
+
+// Whether a touch at this point of the canvas element (fractions of its width and height) begins
+// to edit a text field: the page asks from inside the touch's own handler, where a phone lets it
+// open the keyboard.
+extern "C" EMSCRIPTEN_KEEPALIVE int ludo_text_field_at(float fx, float fy) {
+    if (!run || !run->window) return 0;
+    return run->device->input().fieldAt(run->window->canvasPoint(fx, fy)) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int ludo_frames_stepped() {
+    return run && run->window ? run->window->framesStepped() : 0;
 }
 
 int main(int argc, char** argv) {

@@ -152,6 +152,8 @@ int Window::status() const { return s_->status; }
 
 int Window::framesStepped() const { return s_->frames; }
 
+platform::Vec2 Window::canvasPoint(float fx, float fy) const { return s_->canvasAt(fx, fy, true); }
+
 int Window::open() {
     State& s = *s_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/math.h"
+
 namespace platform {
 class Device;
 }
@@ -47,6 +49,9 @@ public:
     int status() const;
     // Frames stepped so far (a call of frame() that was not due steps none).
     int framesStepped() const;
+    // A point given as fractions of the window's width and height (as touches come), in canvas
+    // units; only while the window is open.
+    platform::Vec2 canvasPoint(float fx, float fy) const;
     // Ends the run and lets the window go (also done by the destructor).
     void close();
 

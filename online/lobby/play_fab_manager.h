@@ -120,6 +120,10 @@ public:
     void StartGame();
     void startGameScene();
     void LoadGameScene();
+    // After a sign-in: a match this device was playing when its app ended is asked back from the
+    // room service (the seat of a player away is given back); on success the match scene opens
+    // and plays the match so far, on failure the note of that match is dropped.
+    void rejoinLiveMatch();
     // Sends a private-game invitation (stakeAndCode: the stake in decimal, ";" and the room code).
     void challengeFriend(const std::string& friendId, const std::string& stakeAndCode);
     // Leaves the current room, then joins the invitation's room once the master server is reached.
@@ -146,6 +150,10 @@ private:
     void readOpponentRecord(int slot, const std::string& playerId);
     void closeAndHideRoom();
     platform::Routine waitForMasterAndLobby();
+    // The seat was given back: the match's setup as matchmaking had left it, then its scene.
+    void rejoined(const platform::RoomState& room);
+
+    int rejoinTries_ = 0;
 
     std::unique_ptr<RoomEvents> roomEvents_;
     bool createdThisRoom_ = false;

@@ -76,7 +76,10 @@ struct PlayFabManager::RoomWatch : platform::RoomListener {
         if (auto* rooms = platform::onlineServices(device).rooms; rooms && !rooms->inLobby()) rooms->joinLobby();
     }
     void onJoinedLobby() override {
-        if (PlayFabManager* m = manager.get()) m->isInLobby = true;
+        PlayFabManager* m = manager.get();
+        if (!m) return;
+        m->isInLobby = true;
+        m->rejoinLiveMatch();
     }
     void onLeftLobby() override {
         if (PlayFabManager* m = manager.get()) m->isInLobby = false;

@@ -12,7 +12,8 @@
 #include "online/lobby/room_keys.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
-#include "online/match/match_dice.h"
+#include "online/match/match_rejoin.h"
+#include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/room_properties.h"
 #include "platform/answer.h"
@@ -194,6 +195,22 @@ void PlayFabManager::OnCreateRoomFailed(const platform::ServiceStatus& status) {
 
 void PlayFabManager::OnJoinRoomFailed(const platform::ServiceStatus& status) {
     device().log().info("Join room failed: " + status.message);
+    MatchRejoin& rejoin = MatchRejoin::of(device());
+    if (!rejoin.askingFor().empty()) {
+        // The seat is still held by this account's old connection until the service finds it
+        // silent (at once for a closed app, within the peer time-out for a lost network).
+        if (status.code == platform::ServiceErrorCode::AlreadyExists && ++rejoinTries_ < 20) {
+            startRoutine([](PlayFabManager& self, std::string name) -> platform::Routine {
+                co_await platform::WaitSeconds{1.0f};
+                self.JoinRoomByName(name);
+            }(*this, rejoin.askingFor()));
+            return;
+        }
+        device().log().info("The match in room " + rejoin.askingFor() + " cannot be taken back");
+        rejoin.cancel();
+        MatchRejoin::forget(device());
+        return;
+    }
     auto& gm = GameManager::of(device());
     if (gm.type == MyGameType::Private) {
         if (gm.controlAvatars) gm.controlAvatars->ShowJoinFailed(status.message);
@@ -264,6 +281,10 @@ void PlayFabManager::OnJoinedRoom() {
     auto* rooms = roomsOf(*this);
     const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
     if (!room) return;
+    if (!MatchRejoin::of(device()).askingFor().empty() && MatchRejoin::of(device()).askingFor() == room->name) {
+        rejoined(*room);
+        return;
+    }
     const protocol::RoomStart start = protocol::readRoomStart(room->customProperties, std::max(gm.requiredPlayers, 1));
     for (const auto& e : start.errors) device().log().info("Room property not used: " + e);
     gm.botDiceValues = start.botScript.diceValues;
@@ -379,6 +400,10 @@ void PlayFabManager::OnPlayerEnteredRoom(const platform::RoomPlayer& player) {
 }
 
 void PlayFabManager::OnPlayerLeftRoom(const platform::RoomPlayer& player) {
+    if (MatchRejoin& rejoin = MatchRejoin::of(device()); rejoin.holding()) {
+        rejoin.holdDeparture(player.name);
+        return;
+    }
     auto& gm = GameManager::of(device());
     gm.opponentDisconnected = true;
     gm.invitationID = "";
@@ -499,8 +524,48 @@ void PlayFabManager::LoadGameScene() {
     gm.gameSceneStarted = true;
 }
 
+void PlayFabManager::rejoinLiveMatch() {
+    MatchRejoin& rejoin = MatchRejoin::of(device());
+    if (GameManager::of(device()).gameSceneStarted || !rejoin.askingFor().empty() || rejoin.holding()) return;
+    const auto note = MatchRejoin::recalled(device());
+    if (!note) {
+        MatchRejoin::forget(device());
+        return;
+    }
+    device().log().info("Asking for the seat in room " + note->room + " back");
+    rejoin.asking(note->room);
+    rejoinTries_ = 0;
+    JoinRoomByName(note->room);
+}
+
+void PlayFabManager::rejoined(const platform::RoomState& room) {
+    auto& gm = GameManager::of(device());
+    const auto note = MatchRejoin::recalled(device());
+    if (!note) return;
+    gm.resetAllData();
+    gm.type = static_cast<MyGameType>(note->type);
+    gm.mode = static_cast<MyGameMode>(note->mode);
+    gm.payoutCoins = note->stake;
+    gm.requiredPlayers = note->requiredPlayers;
+    for (std::size_t i = 0; i < note->opponentIds.size() && i < gm.opponentsIDs.size(); ++i) {
+        gm.opponentsIDs[i] = note->opponentIds[i];
+        gm.opponentsNames[i] = note->opponentNames[i];
+    }
+    const protocol::RoomStart start = protocol::readRoomStart(room.customProperties, std::max(gm.requiredPlayers, 1));
+    gm.botDiceValues = start.botScript.diceValues;
+    gm.botDelays = start.botScript.delays;
+    gm.firstPlayerInGame = start.firstPlayerInGame;
+    device().log().info("Back in room " + room.name + ": the match so far follows");
+    MatchRejoin::of(device()).seatGiven();
+    LoadGameScene();
+}
+
 void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
-    MatchDice::of(device()).onEvent(device(), e);
+    if (MatchRejoin& rejoin = MatchRejoin::of(device()); rejoin.holding()) {
+        rejoin.hold(e, match::senderId(device(), e.senderActor));
+        return;
+    }
+    match::roomEventHeard(device(), e);
     if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
         LoadGameScene();
     else if (e.code == protocol::codeOf(EnumPhoton::StartWithBots))

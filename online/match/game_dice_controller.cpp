@@ -198,7 +198,11 @@ void GameDiceController::SetDiceValue() {
     if (diceAnim) diceAnim->setActive(false);
     if (GameGUIController* g = gui(device())) g->restartTimer();
     auto& gm = GameManager::of(device());
-    if (controller && gm.currentPlayer && (isMyDice || gm.currentPlayer->isBot))
+    // The local die's throws played from events (the match so far after a rejoin, a replay) were
+    // moved from the events too.
+    const GameGUIController* g = gui(device());
+    const bool ownThrow = isMyDice && !(g && g->ownTurnsFromEvents());
+    if (controller && gm.currentPlayer && (ownThrow || gm.currentPlayer->isBot))
         controller->HighlightPawnsToMove(*gm.currentPlayer, steps);
 }
 

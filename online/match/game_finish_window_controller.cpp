@@ -77,7 +77,9 @@ void GameFinishWindowController::showWindow(const std::vector<std::shared_ptr<Pl
 void GameFinishWindowController::fitToRows(std::size_t shown) {
     if (!Window || !Card || rowPitch <= 0) return;
     const std::size_t unused = AvatarsMain.size() - std::min(shown, AvatarsMain.size());
-    const float down = static_cast<float>(unused) * rowPitch / 2 - fitted_;
+    const float spare =
+        static_cast<float>(unused) * rowPitch + (MatchDice::of(device()).drawnByService() ? 0 : checkLine);
+    const float down = spare / 2 - fitted_;
     if (down == 0) return;
     fitted_ += down;
     for (platform::SceneObject* child : Window->children()) {

@@ -28,6 +28,7 @@ public:
     platform::SceneObject* Card = nullptr;
     std::vector<platform::SceneObject*> Footer;
     float rowPitch = 0;
+    float checkLine = 0;  // the card also loses the dice check's line where the devices draw the dice
     // Where the service drew the dice: "Checking the dice..." until it reveals its seed, then
     // "Dice verified" or the first throw that does not match.
     platform::Text* diceCheckText = nullptr;

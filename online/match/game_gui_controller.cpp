@@ -15,12 +15,15 @@
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "online/match/match_dice.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/fair_dice_messages.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
 #include "online/match/update_player_timer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -101,6 +104,7 @@ void GameGUIController::describe(platform::ClassBuilder<GameGUIController>& b) {
     b.op("StopTimers", &GameGUIController::StopTimers);
     b.op("LeaveGame", &GameGUIController::LeaveGameFromMatch);
     b.op("LeaveGameFromFinishWindow", &GameGUIController::LeaveGameFromFinishWindow);
+    b.op("WatchAgain", &GameGUIController::WatchAgain);
     b.op("TIPButton", &GameGUIController::TIPButton);
     b.op("AddFriendButtonClick", &GameGUIController::AddFriendButtonClick);
     b.op("FacebookShare", &GameGUIController::FacebookShare);
@@ -130,35 +134,50 @@ bool GameGUIController::isActive(int index) const {
 
 void GameGUIController::start() {
     auto& gm = GameManager::of(device());
+    // A replay plays a kept match: nobody is charged or counted, and its own player is the kept one.
+    const bool replay = MatchReplay::playing(device());
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
-        if (auto* s = c->get<StaticGameVariablesController>()) s->EnteredMainScreen("Enetred");
+        if (auto* s = c->get<StaticGameVariablesController>(); s && !replay) s->EnteredMainScreen("Enetred");
     mc = MainControl::instsnce();
     requiredToStart = gm.type == MyGameType::Private ? 2 : gm.requiredPlayers;
+    // A seat taken back: the match began long ago (seed, readiness and stake are in the past), and
+    // the match so far is played again from the service's log before the live match goes on.
+    rebuilding_ = MatchRejoin::of(device()).holding();
     // Where the service draws the throws, this device's seed goes into them before anyone is ready.
     MatchDice& dice = MatchDice::of(device());
     dice.beginMatch(device());
-    if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
-    match::send(device(), protocol::ReadyToPlay{});
-    gm.myPlayerData.UpdateUserData(
-        {{MyPlayerData::CoinsKey,
-          std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(), -static_cast<long long>(gm.payoutCoins)))},
-         {MyPlayerData::GamesPlayedKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
+    if (!rebuilding_) {
+        if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
+        match::send(device(), protocol::ReadyToPlay{});
+        if (!replay)
+            gm.myPlayerData.UpdateUserData(
+                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(),
+                                                                          -static_cast<long long>(gm.payoutCoins)))},
+                 {MyPlayerData::GamesPlayedKey,
+                  std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
+    } else {
+        device().time().catchingUp = true;
+        device().log().info("Playing the match so far again");
+    }
     currentPlayerIndex = 0;
     if (auto* c = device().scenes().find("StaticGameVariablesContainer"))
         if (auto* s = c->get<StaticGameVariablesController>()) emojiSprites = s->emoji;
     if (auto* backend = platform::onlineServices(device()).backend) myId = backend->playFabId();
+    if (replay) myId = MatchReplay::of(device()).record().localId;
     buildPlayers();
     assignSeats();
     colourBoard();
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
-    if (dice.drawnByService()) {
+    if (dice.drawnByService() && !rebuilding_) {
         // The service referees the match by the same rules: it hears which match this device plays.
         protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
         for (const auto& p : playerObjects) terms.ids.push_back(p->id);
         match::send(device(), terms);
     }
+    // A match taken back after a rejoin is not kept: its start was played from the service's log.
+    if (!replay && !rebuilding_) MatchRecorder::of(device()).begin(device(), *this);
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -180,6 +199,13 @@ void GameGUIController::start() {
     if (platform::RoomClient* rooms = subscription_.client())
         if (const auto* room = rooms->currentRoom())
             for (const auto& rp : room->players) inRoom.push_back(rp.name);
+    if (rebuilding_) {
+        // Everyone was ready long ago; departures come in their place in the log.
+        gm.readyPlayersCount = requiredToStart;
+        invokeRepeating("waitForPlayersToStart", 0.1f, 0.1f);
+        return;
+    }
+    if (!replay) rememberMatch();
     for (const auto& p : playerObjects)
         if (p->isBot) ++gm.readyPlayersCount;
     for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {
@@ -318,7 +344,128 @@ void GameGUIController::waitForPlayersToStart() {
 void GameGUIController::update() {
     if (stopBlink()) hideAllIndicators();
     hideFinishedBubbles();
+    if (rebuilding_) {
+        takeHeld();
+        if (settled()) finishRebuild();
+        return;
+    }
     watchForStall(device().time().deltaTime());
+}
+
+void GameGUIController::rememberMatch() {
+    auto& gm = GameManager::of(device());
+    platform::RoomClient* rooms = subscription_.client();
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    if (gm.offlineMode || !room) return;
+    MatchRejoin::Note note;
+    note.room = room->name;
+    note.type = static_cast<int>(gm.type);
+    note.mode = static_cast<int>(gm.mode);
+    note.stake = gm.payoutCoins;
+    note.requiredPlayers = gm.requiredPlayers;
+    for (int s = 0; s < GameManager::opponentSlots; ++s) {
+        if (gm.opponentsIDs[s].empty()) continue;
+        note.opponentIds.push_back(gm.opponentsIDs[s]);
+        note.opponentNames.push_back(gm.opponentsNames[s]);
+    }
+    MatchRejoin::remember(device(), note);
+}
+
+void GameGUIController::takeHeld() {
+    MatchRejoin& rejoin = MatchRejoin::of(device());
+    LudoGameController* b = board();
+    if (!b || !b->gUIController) return;  // the board starts in this frame too
+    for (MatchRejoin::Item& item : rejoin.take()) {
+        ++rebuiltEvents_;
+        if (item.departure) {
+            if (const int i = GetPlayerPosition(item.sender); i >= 0) b->receiveDeparture(i);
+            continue;
+        }
+        if (!item.logged) {
+            // Live, but held while the scene loaded: as it would have been received.
+            MatchDice::of(device()).onEvent(device(), item.event);
+            if (protocol::isBoardEvent(item.event.code))
+                b->OnEvent(item.event);
+            else
+                OnEvent(item.event);
+            continue;
+        }
+        MatchDice::of(device()).onLogged(device(), item.event, item.sender);
+        const uint8_t code = item.event.code;
+        if (item.sender.empty() && code == rules::codes::TurnPassed)
+            b->receivePass(item.event);
+        else if (protocol::isBoardEvent(code) || code == protocol::codeOf(EnumPhoton::NextPlayerTurn) ||
+                 code == protocol::codeOf(EnumPhoton::FinishedGame))
+            b->receiveTurnEvent(item.event, item.sender);
+    }
+}
+
+bool GameGUIController::settled() const {
+    const MatchRejoin& rejoin = MatchRejoin::of(const_cast<platform::Device&>(device()));
+    if (FinishWindowActive) return true;
+    if (rejoin.holding() || !AllPlayersReady || playerObjects.empty()) return false;
+    const LudoGameController* b = board();
+    if (!b || b->heldEvents() > 0 || !b->atRest() || b->busy()) return false;
+    return !playerObjects[currentPlayerIndex]->isBot;
+}
+
+void GameGUIController::finishRebuild() {
+    rebuilding_ = false;
+    device().time().catchingUp = false;
+    device().log().info("Back in the match: " + std::to_string(rebuiltEvents_) + " events played again");
+    if (FinishWindowActive || playerObjects.empty()) return;
+    // Only this device's own turns count its pawns home; they were played as anyone's.
+    PlayerObject& me = *playerObjects[myIndex];
+    me.finishedPawns = 0;
+    for (platform::SceneObject* o : me.pawns)
+        if (auto* pawn = o ? o->get<LudoPawnController>() : nullptr; pawn && pawn->isHome()) ++me.finishedPawns;
+    if (currentPlayerIndex == myIndex)
+        resumeOwnTurn();
+    else
+        StartTimer();
+}
+
+void GameGUIController::resumeOwnTurn() {
+    auto& gm = GameManager::of(device());
+    LudoGameController* b = board();
+    if (!b) return;
+    PlayerObject& me = *playerObjects[myIndex];
+    gm.isMyTurn = true;
+    gm.currentPlayer = playerObjects[myIndex];
+    hideAllIndicators();
+    const LudoGameController::TurnSoFar t = b->turnSoFar();
+    if (t.thrown == 0) {
+        SetMyTurn();
+        return;
+    }
+    StartTimer();
+    gm.diceShot = false;
+    if (!t.moved) {
+        // Thrown, not moved: the selection runs now as it would have after the throw.
+        b->SixStepsCount = t.sixes - (t.thrown == 6 ? 1 : 0);
+        b->HighlightPawnsToMove(me, t.thrown);
+        return;
+    }
+    const int needed = gm.mode == MyGameMode::Quick ? 1 : 4;
+    if (me.finishedPawns >= needed && !iFinished) {
+        FinishedGame();
+        return;
+    }
+    const bool again = (t.thrown == 6 && t.sixes < 3) || t.captured || t.reachedHome;
+    if (!again) {
+        SendFinishTurn();
+        return;
+    }
+    b->SixStepsCount = t.sixes;
+    if (me.dice)
+        if (auto* die = me.dice->get<GameDiceController>()) die->EnableShot();
+}
+
+void GameGUIController::markAway(const std::string& id, bool away) {
+    const int i = GetPlayerPosition(id);
+    if (i < 0 || id == myId) return;
+    if (PlayerAvatarController* panel = panelOf(*playerObjects[i])) panel->reconnecting = away;
+    device().log().info(std::string(away ? "Away: " : "Back: ") + id);
 }
 
 float GameGUIController::stallSeconds() const { return 2 * GameManager::of(device()).playerTime; }
@@ -332,7 +479,8 @@ void GameGUIController::watchForStall(float dt) {
     if (!AllPlayersReady || FinishWindowActive || playerObjects.empty()) return;
     const PlayerObject& cur = *playerObjects[currentPlayerIndex];
     // This device plays its own turns and the bots' itself: only a remote player's can stand still.
-    if (cur.id == myId || cur.isBot) return;
+    // A replay's turns come from the kept match, where they moved on.
+    if (cur.id == myId || cur.isBot || MatchReplay::playing(device())) return;
     // Asked again each countdown while nothing moves: the service only acts once the player has
     // been silent long enough on its side too.
     if (!stall_.tick(dt, stallSeconds(), GameManager::of(device()).playerTime)) return;
@@ -345,6 +493,7 @@ void GameGUIController::watchForStall(float dt) {
 }
 
 void GameGUIController::takenOutOfRoom() {
+    MatchRejoin::forget(device());
     if (FinishWindowActive) return;
     // This device did not leave by itself (leaving ends the scene first): the room service took
     // it out because its turn stood still. Its stake is lost, as a leaver's is.
@@ -393,11 +542,12 @@ void GameGUIController::SetTurn() {
             if (auto* d = p->dice->get<GameDiceController>()) d->EnableDiceShadow();
     if (playerObjects.empty()) return;
     PlayerObject& cur = *playerObjects[currentPlayerIndex];
+    if (LudoGameController* b = board()) b->turnStarted();
     if (cur.dice)
         if (auto* d = cur.dice->get<GameDiceController>()) d->DisableDiceShadow();
     gm.currentPlayer = playerObjects[currentPlayerIndex];
     device().log().info("Current Player Index = " + std::to_string(currentPlayerIndex));
-    if (cur.id == myId) {
+    if (cur.id == myId && !ownTurnsFromEvents()) {
         device().log().error("MYTURNONLY");
         // The local player's cue is the arrow over its own die (shown by the board's setMyTurn, and
         // again for each extra throw): a blinking indicator beside it would make a second arrow.
@@ -424,6 +574,10 @@ platform::SceneObject* GameGUIController::indicatorOfSeat(int seat) const {
     return seat >= 0 && seat < 4 ? bySeat[seat] : nullptr;
 }
 
+bool GameGUIController::ownTurnsFromEvents() const {
+    return rebuilding_ || MatchReplay::playing(const_cast<GameGUIController*>(this)->device());
+}
+
 void GameGUIController::SetMyTurn() {
     auto& gm = GameManager::of(device());
     gm.isMyTurn = true;
@@ -448,8 +602,9 @@ void GameGUIController::BotTurn() {
 }
 
 void GameGUIController::StartTimer() {
-    // Against the computer there is nobody to wait for: no turn runs against the clock.
-    if (GameManager::of(device()).offlineMode) {
+    // Against the computer there is nobody to wait for: no turn runs against the clock; nor in the
+    // match so far, played again.
+    if (GameManager::of(device()).offlineMode || rebuilding_) {
         StopTimers();
         return;
     }
@@ -490,6 +645,7 @@ void GameGUIController::SendFinishTurn() {
         BotDelay();
         return;
     }
+    if (rebuilding_) return;  // the log says how each human turn ended
     match::send(device(), protocol::NextPlayerTurn{myIndex});
     device().log().info("PLAYER BEFORE: " + std::to_string(currentPlayerIndex));
     setCurrentPlayerIndex(myIndex);
@@ -540,7 +696,9 @@ LudoGameController* GameGUIController::board() const {
 }
 
 void GameGUIController::playerLeft(const std::string& id) {
+    if (MatchRejoin::of(device()).holding()) return;  // held, and played in its place
     device().log().info("Player disconnected: " + id);
+    MatchRecorder::of(device()).departed(device(), id);
     const int i = GetPlayerPosition(id);
     if (i < 0) {
         CheckPlayersIfShouldFinishGame();
@@ -585,9 +743,22 @@ bool GameGUIController::senderIs(const platform::RoomEvent& event, const std::st
 }
 
 void GameGUIController::OnEvent(const platform::RoomEvent& event) {
+    if (MatchRejoin::of(device()).holding()) return;  // held, and played in its place
     const int code = event.code;
     device().log().info("received event: " + std::to_string(code));
     using protocol::codeOf;
+    if (event.senderActor == rules::codes::ServiceActor) {
+        if (code == rules::codes::PlayerAway || code == rules::codes::PlayerBack) {
+            if (const auto* id = std::get_if<std::string>(&event.content))
+                markAway(*id, code == rules::codes::PlayerAway);
+        } else if (code == rules::codes::TurnPassed) {
+            if (LudoGameController* b = board()) b->receivePass(event);
+        } else if (auto m = protocol::read<protocol::EventRefused>(event);
+                   m && m->refusedCode == rules::codes::NextPlayerTurn) {
+            if (LudoGameController* b = board()) b->dropHeldPass(myIndex);
+        }
+        return;
+    }
     if (code != codeOf(EnumPhoton::NextPlayerTurn) && code != codeOf(EnumPhoton::SendChatMessage) &&
         code != codeOf(EnumPhoton::SendChatEmojiMessage) && code != codeOf(EnumPhoton::AddFriend) &&
         code != codeOf(EnumPhoton::FinishedGame))
@@ -603,7 +774,21 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
 void GameGUIController::applyEvent(const platform::RoomEvent& event) {
     // Turn ends and finishes come here from the board's queue, which has checked their sender
     // when they arrived (the sender may have left the room since).
-    if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
+    if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::TurnPassed) {
+        // The service ended the turn of a player who was away for a countdown: the turn moves on
+        // here exactly as that player's own turn end would move it.
+        const auto* index = std::get_if<int32_t>(&event.content);
+        if (!index || *index != currentPlayerIndex || FinishWindowActive) return;
+        device().log().info("The turn of " + playerObjects[*index]->id + " passes: away for a countdown");
+        if (*index == myIndex) {
+            if (LudoGameController* b = board()) {
+                b->cancelInvoke();
+                b->setOpponentTurn();
+            }
+        }
+        setCurrentPlayerIndex(*index);
+        SetTurn();
+    } else if (auto m = protocol::read<protocol::NextPlayerTurn>(event)) {
         const int i = m->playerIndex;
         if (i < 0 || i >= static_cast<int>(playerObjects.size())) return;
         const PlayerAvatarController* panel = panelOf(*playerObjects[i]);

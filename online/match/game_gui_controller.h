@@ -107,6 +107,14 @@ public:
     float stallSeconds() const;
     // That player is the only one neither finished nor gone.
     bool onlyOneStillPlaying(int index) const;
+    // This device took its seat back and is playing the match so far again, fast and unheard:
+    // every player, this one too, is played from the events, and nothing goes out.
+    bool rebuilding() const { return rebuilding_; }
+    // The local player's turns are played from events, as another device's are: while a rejoin plays
+    // the match so far again, and all through a replay.
+    bool ownTurnsFromEvents() const;
+    // A player is away (its seat shows it) or back.
+    void markAway(const std::string& id, bool away);
     void StartYel();
     void StartGreen();
     void StartBlue();
@@ -124,6 +132,9 @@ public:
     void LeaveGame(bool fromFinishWindow);
     void LeaveGameFromMatch() { LeaveGame(false); }
     void LeaveGameFromFinishWindow() { LeaveGame(true); }
+    // The finish window's "Watch again": the match just played, from its start, on this scene
+    // (the room is left once the replay ends).
+    void WatchAgain();
     void TIPButton();
     void AddFriendButtonClick();
     void FacebookShare();
@@ -152,6 +163,14 @@ private:
         void onLeftRoom() override { owner->takenOutOfRoom(); }
     };
     void playerLeft(const std::string& id);
+    // The match so far, and what came while the scene loaded, from the rejoin's hold.
+    void takeHeld();
+    // Played through to the live match: the local player's turn, if it is on, goes on from here.
+    bool settled() const;
+    void finishRebuild();
+    void resumeOwnTurn();
+    // The match's note, kept while it runs, for a seat taken back after the app ended.
+    void rememberMatch();
     void watchForStall(float dt);
     // The room service took this device out of the match (its turn stood still).
     void takenOutOfRoom();
@@ -175,4 +194,6 @@ private:
     std::vector<int> seats_;  // by player index
     TurnStallWatch stall_;
     std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
+    bool rebuilding_ = false;
+    int rebuiltEvents_ = 0;
 };

@@ -7,10 +7,13 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/backend.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -49,7 +52,13 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     }
     p.isActive = false;
     if (p.dice) p.dice->setActive(false);
-    if (me) {
+    // A replay hears its own player's finish from the kept match, as another device's.
+    if (!me && id == myId && MatchReplay::playing(device())) iFinished = true;
+    if (me && MatchReplay::playing(device())) {
+        iFinished = true;
+        if (place == 1 && match::soundOn() && WinSound) WinSound->play();
+    } else if (me) {
+        MatchRejoin::forget(device());
         if (auto* rooms = platform::onlineServices(device()).rooms)
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
@@ -130,6 +139,7 @@ void GameGUIController::AddBotToListOfWinners() {
 void GameGUIController::ShowGameFinishWindow() {
     if (FinishWindowActive) return;
     FinishWindowActive = true;
+    MatchRecorder::of(device()).finishWindowOpened(device());
     cancelInvoke("waitForPlayersToStart");
     std::vector<std::shared_ptr<PlayerObject>> others, leavers;
     for (auto& p : playerObjects) {
@@ -153,6 +163,11 @@ void GameGUIController::releaseFriendRequests() {
 
 void GameGUIController::LeaveGame(bool fromFinishWindow) {
     auto& gm = GameManager::of(device());
+    if (MatchReplay::playing(device())) {
+        MatchReplay::of(device()).finish(device());
+        return;
+    }
+    MatchRejoin::forget(device());
     if (!iFinished || fromFinishWindow) {
         device().log().info("Simple inside if block");
         device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);
@@ -166,6 +181,31 @@ void GameGUIController::LeaveGame(bool fromFinishWindow) {
     } else {
         device().log().info("Simple inside else block");
         ShowGameFinishWindow();
+    }
+}
+
+void GameGUIController::WatchAgain() {
+    MatchReplay& replay = MatchReplay::of(device());
+    if (MatchReplay::playing(device())) {
+        replay.restart(device());
+        return;
+    }
+    platform::RoomClient* rooms = platform::onlineServices(device()).rooms;
+    const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    const auto& kept = MatchRecorder::of(device()).lastKept();
+    if (!FinishWindowActive || !kept || !room || kept->room != room->name) {
+        device().log().warning("No replay of this match was kept");
+        return;
+    }
+    // Leaving the match, as the menu button does; the room itself is left when the replay ends, so
+    // that the service's reveal of the dice still reaches the replay kept.
+    device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);
+    rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
+    GameManager::of(device()).roomOwner = false;
+    std::string error;
+    if (!replay.start(device(), *kept, MatchReplay::Exit::Menu, error)) {
+        device().log().warning("The replay cannot be played: " + error);
+        LeaveGame(true);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/event_messages.h"
 #include "platform/scene.h"
+#include "rules/match_codes.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ int namedPlayer(const platform::RoomEvent& event, const GameGUIController& gui) 
 
 }  // namespace
 
-int LudoGameController::checkedSender(const platform::RoomEvent& event) const {
-    const std::string sender = match::senderId(device(), event.senderActor);
+int LudoGameController::checkedSender(const platform::RoomEvent& event, const std::string& sender) const {
     const auto drop = [&](const std::string& why) {
         device().log().warning("Dropped event " + std::to_string(event.code) + " from \"" + sender + "\": " + why);
         return -1;
@@ -42,10 +42,41 @@ int LudoGameController::checkedSender(const platform::RoomEvent& event) const {
 }
 
 void LudoGameController::receiveTurnEvent(const platform::RoomEvent& event) {
-    const int sender = checkedSender(event);
+    receiveTurnEvent(event, match::senderId(device(), event.senderActor));
+}
+
+void LudoGameController::receiveTurnEvent(const platform::RoomEvent& event, const std::string& senderId) {
+    const int sender = checkedSender(event, senderId);
     if (sender < 0) return;
     held_.push_back({event, sender, false});
     applyHeld();
+}
+
+void LudoGameController::receivePass(const platform::RoomEvent& event) {
+    const auto* index = std::get_if<int32_t>(&event.content);
+    const int players = static_cast<int>(GameManager::of(device()).playerObjects.size());
+    if (!gUIController || !index || *index < 0 || *index >= players) {
+        device().log().warning("Dropped a malformed pass of a turn");
+        return;
+    }
+    held_.push_back({event, *index, false});
+    applyHeld();
+}
+
+void LudoGameController::dropHeldPass(int playerIndex) {
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+        if (!it->departure && it->event.code == rules::codes::TurnPassed && it->sender == playerIndex) {
+            device().log().info("The pass of player index " + std::to_string(playerIndex) +
+                                "'s turn came for a turn that had ended here already");
+            held_.erase(it);
+            applyHeld();
+            return;
+        }
+}
+
+bool LudoGameController::busy() const {
+    return isInvoking("sendFinishTurnWithDelay") || isInvoking("RollDiceWithDelay") ||
+           isInvoking("MoveBotPawnWithDelay");
 }
 
 void LudoGameController::receiveDeparture(int playerIndex) {

@@ -14,7 +14,7 @@
 void IdleAutoplay::describe(platform::ClassBuilder<IdleAutoplay>& b) { b.field("note", &IdleAutoplay::note); }
 
 void IdleAutoplay::update() {
-    if (!gui || gui->FinishWindowActive || gui->iFinished) {
+    if (!gui || gui->FinishWindowActive || gui->iFinished || gui->rebuilding()) {
         if (note && note->activeSelf()) note->setActive(false);
         return;
     }

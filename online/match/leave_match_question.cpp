@@ -3,6 +3,7 @@
 
 #include "online/lobby/game_manager.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/device.h"
 #include "platform/input.h"
 
@@ -35,6 +36,11 @@ void LeaveMatchQuestion::update() {
 
 void LeaveMatchQuestion::AskLeave() {
     if (!gui) return;
+    // A replay costs nothing to leave.
+    if (MatchReplay::playing(device())) {
+        gui->LeaveGame(false);
+        return;
+    }
     if (gui->iFinished || gui->FinishWindowActive) {
         if (!gui->FinishWindowActive) gui->LeaveGame(false);  // opens the finish window
         return;

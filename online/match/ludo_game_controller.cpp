@@ -1,6 +1,7 @@
 // LudoGameController: selection after a throw, bot turns, applying board events and the stack layout.
 #include "online/match/ludo_game_controller.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "online/match/game_dice_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
@@ -167,6 +169,19 @@ void LudoGameController::MoveBotPawnWithDelay() {
         pawn->MakeMovePC();
 }
 
+void LudoGameController::turnStarted() {
+    turn_ = {};
+    turnMover_ = nullptr;
+}
+
+LudoGameController::TurnSoFar LudoGameController::turnSoFar() const {
+    TurnSoFar t = turn_;
+    t.captured = t.moved && nextShotPossible;
+    const LudoPawnController* mover = turnMover_.get();
+    t.reachedHome = t.moved && mover && mover->isHome();
+    return t;
+}
+
 void LudoGameController::Unhighlight() {
     for (auto* list : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
         for (LudoPawnController* p : *list)
@@ -200,9 +215,15 @@ void LudoGameController::layOut(online::SquareState& square) {
         o.setPosition({at.x + slot.dx * stackUnit, at.y + slot.dy * stackUnit, at.z});
         o.setLocalScale(pawn->initScale * slot.scale);
         o.setAsLastSibling();
-        // The pawn's rectangle is its touch area: its slot of the square, never a neighbour's.
-        if (stackTouch > 0 && slot.scale > 0)
-            o.setSize({stackTouch * slot.touchW / 20 / slot.scale, stackTouch * slot.touchH / 20 / slot.scale});
+        // The pawn's rectangle is its touch area: its slot of the square, never a neighbour's; a ringed
+        // pawn alone on its square also owns the whole of its ring, which reaches past the square.
+        if (stackTouch > 0 && slot.scale > 0) {
+            platform::Vec2 touch{stackTouch * slot.touchW / 20 / slot.scale,
+                                 stackTouch * slot.touchH / 20 / slot.scale};
+            if (n == 1 && pawn->highlight && pawn->highlight->activeSelf())
+                touch = {std::max(touch.x, pawn->highlight->size().x), std::max(touch.y, pawn->highlight->size().y)};
+            o.setSize(touch);
+        }
     }
 }
 
@@ -257,7 +278,7 @@ void LudoGameController::update() {
 }
 
 void LudoGameController::OnEvent(const platform::RoomEvent& event) {
-    if (!protocol::isBoardEvent(event.code)) return;
+    if (!protocol::isBoardEvent(event.code) || MatchRejoin::of(device()).holding()) return;
     platform::debugLog("Received event Ludo: " + std::to_string(event.code));
     receiveTurnEvent(event);
 }
@@ -265,6 +286,10 @@ void LudoGameController::OnEvent(const platform::RoomEvent& event) {
 void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
     auto& gm = GameManager::of(device());
     if (auto m = protocol::read<protocol::DiceRoll>(event)) {
+        turn_.thrown = m->dieValue;
+        turn_.sixes = m->dieValue == 6 ? turn_.sixes + 1 : 0;
+        turn_.moved = false;
+        nextShotPossible = false;  // a capture by the move to come sets it
         // A throw seen from another device stops the turn cue as a throw made here does.
         GameGUIController::stopBlink() = true;
         if (gUIController) gUIController->PauseTimers();
@@ -272,6 +297,8 @@ void LudoGameController::applyBoardEvent(const platform::RoomEvent& event) {
             if (auto* die = d->get<GameDiceController>()) die->RollDiceStart(m->dieValue);
     } else if (auto m = protocol::read<protocol::PawnMove>(event)) {
         steps = m->dieValue;
+        turn_.moved = true;
+        turnMover_ = pawnOf(m->playerIndex, m->pawnIndex);
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->MakeMovePC();
     } else if (auto m = protocol::read<protocol::PawnRemove>(event)) {
         if (LudoPawnController* p = pawnOf(m->playerIndex, m->pawnIndex)) p->GoToInitPosition();

@@ -72,6 +72,24 @@ public:
     // order, whatever the network's timing. An event that can never apply (not from a player of
     // the match, naming someone other than its sender, malformed) is logged and dropped at once.
     void receiveTurnEvent(const platform::RoomEvent& event);
+    // The same for an event of the match so far, whose sender may have left the room since.
+    void receiveTurnEvent(const platform::RoomEvent& event, const std::string& senderId);
+    // The service ended the turn of a player away (TurnPassed): held as that player's turn end.
+    void receivePass(const platform::RoomEvent& event);
+    // The service refused this device's own turn end as out of turn: it had passed that turn
+    // while the connection was lost, and this device ended it too. The pass goes.
+    void dropHeldPass(int playerIndex);
+    // A delayed throw, move or turn end of this board is still to come.
+    bool busy() const;
+    // The current turn so far (reset when a turn starts): what a device that took its seat back
+    // goes on from when the turn is its own.
+    struct TurnSoFar {
+        int thrown = 0;  // the last throw of the turn (0: none yet)
+        int sixes = 0;   // sixes in a row in the turn
+        bool moved = false, captured = false, reachedHome = false;
+    };
+    void turnStarted();
+    TurnSoFar turnSoFar() const;
     // The room service reported that this player left: its turn in the queue, after its own events.
     void receiveDeparture(int playerIndex);
     // Applies the held items from the front while the front is due.
@@ -98,7 +116,7 @@ private:
     void apply(const Held& h);
     bool diceRolling() const;
     // The player index of the sender, or -1 (logged) when the event can never apply.
-    int checkedSender(const platform::RoomEvent& event) const;
+    int checkedSender(const platform::RoomEvent& event, const std::string& sender) const;
     LudoPawnController* pawnOf(int playerIndex, int pawnIndex) const;
 
     std::deque<Held> held_;
@@ -108,4 +126,6 @@ private:
     // The bot's pawn, held across the delayed call that moves it.
     platform::Handle<LudoPawnController> botChoice_;
     std::vector<online::PawnState*> order_;
+    TurnSoFar turn_;
+    platform::Handle<LudoPawnController> turnMover_;
 };

@@ -89,6 +89,8 @@ void LudoPawnController::Highlight(bool on) {
     if (b) b->interactable = on;
     if (!highlight || highlight->activeSelf() == on) return;
     highlight->setActive(on);
+    // A ringed pawn is drawn, and touched, over its neighbours.
+    if (on) gameObject().setAsLastSibling();
     // A stack drawn as its top pawn spreads while its player must choose among them, and closes again.
     if (online::SquareState* sq = square(); sq && ludoController && !inJoint() && !moving())
         ludoController->layOut(*sq);

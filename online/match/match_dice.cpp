@@ -59,15 +59,29 @@ std::optional<int> MatchDice::takeDrawn() {
 }
 
 void MatchDice::onEvent(platform::Device& device, const platform::RoomEvent& event) {
-    follow(device);
-    if (!drawnByService()) return;
     platform::RoomClient* rooms = platform::onlineServices(device).rooms;
     const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
+    take(device, event, protocol::senderIdOf(room, event));
+}
+
+void MatchDice::onLogged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
+    follow(device);
+    platform::RoomClient* rooms = platform::onlineServices(device).rooms;
+    if (auto m = protocol::read<protocol::DiceSeed>(event); m && rooms && sender == rooms->userId() && !seedsFixed_) {
+        // The seed this device sent before its app ended is the one the throws were drawn with.
+        ownSeed_ = m->seed;
+        seeds_[sender] = m->seed;
+        return;
+    }
+    take(device, event, sender);
+}
+
+void MatchDice::take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
+    follow(device);
+    if (!drawnByService()) return;
     if (auto m = protocol::read<protocol::DiceSeed>(event)) {
-        const std::string sender = protocol::senderIdOf(room, event);
         if (!sender.empty() && !seedsFixed_) seeds_.emplace(sender, m->seed);
     } else if (auto m = protocol::read<protocol::DiceRoll>(event)) {
-        const std::string sender = protocol::senderIdOf(room, event);
         if (!sender.empty()) recordThrow(sender, m->dieValue);
     } else if (event.senderActor != rules::codes::ServiceActor) {
         return;  // only the service answers, reveals and refuses
@@ -76,8 +90,7 @@ void MatchDice::onEvent(platform::Device& device, const platform::RoomEvent& eve
     } else if (auto m = protocol::read<protocol::DiceReveal>(event)) {
         if (revealed_) return;
         revealed_ = true;
-        check_ = rules::checkMatchDice(m->seed, commitment_, room_, seedsFixed_ ? seedsText_ : rules::seedsText(seeds_),
-                                       throws_, botValues_);
+        check_ = checkSoFar(m->seed);
         if (check_.verified)
             device.log().info("Dice verified");
         else
@@ -92,11 +105,27 @@ void MatchDice::onEvent(platform::Device& device, const platform::RoomEvent& eve
 
 std::string MatchDice::verdict(platform::Device& device) const {
     if (!revealed_) return {};
-    if (check_.verified) return "Dice verified";
-    if (check_.faultyThrow < 0) return check_.fault;
-    const rules::SeenThrow& t = throws_[static_cast<std::size_t>(check_.faultyThrow)];
+    return verdictOf(device, check_);
+}
+
+rules::DiceCheck MatchDice::checkSoFar(std::string_view revealedSeed) const {
+    return rules::checkMatchDice(revealedSeed, commitment_, room_, seedsFixed_ ? seedsText_ : rules::seedsText(seeds_),
+                                 throws_, botValues_);
+}
+
+std::string MatchDice::verdictOf(platform::Device& device, const rules::DiceCheck& check) const {
+    if (check.verified) return "Dice verified";
+    if (check.faultyThrow < 0 || check.faultyThrow >= static_cast<int>(throws_.size())) return check.fault;
+    const rules::SeenThrow& t = throws_[static_cast<std::size_t>(check.faultyThrow)];
     std::string name = t.playerId;
     for (const auto& p : GameManager::of(device).playerObjects)
         if (p && p->id == t.playerId) name = p->name;
     return "Throw " + std::to_string(t.k + 1) + " of " + name + " does not match";
+}
+
+void MatchDice::replayOwnSeed(platform::Device& device, const std::string& seed) {
+    // A replay of the match just played has the same room: nothing of the live match may stay.
+    *this = MatchDice();
+    follow(device);
+    ownSeed_ = seed;
 }

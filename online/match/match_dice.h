@@ -30,6 +30,9 @@ public:
     // Every room event the device receives, in order (the lobby's room manager passes them on,
     // so that nothing is missed while a scene loads).
     void onEvent(platform::Device& device, const platform::RoomEvent& event);
+    // An event of the match so far, from the service's log for a seat taken back (its sender may
+    // have left since): seeds (this device's own too) and throws as they were.
+    void onLogged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender);
     // A throw this device sent itself.
     void recordOwnThrow(platform::Device& device, int value);
     // Asks the service for the local player's next throw; takeDrawn() gives it once it is here.
@@ -44,10 +47,17 @@ public:
     const rules::DiceCheck& check() const { return check_; }
     // What the finish window shows: "" before the reveal, "Dice verified", or the first fault.
     std::string verdict(platform::Device& device) const;
+    // What a seed already known says of the throws seen so far (a replay checks each throw as it
+    // comes), and its text as verdict() would write it.
+    rules::DiceCheck checkSoFar(std::string_view revealedSeed) const;
+    std::string verdictOf(platform::Device& device, const rules::DiceCheck& check) const;
+    // A replay: the room followed is the replay's, and this device's seed is the one the match had.
+    void replayOwnSeed(platform::Device& device, const std::string& seed);
     const std::vector<rules::SeenThrow>& throws() const { return throws_; }
 
 private:
     void follow(platform::Device& device);
+    void take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender);
     void recordThrow(const std::string& playerId, int value);
 
     std::string room_;

@@ -1,12 +1,18 @@
 // Sound switches and sender lookup for the match scripts.
 #include "online/match/match_support.h"
 
+#include "online/match/match_dice.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/device_services.h"
+#include "platform/time.h"
 #include "settings/main_control.h"
 
 namespace match {
 
 bool soundOn() {
+    // Nothing is heard of a match played again to catch up.
+    if (platform::Device* d = platform::Device::currentOrNull(); d && d->time().catchingUp) return false;
     MainControl* mc = MainControl::instsnce();
     return !mc || mc->soundcheck;
 }
@@ -19,6 +25,16 @@ bool vibrationOn() {
 std::string storeLink(platform::Device& device) {
     static constexpr const char* kAppDetailsAddress = "https://play.google.com/store/apps/details?id=";
     return kAppDetailsAddress + device.services().packageIdentifier();
+}
+
+void recordSent(platform::Device& device, uint8_t code, const platform::EventContent& content) {
+    MatchRecorder::of(device).sent(device, code, content);
+}
+
+void roomEventHeard(platform::Device& device, const platform::RoomEvent& event) {
+    // A replay hands its dice the kept events itself; the live room may still be heard meanwhile.
+    if (!MatchReplay::playing(device)) MatchDice::of(device).onEvent(device, event);
+    MatchRecorder::of(device).heard(device, event);
 }
 
 std::string senderId(platform::Device& device, int actor) {

@@ -16,13 +16,23 @@ namespace match {
 bool soundOn();
 bool vibrationOn();
 
+// An event this device's match scripts sent goes into the match's replay.
+void recordSent(platform::Device& device, uint8_t code, const platform::EventContent& content);
+
+// What the device does with every room event it hears, across scenes and before any scene's own
+// listeners: the match's dice and its replay follow it (the lobby's room manager calls this).
+void roomEventHeard(platform::Device& device, const platform::RoomEvent& event);
+
 // Sends a protocol message to the other players of the room; without a room nobody could hear it.
 template <class M>
 void send(platform::Device& device, const M& message) {
     platform::RoomClient* rooms = platform::onlineServices(device).rooms;
-    if (rooms && rooms->inRoom())
-        protocol::send(*rooms, message);
-    else
+    if (rooms && rooms->inRoom()) {
+        using protocol::encode;  // and the encoders found beside M's own type
+        const platform::EventContent content = encode(message);
+        rooms->raiseEvent(protocol::codeOf(M::code), content);
+        recordSent(device, protocol::codeOf(M::code), content);
+    } else
         device.log().info("Not in a room: event " + std::to_string(protocol::codeOf(M::code)) + " not sent");
 }
 

@@ -11,6 +11,7 @@ void PlayerAvatarController::describe(platform::ClassBuilder<PlayerAvatarControl
     b.field("PositionSprites", &PlayerAvatarController::PositionSprites);
     b.field("Active", &PlayerAvatarController::Active);
     b.field("finished", &PlayerAvatarController::finished);
+    b.field("reconnecting", &PlayerAvatarController::reconnecting);
     b.field("PlayerLeftRoomAudio", &PlayerAvatarController::PlayerLeftRoomAudio);
     b.op("PlayerLeftRoom", &PlayerAvatarController::PlayerLeftRoom);
 }

@@ -22,6 +22,8 @@ public:
     std::vector<platform::PictureRef> PositionSprites;
     bool Active = true;
     bool finished = false;
+    // The player is away (its connection silent, its app in the background): its seat says so.
+    bool reconnecting = false;
     platform::AudioSource* PlayerLeftRoomAudio = nullptr;
 
     void PlayerLeftRoom();

@@ -3,6 +3,7 @@
 
 #include "online/lobby/game_manager.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/replay/match_replay.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -60,7 +61,7 @@ void UpdatePlayerTimer::update() {
         expired_ = true;  // a countdown at zero stays there until it is refilled
         platform::debugLog("TIME 0");
         stopWarning();
-        if (myTimer) {
+        if (myTimer && !MatchReplay::playing(device())) {
             platform::debugLog("Timer call finish turn");
             if (GUIController)
                 if (auto* g = GUIController->get<GameGUIController>()) g->SendFinishTurn();

@@ -110,21 +110,11 @@ void CurlPictureDownload::run() {
     }
 }
 
-platform::PictureDownloadResult CurlPictureDownload::decoded(const std::vector<unsigned char>& bytes,
-                                                             const std::string& address) {
-    platform::PictureDownloadResult result;
-    std::string why;
-    if (auto p = decodePicture(bytes, address, limits_.decode, why))
-        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
-    else
-        result.error = why;
-    return result;
-}
-
 platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& address) {
     platform::PictureDownloadResult result;
     if (!ownPrefix_.empty() && address.compare(0, ownPrefix_.size(), ownPrefix_) == 0) {
-        if (auto bytes = ownPictures_(address.substr(ownPrefix_.size()))) return decoded(*bytes, address);
+        if (auto bytes = ownPictures_(address.substr(ownPrefix_.size())))
+            return decodedDownload(*bytes, address, limits_.decode);
         result.error = "no such picture: " + address;
         return result;
     }
@@ -170,7 +160,7 @@ platform::PictureDownloadResult CurlPictureDownload::fetch(const std::string& ad
         result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
         return result;
     }
-    return decoded(t.body, address);
+    return decodedDownload(t.body, address, limits_.decode);
 }
 
 CurlPictureDownload& installPictureDownload(platform::Device& device, PictureDownloadLimits limits) {

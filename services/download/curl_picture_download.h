@@ -58,7 +58,6 @@ private:
     };
     void run();
     platform::PictureDownloadResult fetch(const std::string& address);
-    platform::PictureDownloadResult decoded(const std::vector<unsigned char>& bytes, const std::string& address);
 
     platform::Device& device_;
     PictureDownloadLimits limits_;

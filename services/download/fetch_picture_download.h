@@ -26,7 +26,6 @@ public:
 private:
     struct Job;
     static void finished(emscripten_fetch_t* fetch);
-    platform::PictureDownloadResult decoded(const std::vector<unsigned char>& bytes, const std::string& address);
     void answer(std::function<void(const platform::PictureDownloadResult&)> done,
                 platform::PictureDownloadResult result);
 

@@ -33,17 +33,6 @@ void FetchPictureDownload::serveOwnPictures(std::string prefix, OwnPictures make
     ownPictures_ = std::move(make);
 }
 
-platform::PictureDownloadResult FetchPictureDownload::decoded(const std::vector<unsigned char>& bytes,
-                                                              const std::string& address) {
-    platform::PictureDownloadResult result;
-    std::string why;
-    if (auto p = decodePicture(bytes, address, limits_.decode, why))
-        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
-    else
-        result.error = why;
-    return result;
-}
-
 void FetchPictureDownload::answer(std::function<void(const platform::PictureDownloadResult&)> done,
                                   platform::PictureDownloadResult result) {
     device_.post([done = std::move(done), result = std::move(result)] {
@@ -55,7 +44,7 @@ void FetchPictureDownload::download(const std::string& address,
                                     std::function<void(const platform::PictureDownloadResult&)> done) {
     if (!ownPrefix_.empty() && address.compare(0, ownPrefix_.size(), ownPrefix_) == 0) {
         if (auto bytes = ownPictures_(address.substr(ownPrefix_.size())))
-            answer(std::move(done), decoded(*bytes, address));
+            answer(std::move(done), decodedDownload(*bytes, address, limits_.decode));
         else
             answer(std::move(done), {nullptr, "no such picture: " + address});
         return;
@@ -86,7 +75,8 @@ void FetchPictureDownload::finished(emscripten_fetch_t* fetch) {
             result.error = "the picture is larger than " + std::to_string(self.limits_.maxBytes) + " bytes";
         } else {
             const auto* bytes = reinterpret_cast<const unsigned char*>(fetch->data);
-            result = self.decoded(std::vector<unsigned char>(bytes, bytes + fetch->numBytes), job->address);
+            result = decodedDownload(std::vector<unsigned char>(bytes, bytes + fetch->numBytes), job->address,
+                                     self.limits_.decode);
         }
         self.answer(std::move(job->done), std::move(result));
     }

@@ -2,6 +2,9 @@
 #include "services/download/picture_decoder.h"
 
 #include <cstring>
+#include <memory>
+
+#include "platform/picture_download.h"
 
 namespace services {
 
@@ -22,6 +25,17 @@ std::optional<platform::Picture> decodePicture(const std::vector<unsigned char>&
         error = "not a PNG or JPEG picture";
     if (p) p->name = name;
     return p;
+}
+
+platform::PictureDownloadResult decodedDownload(const std::vector<unsigned char>& bytes, const std::string& address,
+                                                const PictureDecodeLimits& limits) {
+    platform::PictureDownloadResult result;
+    std::string why;
+    if (auto p = decodePicture(bytes, address, limits, why))
+        result.picture = std::make_shared<const platform::Picture>(std::move(*p));
+    else
+        result.error = why;
+    return result;
 }
 
 }  // namespace services

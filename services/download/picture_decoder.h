@@ -12,6 +12,10 @@
 
 #include "platform/picture.h"
 
+namespace platform {
+struct PictureDownloadResult;
+}
+
 namespace services {
 
 struct PictureDecodeLimits {
@@ -27,6 +31,10 @@ struct PictureDecodeLimits {
 // set, for anything else, a damaged file, or one that passes a limit.
 std::optional<platform::Picture> decodePicture(const std::vector<unsigned char>& bytes, const std::string& name,
                                                const PictureDecodeLimits& limits, std::string& error);
+
+// A download's answer from its bytes: the decoded picture, or decodePicture's error.
+platform::PictureDownloadResult decodedDownload(const std::vector<unsigned char>& bytes, const std::string& address,
+                                                const PictureDecodeLimits& limits);
 
 // The two decoders behind decodePicture (the caller has checked the signature).
 std::optional<platform::Picture> decodePng(const unsigned char* data, std::size_t size,

@@ -21,6 +21,21 @@ struct LinkBuffers {
     uint64_t generation = 0;  // bumped with every new socket: handlers of an old one do nothing
     double attemptStarted = 0;
     std::array<uint8_t, 16 * 1024> scratch{};
+
+    // A new socket: the old one's handlers stop counting, and its unread and unwritten bytes go.
+    void forgetSocket() {
+        ++generation;
+        in.clear();
+        out.clear();
+        outOffset = 0;
+        writing = reading = false;
+    }
+    // All of `out` went to the socket.
+    void wroteOut() {
+        out.clear();
+        outOffset = 0;
+        if (out.capacity() > 256 * 1024) out.shrink_to_fit();
+    }
 };
 
 }  // namespace services::net

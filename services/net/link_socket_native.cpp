@@ -45,14 +45,9 @@ void NetLink::begin() {
             return;
         }
     }
-    const uint64_t gen = ++io.generation;
-    std::error_code ec;
-    io.socket.close(ec);
+    resetSocket();
     io.socket = tcp::socket(io.context);
-    io.in.clear();
-    io.out.clear();
-    io.outOffset = 0;
-    io.writing = io.reading = false;
+    const uint64_t gen = io.generation;
     io.attemptStarted = now();
     auto self = weak_from_this();
     auto connected = [self, gen](std::error_code e) {
@@ -177,22 +172,17 @@ void NetLink::await(bool forWrite) {
 
 void NetLink::resetSocket() {
     Io& io = *io_;
-    ++io.generation;
+    io.forgetSocket();
     std::error_code ec;
     io.socket.close(ec);
     if (io.tls) io.tls->lowest_layer().close(ec);
     io.tls.reset();
     io.sending.clear();
-    io.in.clear();
-    io.out.clear();
-    io.outOffset = 0;
-    io.writing = io.reading = false;
 }
 
 void NetLink::writeOut() {
     Io& io = *io_;
-    if (state_ != State::Up && state_ != State::Handshaking) return;
-    if (state_ == State::Up) io.ring.takeUnwritten(io.out);
+    if (!takeFramesToWrite()) return;
     if (io.writing) return;
     if (io.tls) {
         writeTls();
@@ -204,6 +194,7 @@ void NetLink::writeOut() {
         const std::size_t n =
             io.socket.write_some(asio::buffer(io.out.data() + io.outOffset, io.out.size() - io.outOffset), ec);
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            if (wrote) lastSent_ = now();
             await(true);
             return;
         }
@@ -212,13 +203,10 @@ void NetLink::writeOut() {
             return;
         }
         io.outOffset += n;
-        lastSent_ = now();
         wrote = true;
     }
-    io.out.clear();
-    io.outOffset = 0;
-    if (io.out.capacity() > 256 * 1024) io.out.shrink_to_fit();
-    if (wrote && config_.afterWrite) config_.afterWrite();
+    io.wroteOut();
+    if (wrote) sent();
 }
 
 void NetLink::writeTls() {
@@ -239,8 +227,7 @@ void NetLink::writeTls() {
                               return;
                           }
                           l->io_->sending.clear();
-                          l->lastSent_ = l->now();
-                          if (l->config_.afterWrite) l->config_.afterWrite();
+                          l->sent();
                           l->writeOut();
                       });
 }

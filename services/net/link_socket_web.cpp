@@ -141,8 +141,7 @@ void NetLink::readable() {
 
 void NetLink::writeOut() {
     Io& io = *io_;
-    if (state_ != State::Up && state_ != State::Handshaking) return;
-    if (state_ == State::Up) io.ring.takeUnwritten(io.out);
+    if (!takeFramesToWrite()) return;
     if (!io.socket || io.out.empty()) return;
     for (std::size_t at = 0; at < io.out.size();) {
         const std::size_t n = std::min(kMessageBytes, io.out.size() - at);
@@ -153,17 +152,15 @@ void NetLink::writeOut() {
         }
         at += n;
     }
-    io.out.clear();
-    if (io.out.capacity() > 256 * 1024) io.out.shrink_to_fit();
-    lastSent_ = now();
-    if (config_.afterWrite) config_.afterWrite();
+    io.wroteOut();
+    sent();
 }
 
 void NetLink::flushGoodbye() { writeOut(); }
 
 void NetLink::resetSocket() {
     Io& io = *io_;
-    ++io.generation;
+    io.forgetSocket();
     if (io.socket) {
         emscripten_websocket_close(io.socket, 1000, "");
         emscripten_websocket_delete(io.socket);  // its callbacks go with it
@@ -172,10 +169,6 @@ void NetLink::resetSocket() {
     io.opened = false;
     io.failure.clear();
     io.arrived.clear();
-    io.in.clear();
-    io.out.clear();
-    io.outOffset = 0;
-    io.writing = io.reading = false;
 }
 
 }  // namespace services::net

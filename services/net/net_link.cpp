@@ -66,7 +66,7 @@ void NetLink::startSession() {
     state_ = State::Handshaking;
     lastHeard_ = now();
     std::vector<uint8_t> hello;
-    wire::appendHello(hello, {sessionId_, secret_, received_});
+    wire::appendHello(hello, {sessionId_, secret_, received_, ticket_});
     control(std::move(hello));
     // A new session has nothing to rewind: what is queued follows the hello at once.
     if (sessionId_.empty()) io.ring.takeUnwritten(io.out);
@@ -110,7 +110,10 @@ bool NetLink::handleFrame(const wire::FrameView& f) {
                     return false;
                 }
                 ++resumes_;
-                device_.log().info("Server: connection back, session resumed");
+                device_.log().info(ticket_.empty() ? "Server: connection back, session resumed"
+                                                   : "Server: session moved to " + config_.host + ":" +
+                                                         std::to_string(config_.port));
+                ticket_.clear();
             } else {
                 sessionId_ = w->sessionId;
                 secret_ = w->secret;
@@ -146,6 +149,20 @@ bool NetLink::handleFrame(const wire::FrameView& f) {
         case Kind::Bye: {
             const auto why = wire::readBye(f.payload);
             lose(LinkLoss::ServerShutdown, why ? *why : "the server shut down");
+            return false;
+        }
+        case Kind::Redirect: {
+            // The session goes on at another node: there at once, as after a drop, with the ticket.
+            const auto r = wire::readRedirect(f.payload);
+            if (!r || state_ != State::Up || sessionId_.empty()) {
+                lose(LinkLoss::Refused, "the server sent a malformed redirect");
+                return false;
+            }
+            config_.host = r->host;
+            config_.port = r->port;
+            ticket_ = r->ticket;
+            dropped("redirected to " + r->host + ":" + std::to_string(r->port));
+            retryAt_ = now();
             return false;
         }
         default:
@@ -188,6 +205,7 @@ void NetLink::lose(LinkLoss why, const std::string& message) {
     state_ = State::Idle;
     sessionId_.clear();
     secret_.clear();
+    ticket_.clear();
     received_ = acked_ = 0;
     droppedAt_ = -1;
     device_.log().warning("Server: " + message);
@@ -199,6 +217,17 @@ void NetLink::lose(LinkLoss why, const std::string& message) {
 void NetLink::control(std::vector<uint8_t> frame) {
     buffers().out.insert(buffers().out.end(), frame.begin(), frame.end());
     lastSent_ = now();
+}
+
+bool NetLink::takeFramesToWrite() {
+    if (state_ != State::Up && state_ != State::Handshaking) return false;
+    if (state_ == State::Up) buffers().ring.takeUnwritten(buffers().out);
+    return true;
+}
+
+void NetLink::sent() {
+    lastSent_ = now();
+    if (config_.afterWrite) config_.afterWrite();
 }
 
 void NetLink::flush() {

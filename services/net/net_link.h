@@ -115,6 +115,11 @@ private:
     void lose(LinkLoss why, const std::string& message);
     void writeOut();
     void writeTls();
+    // Whether the link writes in its state; once the session is up, the ring's unwritten frames
+    // join the bytes to write.
+    bool takeFramesToWrite();
+    // Bytes went to the socket: the heartbeat counts from now.
+    void sent();
     void control(std::vector<uint8_t> frame);
     double now() const;
 
@@ -125,6 +130,7 @@ private:
     State state_ = State::Idle;
     std::string sessionId_;
     std::string secret_;
+    std::string ticket_;  // from a redirect, for the next Hello
     uint64_t received_ = 0;
     uint64_t acked_ = 0;
     double heartbeat_ = 2.0;

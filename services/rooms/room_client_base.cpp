@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "services/rooms/room_list_changes.h"
 
 namespace services {
 
@@ -127,6 +128,11 @@ void RoomClientBase::apply(const RoomNotice& n) {
         case K::RoomList:
             roomList_ = n.rooms;
             notify([&](auto& l) { l.onRoomListUpdate(*n.rooms); });
+            break;
+        case K::RoomListChanges:
+            roomList_ = std::make_shared<const std::vector<platform::RoomInfo>>(
+                applyRoomListChanges(roomList_ ? *roomList_ : noRooms, *n.rooms, n.removed));
+            notify([&](auto& l) { l.onRoomListUpdate(*roomList_); });
             break;
         case K::CreatedRoom:
         case K::JoinedRoom:

@@ -28,6 +28,9 @@ enum class RoomNoticeKind {
     Event,
     Disconnected,
     Refused,  // a request of this client was dropped (too many events): `status` says why
+    // The lobby's list since the last one the client got: `rooms` added or changed, `removed` gone
+    // (the network front sends these; a client applies them to the list it holds).
+    RoomListChanges,
 };
 
 struct RoomNotice {
@@ -37,7 +40,8 @@ struct RoomNotice {
         room;                     // the room after the change (joined, entered, left, switched, changed)
     platform::RoomPlayer player;  // entered, left, the new master
     platform::RoomEvent event;
-    std::shared_ptr<const std::vector<platform::RoomInfo>> rooms;  // RoomList
+    std::shared_ptr<const std::vector<platform::RoomInfo>> rooms;  // RoomList, RoomListChanges
+    std::vector<std::string> removed;                              // RoomListChanges: the names gone
     platform::DisconnectCause cause = platform::DisconnectCause::ClientRequest;
     int localActorNumber = 0;  // CreatedRoom, JoinedRoom
     std::string userId;        // ConnectedToMaster: the authenticated id

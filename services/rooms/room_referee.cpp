@@ -186,6 +186,19 @@ void RoomReferee::playerLeft(const std::string& id) {
     if (match_) match_->playerLeft(match_->indexOf(id));
 }
 
+std::string RoomReferee::awaitedPlayer() const {
+    if (!match_ || match_->over()) return {};
+    const int i = match_->current();
+    const std::string& id = match_->idOf(i);
+    return botId(id) ? std::string() : id;
+}
+
+int RoomReferee::passTurnOf(const std::string& id) {
+    if (!match_ || id.empty() || awaitedPlayer() != id) return -1;
+    const int i = match_->indexOf(id);
+    return match_->nextPlayerTurn(i, i).empty() ? i : -1;
+}
+
 std::optional<std::string> RoomReferee::takeReveal() { return dice_.takeReveal(match_ && match_->over()); }
 
 }  // namespace services

@@ -29,6 +29,11 @@ public:
                          const platform::EventContent& content);
     void playerEntered(const std::string& id) { everIn_.insert(id); }
     void playerLeft(const std::string& id);
+    // The id of the human whose turn the match waits for (empty: no match refereed, over, or a bot).
+    std::string awaitedPlayer() const;
+    // Ends the turn of that player, who is away, as its own NextPlayerTurn would; its index, or -1
+    // when it is not that player's turn.
+    int passTurnOf(const std::string& id);
     // The secret seed, once: when the match is over, or every player who sent a seed is done.
     std::optional<std::string> takeReveal();
     // The match as refereed (none before the first device reported its terms, or after the

@@ -84,7 +84,8 @@ struct RoomService::Connection {
     bool paused = false;
     bool away = false;
     double pausedFor = 0;
-    double spokeAt = 0;  // service time of its last event, or of entering its room
+    double spokeAt = 0;    // service time of its last event, or of entering its room
+    double awaySince = 0;  // while paused: since when
 };
 
 struct RoomService::Room {
@@ -95,6 +96,8 @@ struct RoomService::Room {
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
     std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
+    MatchLog log;
+    double turnEventAt = 0;  // the last throw, move, turn end, finish, pass or departure
 };
 
 RoomService::RoomService(TokenVerifier verifier, std::function<int64_t()> nowMs, RoomServiceConfig config)
@@ -251,12 +254,25 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
                  std::to_string(L::maxPropertyKeyLength) + " printable characters.");
         return;
     }
+    std::size_t listed = 0;
+    for (const auto& key : options.lobbyProperties)
+        if (const auto it = options.customProperties.find(key); it != options.customProperties.end()) {
+            const auto* text = std::get_if<std::string>(&it->second);
+            listed += key.size() + (text ? text->size() : sizeof(int32_t));
+        }
+    if (listed > config_.maxListedBytes) {
+        fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::InvalidInput,
+             "A room's lobby-listed properties take at most " + std::to_string(config_.maxListedBytes) +
+                 " bytes; these take " + std::to_string(listed) + ".");
+        return;
+    }
     std::string name = requestedName;
     const auto taken = [&](const std::string& n) {
         return rooms_.count(n) || (placement_ && !placement_->claimName(n));
     };
     if (name.empty()) {
-        do name = "room-" + std::to_string(nextRoomSeq_++);
+        const std::string prefix = placement_ ? placement_->namePrefix() : "room-";
+        do name = prefix + std::to_string(nextRoomSeq_++);
         while (taken(name));
     } else if (taken(name)) {
         fail(*c, RoomNoticeKind::CreateRoomFailed, ServiceErrorCode::RoomNameTaken,
@@ -300,11 +316,17 @@ ServiceErrorCode RoomService::joinRoom(ConnectionId id, const std::string& name)
         return failed(ServiceErrorCode::RoomNotFound,
                       "Game does not exist: no room is named \"" + name.substr(0, L::maxRoomNameLength) + "\".");
     Room& room = *it->second;
+    const auto mine =
+        std::find_if(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; });
+    if (mine != room.members.end() && (*mine)->paused) {
+        takeSeatBack(*c, room, **mine);
+        return ServiceErrorCode::Ok;
+    }
+    if (mine != room.members.end())
+        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     if (!room.state.isOpen) return failed(ServiceErrorCode::RoomClosed, "Game closed: the room takes no new players.");
     if (room.state.playerCount() >= room.state.maxPlayers)
         return failed(ServiceErrorCode::RoomFull, "Game full: the room has no free seat.");
-    if (std::any_of(room.members.begin(), room.members.end(), [&](Connection* m) { return m->userId == c->userId; }))
-        return failed(ServiceErrorCode::AlreadyExists, "This account is in the room already (on another device).");
     enterRoom(*c, room, false);
     return ServiceErrorCode::Ok;
 }
@@ -366,6 +388,8 @@ void RoomService::removeFromRoom(Connection& c) {
     c.actor = 0;
     c.state = ConnState::Master;
     if (room->referee) room->referee->playerLeft(c.userId);
+    room->log.departure(leaver.name, leaver.actorNumber, time_);
+    room->turnEventAt = time_;
     if (room->members.empty()) {
         if (placement_) placement_->roomEnded(room->state.name);
         rooms_.erase(room->state.name);
@@ -459,8 +483,84 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     n.event = platform::RoomEvent{code, content, c->actor};
     for (Connection* other : room.members)
         if (other != c) send(*other, n);
+    room.log.event(c->userId, c->actor, code, content, time_);
+    if (code == rules::codes::DiceRoll || code == rules::codes::PawnMove || code == rules::codes::NextPlayerTurn ||
+        code == rules::codes::FinishedGame)
+        room.turnEventAt = time_;
     revealIfOver(room);
     return true;
+}
+
+const MatchLog* RoomService::matchLog(const std::string& roomName) const {
+    const auto it = rooms_.find(roomName);
+    return it == rooms_.end() ? nullptr : &it->second->log;
+}
+
+void RoomService::raiseToAll(Room& room, uint8_t code, const platform::EventContent& content) {
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{code, content, rules::codes::ServiceActor};
+    for (Connection* m : room.members) send(*m, n);
+    room.log.event({}, rules::codes::ServiceActor, code, content, time_);
+}
+
+void RoomService::tellOthers(Room& room, const Connection& about, uint8_t code) {
+    RoomNotice n;
+    n.kind = RoomNoticeKind::Event;
+    n.event = platform::RoomEvent{code, about.userId, rules::codes::ServiceActor};
+    for (Connection* m : room.members)
+        if (m != &about) send(*m, n);
+}
+
+void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
+    const auto at = std::find(room.members.begin(), room.members.end(), &old);
+    *at = &c;
+    c.room = &room;
+    c.actor = old.actor;
+    c.state = ConnState::Room;
+    c.spokeAt = time_;
+    old.room = nullptr;
+    old.actor = 0;
+    old.state = ConnState::Master;
+    // The connection left behind (a session that may still resume) hears that it is out.
+    send(old, notice(RoomNoticeKind::LeftRoom));
+    send(old, masterNotice(old.userId));
+    snapshot(room);
+    RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
+    joined.localActorNumber = c.actor;
+    send(c, std::move(joined));
+    for (const rules::LogEntry& e : room.log.entries()) {
+        RoomNotice n;
+        n.kind = RoomNoticeKind::Event;
+        n.event = platform::RoomEvent{rules::codes::LoggedEvent, rules::packLogEntry(e), rules::codes::ServiceActor};
+        send(c, std::move(n));
+    }
+    RoomNotice end;
+    end.kind = RoomNoticeKind::Event;
+    end.event =
+        platform::RoomEvent{rules::codes::LogEnd, static_cast<int32_t>(room.log.size()), rules::codes::ServiceActor};
+    send(c, std::move(end));
+    tellOthers(room, c, rules::codes::PlayerBack);
+    log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
+        (room.log.truncated() ? ", truncated" : "") + ")");
+}
+
+void RoomService::passAwayTurns() {
+    for (auto& [name, room] : rooms_) {
+        if (!room->referee) continue;
+        const std::string awaited = room->referee->awaitedPlayer();
+        if (awaited.empty()) continue;
+        const auto m = std::find_if(room->members.begin(), room->members.end(),
+                                    [&](Connection* x) { return x->userId == awaited; });
+        if (m == room->members.end() || !(*m)->paused) continue;
+        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + config_.turnSeconds) continue;
+        const int index = room->referee->passTurnOf(awaited);
+        if (index < 0) continue;
+        room->turnEventAt = time_;
+        log("the turn of " + awaited + " in room " + name + " passes: away for one countdown");
+        raiseToAll(*room, rules::codes::TurnPassed, static_cast<int32_t>(index));
+        revealIfOver(*room);
+    }
 }
 
 const RoomReferee* RoomService::referee(const std::string& roomName) const {
@@ -472,10 +572,7 @@ void RoomService::revealIfOver(Room& room) {
     if (!room.referee) return;
     const auto secret = room.referee->takeReveal();
     if (!secret) return;
-    RoomNotice n;
-    n.kind = RoomNoticeKind::Event;
-    n.event = platform::RoomEvent{rules::codes::DiceReveal, *secret, rules::codes::ServiceActor};
-    for (Connection* m : room.members) send(*m, n);
+    raiseToAll(room, rules::codes::DiceReveal, *secret);
 }
 
 void RoomService::log(const std::string& line) const {
@@ -582,6 +679,8 @@ void RoomService::setPaused(ConnectionId id, bool paused) {
     if (!c || c->paused == paused) return;
     c->paused = paused;
     c->pausedFor = 0;
+    c->awaySince = time_;
+    if (c->room) tellOthers(*c->room, *c, paused ? rules::codes::PlayerAway : rules::codes::PlayerBack);
 }
 
 void RoomService::setAway(ConnectionId id, bool away) {
@@ -612,6 +711,7 @@ void RoomService::advance(double seconds) {
     }
     std::sort(expired.begin(), expired.end(), [](auto* a, auto* b) { return a->id < b->id; });
     for (Connection* c : expired) dropForBackground(*c);
+    passAwayTurns();
 }
 
 }  // namespace services

@@ -13,6 +13,7 @@
 
 #include "platform/rooms.h"
 #include "services/backend/token_signer.h"
+#include "services/rooms/match_log.h"
 #include "services/rooms/room_notice.h"
 
 namespace services {
@@ -43,6 +44,8 @@ public:
     virtual void roomChanged(const RoomSummary& room) = 0;
     // A room of this service ended: its name is free again.
     virtual void roomEnded(const std::string& name) = 0;
+    // How the names this service makes for rooms begin (a number follows).
+    virtual std::string namePrefix() const { return "room-"; }
 };
 
 // True when `have` holds every property of `expected` with the same value (a random join's filter).
@@ -68,6 +71,12 @@ struct RoomServiceConfig {
     // Seconds a player must have sent no event before the others may have it taken out of the room
     // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
     double stallSeconds = 30.0;
+    // What a room's lobby-listed properties may take (keys and values): every lobby member gets
+    // them with each change of the room, so a few numbers fit, a page of text does not.
+    std::size_t maxListedBytes = 1024;
+    // A turn countdown of the game (its playerTime): the longest a match waits for a player who is
+    // away before the service ends that player's turn.
+    double turnSeconds = 20.0;
 };
 
 class RoomService {
@@ -89,6 +98,10 @@ public:
     void leaveLobby(ConnectionId id);
     void joinRandomRoom(ConnectionId id, const platform::RoomProperties& expected);
     void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
+    // Joins by name. An account whose seat in that room is held by a connection of its own that is
+    // away (paused, or its socket gone) takes that seat back, with the same actor number: it hears
+    // JoinedRoom, then the room's match so far (LoggedEvent..., LogEnd), and the others hear that
+    // it is back (PlayerBack). Nobody hears it leave or enter.
     // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
     platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);
@@ -105,12 +118,15 @@ public:
     void removeStalledPlayer(ConnectionId id, const std::string& userId);
 
     void setBackgroundTimeout(ConnectionId id, float seconds);
-    // The client's app is paused (in the background) or runs again.
+    // The client's app is paused (in the background) or runs again. A paused player is away: the
+    // others of its room hear PlayerAway, and PlayerBack when it runs again.
     void setPaused(ConnectionId id, bool paused);
     // The client's link is gone (it may still come back). A random join never lands in a room
     // whose players are all away: nobody would be there to play.
     void setAway(ConnectionId id, bool away);
-    // Moves service time: paused clients past their time-out are dropped.
+    // Moves service time: paused clients past their time-out are dropped, and the turn of a player
+    // who is away ends (TurnPassed to everyone) once it has waited one turn countdown since the
+    // last turn event of the room or the moment that player went away, whichever came later.
     void advance(double seconds);
     double now() const { return time_; }
 
@@ -130,6 +146,8 @@ public:
     bool drawsDice() const { return config_.drawDice; }
     // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
     const RoomReferee* referee(const std::string& roomName) const;
+    // The log of a room's match so far (none for an unknown room).
+    const MatchLog* matchLog(const std::string& roomName) const;
 
 private:
     struct Connection;
@@ -151,6 +169,11 @@ private:
     void log(const std::string& line) const;
     // The secret seed to every player of the room, once its match is over.
     void revealIfOver(Room& room);
+    // An event of the service itself to every player of the room, kept in its log.
+    void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
+    void tellOthers(Room& room, const Connection& about, uint8_t code);
+    void takeSeatBack(Connection& c, Room& room, Connection& old);
+    void passAwayTurns();
 
     TokenVerifier verifier_;
     std::function<int64_t()> nowMs_;

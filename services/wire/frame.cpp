@@ -6,7 +6,7 @@
 namespace wire {
 
 bool isKnownKind(uint8_t k) {
-    return (k >= 1 && k <= 6) || k == 16 || k == 17 || (k >= 32 && k <= 44) || k == 48 || k == 49 ||
+    return (k >= 1 && k <= 7) || k == 16 || k == 17 || (k >= 32 && k <= 44) || k == 48 || k == 49 ||
            (k >= 64 && k <= 72) || k == 80 || k == 81;
 }
 
@@ -44,6 +44,8 @@ const char* kindName(Kind kind) {
             return "Pong";
         case Kind::Bye:
             return "Bye";
+        case Kind::Redirect:
+            return "Redirect";
         case Kind::BackendCall:
             return "BackendCall";
         case Kind::BackendReply:

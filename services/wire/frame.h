@@ -22,7 +22,8 @@ enum class Kind : uint8_t {
     Error = 3,    // either side: why it is closing the connection
     Ping = 4,     // either side: I am alive; carries the last sequence number received
     Pong = 5,
-    Bye = 6,  // either side: a clean close (the server shutting down, the client leaving)
+    Bye = 6,       // either side: a clean close (the server shutting down, the client leaving)
+    Redirect = 7,  // server: the session goes on at another node (its address and a join ticket)
     // backend
     BackendCall = 16,
     BackendReply = 17,

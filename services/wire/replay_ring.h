@@ -23,6 +23,12 @@ public:
     // never sent, or wants frames the ring no longer holds.
     bool rewind(uint64_t peerHas);
     void clear();
+    // An empty ring whose next frame is number `seq` + 1: a session taken up from another server,
+    // whose peer has its first `seq` frames already.
+    void startAt(uint64_t seq) {
+        clear();
+        sent_ = written_ = seq;
+    }
 
     uint64_t sent() const { return sent_; }
     std::size_t bytes() const { return bytes_; }

@@ -287,6 +287,7 @@ bool appendRoomNotice(std::vector<uint8_t>& out, const services::RoomNotice& n) 
     w.u8(static_cast<uint8_t>(n.cause));
     w.i32(n.localActorNumber);
     w.str(n.userId);
+    if (n.kind == services::RoomNoticeKind::RoomListChanges) w.strings(n.removed);
     if (!fits(w, Kind::RoomNotice)) return false;
     appendFrame(out, Kind::RoomNotice, w.bytes());
     return true;
@@ -305,7 +306,7 @@ std::optional<services::RoomNotice> readRoomNotice(Kind kind, std::span<const ui
     }
     if (kind != Kind::RoomNotice) return std::nullopt;
     const uint8_t k = r.u8();
-    if (k > static_cast<uint8_t>(services::RoomNoticeKind::Refused) ||
+    if (k > static_cast<uint8_t>(services::RoomNoticeKind::RoomListChanges) ||
         k == static_cast<uint8_t>(services::RoomNoticeKind::Event))
         return std::nullopt;
     n.kind = static_cast<services::RoomNoticeKind>(k);
@@ -331,12 +332,14 @@ std::optional<services::RoomNotice> readRoomNotice(Kind kind, std::span<const ui
     n.cause = static_cast<platform::DisconnectCause>(cause);
     n.localActorNumber = r.i32();
     n.userId = r.str(kTextCap);
+    if (n.kind == services::RoomNoticeKind::RoomListChanges) n.removed = r.strings(1u << 20, kTextCap);
     if (!r.done()) return std::nullopt;
     // Notices that carry a room or a list must have one: a client relies on it.
     using K = services::RoomNoticeKind;
     const bool needsRoom = n.kind == K::CreatedRoom || n.kind == K::JoinedRoom || n.kind == K::PlayerEntered ||
                            n.kind == K::PlayerLeft || n.kind == K::MasterSwitched || n.kind == K::RoomChanged;
-    if ((needsRoom && !n.room) || (n.kind == K::RoomList && !n.rooms)) return std::nullopt;
+    const bool needsList = n.kind == K::RoomList || n.kind == K::RoomListChanges;
+    if ((needsRoom && !n.room) || (needsList && !n.rooms)) return std::nullopt;
     return n;
 }
 

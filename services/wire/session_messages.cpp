@@ -7,6 +7,8 @@ namespace wire {
 namespace {
 constexpr std::size_t kIdCap = 128;
 constexpr std::size_t kReasonCap = 1024;
+constexpr std::size_t kTicketCap = 640;
+constexpr std::size_t kHostCap = 255;
 
 void finish(std::vector<uint8_t>& out, Kind kind, const Writer& w) { appendFrame(out, kind, w.bytes()); }
 }  // namespace
@@ -16,6 +18,7 @@ void appendHello(std::vector<uint8_t>& out, const Hello& h) {
     w.str(h.sessionId);
     w.str(h.secret);
     w.u64(h.lastReceived);
+    if (!h.ticket.empty()) w.str(h.ticket);
     finish(out, Kind::Hello, w);
 }
 
@@ -48,12 +51,32 @@ void appendBye(std::vector<uint8_t>& out, const std::string& reason) {
     finish(out, Kind::Bye, w);
 }
 
+void appendRedirect(std::vector<uint8_t>& out, const Redirect& m) {
+    Writer w;
+    w.str(m.host.substr(0, kHostCap));
+    w.u32(m.port);
+    w.str(m.ticket.substr(0, kTicketCap));
+    finish(out, Kind::Redirect, w);
+}
+
+std::optional<Redirect> readRedirect(std::span<const uint8_t> payload) {
+    Reader r(payload);
+    Redirect m;
+    m.host = r.str(kHostCap);
+    const uint32_t port = r.u32();
+    m.ticket = r.str(kTicketCap);
+    if (!r.done() || port == 0 || port > 65535 || m.host.empty()) return std::nullopt;
+    m.port = static_cast<uint16_t>(port);
+    return m;
+}
+
 std::optional<Hello> readHello(std::span<const uint8_t> payload) {
     Reader r(payload);
     Hello h;
     h.sessionId = r.str(kIdCap);
     h.secret = r.str(kIdCap);
     h.lastReceived = r.u64();
+    if (r.remaining() > 0) h.ticket = r.str(kTicketCap);
     if (!r.done()) return std::nullopt;
     return h;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "net_fixture.h"
+#include "rules/match_codes.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/fields.h"
 #include "services/wire/frame.h"
@@ -175,6 +176,29 @@ TEST(NetFaults, AFrozenPeerIsFoundWithinThePeerTimeOut) {
     const double found = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LE(found, 1.6);
     ASSERT_TRUE(w.until([&] { return room.rb.has("left " + room.ida); }, 5));
+}
+
+// The others hear that a silent player is away as soon as the server finds it silent (the peer
+// time-out: 8 s by default, so the mark is up within 10 s of the silence), and that it is back when
+// its session resumes; nobody hears it leave.
+TEST(NetFaults, ASilentPlayerIsAnnouncedAwayWithinThePeerTimeOutAndBackWhenItResumes) {
+    EXPECT_LE(server::ServerConfig{}.peerTimeoutSeconds + 1.0, 10.0);
+    NetWorld w([](server::ServerConfig& c) { c.peerTimeoutSeconds = 1.0; });
+    InRoom room(w);
+    NetWorld::rooms(room.a).setBackgroundTimeout(300);
+    w.frames(3);
+    auto heard = [&](uint8_t code) {
+        return std::any_of(room.rb.serviceEvents.begin(), room.rb.serviceEvents.end(), [&](const auto& e) {
+            return e.code == code && e.content == platform::EventContent(room.ida);
+        });
+    };
+    w.frozen.insert(&room.a);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(w.until([&] { return heard(rules::codes::PlayerAway); }, 5));
+    EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    w.frozen.clear();
+    ASSERT_TRUE(w.until([&] { return heard(rules::codes::PlayerBack); }, 5));
+    EXPECT_FALSE(room.rb.has("left " + room.ida));
 }
 
 TEST(NetFaults, ABurstOfFiveThousandEventsArrivesWholeAndInOrder) {

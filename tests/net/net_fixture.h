@@ -183,7 +183,8 @@ struct RoomPair {
 // Records room notices as text lines.
 struct RoomRecorder : platform::RoomListener {
     std::vector<std::string> lines;
-    std::vector<platform::RoomEvent> events;
+    std::vector<platform::RoomEvent> events;         // the players'
+    std::vector<platform::RoomEvent> serviceEvents;  // the service's own (a player away, back, ...)
     void onConnectedToMaster() override { lines.push_back("master"); }
     void onJoinedLobby() override { lines.push_back("lobby"); }
     void onCreatedRoom() override { lines.push_back("created"); }
@@ -194,7 +195,7 @@ struct RoomRecorder : platform::RoomListener {
     void onPlayerEnteredRoom(const platform::RoomPlayer& p) override { lines.push_back("entered " + p.name); }
     void onPlayerLeftRoom(const platform::RoomPlayer& p) override { lines.push_back("left " + p.name); }
     void onMasterClientSwitched(const platform::RoomPlayer& p) override { lines.push_back("master " + p.name); }
-    void onEvent(const platform::RoomEvent& e) override { events.push_back(e); }
+    void onEvent(const platform::RoomEvent& e) override { (e.senderActor == 0 ? serviceEvents : events).push_back(e); }
     void onDisconnected(platform::DisconnectCause c) override {
         lines.push_back("disconnected " + std::to_string(static_cast<int>(c)));
     }

@@ -201,6 +201,56 @@ TEST(TextField, TypingAndCodeNotifyChangesCutToTheLimit) {
     EXPECT_EQ(s.device.input().focusedField(), nullptr);
 }
 
+// A front end whose keyboard opens only from inside its own touch handler (a phone's browser) asks
+// fieldAt there; a press at the same point must then edit exactly that field, or none.
+TEST(TextField, FieldAtNamesTheFieldAPressThereEdits) {
+    Screen s;
+    Input& in = s.device.input();
+    auto field = [&](const char* name, Vec3 at) -> TextField& {
+        auto& o = s.sm.create(name);
+        o.setPosition(at);
+        o.add<Image>();
+        return o.add<TextField>();
+    };
+    TextField& name = field("Name", {200, 200, 0});
+    auto& placeholder = s.sm.create("Placeholder", &name.gameObject());
+    placeholder.add<Text>().text = "Name";
+    placeholder.add<Image>();  // the field's own picture: a touch on it is the field's
+    TextField& locked = field("Locked", {200, 500, 0});
+    locked.interactable = false;
+    TextField& hidden = field("Hidden", {200, 800, 0});
+    hidden.gameObject().setActive(false);
+    field("UnderPopup", {600, 200, 0});
+    auto& dim = s.sm.create("Dim");  // a popup's dimmed layer over it
+    dim.setPosition({600, 200, 0});
+    dim.add<Image>();
+    TextField& onButton = field("FieldButton", {600, 500, 0});
+    onButton.gameObject().add<Button>();  // a button's click wins over editing
+    struct Case {
+        const char* what;
+        Vec2 at;
+        TextField* edits;
+    };
+    const Case cases[] = {
+        {"a field", {200, 200}, &name},
+        {"the field's placeholder", {230, 190}, &name},
+        {"nothing", {900, 900}, nullptr},
+        {"an untouchable field", {200, 500}, nullptr},
+        {"a hidden field", {200, 800}, nullptr},
+        {"a field under a popup's layer", {600, 200}, nullptr},
+        {"a field that is also a button", {600, 500}, nullptr},
+        {"the field again, after nothing", {200, 200}, &name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(in.fieldAt(c.at), c.edits);
+        in.pointerDown(c.at);
+        in.pointerUp(c.at);
+        s.frame();
+        EXPECT_EQ(in.focusedField(), c.edits);
+    }
+}
+
 TEST(Toggle, TouchFlipsItShowsItsGraphicAndNotifies) {
     Screen s;
     auto& o = s.sm.create("Sound");

@@ -30,6 +30,8 @@ TEST(ParseOptions, ReadsValidCommandLines) {
     ASSERT_TRUE(app::parseOptions({"--capture", "w.png", "--frames", "5"}, o, error)) << error;
     EXPECT_EQ(o.capture, "w.png");
     EXPECT_EQ(o.captureFrames, 5);
+    ASSERT_TRUE(app::parseOptions({"--replay", "0123456789ab", "--data", "/tmp/d"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "0123456789ab");
 
     ASSERT_TRUE(app::parseOptions({"--bogus", "--help"}, o, error) == false);
     ASSERT_TRUE(app::parseOptions({"--help", "--headless"}, o, error)) << error;
@@ -57,7 +59,9 @@ TEST(ParseOptions, RefusesBadCommandLines) {
         {"--capture"},
         {"--capture", "w.png", "--frames", "0"},
         {"--capture", "w.png", "--frames", "many"},
-        {"--headless", "--script", "a.scn", "--capture", "w.png"},  // headless runs draw no window
+        {"--headless", "--script", "a.scn", "--capture", "w.png"},        // headless runs draw no window
+        {"--replay"},                                                     // which match
+        {"--headless", "--script", "a.scn", "--replay", "0123456789ab"},  // a replay is played in the window
     };
     for (const auto& args : bad) {
         Options o;

@@ -456,8 +456,15 @@ TEST_F(RoomServiceTest, OperationsOutOfPlaceAnswerWithTheirFailure) {
     platform::RoomOptions longListedKey;
     longListedKey.lobbyProperties = {std::string(33, 'k')};
     p.rooms().createRoom("", longListedKey);
+    // Every lobby member hears of a listed property with each change of its room: a page of text
+    // may be a room's property, but not a listed one.
+    platform::RoomOptions pageListed;
+    pageListed.customProperties = {{"note", std::string(2000, 'x')}};
+    pageListed.lobbyProperties = {"note"};
+    p.rooms().createRoom("", pageListed);
     world.frames(2);
-    EXPECT_EQ(p.rec.log, (std::vector<std::string>{"create-failed", "create-failed", "create-failed"}));
+    EXPECT_EQ(p.rec.log,
+              (std::vector<std::string>{"create-failed", "create-failed", "create-failed", "create-failed"}));
     EXPECT_EQ(p.rec.lastFailure, ServiceErrorCode::InvalidInput);
 
     // Leaving outside a room answers "on the master server", and both ends agree on it: the lobby's

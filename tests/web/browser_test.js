@@ -1,5 +1,7 @@
-// The browser build on a phone in headless Chromium: the privacy gate, a guest sign-in, the offline
-// table from the menu's cards with a throw and a move, and a reload that keeps the sign-in.
+// The browser build on a phone in headless Chromium: the privacy gate, what the first touch starts
+// (sound, full screen in portrait) and an outside link in a new tab, the phone's keyboard on the
+// e-mail sign-in, a guest sign-in, the share sheet and its fallback, the offline table from the
+// menu's cards with a throw and a move, and a reload that keeps the sign-in.
 //   node browser_test.js URL
 'use strict';
 
@@ -28,6 +30,48 @@ async function check(name, body) {
   }
 }
 
+// Run in the page before its scripts: what headless Chromium lacks or must not really do, as a
+// phone's browser does it, with every call the game makes noted in window.phoneCalls. Sound
+// starts suspended and resumes only when asked from inside a touch; full screen, the orientation
+// lock, new tabs, the share sheet (answered as window.shareAnswer says: "shared", "cancelled",
+// or "none" for a browser without one) and the clipboard are recorded.
+function phoneShim() {
+  const calls = (window.phoneCalls = []);
+  const state = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, 'state');
+  const running = new WeakSet();
+  Object.defineProperty(BaseAudioContext.prototype, 'state', {
+    configurable: true,
+    get() { return running.has(this) ? state.get.call(this) : 'suspended'; },
+  });
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function () {
+    const touched = navigator.userActivation.isActive;
+    calls.push(`resume ${touched ? 'in' : 'outside'} a touch`);
+    if (touched) running.add(this);
+    return resume.call(this);
+  };
+  Element.prototype.requestFullscreen = function (options) {
+    calls.push(`fullscreen ${this.tagName} ${JSON.stringify(options)}`);
+    return Promise.resolve();
+  };
+  screen.orientation.lock = (o) => { calls.push(`lock ${o}`); return Promise.resolve(); };
+  window.open = (...args) => { calls.push(`open ${args.join(' ')}`); return null; };
+  window.shareAnswer = 'shared';
+  const share = (data) => {
+    calls.push(`share ${JSON.stringify(data)}`);
+    return window.shareAnswer === 'shared' ? Promise.resolve() : Promise.reject(new DOMException('no', 'AbortError'));
+  };
+  Object.defineProperty(navigator, 'share', { configurable: true, get: () => (window.shareAnswer === 'none' ? undefined : share) });
+  navigator.canShare = () => true;
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: { writeText: (t) => { calls.push(`copy ${JSON.stringify(t)}`); return Promise.resolve(); } },
+  });
+}
+
+const takeCalls = (phone) => phone.page.evaluate(() => window.phoneCalls.splice(0));
+const focusedId = (phone) => phone.page.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
+
 async function pawnRects(phone) {
   const out = {};
   for (const p of PAWNS) out[p] = JSON.stringify(await phone.rect(p));
@@ -40,7 +84,7 @@ async function pawnRects(phone) {
   let phone;
   try {
     await check('the page shows the privacy gate within 2 s of loading, drawn with WebGL', async () => {
-      phone = await Phone.open(context, url, 'phone');
+      phone = await Phone.open(context, url, 'phone', phoneShim);
       const ms = await phone.page.evaluate(() => window.ludoPage.firstFrameMs);
       await phone.waitScene('LoginSplash');
       if (!(await phone.rect('PressToPlay'))) throw new Error('no privacy gate on a first start');
@@ -49,10 +93,76 @@ async function pawnRects(phone) {
       if (ms > 2000) throw new Error(`first frame ${Math.round(ms)} ms after the page started loading`);
     });
 
-    await check('accepting the gate and signing in as a guest opens the menu', async () => {
+    await check('the first touch starts the sound and asks for full screen in portrait; the policy opens in a new tab',
+                async () => {
+      const soundState = () => phone.page.evaluate(() => Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+      if ((await soundState()) !== 'suspended') throw new Error(`sound is ${await soundState()} before any touch`);
+      await phone.tap('OpenLink');
+      await sleep(300);
+      const calls = await takeCalls(phone);
+      const sound = await soundState();
+      if (sound !== 'running') throw new Error(`sound is ${sound} after the first touch: ${calls}`);
+      for (const want of ['fullscreen HTML {"navigationUI":"hide"}', 'lock portrait',
+                          'open https://ludoria.example/privacy-policy _blank noopener,noreferrer'])
+        if (!calls.includes(want)) throw new Error(`no "${want}" in: ${calls.join('; ')}`);
+      await phone.tap('OpenLink');  // full screen is asked for once
+      await sleep(200);
+      const again = await takeCalls(phone);
+      if (again.some((c) => c.startsWith('fullscreen')) || again.filter((c) => c.startsWith('open')).length !== 1)
+        throw new Error('a second touch: ' + again.join('; '));
+    });
+
+    await check('a touch on a text field focuses the keyboard\'s field inside the touch\'s own handler', async () => {
       await phone.tap('PressToPlay');
+      await phone.tap('IDLoginButtonPressed');
+      await phone.centreOf('loginEmail');
+      // What the focus is at the end of each touch's handling (the page's handler runs before this one).
+      await phone.page.evaluate(() => {
+        window.focusAtLift = [];
+        window.addEventListener('touchend', () => window.focusAtLift.push(document.activeElement.id));
+      });
+      const cases = [  // where, whether focused while the finger still rests there, and at its lift
+        ['loginEmail', false, true],
+        ['loginPassword', true, true],        // from one field to the next the keyboard stays up
+        ['loginEmailDialogTitle', false, false],  // off the fields the game ends the edit
+        ['loginEmail', false, true],
+      ];
+      try {
+        for (const [on, resting, lifted] of cases) {
+          const p = await phone.centreOf(on);
+          await phone.page.touchscreen.touchStart(p.x, p.y);
+          await sleep(300);  // several of the game's frames: its press has been taken
+          const held = (await focusedId(phone)) === 'typing';
+          await phone.page.touchscreen.touchEnd();
+          const atLift = (await phone.page.evaluate(() => window.focusAtLift.pop())) === 'typing';
+          if (held !== resting || atLift !== lifted)
+            throw new Error(`${on}: focused while resting ${held}, at the lift ${atLift}`);
+          await sleep(200);
+          if (((await focusedId(phone)) === 'typing') !== lifted) throw new Error(`${on}: the focus did not last`);
+        }
+      } finally {
+        await phone.tap('CloseLoginDialog');
+      }
+      await sleep(300);
+      if ((await focusedId(phone)) === 'typing') throw new Error('the keyboard stayed up after the dialog closed');
+    });
+
+    await check('signing in as a guest opens the menu', async () => {
       await phone.tap('guestLoginButton');
       await phone.waitScene('MenuScene');
+    });
+
+    await check('a share goes to the share sheet, and where there is none the text is copied', async () => {
+      for (const answer of ['shared', 'cancelled', 'none']) {
+        await phone.page.evaluate((a) => { window.shareAnswer = a; }, answer);
+        await phone.tap('ShareText');
+        await sleep(400);
+        const calls = await takeCalls(phone);
+        const want = answer === 'none' ? 'copy ' : 'share ';
+        const call = calls.find((c) => c.startsWith(want));
+        // The game takes no new share until the last one's sheet has closed: each answer must reach it.
+        if (!call || !/ludoria|http/.test(call)) throw new Error(`${answer}: ${calls.join('; ') || 'no call'}`);
+      }
     });
 
     await check('the offline card opens the offline menu and its two-player table', async () => {
@@ -64,6 +174,7 @@ async function pawnRects(phone) {
       }
       await phone.tap('playeroff');
       await phone.waitScene('Main_Menu_local');
+      await phone.dismiss('HowToPlayOfflineClose');  // the first time, how to play comes up
       await phone.tap('two_player');
       await phone.waitScene('Ludo_local');
     });

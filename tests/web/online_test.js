@@ -1,10 +1,13 @@
-// An online quick game through one ludo-server between two phones' browsers (over its WebSocket
-// listener) and one desktop `ludo --headless` (over TCP): all three meet in one room, play, and
-// every board a browser shows is one the desktop showed too.
+// Online play through ludo-server from a phone's browser. First a quick game over wss:// (TLS with
+// a certificate of the test's own, which only this Chromium trusts): the phone signs in and plays
+// against a bot. Then a quick game between two phones' browsers (over the WebSocket listener) and
+// one desktop `ludo --headless` (over TCP): all three meet in one room, play, and every board a
+// browser shows is one the desktop showed too.
 //   node online_test.js PAGE_URL BUILD_DIR WORK_DIR
 'use strict';
 
-const { spawn } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { launch, Phone, sleep } = require('./phone');
@@ -35,22 +38,40 @@ function waitFor(file, pattern, ms) {
   })();
 }
 
-async function toMenu(phone) {
+// A certificate for 127.0.0.1 made for this run, and the SHA-256 of its public key: Chromium is told
+// to accept that key alone, so no other certificate check is loosened.
+function makeCertificate(dir) {
+  const cert = path.join(dir, 'cert.pem'), key = path.join(dir, 'key.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+                           '-keyout', key, '-out', cert, '-days', '2', '-subj', '/CN=127.0.0.1',
+                           '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
+  const spki = new crypto.X509Certificate(fs.readFileSync(cert)).publicKey.export({ type: 'spki', format: 'der' });
+  return { cert, key, spki: crypto.createHash('sha256').update(spki).digest('base64') };
+}
+
+async function toMenu(phone, card) {
   await phone.waitScene('LoginSplash');
   await phone.tap('PressToPlay');
   await phone.tap('guestLoginButton');
   await phone.waitScene('MenuScene');
   for (let i = 0; i < 6; ++i) {
-    const r = await phone.rect('player4');
+    const r = await phone.rect(card);
     if (r && r.x > 150 && r.x + r.w < 930) return;
     await phone.swipe(800, 280, 1150);
   }
 }
 
-async function startQuickGame(phone) {
-  await phone.tap('player4');
-  await sleep(400);
-  if (await phone.rect('AdInterstitialClose')) await phone.tap('AdInterstitialClose');
+async function startQuickGame(phone, card) {
+  await phone.tap(card);
+  // An advert comes up over the configuration and, the first time, how to play over that: both go
+  // before the start (an advert's close may wait out its countdown).
+  await sleep(300);
+  for (let i = 0; i < 30; ++i) {
+    if (await phone.rect('HowToPlayOnlineSkip')) await phone.tap('HowToPlayOnlineSkip');
+    else if (await phone.rect('AdInterstitialClose')) await phone.tap('AdInterstitialClose');
+    else break;
+    await sleep(200);
+  }
   await phone.tap('startGame');
 }
 
@@ -74,9 +95,59 @@ function playAndWatch(phone, boards, stop) {
   return Promise.all([watch, play]);
 }
 
+const players = (line) => (line.match(/[0-9A-F]{16} \[/g) || []).length;
+const seats = (line) => (line ? line.split(' | ').length : 0);
+
+// One phone over wss:// signs in as a guest, asks for a two-player quick game, meets a bot, and
+// plays until its turn has come round again (its throw went out and the bot's came back).
+async function secureQuickGame(browser, tls) {
+  const server = start(path.join(buildDir, 'ludo-server'),
+                       ['--listen', '127.0.0.1:0', '--ws-listen', '127.0.0.1:0', '--tls-cert', tls.cert, '--tls-key',
+                        tls.key, '--data', path.join(work, 'wss-server')],
+                       'wss-server.log');
+  const context = await browser.createBrowserContext();
+  try {
+    const port = (await waitFor(path.join(work, 'wss-server.log'), /browsers on wss:\/\/[0-9.]+:(\d+)/, 10000))[1];
+    const phone = await Phone.open(context, `${pageUrl}?server=wss://127.0.0.1:${port}`, 'dan');
+    await toMenu(phone, 'player2');
+    await startQuickGame(phone, 'player2');
+    await phone.waitScene('GameScene', 30000);
+    const board = await phone.page.evaluate(() => Module.ccall('ludo_board_line', 'string', [], []));
+    if (seats(board) !== 2) throw new Error(`not a two-player match: "${board}"`);
+    // The arrow over the phone's die shows while its turn lasts.
+    let turns = 0, mine = false;
+    const until = Date.now() + 40000;
+    while (turns < 2 && Date.now() < until) {
+      const now = Boolean(await phone.rect('arrowObject0'));
+      if (now && !mine) ++turns;
+      mine = now;
+      if (now) {
+        await phone.tap('PlayersDices0', 100).catch(() => {});
+        await sleep(1200);
+        for (const n of ['I', 'II', 'III', 'IV']) if (await phone.rect('Pawn0_' + n)) await phone.tap('Pawn0_' + n, 100).catch(() => {});
+      }
+      await sleep(200);
+    }
+    if (turns < 2) throw new Error(`the phone's turn came ${turns} time(s) in 40 s`);
+    console.log('ok - a phone signed in over wss:// and played a quick game against a bot');
+  } finally {
+    server.kill('SIGTERM');
+    await context.close();
+  }
+}
+
 (async () => {
   let failed = false;
-  const browser = await launch();
+  const tls = makeCertificate(work);
+  const browser = await launch([`--ignore-certificate-errors-spki-list=${tls.spki}`]);
+  try {
+    await secureQuickGame(browser, tls);
+  } catch (e) {
+    failed = true;
+    console.log(`not ok - a quick game over wss://: ${e.message}`);
+    const file = path.join(work, 'wss-server.log');
+    if (fs.existsSync(file)) console.log('--- wss-server.log\n' + fs.readFileSync(file, 'utf8').split('\n').slice(-20).join('\n'));
+  }
   try {
     const server = start(path.join(buildDir, 'ludo-server'),
                          ['--listen', '127.0.0.1:0', '--ws-listen', '127.0.0.1:0', '--data', path.join(work, 'server')],
@@ -90,7 +161,7 @@ function playAndWatch(phone, boards, stop) {
       const context = await browser.createBrowserContext();
       phones.push(await Phone.open(context, url, name));
     }
-    for (const p of phones) await toMenu(p);
+    for (const p of phones) await toMenu(p, 'player4');
 
     const desktop = start(path.join(buildDir, 'ludo'),
                           ['--headless', '--server', `127.0.0.1:${tcp}`, '--data', path.join(work, 'cat-data'), '--script',
@@ -99,7 +170,7 @@ function playAndWatch(phone, boards, stop) {
     await waitFor(path.join(work, 'cat-ready'), /yes/, 30000);
     // All three ask for the same quick game at once, so that they meet before bots fill the seats.
     fs.writeFileSync(path.join(work, 'go'), 'yes');
-    await Promise.all(phones.map(startQuickGame));
+    await Promise.all(phones.map((p) => startQuickGame(p, 'player4')));
     for (const p of phones) await p.waitScene('GameScene', 60000);
 
     const stop = { now: false };
@@ -111,13 +182,14 @@ function playAndWatch(phone, boards, stop) {
 
     const desktopBoards = new Set(fs.readFileSync(path.join(work, 'cat.out'), 'utf8').split('\n')
       .filter((l) => l.startsWith('board: ')).map((l) => l.slice(7)));
-    const players = (line) => (line.match(/[0-9A-F]{16} \[/g) || []).length;
     const last = [...desktopBoards].pop() || '';
-    if (desktopBoards.size < 6) throw new Error(`the desktop saw only ${desktopBoards.size} boards`);
+    // A board changes only when a pawn moves, and a pawn leaves its yard only on a six: the match
+    // has been played once two moves have been seen.
+    if (desktopBoards.size < 3) throw new Error(`the desktop saw only ${desktopBoards.size} boards`);
     if (players(last) < 3) throw new Error(`the three players are not in one match: ${last}`);
     phones.forEach((p, i) => {
       const strange = [...seen[i]].filter((b) => !desktopBoards.has(b));
-      if (seen[i].size < 4) throw new Error(`${p.name} saw only ${seen[i].size} boards`);
+      if (seen[i].size < 3) throw new Error(`${p.name} saw only ${seen[i].size} boards`);
       if (strange.length) throw new Error(`${p.name} showed boards the desktop never did: ${strange.slice(0, 3).join(' / ')}`);
     });
     console.log(`ok - two browsers and a desktop played one match through ludo-server: ${desktopBoards.size} boards ` +

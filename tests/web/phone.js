@@ -11,13 +11,14 @@ const PHONE = {
              'Chrome/120.0 Mobile Safari/537.36',
 };
 
-async function launch() {
+// `extraArgs`: more of Chromium's switches (a test's own certificate to trust, say).
+async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     // WebGL on the CPU (no GPU on a CI machine), and no sound device needed.
     args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+           '--autoplay-policy=no-user-gesture-required', '--mute-audio', ...extraArgs],
   });
 }
 
@@ -32,9 +33,11 @@ class Phone {
     page.on('pageerror', (e) => this.log.push('pageerror: ' + e.message));
   }
 
-  static async open(context, url, name) {
+  // `shim`: a function run in the page before any of its scripts, at every load.
+  static async open(context, url, name, shim = null) {
     const page = await context.newPage();
     await page.emulate(PHONE);
+    if (shim) await page.evaluateOnNewDocument(shim);
     const phone = new Phone(page, name);
     await phone.goto(url);
     return phone;
@@ -92,12 +95,28 @@ class Phone {
     await sleep(120);
   }
 
-  async tap(name, timeoutMs = 5000) {
+  // The centre of the named object on the page, once it is on show.
+  async centreOf(name, timeoutMs = 5000) {
     const until = Date.now() + timeoutMs;
     let r = null;
     while (!(r = await this.rect(name)) && Date.now() < until) await sleep(100);
     if (!r) throw new Error(`${this.name}: no object "${name}" to touch in "${await this.scene()}"`);
-    await this.tapAt(r.x + r.w / 2, r.y + r.h / 2);
+    return this.toPage(r.x + r.w / 2, r.y + r.h / 2);
+  }
+
+  async tap(name, timeoutMs = 5000) {
+    const p = await this.centreOf(name, timeoutMs);
+    await this.page.touchscreen.tap(p.x, p.y);
+    await sleep(120);
+  }
+
+  // Touches the named object if it comes up within `waitMs` (a first-time help, an advert).
+  async dismiss(name, waitMs = 500) {
+    const until = Date.now() + waitMs;
+    while (Date.now() < until) {
+      if (await this.rect(name)) return this.tap(name);
+      await sleep(100);
+    }
   }
 
   async swipe(fromX, toX, y) {

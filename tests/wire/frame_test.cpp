@@ -66,7 +66,7 @@ TEST(WireFrame, MalformedHeadersAreRefused) {
         {"version 0", header(2, 0, 4), DecodeStatus::BadVersion},
         {"the first version", header(2, 1, 4), DecodeStatus::BadVersion},
         {"unknown kind 0", header(2, kProtocolVersion, 0), DecodeStatus::UnknownKind},
-        {"unknown kind 7", header(2, kProtocolVersion, 7), DecodeStatus::UnknownKind},
+        {"unknown kind 8", header(2, kProtocolVersion, 8), DecodeStatus::UnknownKind},
         {"unknown kind 255", header(2, kProtocolVersion, 255), DecodeStatus::UnknownKind},
         {"event over 4 KiB", header(overEvent, kProtocolVersion, static_cast<uint8_t>(Kind::RoomRaiseEvent)),
          DecodeStatus::Oversize},

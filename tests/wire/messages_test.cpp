@@ -34,13 +34,30 @@ void expectStrict(const std::vector<uint8_t>& bytes, const std::function<bool(st
 
 TEST(WireMessages, SessionFramesRoundTrip) {
     std::vector<uint8_t> out;
-    wire::appendHello(out, {"s1", "secret", 42});
+    wire::appendHello(out, {"s1", "secret", 42, ""});
     const auto hello = wire::readHello(only(out).payload);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->sessionId, "s1");
     EXPECT_EQ(hello->secret, "secret");
     EXPECT_EQ(hello->lastReceived, 42u);
+    EXPECT_EQ(hello->ticket, "");
     expectStrict(out, [](auto p) { return wire::readHello(p).has_value(); });
+
+    // A Hello after a redirect carries the ticket; the redirect names where to go.
+    out.clear();
+    wire::appendHello(out, {"s1", "secret", 42, "ticket-text"});
+    EXPECT_EQ(wire::readHello(only(out).payload)->ticket, "ticket-text");
+    out.clear();
+    wire::appendRedirect(out, {"10.0.0.3", 7452, "ticket-text"});
+    const auto redirect = wire::readRedirect(only(out).payload);
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(redirect->host, "10.0.0.3");
+    EXPECT_EQ(redirect->port, 7452);
+    EXPECT_EQ(redirect->ticket, "ticket-text");
+    expectStrict(out, [](auto p) { return wire::readRedirect(p).has_value(); });
+    out.clear();
+    wire::appendRedirect(out, {"10.0.0.3", 0, "ticket-text"});
+    EXPECT_FALSE(wire::readRedirect(only(out).payload)) << "a redirect to port 0";
 
     out.clear();
     wire::appendWelcome(out, {"s1", "", true, 7, 2500});
@@ -122,13 +139,16 @@ TEST(WireMessages, RoomNoticesRoundTrip) {
     list.kind = services::RoomNoticeKind::RoomList;
     list.rooms = std::make_shared<std::vector<platform::RoomInfo>>(
         std::vector<platform::RoomInfo>{{"R", 2, 4, true, {{"pc", int32_t{500}}}}});
+    services::RoomNotice changes = list;
+    changes.kind = services::RoomNoticeKind::RoomListChanges;
+    changes.removed = {"gone", "also gone"};
     services::RoomNotice failed;
     failed.kind = services::RoomNoticeKind::JoinRoomFailed;
     failed.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::RoomFull, "full");
     services::RoomNotice event;
     event.kind = services::RoomNoticeKind::Event;
     event.event = {51, std::string("0;1;6"), 3};
-    for (const auto& n : {joined, list, failed, event}) {
+    for (const auto& n : {joined, list, changes, failed, event}) {
         std::vector<uint8_t> out;
         ASSERT_TRUE(wire::appendRoomNotice(out, n));
         const auto f = only(out);
@@ -149,6 +169,7 @@ TEST(WireMessages, RoomNoticesRoundTrip) {
         if (n.rooms) {
             EXPECT_EQ(back->rooms->at(0).customProperties, n.rooms->at(0).customProperties);
         }
+        EXPECT_EQ(back->removed, n.removed);
         expectStrict(out, [&](auto p) { return wire::readRoomNotice(f.kind, p).has_value(); });
     }
 }

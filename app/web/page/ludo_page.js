@@ -159,11 +159,40 @@
   window.ludoPage = page;
 
   // The phone's keyboard: the hidden field takes the focus while a text field of the game has it;
-  // what is typed goes to the game and the hidden field stays empty.
+  // what is typed goes to the game and the hidden field stays empty. A phone (iOS above all) opens
+  // the keyboard only for a focus given inside the touch's own handler: when a touch that began on
+  // a text field lifts, the hidden field is focused there and then, and the game's own edit
+  // follows at its next frame. Outside a touch, the field follows the game's edit at every frame.
+  let pressedAt = null;         // where the touch or click being made began, as fractions of the canvas
+  let focusedAtFrame = -1;      // the frame count when a touch gave the focus
+  function canvasFraction(x, y) {
+    const r = canvas.getBoundingClientRect();
+    return r.width > 0 && r.height > 0 ? [(x - r.left) / r.width, (y - r.top) / r.height] : null;
+  }
+  function pressBegan(x, y) { pressedAt = canvasFraction(x, y); }
+  function pressEnded() {
+    const at = pressedAt;
+    pressedAt = null;
+    if (!at || call('ludo_text_field_at', ['number', 'number'], at) !== 1) return;
+    if (document.activeElement !== typing) typing.focus({ preventScroll: true });
+    focusedAtFrame = call('ludo_frames_stepped', [], []);
+  }
+  document.addEventListener('touchstart', (e) => {
+    if (e.touches.length === 1) pressBegan(e.touches[0].clientX, e.touches[0].clientY);
+    else pressedAt = null;  // a second finger: the game follows the first one only
+  }, { capture: true, passive: true });
+  document.addEventListener('touchend', pressEnded, { capture: true, passive: true });
+  document.addEventListener('touchcancel', () => { pressedAt = null; }, { capture: true, passive: true });
+  // A mouse or pen (touches come through the touch events above).
+  document.addEventListener('pointerdown', (e) => { if (e.pointerType !== 'touch') pressBegan(e.clientX, e.clientY); },
+                            true);
+  document.addEventListener('pointerup', (e) => { if (e.pointerType !== 'touch') pressEnded(); }, true);
   function followTyping() {
     const wanted = call('ludo_typing_wanted', [], []) === 1;
-    if (wanted && document.activeElement !== typing) typing.focus({ preventScroll: true });
-    if (!wanted && document.activeElement === typing) typing.blur();
+    // The game takes a touch's press at its next frame: until it has, a focus the touch gave stays.
+    const settled = call('ludo_frames_stepped', [], []) > focusedAtFrame + 1;
+    if (wanted && !pressedAt && document.activeElement !== typing) typing.focus({ preventScroll: true });
+    if (!wanted && settled && document.activeElement === typing) typing.blur();
     requestAnimationFrame(followTyping);
   }
   typing.addEventListener('input', (e) => {

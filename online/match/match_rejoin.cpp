@@ -1,0 +1,126 @@
+// MatchRejoin: the note of the running match and the held log of a match taken back.
+#include "online/match/match_rejoin.h"
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "rules/logged_event.h"
+#include "rules/match_codes.h"
+
+namespace {
+
+constexpr const char* kNoteKey = "LiveMatch";
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items) out += s + '\n';
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+        out.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    return out;
+}
+
+int number(const std::string& s) {
+    try {
+        return std::stoi(s);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+MatchRejoin& MatchRejoin::of(platform::Device& device) { return device.global<MatchRejoin>(); }
+
+// One line per field; names are printable single lines, ids never hold a line break.
+void MatchRejoin::remember(platform::Device& device, const Note& n) {
+    std::vector<std::string> f{n.room,
+                               std::to_string(n.type),
+                               std::to_string(n.mode),
+                               std::to_string(n.stake),
+                               std::to_string(n.requiredPlayers),
+                               std::to_string(n.opponentIds.size())};
+    for (std::size_t i = 0; i < n.opponentIds.size(); ++i) {
+        f.push_back(n.opponentIds[i]);
+        f.push_back(i < n.opponentNames.size() ? n.opponentNames[i] : std::string());
+    }
+    device.prefs().setString(kNoteKey, joined(f));
+}
+
+std::optional<MatchRejoin::Note> MatchRejoin::recalled(platform::Device& device) {
+    if (!device.prefs().hasKey(kNoteKey)) return std::nullopt;
+    const auto f = lines(device.prefs().getString(kNoteKey));
+    if (f.size() < 6) return std::nullopt;
+    Note n;
+    n.room = f[0];
+    n.type = number(f[1]);
+    n.mode = number(f[2]);
+    n.stake = number(f[3]);
+    n.requiredPlayers = number(f[4]);
+    const int count = number(f[5]);
+    if (n.room.empty() || n.type < 0 || n.mode < 0 || n.stake < 0 || n.requiredPlayers < 2 || count < 1 || count > 3 ||
+        f.size() != 6 + 2 * static_cast<std::size_t>(count))
+        return std::nullopt;
+    for (int i = 0; i < count; ++i) {
+        n.opponentIds.push_back(f[6 + 2 * i]);
+        n.opponentNames.push_back(f[7 + 2 * i]);
+    }
+    return n;
+}
+
+void MatchRejoin::forget(platform::Device& device) {
+    if (device.prefs().hasKey(kNoteKey)) device.prefs().deleteKey(kNoteKey);
+}
+
+void MatchRejoin::seatGiven() {
+    holding_ = true;
+    logEnd_ = false;
+    logged_ = 0;
+    items_.clear();
+}
+
+void MatchRejoin::cancel() {
+    asking_.clear();
+    holding_ = false;
+    items_.clear();
+}
+
+void MatchRejoin::hold(const platform::RoomEvent& event, const std::string& liveSender) {
+    if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::LogEnd) {
+        logEnd_ = true;
+        return;
+    }
+    if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::LoggedEvent) {
+        const auto* text = std::get_if<std::string>(&event.content);
+        const auto entry = text ? rules::unpackLogEntry(*text) : std::nullopt;
+        if (!entry) return;
+        Item item;
+        item.logged = true;
+        item.departure = entry->departure;
+        item.sender = entry->sender;
+        item.event = {entry->code, entry->content, entry->sender.empty() ? rules::codes::ServiceActor : entry->actor};
+        ++logged_;
+        items_.push_back(std::move(item));
+        return;
+    }
+    items_.push_back({event, liveSender, false, false});
+}
+
+void MatchRejoin::holdDeparture(const std::string& player) { items_.push_back({{}, player, false, true}); }
+
+std::vector<MatchRejoin::Item> MatchRejoin::take() {
+    std::vector<Item> out(items_.begin(), items_.end());
+    items_.clear();
+    if (logEnd_) {
+        holding_ = false;
+        asking_.clear();
+    }
+    return out;
+}

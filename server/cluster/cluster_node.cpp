@@ -1,0 +1,77 @@
+#include "server/cluster/cluster_node.h"
+
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+
+namespace server::cluster {
+
+ClusterNode::ClusterNode(RedisAddress redis, NodeIdentity self, std::chrono::seconds ttl, std::string prefix,
+                         ClusterKey key, Log log)
+    : directory_(std::move(redis), std::move(self), ttl, std::move(prefix)),
+      key_(key),
+      log_(std::move(log)),
+      thread_([this] { run(); }) {}
+
+ClusterNode::~ClusterNode() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void ClusterNode::ask(asio::io_context& loop, std::shared_ptr<bool> alive, std::function<void(ClusterDirectory&)> call,
+                      std::function<void()> done) {
+    tell([this, &loop, alive = std::move(alive), call = std::move(call), done = std::move(done)](ClusterDirectory& d) {
+        call(d);
+        asio::post(loop, [alive, done] {
+            if (*alive) done();
+        });
+    });
+}
+
+void ClusterNode::tell(std::function<void(ClusterDirectory&)> call) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back([this, call = std::move(call)] { call(directory_); });
+    }
+    wake_.notify_one();
+}
+
+void ClusterNode::beat() {
+    std::string error;
+    const bool ok = directory_.announce(error);
+    if (ok != reachable_.exchange(ok))
+        log_(ok ? "the cluster's Redis is reachable again: matchmaking and cross-node joins work again"
+                : "the cluster's Redis is out of reach (" + error +
+                      "): matchmaking and joins across nodes are refused until it is back; matches under way go on");
+}
+
+void ClusterNode::run() {
+    const auto period = std::max(std::chrono::milliseconds(200),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(directory_.ttl()) / 3);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (std::chrono::steady_clock::now() >= nextBeat_) {
+            lock.unlock();
+            beat();
+            lock.lock();
+            nextBeat_ = std::chrono::steady_clock::now() + period;
+        }
+        wake_.wait_until(lock, nextBeat_, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) break;
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    std::string error;
+    if (!directory_.withdraw(error)) log_("could not take this node out of the cluster: " + error);
+}
+
+}  // namespace server::cluster

@@ -1,0 +1,239 @@
+// A kept match played again: random whole matches (2 to 4 seats, bots, all three modes, players
+// who let their turns run out, players who leave) are kept by every device that sees them end, and
+// each kept match, read back from its file and played on a device of its own, shows the same board
+// after every move as every device did, the same finishing order, and dice verified throw by throw.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/headless/cluster.h"
+#include "online/lobby/game_manager.h"
+#include "online/match/game_gui_controller.h"
+#include "online/match/match_dice.h"
+#include "online/match/replay/match_recorder.h"
+#include "online/match/replay/match_replay.h"
+#include "online/match/replay/replay_controller.h"
+#include "online/match/replay/replay_room.h"
+#include "online/match/replay/replay_store.h"
+#include "platform/device.h"
+#include "platform/device_services.h"
+#include "platform/scene.h"
+#include "tests/match_multi/match_cluster.h"
+
+namespace match_multi {
+namespace {
+
+struct Draw {
+    std::vector<std::string> humans;
+    int bots = 0;
+    MyGameMode mode = MyGameMode::Classic;
+    bool serviceDice = false;
+    int leaverAt = -1;  // seconds into the match when the last human leaves; -1: nobody
+    std::string describe(uint64_t seed) const {
+        static const char* modes[] = {"Classic", "Master", "Quick"};
+        return "seed " + std::to_string(seed) + ": " + std::to_string(humans.size()) + " devices, " +
+               std::to_string(bots) + " bots, " + modes[static_cast<int>(mode)] +
+               (serviceDice ? ", the service's dice" : ", the devices' dice") +
+               (leaverAt >= 0 ? ", a leaver at " + std::to_string(leaverAt) + " s" : "");
+    }
+};
+
+Draw drawMatch(uint64_t seed) {
+    std::mt19937_64 rng(seed * 104729 + 3);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Draw d;
+    const int seats = 2 + static_cast<int>(seed % 3);  // every seat count, the rest drawn
+    const int humans = pick(2, seats);
+    for (int i = 0; i < humans; ++i) d.humans.push_back(std::string(1, static_cast<char>('A' + i)));
+    d.bots = seats - humans;
+    d.mode = static_cast<MyGameMode>((seed / 3) % 3);
+    d.serviceDice = seed % 2 == 0;
+    if (pick(0, 3) == 0) d.leaverAt = pick(10, 120);
+    return d;
+}
+
+struct Played {
+    std::string fault;
+    // Each device's boards after every move, and its finishing order.
+    std::map<std::string, std::vector<std::string>> boards;
+    std::map<std::string, std::vector<std::string>> finished;
+    std::map<std::string, MatchRecord> kept;  // read back from each device's data folder
+};
+
+std::vector<std::string> finishingOrder(GameGUIController& g) {
+    std::vector<std::string> out;
+    for (const auto& p : g.playersFinished) out.push_back(p->id);
+    return out;
+}
+
+// Plays the match to its end: after 600 s the humans still playing leave one after the other until
+// one is left, who then plays out the bots or wins by default, so every match ends and is kept by
+// some device.
+Played playOne(uint64_t seed, const Draw& draw) {
+    MatchOptions o;
+    o.humans = draw.humans;
+    o.bots = draw.bots;
+    o.mode = draw.mode;
+    o.type = draw.humans.size() + draw.bots == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+    o.stake = 100;
+    o.seed = seed;
+    o.serviceDice = draw.serviceDice;
+    MatchCluster m(o);
+    Played out;
+    // Watched afresh, so that the first board (before any move) is recorded too.
+    m.watcher = BoardWatcher();
+    m.watcher.onNewBoard = [&](platform::Device& d) { out.boards[d.name()].push_back(boardText(d)); };
+    std::mt19937_64 rng(seed);
+    std::vector<double> idleUntil(m.players.size(), 0);
+    auto allDone = [&] {
+        for (platform::Device* d : m.devices)
+            if (!MatchCluster::gui(*d).FinishWindowActive) return false;
+        return true;
+    };
+    double t = 0;
+    while (!allDone() && t < 4000) {
+        const bool leaverDue = draw.leaverAt >= 0 && t >= draw.leaverAt && m.devices.size() == draw.humans.size();
+        if ((leaverDue || t >= 600) && m.devices.size() > 1) {
+            platform::Device* leaver = m.devices.back();
+            if (!MatchCluster::gui(*leaver).FinishWindowActive) m.leave(*leaver);
+        }
+        for (std::size_t i = 0; i < m.players.size(); ++i) {
+            if (idleUntil.size() < m.players.size()) idleUntil.resize(m.players.size(), 0);
+            if (t >= idleUntil[i] && std::uniform_int_distribution<int>(0, 150)(rng) == 0) idleUntil[i] = t + 25;
+            m.players[i].idle = t < idleUntil[i];
+        }
+        m.play(1);
+        t += 1;
+        if (!m.watcher.firstMismatch().empty()) {
+            out.fault = "the devices disagree: " + m.watcher.firstMismatch();
+            return out;
+        }
+    }
+    if (!allDone()) {
+        out.fault = "the match did not end";
+        return out;
+    }
+    // The reveal of the dice comes once the service sees the match over.
+    m.runSeconds(3);
+    for (platform::Device* d : m.devices) {
+        out.finished[d->name()] = finishingOrder(MatchCluster::gui(*d));
+        const auto& kept = MatchRecorder::of(*d).lastKept();
+        if (!kept) {
+            out.fault = d->name() + " kept no replay";
+            return out;
+        }
+        std::string error;
+        MatchRecord read;
+        if (!ReplayStore(d->services().dataFolder()).load(kept->matchId, read, error)) {
+            out.fault = d->name() + ": " + error;
+            return out;
+        }
+        if (draw.serviceDice && read.revealedSeed.empty()) {
+            out.fault = d->name() + " kept the match without the dice's reveal";
+            return out;
+        }
+        out.kept[d->name()] = std::move(read);
+    }
+    return out;
+}
+
+struct Replayed {
+    std::vector<std::string> boards;
+    std::vector<std::string> finished;
+    std::string diceLine;  // the replay's controls
+    std::string verdict;   // the finish window's, once the reveal is played
+    bool ended = false;
+    std::size_t sent = 0;
+};
+
+// Plays a kept match on a device of its own, with no online services at all.
+Replayed replay(const MatchRecord& record) {
+    app::headless::ClusterConfig config;
+    config.onlineServices = false;
+    config.seed = 99;  // another device, drawing other numbers than the ones that played
+    app::headless::Cluster cluster(config);
+    platform::Device& d = cluster.device("R");
+    Replayed out;
+    std::string error;
+    {
+        platform::DeviceScope scope(d);
+        if (!MatchReplay::of(d).start(d, record, MatchReplay::Exit::Menu, error)) {
+            ADD_FAILURE() << error;
+            return out;
+        }
+    }
+    BoardWatcher watcher;
+    watcher.onNewBoard = [&](platform::Device& dev) { out.boards.push_back(boardText(dev)); };
+    const double length = record.events.empty() ? 0 : static_cast<double>(record.events.back().atMs) / 1000;
+    for (int i = app::headless::framesFor(length + 60); i > 0; --i) {
+        cluster.step();
+        watcher.observe({&d});
+        auto* controls = d.scenes().findObjectOfType<ReplayController>(true);
+        auto* gui = d.scenes().findObjectOfType<GameGUIController>(true);
+        if (controls && gui && controls->done() && gui->FinishWindowActive && boardAtRest(d)) {
+            out.ended = true;
+            break;
+        }
+    }
+    cluster.runSeconds(1);
+    watcher.observe({&d});
+    if (auto* gui = d.scenes().findObjectOfType<GameGUIController>(true)) out.finished = finishingOrder(*gui);
+    if (auto* controls = d.scenes().findObjectOfType<ReplayController>(true)) out.diceLine = controls->diceLine();
+    out.verdict = MatchDice::of(d).verdict(d);
+    if (ReplayRoom* room = MatchReplay::of(d).room()) out.sent = room->sentCount();
+    return out;
+}
+
+std::string firstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    for (std::size_t k = 0; k < want.size() && k < got.size(); ++k)
+        if (want[k] != got[k])
+            return "board " + std::to_string(k) + ":\n  match:  " + want[k] + "\n  replay: " + got[k];
+    if (want.size() != got.size())
+        return "the match showed " + std::to_string(want.size()) + " boards, the replay " + std::to_string(got.size());
+    return {};
+}
+
+// Faults targeted: an event missing from the kept match or kept out of order (a move, a turn end, a
+// departure, a finish), a time kept wrong (a bot's turn played against another board), the local
+// player's own events applied otherwise in a replay than its device applied them (its own turn
+// played, its time-out or its finish counted twice), a kept file that does not read back as kept,
+// a seat coloured or numbered otherwise, the dice of a replay checked against other seeds.
+TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
+    int matches = 0, replays = 0, boards = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        const Draw draw = drawMatch(seed);
+        SCOPED_TRACE(draw.describe(seed));
+        const Played played = playOne(seed, draw);
+        ASSERT_EQ(played.fault, "");
+        ++matches;
+        for (const auto& [device, record] : played.kept) {
+            SCOPED_TRACE("the replay kept by " + device);
+            const Replayed r = replay(record);
+            EXPECT_TRUE(r.ended) << "the replay did not reach the match's end";
+            EXPECT_EQ(firstDifference(played.boards.at(device), r.boards), "");
+            // Every other device saw the same boards, as far as it got.
+            for (const auto& [other, seen] : played.boards) {
+                const std::vector<std::string> prefix(r.boards.begin(),
+                                                      r.boards.begin() + std::min(r.boards.size(), seen.size()));
+                const std::vector<std::string> theirs(seen.begin(), seen.begin() + prefix.size());
+                EXPECT_EQ(firstDifference(theirs, prefix), "") << "against " << other;
+            }
+            EXPECT_EQ(r.finished, played.finished.at(device));
+            if (draw.serviceDice) {
+                EXPECT_EQ(r.diceLine.rfind("Dice verified \u00b7 ", 0), 0u) << r.diceLine;
+                EXPECT_EQ(r.verdict, "Dice verified");
+            } else {
+                EXPECT_EQ(r.diceLine, "Dice thrown on the players' phones");
+            }
+            ++replays;
+            boards += static_cast<int>(r.boards.size());
+        }
+    }
+    std::printf("replays: %d matches, %d replays, %d boards compared\n", matches, replays, boards);
+}
+
+}  // namespace
+}  // namespace match_multi
