@@ -6,7 +6,7 @@
 namespace wire {
 
 bool isKnownKind(uint8_t k) {
-    return (k >= 1 && k <= 7) || k == 16 || k == 17 || (k >= 32 && k <= 44) || k == 48 || k == 49 ||
+    return (k >= 1 && k <= 7) || k == 16 || k == 17 || (k >= 32 && k <= 45) || k == 48 || k == 49 ||
            (k >= 64 && k <= 72) || k == 80 || k == 81;
 }
 

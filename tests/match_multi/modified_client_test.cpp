@@ -107,19 +107,10 @@ public:
         protocol::send(*platform::onlineServices(d_).rooms, message);
         services::net::linkOf(d_)->flush();
     }
-    // Reads the forger's connection in real time, without stepping any device, until `done`: the
-    // service's answer arrives however loaded the machine is, while no countdown moves on.
+    // The service's answers arrive however loaded the machine is, while no countdown moves on.
     template <class F>
-    bool pollUntil(F done, double maxSeconds = 30) {
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(maxSeconds));
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            platform::DeviceScope scope(d_);
-            services::net::linkOf(d_)->poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    bool pollUntil(F done) {
+        return m_.pollLinksUntil(done, 30);
     }
 
 private:
@@ -185,7 +176,9 @@ const std::vector<Forgery>& forgeries() {
 // referee out of step with the devices, so that the honest rest of the match is refused or ends
 // on other boards.
 TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
-    ServerProcess server;
+    // The devices play a hundred times faster than people: the events a second one person needs
+    // would drop theirs.
+    ServerProcess server({"--event-rate", "0"});
     ASSERT_EQ(server.error(), "");
     MatchOptions o;
     o.humans = {"F", "H", "K"};
@@ -194,19 +187,29 @@ TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
     o.mode = MyGameMode::Classic;
     o.seed = 31;
     o.server = server.address();
-    o.realSecondsPerFrame = 0.001;
+    // Signing in and seating take real time on the server: the devices' clock waits for it then.
+    // In the match only the die waits for the service; everything else may run ahead of it.
+    o.realSecondsPerFrame = 0.005;
+    o.awaitDrawnThrows = true;
     MatchCluster m(o);
+    m.setRealSecondsPerFrame(0);
     Forger forger(m, m.dev("F"));
     const std::vector<platform::Device*> honest{&m.dev("H"), &m.dev("K")};
     const std::string room = platform::onlineServices(forger.device()).rooms->currentRoom()->name;
 
+    // Every device shows the same settled match: nothing honest is still on its way to anyone.
+    auto settled = [&] {
+        const std::string first = shown(*m.devices.front());
+        return std::all_of(m.devices.begin(), m.devices.end(),
+                           [&](platform::Device* d) { return boardAtRest(*d) && shown(*d) == first; });
+    };
     auto dueNow = [&](When when) {
         platform::Device& d = forger.device();
         if (MatchDice::of(d).throws().empty() || MatchDice::of(d).awaitingDraw()) return false;
         platform::Device* onTurn = m.deviceOnTurn();
         switch (when) {
             case When::ForgerMayThrow:
-                return onTurn == &d && touchable(d.scenes().find("PlayersDices0"));
+                return onTurn == &d && touchable(d.scenes().find("PlayersDices0")) && settled();
             case When::ForgerMayMove: {
                 if (onTurn != &d || forger.lastThrow() == 6) return false;
                 bool offered = false, inYard = false;
@@ -214,11 +217,11 @@ TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
                     offered |= touchable(GameManager::of(d).playerObjects[forger.index()]->pawns[k]);
                     inYard |= forger.pawn(k).inYard();
                 }
-                return offered && inYard;
+                return offered && inYard && settled();
             }
             case When::OtherMayThrow:
                 return onTurn && onTurn != &d && touchable(onTurn->scenes().find("PlayersDices0")) &&
-                       forger.onTurnIndex() == m.playerIndexOf(onTurn->name());
+                       forger.onTurnIndex() == m.playerIndexOf(onTurn->name()) && settled();
         }
         return false;
     };
@@ -240,13 +243,7 @@ TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
                                               " in room " + room + ": "))
                 << server.log();
             // Anything relayed in error would be on its way by now: let the honest devices take it in.
-            for (int k = 0; k < 10; ++k) {
-                for (platform::Device* h : honest) {
-                    platform::DeviceScope scope(*h);
-                    services::net::linkOf(*h)->poll();
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            m.pollLinksUntil([] { return false; }, 0.02);
             m.runSeconds(0.5);
             for (std::size_t h = 0; h < honest.size(); ++h) {
                 EXPECT_EQ(shown(*honest[h]), before[h]) << honest[h]->name() << " took in the forgery";
@@ -267,7 +264,12 @@ TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
     EXPECT_EQ(m.watcher.firstMismatch(), "");
     EXPECT_GT(m.watcher.movesCompared(), 20);
     // Every refused throw was taken back: the service's reveal fits the throws every device saw.
-    ASSERT_TRUE(m.runUntil([&] { return MatchDice::of(*honest[0]).revealed(); }, 30));
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!MatchDice::of(*honest[0]).revealed() && Clock::now() < until) {
+        m.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(MatchDice::of(*honest[0]).revealed());
     for (platform::Device* d : m.devices) EXPECT_EQ(MatchDice::of(*d).verdict(*d), "Dice verified") << d->name();
     EXPECT_EQ(server.stop(), 0);
 }

@@ -95,7 +95,8 @@ ServerProcess::~ServerProcess() {
 std::string ServerProcess::log() const { return readAll(logFile_); }
 
 bool ServerProcess::waitForLogLine(const std::string& text, double maxSeconds) const {
-    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
+    const auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
     for (;;) {
         std::istringstream lines(log());
         for (std::string line; std::getline(lines, line);)

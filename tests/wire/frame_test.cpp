@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,10 +93,12 @@ TEST(WireFrame, CapsAreInclusive) {
               DecodeStatus::NeedMore);
 }
 
-TEST(WireFrame, EveryKnownKindHasANameAndOnlySessionFramesAreUnsequenced) {
+// A kind added to the protocol but not to the decoder would cut every session that sends it.
+TEST(WireFrame, AKindIsKnownExactlyWhenItHasANameAndOnlySessionFramesAreUnsequenced) {
     for (int k = 0; k < 256; ++k) {
-        if (!wire::isKnownKind(static_cast<uint8_t>(k))) continue;
         const auto kind = static_cast<Kind>(k);
+        EXPECT_EQ(wire::isKnownKind(static_cast<uint8_t>(k)), std::string(wire::kindName(kind)) != "Unknown") << k;
+        if (!wire::isKnownKind(static_cast<uint8_t>(k))) continue;
         EXPECT_STRNE(wire::kindName(kind), "Unknown") << k;
         EXPECT_EQ(wire::isSequenced(kind), k >= 16) << k;
     }
