@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "rules/match_codes.h"
 #include "services/wire/backend_messages.h"
 #include "services/wire/frame.h"
 #include "services/wire/room_messages.h"
@@ -218,7 +219,8 @@ private:
         send(f);
     }
 
-    std::string roomName() const { return "load-" + std::to_string(room_); }
+    // Its own in every load tool: several of them may load the nodes of one cluster, which share the names.
+    std::string roomName() const { return "load-" + std::to_string(::getpid()) + "-" + std::to_string(room_); }
 
     void read() {
         auto got = [this](std::error_code ec, std::size_t n) {
@@ -365,6 +367,8 @@ private:
     void onEvent(std::span<const uint8_t> payload) {
         const auto n = wire::readRoomNotice(wire::Kind::RoomEventNotice, payload);
         if (!n) return fail("malformed event");
+        // The service's own notes (a player away or back, a turn passed) are not the players' events.
+        if (n->event.senderActor == rules::codes::ServiceActor) return;
         const auto* text = std::get_if<std::string>(&n->event.content);
         if (!text) return fail("event without text");
         int seat = 0, seq = 0;

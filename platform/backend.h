@@ -21,6 +21,23 @@ struct LoginResult {
     ServiceStatus status;
     std::string playFabId;      // the account's backend id (stable, never reused)
     bool newlyCreated = false;  // the account was created by this call
+    int dailyReward = 0;        // coins this sign-in paid as the first of its day (0: none)
+};
+
+// The coin transactions a client may ask for. The service fixes each one's amount from its own
+// table and refuses what does not fit (too few coins, a pack owned already, a wrong code); every
+// other change of the balance (stakes, prizes, rewards for links, invitations and the day's first
+// sign-in) is the service's own.
+enum class CoinTransaction { VideoReward = 1, ShareReward, HiddenCode, ChatPack, EmojiPack };
+struct CoinRequest {
+    CoinTransaction kind = CoinTransaction::VideoReward;
+    int item = 0;      // ChatPack, EmojiPack: the pack's index
+    std::string code;  // HiddenCode: the code as the player typed it
+};
+struct CoinResult {
+    ServiceStatus status;
+    int amount = 0;    // what the balance changed by (negative: a charge)
+    UserData changed;  // the record's keys as the transaction left them ("Coins"; "Chats"/"Emoji" for a pack)
 };
 
 struct UserDataResult {
@@ -105,6 +122,10 @@ public:
     // Either every key is stored or none is. An empty value deletes nothing: it stores "".
     virtual void updateUserData(const UserData& changed, UserDataPermission permission,
                                 std::function<void(const ServiceStatus&)> done) = 0;
+
+    // Applies one coin transaction to the signed-in account's balance. A client may not write its
+    // "Coins" with updateUserData (NotAllowed): this is the way it asks for a change.
+    virtual void coinTransaction(const CoinRequest& request, std::function<void(const CoinResult&)> done) = 0;
 
     // Friends of the signed-in account. Adding is one-way (each side adds the other, as the game
     // does); AlreadyExists when already a friend, AccountNotFound for an unknown id, InvalidInput

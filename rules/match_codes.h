@@ -29,6 +29,14 @@ inline constexpr uint8_t EventRefused = 184;
 // "mode;diagonal;id,id,..." (the mode's number, 1 when two players sit across the board, the sorted
 // player list); relayed to the others, who ignore it.
 inline constexpr uint8_t MatchTerms = 185;
+// The service settled coins of the receiving device's player: text
+// "kind;amount;balance;place;refusal" (kind "stake", "prize" or "refund"; amount the change of the
+// balance, balance what it is now; place for a prize, else 0; refusal empty unless it was refused).
+inline constexpr uint8_t CoinsSettled = 186;
+// A device tells the service the place its player finished in, right after its FinishedGame:
+// integer; not relayed. The service reads it only where it could not see the place itself (the bots'
+// finishes after a departure), and only within the places the match still allows.
+inline constexpr uint8_t FinishPlace = 187;
 
 // A player away and back, from the service to the room: text, the player's id. A player is away
 // from the moment its connection falls silent or its app goes to the background.

@@ -70,6 +70,12 @@ int MatchReferee::activeCount() const {
     return n;
 }
 
+int MatchReferee::botsPlaying() const {
+    int n = 0;
+    for (int i = 0; i < players(); ++i) n += active(i) && seats_[i].bot ? 1 : 0;
+    return n;
+}
+
 online::MoveContext MatchReferee::context(int player) const {
     return {terms_.mode != RuleMode::Classic, seats_[player].canEnterHome};
 }

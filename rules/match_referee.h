@@ -44,6 +44,8 @@ public:
     bool over() const { return over_; }
     int current() const { return current_; }
     bool boardChecked() const { return boardChecked_; }
+    // Bot seats neither finished nor gone.
+    int botsPlaying() const;
     int players() const { return static_cast<int>(terms_.ids.size()); }
     int indexOf(const std::string& id) const;
     const std::string& idOf(int index) const { return terms_.ids.at(static_cast<std::size_t>(index)); }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Serves the browser build (scripts/web serve): the right MIME types, gzip for whoever accepts it,
-and the addresses to open on a phone of the same network.
-Usage: web_serve.py FOLDER PORT"""
+and the addresses to open on a phone of the same network; over HTTPS when given a certificate and
+its key (a phone's browser offers the share sheet, the clipboard and the sealed secrets key only to
+a page from https://, or from this computer's own localhost).
+Usage: web_serve.py FOLDER PORT [CERT KEY]"""
 import gzip
 import http.server
 import os
 import socket
+import ssl
 import sys
 from functools import partial
 
@@ -61,6 +64,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(fmt, *args)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A plain http:// request to the https:// port, or a client gone mid-handshake: one line.
+        e = sys.exc_info()[1]
+        if isinstance(e, (ssl.SSLError, ConnectionError)):
+            if os.environ.get("LUDO_WEB_QUIET") != "1":
+                print(f"{client_address[0]}: {e}", file=sys.stderr, flush=True)
+            return
+        super().handle_error(request, client_address)
+
+
 def lan_addresses():
     found = []
     try:
@@ -73,14 +87,28 @@ def lan_addresses():
 
 
 def main():
+    if len(sys.argv) not in (3, 5):
+        sys.exit("usage: web_serve.py FOLDER PORT [CERT KEY]")
     folder, port = sys.argv[1], int(sys.argv[2])
-    server = http.server.ThreadingHTTPServer(("", port), partial(Handler, directory=folder))
+    server = Server(("", port), partial(Handler, directory=folder))
+    scheme = "http"
+    if len(sys.argv) == 5:
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.minimum_version = ssl.TLSVersion.TLSv1_2
+        try:
+            tls.load_cert_chain(sys.argv[3], sys.argv[4])
+        except (OSError, ssl.SSLError) as e:
+            sys.exit(f"web_serve.py: the certificate {sys.argv[3]} and key {sys.argv[4]} cannot be used: {e}")
+        # The handshake runs in each request's own thread: a slow client does not hold up the others.
+        server.socket = tls.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+        scheme = "https"
     port = server.server_address[1]
     print(f"Serving {folder} on port {port}.", flush=True)
-    print(f"  On this computer: http://localhost:{port}/", flush=True)
+    print(f"  On this computer: {scheme}://localhost:{port}/", flush=True)
     for a in lan_addresses():
-        print(f"  On a phone of the same network: http://{a}:{port}/", flush=True)
-    print("  Add ?server=ws://HOST:PORT to play online through a ludo-server.", flush=True)
+        print(f"  On a phone of the same network: {scheme}://{a}:{port}/", flush=True)
+    ws = "wss" if scheme == "https" else "ws"
+    print(f"  Add ?server={ws}://HOST:PORT to play online through a ludo-server.", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -39,7 +39,10 @@ struct ConnectionLimits {
     double peerTimeoutSeconds = 8.0;  // silence for this long closes
     double helloTimeoutSeconds = 10;  // from accept to a Hello (the handshake included)
     double frameTimeoutSeconds = 60;  // from a frame's first byte to its last
-    std::size_t framesPerTurn = 64;   // handled in one turn of the loop before others get theirs
+    // Handled in one turn of the loop before others get theirs: about one 64 KiB read of small
+    // frames. Fewer cut a read into many turns, each with its own write to every receiver (64 cost
+    // a flood a sixth of its deliveries per CPU second, over TLS a fifth).
+    std::size_t framesPerTurn = 1024;
 };
 
 // Buffers every connection of one loop borrows while it reads or writes (none keeps them), and the

@@ -29,6 +29,7 @@ void fillLogin(wire::BackendReply& reply, const services::BackendService::Sessio
     reply.status = session.result.status;
     reply.playFabId = session.result.playFabId;
     reply.newlyCreated = session.result.newlyCreated;
+    reply.amount = session.result.dailyReward;
     reply.ticket = session.ticket;
 }
 
@@ -215,6 +216,16 @@ struct Dispatch::Answerer {
         auto r = b().getRoomServiceToken(ticket, m.appId);
         reply.status = r.status;
         reply.token = std::move(r.token);
+    }
+    void operator()(const msg::CoinTransaction& m) {
+        platform::CoinRequest request;
+        request.kind = static_cast<platform::CoinTransaction>(m.kind);
+        request.item = m.item;
+        request.code = m.code;
+        auto r = b().coinTransaction(ticket, request);
+        reply.status = r.status;
+        reply.amount = r.amount;
+        reply.data = std::move(r.changed);
     }
     void operator()(const msg::CreateSocialIdentity& m) {
         // Always a new identity: a client holds tokens only for the identities it was issued.

@@ -21,6 +21,7 @@
 #include "server/address_guards.h"
 #include "server/burst_log.h"
 #include "server/cluster/cluster_node.h"
+#include "server/cluster_chat.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
 #include "server/listener.h"
@@ -100,6 +101,11 @@ struct ServerLoop : ConnectionHost {
 
     double heartbeatSeconds() const;
     void log(const std::string& line) override;
+    // Backend work of this loop's rooms (a match's coins), in order per key.
+    void settleLater(const std::string& key, std::function<void()> work, std::function<void()> done) {
+        if (!store.submit(key, std::move(work), std::move(done)))
+            log("a match's coins were not settled: too many settlements of " + key + " at once");
+    }
 
     void accepted(tcp::socket socket, std::string address, std::unique_ptr<ByteTransport> transport);
     bool handleHello(Connection& c, std::span<const uint8_t> payload);
@@ -153,6 +159,7 @@ struct Server::Impl {
     std::unique_ptr<SharedChat> chat;
     std::unique_ptr<AddressGuards> guards;
     std::unique_ptr<cluster::ClusterNode> node;  // null: not in a cluster
+    std::unique_ptr<ClusterChat> clusterChat;    // with the node
     std::unique_ptr<OffLoopWork> passwords;
     std::unique_ptr<OffLoopWork> storeWorkers;
     std::unique_ptr<asio::ssl::context> tls;  // null: plain TCP
@@ -167,6 +174,8 @@ struct Server::Impl {
     Impl(asio::io_context& io_, ServerConfig c) : io(io_), config(std::move(c)) {}
     ~Impl() {
         *alive = false;
+        // The inbox stops first: nothing from other nodes comes in while the loops go.
+        if (clusterChat) clusterChat->stopListening();
         for (auto& t : others) t->io.stop();
         for (auto& t : others)
             if (t->thread.joinable()) t->thread.join();
@@ -305,6 +314,14 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
         room.scope = t->scope;
         room.backgroundTimeout = t->backgroundTimeout;
         a = sessions->takeUp(*hello, {t->clientFrames, t->account, room}, c.address(), heartbeatMs);
+        if (a.session && t->chatConnected) {
+            // Its chat connection stayed on the other node: the client connects it here again.
+            services::ChatNotice n;
+            n.kind = services::ChatNoticeKind::Disconnected;
+            n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable,
+                                                        "The chat moved with your game to another server.");
+            a.session->deliver(std::move(n));
+        }
     } else {
         a = sessions->hello(*hello, c.address(), heartbeatMs);
     }
@@ -668,6 +685,8 @@ void ServerLoop::redirect(Connection& c, Session& s, const std::string& node, co
     t.userId = room->userId;
     t.scope = room->scope;
     t.backgroundTimeout = room->backgroundTimeout;
+    t.chatConnected =
+        !server.chat->use([&](services::ChatService& chat) { return chat.userOf(s.chatConnection); }).empty();
     t.expiresMs = wallClockMs() + 30000;
     wire::Redirect r;
     r.host = address.substr(0, colon);
@@ -769,7 +788,13 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
     : server(srv),
       index(i),
       io(io_),
-      ownRooms(i == 0 ? nullptr : srv.hub->newRoomService()),
+      // A match's coins are backend work: on the store worker, like every other store call, and its
+      // answer back on the loop of the room.
+      ownRooms(i == 0 ? nullptr
+                      : srv.hub->newRoomService(
+                            [this](const std::string& key, std::function<void()> work, std::function<void()> done) {
+                                settleLater(key, std::move(work), std::move(done));
+                            })),
       rooms(i == 0 ? srv.hub->rooms() : *ownRooms),
       passwordsHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.passwords, io_)),
       storeHere(i == 0 ? nullptr : std::make_unique<OffLoopWork>(*srv.storeWorkers, io_)),
@@ -881,6 +906,10 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         });
     };
     hub.drawDice = m->config.drawDice;
+    // The first loop's rooms are the hub's: their coins go to that loop's store worker (ServerLoop).
+    hub.backendWork = [m](const std::string& key, std::function<void()> work, std::function<void()> done) {
+        m->first->settleLater(key, std::move(work), std::move(done));
+    };
     hub.signingKeyHex = m->config.signingKeyHex;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
@@ -915,6 +944,8 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
                                                          std::chrono::seconds(std::max(1, m->config.clusterTtlSeconds)),
                                                          m->config.clusterPrefix, *key, log);
         m->log("node " + self.id + " of the cluster at " + redis.describe());
+        m->clusterChat = std::make_unique<ClusterChat>(*m->node, redis, *m->chat, io);
+        m->hub->chat().setRemote(m->clusterChat.get());
     }
     m->passwords =
         std::make_unique<OffLoopWork>(io, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks);

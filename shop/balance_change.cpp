@@ -1,14 +1,10 @@
-// The balance change: one write at a time per device, each from the balance the one before left.
+// The balance change: one coin transaction at a time per device, the service's answer kept locally.
 #include "shop/balance_change.h"
 
-#include <algorithm>
-#include <climits>
 #include <deque>
 
-#include "online/lobby/decimal_text.h"
 #include "online/lobby/game_manager.h"
 #include "online/lobby/my_player_data.h"
-#include "online/lobby/record_arithmetic.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -17,14 +13,14 @@ namespace shop {
 namespace {
 
 struct Change {
-    int delta;
-    std::function<platform::UserData(const platform::UserData&)> alsoChanged;
+    platform::CoinRequest request;
+    int cost;
     std::function<void(BalanceResult, const std::string&)> done;
 };
 
 struct BalanceQueue {
     std::deque<Change> waiting;
-    bool writing = false;
+    bool asking = false;
 };
 
 void finish(const Change& c, BalanceResult r, const std::string& why) {
@@ -33,12 +29,11 @@ void finish(const Change& c, BalanceResult r, const std::string& why) {
 
 void next(platform::Device& device) {
     BalanceQueue& q = device.global<BalanceQueue>();
-    while (!q.writing && !q.waiting.empty()) {
+    while (!q.asking && !q.waiting.empty()) {
         Change c = std::move(q.waiting.front());
         q.waiting.pop_front();
         MyPlayerData& record = GameManager::of(device).myPlayerData;
-        const long long balance = record.GetCoins();
-        if (c.delta < 0 && balance + c.delta < 0) {
+        if (c.cost > 0 && record.GetCoins() < c.cost) {
             finish(c, BalanceResult::TooFewCoins, "");
             continue;
         }
@@ -47,41 +42,38 @@ void next(platform::Device& device) {
             finish(c, BalanceResult::Failed, "you are not signed in");
             continue;
         }
-        platform::UserData changed = c.alsoChanged ? c.alsoChanged(*record.data) : platform::UserData{};
-        changed[MyPlayerData::CoinsKey] = lobby::formatInt(lobby::recordSum(record.GetCoins(), c.delta));
-        q.writing = true;
-        backend->updateUserData(changed, platform::UserDataPermission::Public,
-                                [&device, changed, c = std::move(c)](const platform::ServiceStatus& status) {
-                                    device.global<BalanceQueue>().writing = false;
-                                    if (!status.ok()) {
-                                        platform::debugLog(std::string("UpdateUserData error: ") +
-                                                           platform::serviceErrorName(status.code) + ": " +
-                                                           status.message);
-                                        finish(c, BalanceResult::Failed, status.message);
-                                    } else {
-                                        platform::debugLog("UpdateUserData success");
-                                        MyPlayerData& mine = GameManager::of(device).myPlayerData;
-                                        if (mine.data)
-                                            for (const auto& [key, value] : changed) (*mine.data)[key] = value;
-                                        finish(c, BalanceResult::Changed, "");
-                                    }
-                                    next(device);
-                                });
+        q.asking = true;
+        const platform::CoinRequest request = c.request;
+        backend->coinTransaction(request, [&device, c = std::move(c)](const platform::CoinResult& r) {
+            device.global<BalanceQueue>().asking = false;
+            MyPlayerData& mine = GameManager::of(device).myPlayerData;
+            if (mine.data)
+                for (const auto& [key, value] : r.changed) (*mine.data)[key] = value;
+            if (r.status.ok()) {
+                platform::debugLog("Coin transaction: " + std::to_string(r.amount));
+                finish(c, BalanceResult::Changed, "");
+            } else {
+                platform::debugLog(std::string("Coin transaction error: ") + platform::serviceErrorName(r.status.code) +
+                                   ": " + r.status.message);
+                const bool tooFew = r.status.code == platform::ServiceErrorCode::NotAllowed && c.cost > 0;
+                finish(c, tooFew ? BalanceResult::TooFewCoins : BalanceResult::Failed, r.status.message);
+            }
+            next(device);
+        });
     }
 }
 
 }  // namespace
 
-void changeBalance(platform::Device& device, int delta,
-                   std::function<platform::UserData(const platform::UserData& record)> alsoChanged,
+void changeBalance(platform::Device& device, platform::CoinRequest request, int cost,
                    std::function<void(BalanceResult, const std::string&)> done) {
-    device.global<BalanceQueue>().waiting.push_back({delta, std::move(alsoChanged), std::move(done)});
+    device.global<BalanceQueue>().waiting.push_back({std::move(request), cost, std::move(done)});
     next(device);
 }
 
 bool balanceChangePending(platform::Device& device) {
     const BalanceQueue& q = device.global<BalanceQueue>();
-    return q.writing || !q.waiting.empty();
+    return q.asking || !q.waiting.empty();
 }
 
 }  // namespace shop

@@ -1,4 +1,5 @@
-// Changing the player's coin balance as one read-modify-write of the record, for purchases and rewards.
+// Changing the player's coin balance: one coin transaction of the backend at a time per device, for
+// purchases and rewards. The service fixes the amount and applies it; the device shows what it did.
 #pragma once
 
 #include <functional>
@@ -14,15 +15,12 @@ namespace shop {
 
 enum class BalanceResult { Changed, TooFewCoins, Failed };
 
-// Adds `delta` coins (negative: a charge) to the balance and writes `alsoChanged` with it, in one write
-// of the player's record, so neither lands without the other. The local copy of the record changes
-// only once the backend has stored the write. Changes of one device wait for each other and each is
-// applied to the balance as the one before left it, so two quick changes never both start from the same
-// balance. `alsoChanged` is made from the record as it stands at that moment (it may be empty). A
-// charge larger than the balance answers TooFewCoins and writes nothing. `done` runs once, on the main
-// thread; `why` says what failed.
-void changeBalance(platform::Device& device, int delta,
-                   std::function<platform::UserData(const platform::UserData& record)> alsoChanged,
+// Asks the backend for `request`; `cost` (0 for a reward) is what the device expects it to charge, so
+// that a charge the balance plainly cannot meet answers TooFewCoins without asking. The local copy of
+// the record takes the keys the service changed once it answers (also the balance it reports with a
+// refusal for too few coins). Changes of one device wait for each other. `done` runs once, on the
+// main thread; `why` says what failed.
+void changeBalance(platform::Device& device, platform::CoinRequest request, int cost,
                    std::function<void(BalanceResult result, const std::string& why)> done);
 
 // Whether a change of this device is waiting for the backend.

@@ -23,11 +23,10 @@ bool owns(const std::string& recordText, int k) {
 
 void purchasePack(platform::Device& device, const std::string& key, int k, int price,
                   std::function<void(PurchaseResult, const std::string&)> done) {
-    auto appendPack = [key, k](const platform::UserData& record) {
-        const auto it = record.find(key);
-        return platform::UserData{{key, (it == record.end() ? "" : it->second) + ";" + packMark(k)}};
-    };
-    changeBalance(device, -price, appendPack, [done = std::move(done)](BalanceResult r, const std::string& why) {
+    platform::CoinRequest request;
+    request.kind = key == "Emoji" ? platform::CoinTransaction::EmojiPack : platform::CoinTransaction::ChatPack;
+    request.item = k;
+    changeBalance(device, request, price, [done = std::move(done)](BalanceResult r, const std::string& why) {
         if (!done) return;
         switch (r) {
             case BalanceResult::Changed:

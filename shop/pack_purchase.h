@@ -1,5 +1,5 @@
 // Buying a chat or emoji pack: the price label, the record text of bought packs, and the purchase
-// itself as one write of the player's record.
+// itself as one coin transaction.
 #pragma once
 
 #include <functional>
@@ -20,9 +20,10 @@ bool owns(const std::string& recordText, int k);
 
 enum class PurchaseResult { Bought, TooFewCoins, Failed };
 
-// Charges `price` and appends card `k` to the record text under `key` ("Chats" or "Emoji") in one
-// balance change (shop/balance_change.h), so the pack never comes without its charge nor the charge
-// without the pack. `done` runs once, on the main thread; `why` says what failed.
+// Buys card `k` of the "Chats" or "Emoji" packs (`key`) as one coin transaction of the service
+// (shop/balance_change.h), which charges the pack's price and appends the card to the record text in
+// one step, so the pack never comes without its charge nor the charge without the pack. `price` is
+// what the card shows. `done` runs once, on the main thread; `why` says what failed.
 void purchasePack(platform::Device& device, const std::string& key, int k, int price,
                   std::function<void(PurchaseResult result, const std::string& why)> done);
 

@@ -19,6 +19,7 @@
 #include "platform/rooms.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "services/backend/backend_service.h"
 #include "services/hub/embedded_hub.h"
 #include "services/rooms/room_service.h"
 
@@ -116,6 +117,13 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
         done = false;
         platform::UserData record = PlayFabManager::initialAccountData(false);
         for (const auto& [key, value] : setup.record) record[key] = value;
+        // The balance is the service's: a fixture puts it there, as an operator would.
+        if (const auto coins = record.find(MyPlayerData::CoinsKey); coins != record.end()) {
+            services::EmbeddedHub* hub = cluster.session().hub();
+            if (!hub) return "a balance of the setup needs the embedded services";
+            hub->backend().setBalance(ids[i], services::coinsFromText(coins->second));
+            record.erase(coins);
+        }
         backend->updateUserData(record, platform::UserDataPermission::Public,
                                 [&](const platform::ServiceStatus&) { done = true; });
         pump(cluster, [&] { return done; });
@@ -158,7 +166,8 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     const std::string roomName = "match-" + std::to_string(cluster.frameCount());
     platform::RoomOptions options;
     options.maxPlayers = seats;
-    options.customProperties = {{"fp", fp}, {"bt", script}};
+    // The stake as a private room carries it, for the service to settle.
+    options.customProperties = {{"fp", fp}, {"bt", script}, {"pc", static_cast<int32_t>(setup.stake)}};
     services::EmbeddedHub* hub = cluster.session().hub();
     if (setup.serviceDice && !hub) return "dice=service needs the embedded services";
     const bool drewDice = hub && hub->rooms().drawsDice();

@@ -44,6 +44,7 @@ void signInGuest(Context& ctx, const std::string& name) {
                                         [&](const platform::LoginResult& r) {
                                             done = true;
                                             if (!r.status.ok()) error = r.status.message;
+                                            GameManager::of(d).dailyRewardCoins = r.dailyReward;
                                         });
     if (!pump(cluster, [&] { return done; }) || !error.empty()) ctx.fail("guest sign-in failed: " + error);
     const std::string id = services.backend->playFabId();

@@ -18,6 +18,7 @@
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
 #include "online/match/replay/match_replay.h"
+#include "online/match/replay/replay_controller.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/picture.h"
@@ -180,6 +181,11 @@ void buildGameScene(platform::Device& d) {
     for (int i = 0; i < 72; ++i) sgv.emoji.push_back(d.pictures().get("emoji_" + std::to_string(i)));
 
     kit::background(d);
+    // A kept match played again: its controller is the scene's first script, so that it hands the
+    // scene each kept event at the start of a frame, where the match's device heard it.
+    ReplayController* replay = nullptr;
+    if (MatchReplay::of(d).pending())
+        replay = &kit::object(d, "ReplayClock", nullptr, {0, 0, 0}, {0, 0}).add<ReplayController>();
 
     SceneObject& gs = kit::object(d, "GameSpecific", nullptr, centre, {br.w, br.h});
     auto& board = gs.add<LudoGameController>();
@@ -213,10 +219,10 @@ void buildGameScene(platform::Device& d) {
         return std::nullopt;
     };
     buildLeaveQuestion(d, gui);
-    // A kept match played again: the replay's room takes the device's before any script listens.
-    if (MatchReplay& replay = MatchReplay::of(d); replay.pending()) {
-        replay.enterScene(d);
-        buildReplayControls(d, gui, board);
+    // The replay's room takes the device's before any script listens.
+    if (replay) {
+        MatchReplay::of(d).enterScene(d);
+        buildReplayControls(d, *replay, gui, board);
     }
     extras::addOnlineThemeApplier(d);
     extras::addMatchBannerRemoval(d);

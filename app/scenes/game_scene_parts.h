@@ -14,6 +14,7 @@ class SceneObject;
 class GameGUIController;
 class LudoGameController;
 class LudoPathObjectController;
+class ReplayController;
 
 namespace app::match {
 
@@ -53,6 +54,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui);
 // The question asked before leaving a match; drawn over every other window.
 void buildLeaveQuestion(platform::Device& d, GameGUIController& gui);
 // A replay's badge, dice line and control bar (pause, progress, speeds), with its controller.
-void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameController& board);
+void buildReplayControls(platform::Device& d, ReplayController& replay, GameGUIController& gui,
+                         LudoGameController& board);
 
 }  // namespace app::match

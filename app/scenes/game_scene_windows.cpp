@@ -11,11 +11,13 @@
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/panel_kit.h"
+#include "app/scenes/result_window.h"
 #include "online/lobby/game_manager.h"
 #include "online/match/chat_window_controller.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/leave_match_question.h"
+#include "online/match/match_coins.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/play_again_button.h"
 #include "online/match/player_info_controller.h"
@@ -39,21 +41,6 @@ constexpr Vec3 kMid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
 constexpr Vec2 kWindowButton{340, 144};
 constexpr float kCloseButton = 144;
 
-// A full-screen dimming layer that swallows touches, with a card and a title ribbon on it.
-SceneObject& windowFrame(platform::Device& d, const std::string& name, SceneObject& parent, Vec3 at, Vec2 card,
-                         const std::string& title) {
-    platform::Image& dim =
-        kit::picture(d, name, &parent, kMid, {platform::kCanvasWidth, platform::kCanvasHeight}, art::kOverlayDim);
-    dim.raycastTarget = true;
-    SceneObject& o = dim.gameObject();
-    kit::picture(d, name + "Card", &o, at, card, art::kPanel);
-    const float top = at.y - card.y / 2;
-    kit::picture(d, name + "TitleBar", &o, {at.x, top + 10, 0}, {card.x * 0.62f, 110}, art::kTitleBar);
-    kit::label(d, name + "Title", &o, {at.x, top + 8, 0}, {card.x * 0.58f, 80}, title, 52, palette::kTextLight)
-        .outlineColor = Color::rgb(0x000000, 0.3f);
-    return o;
-}
-
 // The round close button at a card's top-right corner.
 void closeButton(platform::Device& d, const std::string& name, SceneObject& parent, Vec3 at, Vec2 card,
                  platform::Script& target, const char* op) {
@@ -70,7 +57,7 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
     gui.chatButtonText = chatButton.gameObject().get<platform::Text>();
     const Vec3 at{540, 960, 0};
     const Vec2 card{1010, 1560};
-    SceneObject& chatWin = windowFrame(d, "chatWindow", ui, at, card, "Quick chat");
+    SceneObject& chatWin = windowFrame(d, "chatWindow", &ui, at, card, "Quick chat");
     closeButton(d, "chatWindowClose", chatWin, at, card, gui, "ShowHideChatWindow");
     // The controller sits beside the window, not on it, so that it builds its buttons when the
     // scene starts rather than when the window first opens.
@@ -104,7 +91,7 @@ void buildChatWindow(platform::Device& d, GameGUIController& gui) {
 void buildPlayerInfoWindow(platform::Device& d, GameGUIController& gui) {
     const Vec3 at{540, 960, 0};
     const Vec2 card{900, 1260};
-    SceneObject& infoWin = windowFrame(d, "PlayerInfoWindow", gui.gameObject(), at, card, "Player");
+    SceneObject& infoWin = windowFrame(d, "PlayerInfoWindow", &gui.gameObject(), at, card, "Player");
     auto& info = infoWin.add<PlayerInfoController>();
     info.window = &infoWin;
     const float top = at.y - card.y / 2;
@@ -189,42 +176,28 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     SceneObject& finish = kit::object(d, "GameFinishWindow", &gui.gameObject(), kMid, {0, 0});
     auto& fw = finish.add<GameFinishWindowController>();
     const Vec3 at{540, 960, 0};
-    const Vec2 card{940, 1220};
-    SceneObject& win = windowFrame(d, "FinishWindow", finish, at, card, "Match over");
+    const Vec2 card{940, 1300};  // four rows, then the coins' and the dice's lines and the buttons
+    SceneObject& win = windowFrame(d, "FinishWindow", &finish, at, card, "Match over");
     fw.Window = &win;
     const float top = at.y - card.y / 2;
-    kit::picture(d, "FinishWindowTrophy", &win, {540, top + 200, 0}, {200, 200}, art::kTrophy);
+    kit::picture(d, "FinishWindowTrophy", &win, {540, top + kResultTrophyY, 0}, {200, 200}, art::kTrophy);
     for (int r = 0; r < 4; ++r) {
-        const float y = top + 400 + 160.0f * r;
+        const float y = top + kResultFirstRowY + kResultRowPitch * r;
         const std::string rs = std::to_string(r);
-        SceneObject& row =
-            kit::picture(d, "FinishRow" + rs, &win, {540, y, 0}, {860, 140}, art::kRoundedWhite, Color::rgb(0xefe9f7))
-                .gameObject();
-        SceneObject& hl = kit::picture(d, "FinishRowHighlight" + rs, &row, {540, y, 0}, {860, 140}, art::kRoundedWhite,
-                                       palette::kGoldLight)
-                              .gameObject();
-        hl.setActive(false);
-        fw.AvatarsMain.push_back(&row);
-        fw.Backgrounds.push_back(&hl);
-        fw.placeIndicators.push_back(
-            &kit::picture(d, "FinishRowPlace" + rs, &row, {180, y, 0}, {104, 104}, "place_" + std::to_string(r + 1))
-                 .gameObject());
-        SceneObject& left =
-            kit::label(d, "FinishRowLeft" + rs, &row, {180, y, 0}, {130, 60}, "Left", 40, palette::kTextMuted)
-                .gameObject();
-        left.setActive(false);
-        fw.leftMarks.push_back(&left);
-        fw.AvatarsImage.push_back(
-            &kit::picture(d, "FinishRowAvatar" + rs, &row, {315, y, 0}, {116, 116}, art::avatar(0)));
-        platform::Text& name =
-            kit::label(d, "FinishRowName" + rs, &row, {545, y, 0}, {300, 64}, "", 44, palette::kText);
-        name.align = platform::TextAlign::Left;
-        name.oneLine = true;
-        fw.Names.push_back(&name);
+        const ResultRow row = makeResultRow(d,
+                                            {"FinishRow" + rs, "FinishRowHighlight" + rs, "FinishRowPlace" + rs,
+                                             "FinishRowLeft" + rs, "FinishRowAvatar" + rs, "FinishRowName" + rs},
+                                            win, y, r + 1, art::avatar(0), 116);
+        fw.AvatarsMain.push_back(row.row);
+        fw.Backgrounds.push_back(row.highlight);
+        fw.placeIndicators.push_back(row.medal);
+        fw.leftMarks.push_back(row.left);
+        fw.AvatarsImage.push_back(row.picture);
+        fw.Names.push_back(row.name);
     }
     // The first two places' prizes: a coin and the amount, at the end of their rows.
     for (int p = 0; p < 2; ++p) {
-        const float y = top + 400 + 160.0f * p;
+        const float y = top + kResultFirstRowY + kResultRowPitch * p;
         SceneObject& block = kit::object(d, "PrizeMainObjects" + std::to_string(p), &win, {840, y, 0}, {200, 80});
         kit::picture(d, "PrizeCoin" + std::to_string(p), &block, {780, y, 0}, {60, 60}, "icon_coin");
         fw.PrizeMainObjects.push_back(&block);
@@ -232,7 +205,7 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
                                            palette::kGoldDark));
     }
     // The service's dice: checked once it reveals its seed (hidden where the devices draw their own).
-    platform::Text& check = kit::label(d, "DiceCheckText", &win, {540, top + card.y - 240, 0}, {860, 56},
+    platform::Text& check = kit::label(d, "DiceCheckText", &win, {540, top + card.y - 230, 0}, {860, 56},
                                        "Checking the dice...", 36, palette::kTextMuted);
     check.bold = true;
     fw.diceCheckText = &check;
@@ -240,25 +213,35 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
     fw.verifiedColor = palette::kGreen.dark;
     fw.faultColor = palette::kRed.dark;
     fw.Footer.push_back(&check.gameObject());
+    // What the service paid this player and the balance it now holds, above the dice's line.
+    platform::Text& coins =
+        kit::label(d, "CoinsSettledText", &win, {540, top + card.y - 300, 0}, {860, 56}, "", 36, palette::kGoldDark);
+    coins.bold = true;
+    coins.oneLine = true;
+    fw.coinsText = &coins;
+    fw.Footer.push_back(&coins.gameObject());
     // "Play again" (a new quick game at the same stake), "Watch again" (the match just played) and
     // "Menu", as the offline game's end; the row closes up when one of them is not offered.
     const float footerY = top + card.y - 110;
     platform::Button& again =
-        panels::plainButton(d, "PlayAgain", &win, {225, footerY, 0}, {290, 144}, "green", "Play again");
+        panels::plainButton(d, "PlayAgain", &win, {222, footerY, 0}, {296, 144}, "green", "Play again");
     auto& playAgain = again.gameObject().add<PlayAgainButton>();
     playAgain.gui = &gui;
     again.addListener(playAgain, "PlayAgain");
     fw.Footer.push_back(&again.gameObject());
-    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {290, 144}, "purple", "Watch again",
+    fw.Footer.push_back(&kit::textButton(d, "WatchAgain", &win, {540, footerY, 0}, {296, 144}, "purple", "Watch again",
                                          gui, "WatchAgain")
                              .gameObject());
     playAgain.watchButton = fw.Footer.back();
-    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {855, footerY, 0}, {290, 144}, "blue",
+    fw.Footer.push_back(&kit::textButton(d, "LeaveGameFromFinishWindow", &win, {858, footerY, 0}, {296, 144}, "blue",
                                          "Menu", gui, "LeaveGameFromFinishWindow")
                              .gameObject());
     playAgain.menuButton = fw.Footer.back();
     for (SceneObject* b : {&again.gameObject(), playAgain.watchButton, playAgain.menuButton})
-        if (auto* words = b->get<platform::Text>()) words->oneLine = true;
+        if (auto* words = b->get<platform::Text>()) {
+            words->fontSize = 37;  // three to a row: one size that fits "Watch again"
+            words->oneLine = true;
+        }
     // The balance the prize flies into, beside the trophy.
     const Vec3 balanceAt{800, top + 200, 0};
     SceneObject& pill = kit::picture(d, "FinishBalance", &win, balanceAt, {250, 84}, art::kPanelDark).gameObject();
@@ -279,7 +262,6 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
             return c;
         }
         c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
-        balance.text = std::to_string(c.balanceAfter);
         // The local player's prize flies from its prize block, in the first or second row.
         for (std::size_t i = 0; i < g->playersFinished.size() && i < 2; ++i)
             if (g->playersFinished[i]->id == g->myId) {
@@ -287,11 +269,23 @@ void buildFinishWindow(platform::Device& d, GameGUIController& gui) {
                 if (i < window->PrizeMainObjects.size() && window->PrizeMainObjects[i])
                     c.from = window->PrizeMainObjects[i]->position();
             }
+        // The coins are the service's: what it paid, or (its answer still on the way) the stake's
+        // balance and the prize of the place; where it settles nothing, nothing flies.
+        const MatchCoins& settled = MatchCoins::of(*dev);
+        if (settled.result() && settled.result()->refusal.empty()) {
+            c.won = settled.result()->amount;
+            c.balanceAfter = settled.result()->balance;
+        } else if (settled.stake() && settled.stake()->refusal.empty()) {
+            c.balanceAfter = settled.stake()->balance + c.won;
+        } else {
+            c.won = 0;
+        }
+        balance.text = std::to_string(c.balanceAfter);
         c.to = pill.position();
         return c;
     };
     fw.Card = win.findChild("FinishWindowCard");
-    fw.rowPitch = 160;
+    fw.rowPitch = kResultRowPitch;
     fw.checkLine = 60;
     win.setActive(false);
     gui.GameFinishWindow = &finish;

@@ -14,6 +14,7 @@
 #include "app/scenes/leave_question.h"
 #include "app/scenes/offline_scene_kit.h"
 #include "app/scenes/offline_scenes.h"
+#include "app/scenes/result_window.h"
 #include "app/scenes/seat_card.h"
 #include "app/scenes/stack_badges.h"
 #include "app/scenes/table_feedback.h"
@@ -325,43 +326,32 @@ SceneObject& resultPanel(platform::Device& d, int colour, platform::Text*& place
     return p;
 }
 
-// A dimmed overlay with a card: the panels shown over the whole table.
-SceneObject& overlayCard(platform::Device& d, std::string name, const std::string& heading, Vec2 cardSize,
-                         float headingY) {
-    const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    platform::Image& dim =
-        kit::picture(d, name, nullptr, mid, {platform::kCanvasWidth, platform::kCanvasHeight}, art::kOverlayDim);
-    dim.raycastTarget = true;  // the table below takes no touches while a panel is up
-    SceneObject& o = dim.gameObject();
-    kit::picture(d, name + "Card", &o, mid, cardSize, art::kPanel);
-    kit::label(d, name + "Heading", &o, {mid.x, headingY, 0}, {760, 90}, heading, 68, palette::kText);
-    return o;
-}
-
 void buildGameOver(platform::Device& d, GameScript& table, TableFeedback& feedback) {
-    const Vec3 mid{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
-    // Crown, title, one row a place, then the game's buttons and the share buttons.
-    SceneObject& over = overlayCard(d, "gameCompletedScreen", "Game Over", {900, 1200}, mid.y - 400);
-    kit::picture(d, "gameCompletedScreenPicture", &over, {mid.x, mid.y - 515, 0}, {150, 124}, art::kCrown);
+    // The results window of both tables: the trophy, one row a place for the colours in play, then
+    // the game's buttons and the share buttons.
+    int rows = 0;
+    for (int c = 0; c < offline::kColours; ++c) rows += inPlay(c) ? 1 : 0;
+    const Vec3 at{platform::kCanvasWidth / 2, platform::kCanvasHeight / 2, 0};
+    const Vec2 card{940, kResultFirstRowY + kResultRowPitch * static_cast<float>(rows - 1) + 430};
+    const float top = at.y - card.y / 2, bottom = at.y + card.y / 2;
+    SceneObject& over = windowFrame(d, "gameCompletedScreen", nullptr, at, card, "Game over");
+    kit::picture(d, "gameCompletedScreenPicture", &over, {at.x, top + kResultTrophyY, 0}, {200, 200}, art::kTrophy);
     for (int r = 0; r < offline::kColours; ++r) {
-        const float y = mid.y - 280 + r * 112.0f;
         const std::string rs = std::to_string(r);
-        TableFeedback::Row& row = feedback.ranking[r];
-        row.row = &kit::picture(d, "RankRow" + rs, &over, {mid.x, y, 0}, {740, 104}, art::kRoundedWhite,
-                                r == 0 ? palette::kGoldLight : Color::rgb(0xefe9f7))
-                       .gameObject();
-        row.place = &kit::label(d, "RankPlace" + rs, row.row, {mid.x - 270, y, 0}, {150, 70}, "", 48,
-                                r == 0 ? palette::kGoldDark : palette::kText);
-        row.pawn = &kit::picture(d, "RankPawn" + rs, row.row, {mid.x - 130, y, 0}, {84, 84}, art::pawn("red"));
-        row.name = &kit::label(d, "RankName" + rs, row.row, {mid.x + 110, y, 0}, {380, 64}, "", 44, palette::kText);
-        row.name->oneLine = true;
+        const ResultRow row =
+            makeResultRow(d,
+                          {"RankRow" + rs, "RankRowHighlight" + rs, "RankPlace" + rs, "RankLeft" + rs, "RankPawn" + rs,
+                           "RankName" + rs},
+                          over, top + kResultFirstRowY + kResultRowPitch * r, r + 1, art::pawn("red"), 96);
         row.row->setActive(false);
+        row.highlight->setActive(r == 0);  // the winner's row
+        feedback.ranking[r] = {row.row, row.picture, row.name};
     }
-    kit::textButton(d, "yesGameCompleted", &over, {mid.x - 210, mid.y + 270, 0}, {400, 150}, "green", "Play Again",
-                    table, "yesGameCompleted");
-    kit::textButton(d, "noGameCompleted", &over, {mid.x + 210, mid.y + 270, 0}, {400, 150}, "blue", "Menu", table,
+    kit::textButton(d, "yesGameCompleted", &over, {330, bottom - 250, 0}, {400, 144}, "green", "Play Again", table,
+                    "yesGameCompleted");
+    kit::textButton(d, "noGameCompleted", &over, {750, bottom - 250, 0}, {400, 144}, "blue", "Menu", table,
                     "noGameCompleted");
-    extras::addShareButtons(d, &over, mid.y + 445, false);
+    extras::addShareButtons(d, &over, bottom - 95, false);
     makeCelebration(d, "GameOverCelebration", over, 0);  // the table plays for no coins
     over.setActive(false);
     table.gameCompletedScreen = &over;
@@ -465,9 +455,10 @@ void buildLudoLocal(platform::Device& d) {
     buildDie(d, table);
     for (int c = 0; c < offline::kColours; ++c)
         table.*GameScript::colourMembers(c).screen = &resultPanel(d, c, feedback.place[c]);
+    // The notes, the status line and the info cards lie under the panels over the table.
+    buildFeedback(d, table, feedback, corners);
     buildGameOver(d, table, feedback);
     buildConfirm(d, table);
-    buildFeedback(d, table, feedback, corners);
 
     kit::object(d, "GameBack", nullptr, {0, 0, 0}, {0, 0}).add<GameBack>().sc = table.confirmScreen;
     kit::object(d, "TableAutoplay", nullptr, {0, 0, 0}, {0, 0}).add<TableAutoplay>();

@@ -7,6 +7,7 @@
 #include "analytics/static_game_variables_controller.h"
 #include "app/art/art_names.h"
 #include "app/art/palette.h"
+#include "app/scenes/celebration.h"
 #include "app/scenes/extras_scene_parts.h"
 #include "app/scenes/game_choice_carousel.h"
 #include "app/scenes/help_window.h"
@@ -21,6 +22,7 @@
 #include "online/lobby/edit_profile_controller.h"
 #include "online/lobby/enter_private_code_dialog_controller.h"
 #include "online/lobby/game_configration_controller.h"
+#include "online/lobby/game_manager.h"
 #include "online/lobby/init_menu_script.h"
 #include "online/lobby/invite_reward_text_script.h"
 #include "online/lobby/match_maker.h"
@@ -333,6 +335,43 @@ void buildCodeDialog(Device& d, InitMenuScript& menu, SceneObject& configScreen)
         entry->get<platform::Button>()->addListener(c, "OpenDialog");
 }
 
+// The day's first sign-in: a coin, the reward, and a balance pill the coins fly into and count up.
+void buildDailyReward(Device& d, InitMenuScript& menu) {
+    SceneObject& panel = popup(d, "dailyRewardPanel", 960, {860, 900}, "Daily reward");
+    const Vec3 coinAt{540, 740, 0};
+    kit::picture(d, "dailyRewardGlow", &panel, coinAt, {300, 300}, art::kCircle, palette::kGoldLight).color.a = 0.35f;
+    kit::picture(d, "dailyRewardCoin", &panel, coinAt, {190, 190}, "icon_coin");
+    platform::Text& amount =
+        kit::label(d, "dailyRewardText", &panel, {540, 920, 0}, {700, 110}, "", 88, palette::kGoldDark);
+    amount.bold = true;
+    amount.oneLine = true;
+    menu.dailyRewardText = &amount;
+    kit::label(d, "dailyRewardLine", &panel, {540, 1020, 0}, {740, 60}, "coins for today's first visit", 40,
+               palette::kText);
+    const Vec3 balanceAt{540, 1120, 0};
+    SceneObject& pill =
+        kit::picture(d, "dailyRewardBalance", &panel, balanceAt, {300, 84}, art::kPanelDark).gameObject();
+    kit::picture(d, "dailyRewardBalanceCoin", &pill, {balanceAt.x - 104, balanceAt.y, 0}, {56, 56}, "icon_coin");
+    platform::Text& balance = kit::label(d, "dailyRewardBalanceText", &pill, {balanceAt.x + 26, balanceAt.y, 0},
+                                         {210, 60}, "", 40, palette::kTextLight);
+    balance.oneLine = true;
+    kit::textButton(d, "closeDailyReward", &panel, {540, 1290, 0}, {440, 150}, "green", "Collect", menu,
+                    "closeDailyReward");
+    Celebration& cheer = makeCelebration(d, "dailyRewardCheer", panel, 8);
+    cheer.balance = &balance;
+    Device* dev = &d;
+    InitMenuScript* shown = &menu;
+    cheer.coinsWon = [dev, shown, &pill, coinAt]() {
+        Celebration::Coins c;
+        c.balanceAfter = GameManager::of(*dev).myPlayerData.GetCoins();
+        c.won = shown->dailyRewardShown;
+        c.from = coinAt;
+        c.to = pill.position();
+        return c;
+    };
+    menu.dailyRewardPanel = &panel;
+}
+
 void buildMenuScene(Device& d) {
     kit::background(d);
     kit::audioHolder(d);
@@ -469,6 +508,8 @@ void buildMenuScene(Device& d) {
                     "ShowRewardedAd");
     kit::iconButton(d, "closeDialog", &poor, {930, 640, 0}, 110, "red", "icon_close", menu, "closeDialog");
     menu.dialog = &poor;
+
+    buildDailyReward(d, menu);
 
     SceneObject& signOut = popup(d, "signOutDialog", 960, {900, 1000}, "Sign out?");
     kit::picture(d, "signOutCoin", &signOut, {540, 650, 0}, {130, 130}, "icon_coin");

@@ -20,17 +20,17 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kBarY = 1866;  // the chat button's place, below the local seat's name
-constexpr float kBarHeight = 100;
+constexpr float kBarY = 1852;  // the chat button's place, below the local seat
+constexpr float kBarHeight = 120;
 constexpr float kSpeedX[3] = {700, 830, 960};
-constexpr platform::Vec2 kSpeedPlate{118, 80};
+constexpr platform::Vec2 kSpeedPlate{118, 92};
 
 }  // namespace
 
-void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameController& board) {
+void buildReplayControls(platform::Device& d, ReplayController& replay, GameGUIController& gui,
+                         LudoGameController& board) {
     SceneObject& ui = gui.gameObject();
     SceneObject& holder = kit::object(d, "ReplayControls", &ui, {540, 960, 0}, {0, 0});
-    auto& replay = holder.add<ReplayController>();
     replay.gui = &gui;
     replay.board = &board;
     replay.plateColor = platform::Color::rgb(0x3d3182);
@@ -42,9 +42,8 @@ void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameCo
     replay.faultColor = palette::kRed.light;
 
     // Nothing is at stake in a replay, and nobody hears its chat.
-    if (gui.firstPrizeObject) gui.firstPrizeObject->setActive(false);
-    if (gui.SecondPrizeObject) gui.SecondPrizeObject->setActive(false);
-    if (SceneObject* chat = ui.findChild("ChatButton")) chat->setActive(false);
+    for (const char* live : {"PrizePill", "ChatButton"})
+        if (SceneObject* o = ui.findChild(live)) o->setActive(false);
 
     // The badge: a red dot and "REPLAY", the dice line under it.
     SceneObject& badge = kit::picture(d, "ReplayBadge", &holder, {540, 62, 0}, {300, 76}, art::kPanelDark).gameObject();
@@ -60,7 +59,7 @@ void buildReplayControls(platform::Device& d, GameGUIController& gui, LudoGameCo
         kit::picture(d, "ReplayBar", &holder, {540, kBarY, 0}, {1040, kBarHeight}, art::kPanelDark).gameObject();
     replay.controls = &bar;
     SceneObject& pause =
-        kit::picture(d, "TogglePause", &bar, {100, kBarY, 0}, {92, 92}, art::kCircle, palette::kGold).gameObject();
+        kit::picture(d, "TogglePause", &bar, {100, kBarY, 0}, {104, 104}, art::kCircle, palette::kGold).gameObject();
     pause.add<platform::Button>().addListener(replay, "TogglePause");
     SceneObject& bars = kit::object(d, "ReplayPauseIcon", &pause, {100, kBarY, 0}, {0, 0});
     for (float dx : {-15.0f, 15.0f})

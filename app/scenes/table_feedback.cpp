@@ -253,7 +253,6 @@ void TableFeedback::watchRanking() {
         row.row->setActive(r < n);
         if (r >= n) continue;
         const int c = order[r];
-        if (row.place) row.place->text = placeName(r + 1);
         if (row.pawn) row.pawn->picture = pawnPictures_[c];
         if (row.name) {
             row.name->text = names[c];

@@ -43,8 +43,7 @@ public:
     platform::Image* captureBurst = nullptr;
     platform::Image* homeBurst = nullptr;
     struct Row {
-        platform::SceneObject* row = nullptr;
-        platform::Text* place = nullptr;
+        platform::SceneObject* row = nullptr;  // its place's medal is drawn on it
         platform::Image* pawn = nullptr;
         platform::Text* name = nullptr;
     };

@@ -11,16 +11,31 @@ namespace app {
 
 // Account ids decide the player order and show in the trace: a fixed sequence (splitmix64) keeps
 // headless runs and their failures repeatable.
-std::function<std::string()> repeatableAccountIds() {
-    return [n = uint64_t{0}]() mutable {
-        uint64_t z = (n += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        static const char digits[] = "0123456789ABCDEF";
-        std::string id(16, '0');
-        for (int i = 15; i >= 0; --i, z >>= 4) id[i] = digits[z & 15];
-        return id;
+std::function<std::string()> repeatableAccountIds() { return repeatableHex(0, 1, false); }
+
+namespace {
+
+// The next value of a splitmix64 sequence.
+uint64_t splitmix(uint64_t& n) {
+    uint64_t z = (n += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+std::function<std::string()> repeatableHex(uint64_t start, int words, bool lowerCase) {
+    return [n = start, words, lowerCase]() mutable {
+        const char* digits = lowerCase ? "0123456789abcdef" : "0123456789ABCDEF";
+        std::string out;
+        for (int w = 0; w < words; ++w) {
+            uint64_t z = splitmix(n);
+            std::string word(16, '0');
+            for (int i = 15; i >= 0; --i, z >>= 4) word[i] = digits[z & 15];
+            out += word;
+        }
+        return out;
     };
 }
 
@@ -47,7 +62,11 @@ private:
         config.dataFolder = folder_;
         platform::DeviceScope scope(first);
         config.titleId = StaticStrings::PlayFabTitleID();
-        if (repeatable_) config.newAccountId = repeatableAccountIds();
+        if (repeatable_) {
+            config.newAccountId = repeatableAccountIds();
+            // The service's dice of a headless run are as repeatable as its devices' own.
+            config.secretSeed = repeatableHex(0x5EED, 4, true);
+        }
         config.drawDice = serviceDice_;
         std::string error;
         hub_ = services::EmbeddedHub::create(config, error);

@@ -2,6 +2,7 @@
 // network clients of a ludo-server.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ public:
 // The embedded hub, made when the first device connects; its records live in `dataFolder`.
 // New account ids from a fixed sequence, so that player order and traces repeat from run to run.
 std::function<std::string()> repeatableAccountIds();
+// Each call the next `words` values of a splitmix64 sequence from `start`, as 16 hex digits each.
+std::function<std::string()> repeatableHex(uint64_t start, int words, bool lowerCase);
 
 std::unique_ptr<OnlineSource> makeEmbeddedSource(std::string dataFolder, bool repeatableAccountIds, bool serviceDice);
 

@@ -38,6 +38,7 @@ void GameManager::describe(platform::ClassBuilder<GameManager>& b) {
         .field("type", &GameManager::type)
         .field("mode", &GameManager::mode)
         .field("payoutCoins", &GameManager::payoutCoins)
+        .field("dailyRewardCoins", &GameManager::dailyRewardCoins)
         .field("tableNumber", &GameManager::tableNumber)
         .field("requiredPlayers", &GameManager::requiredPlayers)
         .field("offlineMode", &GameManager::offlineMode)

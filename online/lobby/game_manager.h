@@ -66,6 +66,8 @@ public:
     MyGameType type = MyGameType::TwoPlayer;
     MyGameMode mode = MyGameMode::Classic;
     int payoutCoins = 15000000;
+    // Coins the backend paid as the day's first sign-in; the menu celebrates them once, then clears it.
+    int dailyRewardCoins = 0;
     int tableNumber = 1;  // the table last chosen on the tables panel (from 1)
     int requiredPlayers = 4;
     bool offlineMode = false;

@@ -45,6 +45,8 @@ bool& InitMenuScript::boolPrivate() {
 void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
     b.field("poup2k4", &InitMenuScript::poup2k4)
         .field("videoRewardNotice", &InitMenuScript::videoRewardNotice)
+        .field("dailyRewardPanel", &InitMenuScript::dailyRewardPanel)
+        .field("dailyRewardText", &InitMenuScript::dailyRewardText)
         .staticField("boolPrivate", &InitMenuScript::boolPrivate)
         .op("beforeShowGameConfirescreen", &InitMenuScript::beforeShowGameConfirescreen)
         .op("GamePlayerBtnselect0", &InitMenuScript::GamePlayerBtnselect0)
@@ -66,6 +68,7 @@ void InitMenuScript::describe(platform::ClassBuilder<InitMenuScript>& b) {
         .op("QuitApp", &InitMenuScript::QuitApp)
         .op("closeRateWindow", &InitMenuScript::closeRateWindow)
         .op("closeDialog", &InitMenuScript::closeDialog)
+        .op("closeDailyReward", &InitMenuScript::closeDailyReward)
         .op("TakeScreenshot", &InitMenuScript::TakeScreenshot)
         .op("switchUser", &InitMenuScript::switchUser)
         .op("confirmSwitchUser", &InitMenuScript::confirmSwitchUser)
@@ -98,6 +101,12 @@ void InitMenuScript::start() {
 
     if (playerName) playerName->text = gm.nameMy;
     if (playerAvatar && gm.avatarMy) playerAvatar->picture = gm.avatarMy;
+    if (gm.dailyRewardCoins > 0 && dailyRewardPanel) {
+        dailyRewardShown = gm.dailyRewardCoins;
+        if (dailyRewardText) dailyRewardText->text = "+" + shop::formatPrice(gm.dailyRewardCoins);
+        show(dailyRewardPanel, true);
+        gm.dailyRewardCoins = 0;  // celebrated once
+    }
 
     gm.initMenuScript = this;
     gm.FacebookLinkButton = FacebookLinkButton;
@@ -200,7 +209,10 @@ void InitMenuScript::closeChangeDialog() { show(changeDialog, false); }
 void InitMenuScript::changeUserName() {
     const std::string name = inputNewName ? inputNewName->text() : "";
     if (StaticStrings::isAddCoinsHackString(name)) {
-        PlayFabManager::addCoinsRequest(1000000);
+        platform::CoinRequest code;
+        code.kind = platform::CoinTransaction::HiddenCode;
+        code.code = name;
+        PlayFabManager::addCoinsRequest(code);
         show(changeDialog, false);
         return;
     }
@@ -249,8 +261,8 @@ void InitMenuScript::ShowRewardedAd() {
         switch (result) {
             case platform::VideoAdResult::Finished:
                 d.log().info("The ad was successfully shown.");
-                // One read-modify-write of the balance, as the shops make theirs.
-                shop::changeBalance(d, StaticStrings::rewardForVideoAd(), nullptr,
+                // One coin transaction of the service, as the shops make theirs.
+                shop::changeBalance(d, platform::CoinRequest{platform::CoinTransaction::VideoReward, 0, {}}, 0,
                                     [&d, noticeFailure](shop::BalanceResult r, const std::string& why) mutable {
                                         if (r == shop::BalanceResult::Changed) return;
                                         d.log().error("Video reward not stored: " + why);
@@ -351,6 +363,8 @@ void InitMenuScript::QuitApp() {
 
 void InitMenuScript::closeRateWindow() { show(rateWindow, false); }
 void InitMenuScript::closeDialog() { show(dialog, false); }
+
+void InitMenuScript::closeDailyReward() { show(dailyRewardPanel, false); }
 
 void InitMenuScript::TakeScreenshot() { device().services().captureScreenshot("TestScreenshot.png"); }
 

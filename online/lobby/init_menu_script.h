@@ -31,6 +31,10 @@ public:
     platform::Text* playerName = nullptr;
     platform::Text* videoRewardText = nullptr;
     platform::Text* videoRewardNotice = nullptr;  // tells the player when a reward could not be stored
+    // The day's reward the backend paid at this day's first sign-in, celebrated once on opening.
+    platform::SceneObject* dailyRewardPanel = nullptr;
+    platform::Text* dailyRewardText = nullptr;
+    int dailyRewardShown = 0;
     platform::Image* playerAvatar = nullptr;
     platform::SceneObject* fbFriendsMenu = nullptr;  // the friends panel, when the scene has one
     platform::SceneObject* matchPlayer = nullptr;    // the waiting-room panel's opener (SetMyData)
@@ -89,6 +93,7 @@ public:
     void QuitApp();
     void closeRateWindow();
     void closeDialog();
+    void closeDailyReward();
     void TakeScreenshot();
     // Signs out; a guest is asked first (the coins stay with the guest account) and offered the link.
     void switchUser();

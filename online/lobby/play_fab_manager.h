@@ -17,18 +17,19 @@ public:
 
     // --- player records (they act on GameManager::Instance().myPlayerData; no instance needed) ---
 
-    // The record a new account starts with: "TitleFirstLogin" "1", "Coins" initCoinsCountGuest or
-    // initCoinsCountFacebook, "TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins" "0",
-    // "AvatarIndex" "0" or "fb", "Chats" and "Emoji" "", "FortuneWheelLastFreeTime" now in ticks.
+    // The record a new account starts with: "TitleFirstLogin" "1", "TotalEarnings", "GamesPlayed",
+    // "TwoPlayerWins", "FourPlayerWins" "0", "AvatarIndex" "0" or "fb", "Chats" and "Emoji" "",
+    // "FortuneWheelLastFreeTime" now in ticks. Its "Coins" (initCoinsCountGuest or
+    // initCoinsCountFacebook) are the backend's start grant, paid when the account signs in first.
     static platform::UserData initialAccountData(bool isSocial);
     // Writes initialAccountData(isSocial) through UpdateUserData.
     static void setInitNewAccountData(bool isSocial);
-    // Reads the account's record; when it has no "TitleFirstLogin" yet, writes the initial record
-    // (an account made by another title thereby gets the start grant once). A failed read is logged
-    // and writes nothing.
+    // Reads the account's record; when it has no "TitleFirstLogin" yet, writes the initial record.
+    // A failed read is logged and writes nothing.
     static void CheckIfFirstTitleLogin(const std::string& id, bool isSocial);
-    // Stores "Coins" = the current balance + amount (negative for purchases) through UpdateUserData.
-    static void addCoinsRequest(int amount);
+    // Asks the backend for a coin transaction (the service fixes its amount); the local record takes
+    // the balance it answers with.
+    static void addCoinsRequest(const platform::CoinRequest& request);
 
     // --- sign-in (play_fab_manager_login.cpp): guest, social and e-mail accounts, the room-service
     // token, loading the own record and the way to "MenuScene", switching user ---

@@ -203,6 +203,7 @@ void PlayFabManager::Login() {
                                        return;
                                    }
                                    m.PlayFabId = r.playFabId;
+                                   GameManager::Instance().dailyRewardCoins = r.dailyReward;
                                    platform::UserData data{{kLoggedType, "Guest"}};
                                    if (r.newlyCreated) {
                                        setInitNewAccountData(false);
@@ -244,6 +245,7 @@ void PlayFabManager::LoginWithFacebook() {
                                       }
                                       GameManager& gm = GameManager::Instance();
                                       m.PlayFabId = r.playFabId;
+                                      GameManager::Instance().dailyRewardCoins = r.dailyReward;
                                       if (r.newlyCreated)
                                           setInitNewAccountData(true);
                                       else
@@ -272,26 +274,34 @@ void PlayFabManager::LinkFacebookAccount() {
         showConnectionLost();
         return;
     }
-    backend->linkSocialAccount(
-        social->accessToken(), true, platform::boundTo(*this, [](PlayFabManager& m, const platform::ServiceStatus& s) {
-            if (!s.ok()) {
-                platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
-                m.showConnectionLost();
-                return;
-            }
-            GameManager& gm = GameManager::Instance();
-            const int32_t coins = lobby::recordSum(gm.myPlayerData.GetCoins(), StaticStrings::CoinsForLinkToFacebook());
-            gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
-                                            {"FacebookID", gm.facebookIDMy},
-                                            {"PlayerAvatarUrl", gm.avatarMyUrl},
-                                            {MyPlayerData::PlayerName, gm.nameMy},
-                                            {MyPlayerData::AvatarIndexKey, "fb"},
-                                            {MyPlayerData::CoinsKey, std::to_string(coins)}});
-            if (gm.menuAvatarImage && gm.facebookAvatar) gm.menuAvatarImage->picture = gm.facebookAvatar;
-            if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
-            if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
-            platform::debugLog("Social account linked");
-        }));
+    backend->linkSocialAccount(social->accessToken(), true,
+                               platform::boundTo(*this, [](PlayFabManager& m, const platform::ServiceStatus& s) {
+                                   if (!s.ok()) {
+                                       platform::debugLog("LinkFacebookAccount error: " + describeFailure(s));
+                                       m.showConnectionLost();
+                                       return;
+                                   }
+                                   GameManager& gm = GameManager::Instance();
+                                   gm.myPlayerData.UpdateUserData({{kLoggedType, "Facebook"},
+                                                                   {"FacebookID", gm.facebookIDMy},
+                                                                   {"PlayerAvatarUrl", gm.avatarMyUrl},
+                                                                   {MyPlayerData::PlayerName, gm.nameMy},
+                                                                   {MyPlayerData::AvatarIndexKey, "fb"}});
+                                   // The service paid the link reward into the balance: the menu shows the balance it
+                                   // now holds.
+                                   if (platform::Backend* b = platform::onlineServices().backend)
+                                       b->getUserData("", [](const platform::UserDataResult& r) {
+                                           MyPlayerData& mine = GameManager::Instance().myPlayerData;
+                                           const auto coins = r.data.find(MyPlayerData::CoinsKey);
+                                           if (r.status.ok() && mine.data && coins != r.data.end())
+                                               (*mine.data)[coins->first] = coins->second;
+                                       });
+                                   if (gm.menuAvatarImage && gm.facebookAvatar)
+                                       gm.menuAvatarImage->picture = gm.facebookAvatar;
+                                   if (gm.menuNameText) gm.menuNameText->text = gm.nameMy;
+                                   if (gm.FacebookLinkButton) gm.FacebookLinkButton->setActive(false);
+                                   platform::debugLog("Social account linked");
+                               }));
 }
 
 // --- e-mail accounts ---
@@ -332,6 +342,7 @@ void PlayFabManager::LoginWithEmailAccount() {
                 return;
             }
             m.PlayFabId = r.playFabId;
+            GameManager::Instance().dailyRewardCoins = r.dailyReward;
             lobby::setShown(d, "loginEmailDialog", false);
             if (!lobby::rememberEmailAccount(d, email, password))
                 platform::debugLog("The password could not be remembered; it will be asked for again");
@@ -368,6 +379,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
                 return;
             }
             m.PlayFabId = r.playFabId;
+            GameManager::Instance().dailyRewardCoins = r.dailyReward;
             lobby::setShown(d, "registerDialog", false);
             if (!lobby::rememberEmailAccount(d, email, password))
                 platform::debugLog("The password could not be remembered; it will be asked for again");

@@ -1,4 +1,4 @@
-// PlayFabManager's record operations: the start grant of a new account and coin changes.
+// PlayFabManager's record operations: the first record of a new account and coin transactions.
 #include <algorithm>
 #include <cstdint>
 
@@ -7,16 +7,15 @@
 #include "online/lobby/local_ticks.h"
 #include "online/lobby/my_player_data.h"
 #include "online/lobby/play_fab_manager.h"
-#include "online/lobby/record_arithmetic.h"
 #include "online/lobby/static_strings.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "shop/balance_change.h"
 
 platform::UserData PlayFabManager::initialAccountData(bool isSocial) {
-    const int coins = isSocial ? StaticStrings::initCoinsCountFacebook() : StaticStrings::initCoinsCountGuest();
     return {
         {MyPlayerData::TitleFirstLoginKey, "1"},
-        {MyPlayerData::CoinsKey, lobby::formatInt(coins)},
         {MyPlayerData::TotalEarningsKey, "0"},
         {MyPlayerData::GamesPlayedKey, "0"},
         {MyPlayerData::TwoPlayerWinsKey, "0"},
@@ -49,8 +48,6 @@ void PlayFabManager::CheckIfFirstTitleLogin(const std::string& id, bool isSocial
     });
 }
 
-void PlayFabManager::addCoinsRequest(int amount) {
-    MyPlayerData& record = GameManager::Instance().myPlayerData;
-    const int32_t balance = lobby::recordSum(record.GetCoins(), amount);
-    record.UpdateUserData({{MyPlayerData::CoinsKey, lobby::formatInt(balance)}});
+void PlayFabManager::addCoinsRequest(const platform::CoinRequest& request) {
+    shop::changeBalance(platform::Device::current(), request, 0, nullptr);
 }

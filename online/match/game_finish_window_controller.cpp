@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "online/match/match_coins.h"
 #include "online/match/match_dice.h"
 
 void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindowController>& b) {
@@ -20,16 +21,24 @@ void GameFinishWindowController::describe(platform::ClassBuilder<GameFinishWindo
     b.field("Footer", &GameFinishWindowController::Footer);
     b.field("rowPitch", &GameFinishWindowController::rowPitch);
     b.field("diceCheckText", &GameFinishWindowController::diceCheckText);
+    b.field("coinsText", &GameFinishWindowController::coinsText);
 }
 
 void GameFinishWindowController::start() {
     for (auto* row : AvatarsMain)
         if (row) row->setActive(false);
     if (diceCheckText) diceCheckText->gameObject().setActive(false);
+    if (coinsText) coinsText->gameObject().setActive(false);
 }
 
 void GameFinishWindowController::update() {
-    if (!diceCheckText || !Window || !Window->activeSelf()) return;
+    if (!Window || !Window->activeSelf()) return;
+    if (coinsText) {
+        const std::string settled = MatchCoins::of(device()).finishText();
+        coinsText->text = settled;
+        coinsText->gameObject().setActive(!settled.empty());
+    }
+    if (!diceCheckText) return;
     const MatchDice& dice = MatchDice::of(device());
     if (!dice.drawnByService()) return;
     const std::string verdict = dice.verdict(device());

@@ -33,6 +33,8 @@ public:
     // "Dice verified" or the first throw that does not match.
     platform::Text* diceCheckText = nullptr;
     platform::Color checkingColor, verifiedColor, faultColor;
+    // Where the service settles the coins: the prize it paid and the balance ("" hides it).
+    platform::Text* coinsText = nullptr;
 
     void start() override;
     void update() override;

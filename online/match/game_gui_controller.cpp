@@ -149,11 +149,10 @@ void GameGUIController::start() {
     if (!rebuilding_) {
         if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
         match::send(device(), protocol::ReadyToPlay{});
+        // The stake is the service's to charge when the match starts (the balance follows its answer).
         if (!replay)
             gm.myPlayerData.UpdateUserData(
-                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(gm.myPlayerData.GetCoins(),
-                                                                          -static_cast<long long>(gm.payoutCoins)))},
-                 {MyPlayerData::GamesPlayedKey,
+                {{MyPlayerData::GamesPlayedKey,
                   std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     } else {
         device().time().catchingUp = true;
@@ -698,7 +697,6 @@ LudoGameController* GameGUIController::board() const {
 void GameGUIController::playerLeft(const std::string& id) {
     if (MatchRejoin::of(device()).holding()) return;  // held, and played in its place
     device().log().info("Player disconnected: " + id);
-    MatchRecorder::of(device()).departed(device(), id);
     const int i = GetPlayerPosition(id);
     if (i < 0) {
         CheckPlayersIfShouldFinishGame();

@@ -7,11 +7,13 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
+#include "online/match/match_dice.h"
 #include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
+#include "online/match/protocol/fair_dice_messages.h"
 #include "online/match/replay/match_recorder.h"
 #include "online/match/replay/match_replay.h"
 #include "platform/backend.h"
@@ -63,25 +65,25 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
         match::send(device(), protocol::FinishedGame{myId});
+        // Where the service referees the match, it may not have seen every bot finish: the place
+        // tells it (it believes it only within the places its own record allows).
+        if (MatchDice::of(device()).drawnByService()) match::send(device(), protocol::FinishPlace{place});
         device().log().info("set finish call finish turn");
         SendFinishTurn();
         MyPlayerData& rec = gm.myPlayerData;
         if (place == 1) {
             if (match::soundOn() && WinSound) WinSound->play();
-            platform::UserData w{
-                {MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), firstPlacePrize))},
-                {MyPlayerData::TotalEarningsKey,
-                 std::to_string(lobby::recordSum(rec.GetTotalEarnings(), firstPlacePrize))}};
+            // The prize itself is paid by the service from the refereed finish order.
+            platform::UserData w{{MyPlayerData::TotalEarningsKey,
+                                  std::to_string(lobby::recordSum(rec.GetTotalEarnings(), firstPlacePrize))}};
             if (gm.type == MyGameType::TwoPlayer)
                 w[MyPlayerData::TwoPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetTwoPlayerWins(), 1));
             if (gm.type == MyGameType::FourPlayer)
                 w[MyPlayerData::FourPlayerWinsKey] = std::to_string(lobby::recordSum(rec.GetFourPlayerWins(), 1));
             rec.UpdateUserData(w);
         } else if (place == 2) {
-            rec.UpdateUserData(
-                {{MyPlayerData::CoinsKey, std::to_string(lobby::recordSum(rec.GetCoins(), secondPlacePrize))},
-                 {MyPlayerData::TotalEarningsKey,
-                  std::to_string(lobby::recordSum(rec.GetTotalEarnings(), secondPlacePrize))}});
+            rec.UpdateUserData({{MyPlayerData::TotalEarningsKey,
+                                 std::to_string(lobby::recordSum(rec.GetTotalEarnings(), secondPlacePrize))}});
         }
     } else if (gm.currentPlayer && gm.currentPlayer->isBot && gm.currentPlayer->id == id) {
         SendFinishTurn();
@@ -253,7 +255,7 @@ void GameGUIController::FacebookShare() {
                          } else if (!r.postId.empty()) {
                              dev->log().info(r.postId);
                          } else {
-                             PlayFabManager::addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook());
+                             PlayFabManager::addCoinsRequest({platform::CoinTransaction::ShareReward, 0, {}});
                              dev->log().info("ShareLink success!");
                          }
                      });

@@ -9,6 +9,7 @@
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
 #include "online/match/protocol/event_messages.h"
+#include "online/match/replay/match_recorder.h"
 #include "platform/scene.h"
 #include "rules/match_codes.h"
 
@@ -102,6 +103,14 @@ bool LudoGameController::due(const Held& h) const {
 }
 
 void LudoGameController::apply(const Held& h) {
+    // The match is kept as this device played it: each held item in its place among the device's own
+    // events, which take effect at once (a departure held behind a throw, say, after its move).
+    MatchRecorder& kept = MatchRecorder::of(device());
+    const auto& players = GameManager::of(device()).playerObjects;
+    if (!h.departure)
+        kept.applied(device(), h.event);
+    else if (h.sender >= 0 && h.sender < static_cast<int>(players.size()))
+        kept.departed(device(), players[h.sender]->id);
     if (h.departure)
         gUIController->departureReached(h.sender);
     else if (protocol::isBoardEvent(h.event.code))

@@ -1,6 +1,9 @@
 // MatchDice: the device's side of the service's dice.
 #include "online/match/match_dice.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "online/lobby/game_manager.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_sender.h"
@@ -10,6 +13,21 @@
 #include "platform/services.h"
 
 MatchDice& MatchDice::of(platform::Device& device) { return device.global<MatchDice>(); }
+
+namespace {
+
+// The device's seed for a room's throws: from the system's secure source, so that the service cannot
+// foresee it; a device made for a repeatable run (a fixed seed of its own) derives it from that seed,
+// so that its matches are repeatable too.
+std::string clientSeed(platform::Device& device, const std::string& room) {
+    const uint64_t fixed = device.config().seed;
+    if (fixed == 0) return rules::randomSeedHex(rules::kClientSeedBytes);
+    char head[17];
+    std::snprintf(head, sizeof head, "%016llx", static_cast<unsigned long long>(fixed));
+    return rules::commitmentOf(std::string(head) + rules::toHex(room)).substr(0, 2 * rules::kClientSeedBytes);
+}
+
+}  // namespace
 
 void MatchDice::follow(platform::Device& device) {
     platform::RoomClient* rooms = platform::onlineServices(device).rooms;
@@ -27,7 +45,7 @@ void MatchDice::beginMatch(platform::Device& device) {
     follow(device);
     if (!drawnByService()) return;
     botValues_ = GameManager::of(device).botDiceValues;
-    if (ownSeed_.empty()) ownSeed_ = rules::randomSeedHex(rules::kClientSeedBytes);
+    if (ownSeed_.empty()) ownSeed_ = clientSeed(device, room_);
     if (platform::RoomClient* rooms = platform::onlineServices(device).rooms) seeds_[rooms->userId()] = ownSeed_;
 }
 

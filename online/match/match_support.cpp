@@ -1,6 +1,7 @@
 // Sound switches and sender lookup for the match scripts.
 #include "online/match/match_support.h"
 
+#include "online/match/match_coins.h"
 #include "online/match/match_dice.h"
 #include "online/match/replay/match_recorder.h"
 #include "online/match/replay/match_replay.h"
@@ -11,8 +12,11 @@
 namespace match {
 
 bool soundOn() {
-    // Nothing is heard of a match played again to catch up.
-    if (platform::Device* d = platform::Device::currentOrNull(); d && d->time().catchingUp) return false;
+    // Nothing is heard of a match played again to catch up, nor of a replay at its fastest (16
+    // frames a frame would be one long rattle).
+    if (platform::Device* d = platform::Device::currentOrNull();
+        d && (d->time().catchingUp || d->time().stepsPerFrame > kLoudestSpeed))
+        return false;
     MainControl* mc = MainControl::instsnce();
     return !mc || mc->soundcheck;
 }
@@ -33,7 +37,10 @@ void recordSent(platform::Device& device, uint8_t code, const platform::EventCon
 
 void roomEventHeard(platform::Device& device, const platform::RoomEvent& event) {
     // A replay hands its dice the kept events itself; the live room may still be heard meanwhile.
-    if (!MatchReplay::playing(device)) MatchDice::of(device).onEvent(device, event);
+    if (!MatchReplay::playing(device)) {
+        MatchDice::of(device).onEvent(device, event);
+        MatchCoins::of(device).onEvent(device, event);
+    }
     MatchRecorder::of(device).heard(device, event);
 }
 

@@ -12,7 +12,9 @@
 
 namespace match {
 
-// The audio holder's switches; on when no holder exists.
+// The audio holder's switches; on when no holder exists. Sound is off while the device runs more
+// than this many frames a frame.
+inline constexpr int kLoudestSpeed = 4;
 bool soundOn();
 bool vibrationOn();
 
@@ -20,7 +22,7 @@ bool vibrationOn();
 void recordSent(platform::Device& device, uint8_t code, const platform::EventContent& content);
 
 // What the device does with every room event it hears, across scenes and before any scene's own
-// listeners: the match's dice and its replay follow it (the lobby's room manager calls this).
+// listeners: the match's dice, its coins and its replay follow it (the lobby's room manager calls this).
 void roomEventHeard(platform::Device& device, const platform::RoomEvent& event);
 
 // Sends a protocol message to the other players of the room; without a room nobody could hear it.

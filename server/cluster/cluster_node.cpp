@@ -39,9 +39,27 @@ void ClusterNode::tell(std::function<void(ClusterDirectory&)> call) {
     wake_.notify_one();
 }
 
+void ClusterNode::userHere(const std::string& user) {
+    tell([this, user](ClusterDirectory& d) {
+        users_.insert(user);
+        std::string error;
+        d.placeUser(user, error);
+    });
+}
+
+void ClusterNode::userGone(const std::string& user) {
+    tell([this, user](ClusterDirectory& d) {
+        users_.erase(user);
+        std::string error;
+        d.removeUser(user, error);
+    });
+}
+
 void ClusterNode::beat() {
     std::string error;
     const bool ok = directory_.announce(error);
+    for (const auto& user : users_)
+        if (ok) directory_.placeUser(user, error);
     if (ok != reachable_.exchange(ok))
         log_(ok ? "the cluster's Redis is reachable again: matchmaking and cross-node joins work again"
                 : "the cluster's Redis is out of reach (" + error +

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -39,7 +40,13 @@ public:
     // Runs `call` on the node's thread; nobody waits for it.
     void tell(std::function<void(ClusterDirectory&)> call);
 
+    // The user is connected here (its place is refreshed with every beat) or no longer.
+    void userHere(const std::string& user);
+    void userGone(const std::string& user);
+
     const NodeIdentity& self() const { return directory_.self(); }
+    // The Redis channel of this node's inbox (no round trip).
+    std::string inboxChannel() const { return directory_.inboxChannel(directory_.self().id); }
     const ClusterKey& key() const { return key_; }
     // Whether the last round trip reached Redis.
     bool reachable() const { return reachable_; }
@@ -57,6 +64,7 @@ private:
     bool stop_ = false;
     std::atomic<bool> reachable_{true};
     std::chrono::steady_clock::time_point nextBeat_{};
+    std::set<std::string> users_;  // touched on the node's thread only
     std::thread thread_;
 };
 

@@ -58,6 +58,7 @@ std::string signTicket(const JoinTicket& t, const ClusterKey& key) {
     w.u64(t.clientFrames);
     w.i32(t.roomState);
     w.f32(t.backgroundTimeout);
+    w.boolean(t.chatConnected);
     w.u64(static_cast<uint64_t>(t.expiresMs));
     const auto& body = w.bytes();
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
@@ -87,6 +88,7 @@ std::optional<JoinTicket> verifyTicket(std::string_view text, const ClusterKey& 
     t.clientFrames = r.u64();
     t.roomState = r.i32();
     t.backgroundTimeout = r.f32();
+    t.chatConnected = r.boolean();
     t.expiresMs = static_cast<int64_t>(r.u64());
     if (!r.done() || version != kVersion) {
         why = "a join ticket of another version";

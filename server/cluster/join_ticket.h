@@ -28,7 +28,8 @@ struct JoinTicket {
     std::string userId;
     std::string scope;
     float backgroundTimeout = 60;
-    int64_t expiresMs = 0;  // wall clock
+    bool chatConnected = false;  // its chat connection was up: the client connects it again there
+    int64_t expiresMs = 0;       // wall clock
 };
 
 // The digest of a session secret that a ticket carries.

@@ -31,6 +31,7 @@ bool isValidId(const std::string& text) {
 bool isValidName(const std::string& text) { return isValidId(text) && platform::isShowableText(text); }
 
 constexpr const char* kNameKey = "PlayerName";
+constexpr const char* kCoinsKey = "Coins";
 
 std::string newAccountId() {
     unsigned char bytes[8];
@@ -105,10 +106,11 @@ ServiceStatus BackendService::checkTitle(const std::string& titleId) const {
     return {};
 }
 
-BackendService::Session BackendService::signedIn(const std::string& accountId, bool created) const {
+BackendService::Session BackendService::signedIn(const std::string& accountId, bool created) {
     Session s;
     s.result.playFabId = accountId;
     s.result.newlyCreated = created;
+    payStartAndDay(accountId, created, s.result);
     const int64_t now = nowMs_();
     // The ticket names the title it was issued under: a server of another title does not take it.
     s.ticket = signer_.issue({"session", accountId, config_.titleId, now, now + config_.sessionLifetimeMs});
@@ -190,21 +192,11 @@ BackendService::Session BackendService::loginWithSocialToken(const std::string& 
 }
 
 void BackendService::payInviters(const std::string& socialId) {
-    if (!social_ || config_.inviteRewardCoins <= 0) return;
+    if (!social_ || config_.coins.inviteReward <= 0) return;
     for (const std::string& inviter : social_->invitersOf(socialId)) {
         const auto account = store_.accountBySocialId(inviter);
         if (!account) continue;  // not playing (yet): nothing to pay into
-        const auto record = store_.record(account->id);
-        if (!record) continue;
-        long long coins = 0;
-        if (const auto it = record->find("Coins"); it != record->end()) {
-            const std::string& text = it->second.value;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), coins);
-            if (ec != std::errc() || end != text.data() + text.size()) coins = 0;  // unreadable reads as 0
-        }
-        // A balance stays within a record's 32 bits.
-        const long long paid = std::clamp<long long>(coins + config_.inviteRewardCoins, INT32_MIN, INT32_MAX);
-        store_.writeRecord(account->id, {{"Coins", std::to_string(paid)}}, true);
+        applyCoins(account->id, "invitation", socialId, config_.coins.inviteReward);
     }
 }
 
@@ -387,7 +379,11 @@ ServiceStatus BackendService::linkSocialAccount(const std::string& ticket, const
     if (holder && holder->id == me) return {};
     if (holder && !forceLink)
         return fail(ServiceErrorCode::AlreadyExists, "This social account is linked to another account.");
+    const auto mine = store_.accountById(me);
+    if (!mine) return readFailure("look up a signed-in account");
     if (store_.moveSocialId(me, identity->socialId) != StoreResult::Ok) return storageFailure("write");
+    // A guest account linked for the first time earns the link reward, once in its life.
+    if (!mine->socialId) applyCoins(me, "link", "link", config_.coins.linkReward);
     if (!holder) payInviters(identity->socialId);  // the social account plays for the first time
     return {};
 }
@@ -439,6 +435,9 @@ ServiceStatus BackendService::updateUserData(const std::string& ticket, const pl
         if (value.size() > L::maxValueLength)
             return fail(ServiceErrorCode::InvalidInput, "The value of \"" + key + "\" is longer than " +
                                                             std::to_string(L::maxValueLength) + " characters.");
+        if (key == kCoinsKey)
+            return fail(ServiceErrorCode::NotAllowed,
+                        "The coin balance changes only through the game's coin transactions; nothing was written.");
         if (key == kNameKey && !platform::isShowableText(value))
             return fail(ServiceErrorCode::InvalidInput,
                         "The player name must be UTF-8 text without control characters.");

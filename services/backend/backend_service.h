@@ -11,6 +11,8 @@
 
 #include "platform/backend.h"
 #include "services/backend/backend_store.h"
+#include "services/backend/coin_table.h"
+#include "services/backend/match_coins.h"
 #include "services/backend/password_hash.h"
 #include "services/backend/social_identity.h"
 #include "services/backend/token_signer.h"
@@ -31,9 +33,10 @@ struct BackendConfig {
     std::function<std::string()> newAccountId;
     // Told of every store fault (on the service's thread), for the operator's log.
     std::function<void(const std::string&)> storeFault;
-    // Coins paid to a player whose invitation brought a new player to the game (once per player who
-    // joins, to each player who had invited them; sending an invitation pays nothing).
-    int inviteRewardCoins = 250;
+    // What each coin transaction pays or costs. The invitation reward goes to a player whose
+    // invitation brought a new player to the game (once per player who joins, to each player who had
+    // invited them; sending an invitation pays nothing).
+    CoinTable coins;
 };
 
 struct RecoveryMail {
@@ -87,6 +90,14 @@ public:
     platform::UserDataResult getUserData(const std::string& ticket, const std::string& playFabId);
     platform::ServiceStatus updateUserData(const std::string& ticket, const platform::UserData& changed,
                                            platform::UserDataPermission permission);
+    // A transaction the client asks for (video, share, hidden code, a pack).
+    platform::CoinResult coinTransaction(const std::string& ticket, const platform::CoinRequest& request);
+    // A match's stake, prize or refund, as the room service settles it from the refereed match.
+    SettledCoins settleMatch(const MatchCoins& coins);
+    // Puts an account's balance at `balance` with one "operator" ledger entry: for tools that run the
+    // service in-process (a test's fixture, an operator's repair). No client request reaches it.
+    SettledCoins setBalance(const std::string& accountId, int64_t balance);
+
     platform::ServiceStatus addFriend(const std::string& ticket, const std::string& friendPlayFabId);
     platform::ServiceStatus removeFriend(const std::string& ticket, const std::string& friendPlayFabId);
     platform::FriendsResult getFriendsList(const std::string& ticket, bool includeSocialFriends);
@@ -101,7 +112,13 @@ private:
     // The account id of a valid session ticket, or a NotSignedIn / InvalidToken failure.
     bool authorize(const std::string& ticket, std::string& accountId, platform::ServiceStatus& failure) const;
     platform::ServiceStatus checkTitle(const std::string& titleId) const;
-    Session signedIn(const std::string& accountId, bool created) const;
+    // A session for the account; the start grant of an account without coins and, but for an account
+    // made by this sign-in, the day's reward are paid here.
+    Session signedIn(const std::string& accountId, bool created);
+    void payStartAndDay(const std::string& accountId, bool created, platform::LoginResult& result);
+    // One ledger entry of `kind` and `reference` for the account, amount from the table.
+    CoinApplied applyCoins(const std::string& accountId, const char* kind, const std::string& reference, int64_t amount,
+                           std::string appendKey = {}, std::string appendText = {});
     Session createAccount(Account account, platform::ServiceStatus& failure);
     // A social account has joined the game (its first account, or its first link): each player who
     // had invited it is paid the invitation reward.

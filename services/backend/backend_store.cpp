@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -16,6 +17,50 @@
 #include "services/backend/sqlite_backend_store.h"
 
 namespace services {
+
+int64_t coinsFromText(const std::string& text) {
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
+}
+
+CoinApplied BackendStore::applyCoins(const CoinEntry& entry) {
+    CoinApplied out;
+    const auto transaction = beginTransaction();
+    if (!transaction) return out;
+    const auto exists = lockAccount(entry.accountId);
+    if (!exists) return out;
+    if (!*exists) return out.outcome = CoinOutcome::NoAccount, out;
+    const auto stored = record(entry.accountId);
+    if (!stored) return out;
+    const auto coins = stored->find("Coins");
+    const int64_t before = coins == stored->end() ? 0 : coinsFromText(coins->second.value);
+    out.balance = before;
+    if (entry.amount < 0 && before + entry.amount < 0) return out.outcome = CoinOutcome::TooFewCoins, out;
+    const int64_t after = std::min(before + entry.amount, std::max(before, kMaxBalance));
+    CoinEntry applied = entry;
+    applied.amount = after - before;
+    switch (insertCoinEntry(applied, after)) {
+        case StoreResult::Ok:
+            break;
+        case StoreResult::Conflict:
+            return out.outcome = CoinOutcome::Duplicate, out;
+        default:
+            return out;
+    }
+    if (!putValue(entry.accountId, "Coins", std::to_string(after), true)) return out;
+    if (!entry.appendKey.empty()) {
+        const auto it = stored->find(entry.appendKey);
+        out.appended = (it == stored->end() ? std::string() : it->second.value) + entry.appendText;
+        const bool isPublic = it == stored->end() || it->second.isPublic;
+        if (!putValue(entry.accountId, entry.appendKey, out.appended, isPublic)) return out;
+    }
+    if (!transaction->commit()) return out;
+    out.outcome = CoinOutcome::Applied;
+    out.balance = after;
+    out.amount = applied.amount;
+    return out;
+}
 
 bool isPostgresLocation(const std::string& location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;

@@ -2,6 +2,7 @@
 // PostgreSQL implementation; a write that returns Ok is durable in either.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,9 +29,34 @@ using StoredRecord = std::map<std::string, StoredValue>;
 
 enum class StoreResult { Ok, Conflict, NotFound, Failed };
 
+// One change of an account's coin balance, kept in the account's coin ledger. The balance itself is
+// the record's "Coins" value, so that every reader of the record sees it as before.
+struct CoinEntry {
+    std::string accountId;
+    std::string kind;       // "stake", "prize", "video", ... (what the ledger row says it was)
+    std::string reference;  // with kind, unique per account (a match, a day, a pack); empty: may repeat
+    int64_t amount = 0;     // negative: a charge, refused when the balance is smaller
+    int64_t atMs = 0;
+    // Appended to the record value of appendKey in the same transaction (a bought pack's mark).
+    std::string appendKey, appendText;
+};
+
+enum class CoinOutcome { Applied, Duplicate, TooFewCoins, NoAccount, Failed };
+struct CoinApplied {
+    CoinOutcome outcome = CoinOutcome::Failed;
+    int64_t balance = 0;   // after the entry (Applied), or as it stands (TooFewCoins)
+    int64_t amount = 0;    // what was applied (a credit stops at the balance's ceiling)
+    std::string appended;  // the new value of appendKey (Applied)
+};
+
+// Coins as a record value holds them: a decimal integer; anything else (older data) reads as 0.
+int64_t coinsFromText(const std::string& text);
+// A balance never goes past what a record's 32-bit readers can show.
+constexpr int64_t kMaxBalance = 2147483647;
+
 class BackendStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the store at `location`: a postgresql:// (or postgres://) URL, else the path of an SQLite
     // file (created when missing; an empty path keeps it in memory). A database of a newer schema
@@ -39,6 +65,12 @@ public:
     static std::unique_ptr<BackendStore> open(const std::string& location, std::string& error);
     virtual ~BackendStore() = default;
     BackendStore(const BackendStore&) = delete;
+    // A transaction of the store's connection: rolled back when dropped uncommitted.
+    class TransactionScope {
+    public:
+        virtual ~TransactionScope() = default;
+        virtual bool commit() = 0;
+    };
     BackendStore& operator=(const BackendStore&) = delete;
 
     // The schema version the database holds (-1 when it cannot be read).
@@ -71,6 +103,14 @@ public:
     virtual StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values,
                                     bool isPublic) = 0;
 
+    // Applies a coin entry in one transaction with the account's row locked: the ledger row (a
+    // Duplicate when its kind and reference are there already), the balance check of a charge, the new
+    // balance and the appended text. Nothing changes unless the outcome is Applied.
+    CoinApplied applyCoins(const CoinEntry& entry);
+    // Whether the ledger holds an entry of that kind and reference for the account (none: the store failed).
+    virtual std::optional<bool> hasCoinEntry(const std::string& accountId, const std::string& kind,
+                                             const std::string& reference) const = 0;
+
     virtual StoreResult addFriend(const std::string& owner,
                                   const std::string& friendId) = 0;  // Conflict: already there
     virtual StoreResult removeFriend(const std::string& owner, const std::string& friendId) = 0;  // NotFound: was not
@@ -78,6 +118,16 @@ public:
 
 protected:
     BackendStore() = default;
+
+    // The steps applyCoins takes, each inside the transaction beginTransaction opened.
+    virtual std::unique_ptr<TransactionScope> beginTransaction() = 0;  // none: the store failed
+    // Locks the account's row until the transaction ends; false: no such account; none: failed.
+    virtual std::optional<bool> lockAccount(const std::string& id) = 0;
+    // Conflict: the ledger holds the entry's kind and reference for the account already.
+    virtual StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) = 0;
+    // One record value, created or replaced (no transaction of its own).
+    virtual bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) = 0;
+
     mutable bool lookupFailed_ = false;
 };
 

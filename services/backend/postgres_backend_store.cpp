@@ -40,6 +40,19 @@ CREATE TABLE friends (
     R"sql(
 CREATE INDEX accounts_email_lower ON accounts (lower(email));
 )sql",
+    // Every change of a balance, one row each (the balance itself stays the record's "Coins").
+    R"sql(
+CREATE TABLE IF NOT EXISTS coin_ledger (
+  seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  account_id text NOT NULL REFERENCES accounts(id),
+  kind text NOT NULL,
+  reference text,
+  amount bigint NOT NULL,
+  balance bigint NOT NULL,
+  at_ms bigint NOT NULL,
+  UNIQUE (account_id, kind, reference)
+);
+)sql",
 };
 constexpr int knownVersion = static_cast<int>(sizeof migrations / sizeof migrations[0]) - 1;
 static_assert(knownVersion == BackendStore::schemaVersion);
@@ -132,9 +145,17 @@ public:
     std::size_t newKeyCount(const std::string& id, const std::vector<std::string>& keys) const override;
     StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values,
                             bool isPublic) override;
+    std::optional<bool> hasCoinEntry(const std::string& accountId, const std::string& kind,
+                                     const std::string& reference) const override;
     StoreResult addFriend(const std::string& owner, const std::string& friendId) override;
     StoreResult removeFriend(const std::string& owner, const std::string& friendId) override;
     std::vector<std::string> friendsOf(const std::string& owner) const override;
+
+protected:
+    std::unique_ptr<TransactionScope> beginTransaction() override;
+    std::optional<bool> lockAccount(const std::string& id) override;
+    StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) override;
+    bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) override;
 
 private:
     static constexpr const char* accountColumns =
@@ -314,14 +335,61 @@ StoreResult PostgresBackendStore::writeRecord(const std::string& id, const std::
                                               bool isPublic) {
     Transaction t(*this);
     if (!t.open()) return StoreResult::Failed;
-    for (const auto& [key, value] : values) {
-        const Result r =
-            run("INSERT INTO user_data (account_id, key, value, is_public) VALUES ($1, $2, $3, $4) "
-                "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public",
-                {id, key, value, std::string(isPublic ? "true" : "false")});
-        if (!r.ok()) return StoreResult::Failed;
-    }
+    for (const auto& [key, value] : values)
+        if (!putValue(id, key, value, isPublic)) return StoreResult::Failed;
     return t.commit() ? StoreResult::Ok : StoreResult::Failed;
+}
+
+bool PostgresBackendStore::putValue(const std::string& id, const std::string& key, const std::string& value,
+                                    bool isPublic) {
+    return run("INSERT INTO user_data (account_id, key, value, is_public) VALUES ($1, $2, $3, $4) "
+               "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public",
+               {id, key, value, std::string(isPublic ? "true" : "false")})
+        .ok();
+}
+
+namespace {
+class PostgresScope final : public BackendStore::TransactionScope {
+public:
+    explicit PostgresScope(const PostgresBackendStore& store) : t_(store) {}
+    bool open() const { return t_.open(); }
+    bool commit() override { return t_.commit(); }
+
+private:
+    Transaction t_;
+};
+}  // namespace
+
+std::unique_ptr<BackendStore::TransactionScope> PostgresBackendStore::beginTransaction() {
+    auto scope = std::make_unique<PostgresScope>(*this);
+    if (!scope->open()) return nullptr;
+    return scope;
+}
+
+std::optional<bool> PostgresBackendStore::lockAccount(const std::string& id) {
+    // The account's row stays locked to the transaction's end: two servers on one database apply
+    // one account's entries one after the other.
+    const Result r = run("SELECT 1 FROM accounts WHERE id = $1 FOR UPDATE", {id});
+    if (!r.ok()) return std::nullopt;
+    return r.rows() == 1;
+}
+
+StoreResult PostgresBackendStore::insertCoinEntry(const CoinEntry& e, int64_t balance) {
+    const Result r =
+        run("INSERT INTO coin_ledger (account_id, kind, reference, amount, balance, at_ms) "
+            "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, kind, reference) DO NOTHING",
+            {e.accountId, e.kind, e.reference.empty() ? Param() : Param(e.reference), std::to_string(e.amount),
+             std::to_string(balance), std::to_string(e.atMs)});
+    if (!r.ok()) return StoreResult::Failed;
+    return r.changed() == 1 ? StoreResult::Ok : StoreResult::Conflict;
+}
+
+std::optional<bool> PostgresBackendStore::hasCoinEntry(const std::string& accountId, const std::string& kind,
+                                                       const std::string& reference) const {
+    const Result r = run("SELECT 1 FROM coin_ledger WHERE account_id = $1 AND kind = $2 AND reference = $3",
+                         {accountId, kind, reference});
+    if (!r.ok()) return std::nullopt;
+    return r.rows() > 0;
 }
 
 StoreResult PostgresBackendStore::addFriend(const std::string& owner, const std::string& friendId) {

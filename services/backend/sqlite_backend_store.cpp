@@ -41,6 +41,19 @@ CREATE TABLE friends (
     R"sql(
 CREATE INDEX accounts_email_lower ON accounts (lower(email));
 )sql",
+    // Every change of a balance, one row each (the balance itself stays the record's "Coins").
+    R"sql(
+CREATE TABLE IF NOT EXISTS coin_ledger (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  kind TEXT NOT NULL,
+  reference TEXT,
+  amount INTEGER NOT NULL,
+  balance INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL,
+  UNIQUE (account_id, kind, reference)
+);
+)sql",
 };
 constexpr int knownVersion = static_cast<int>(sizeof migrations / sizeof migrations[0]) - 1;
 static_assert(knownVersion == BackendStore::schemaVersion);
@@ -104,9 +117,17 @@ public:
     std::size_t newKeyCount(const std::string& id, const std::vector<std::string>& keys) const override;
     StoreResult writeRecord(const std::string& id, const std::map<std::string, std::string>& values,
                             bool isPublic) override;
+    std::optional<bool> hasCoinEntry(const std::string& accountId, const std::string& kind,
+                                     const std::string& reference) const override;
     StoreResult addFriend(const std::string& owner, const std::string& friendId) override;
     StoreResult removeFriend(const std::string& owner, const std::string& friendId) override;
     std::vector<std::string> friendsOf(const std::string& owner) const override;
+
+protected:
+    std::unique_ptr<BackendStore::TransactionScope> beginTransaction() override;
+    std::optional<bool> lockAccount(const std::string& id) override;
+    StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) override;
+    bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) override;
 
 private:
     // A prepared statement for constant SQL text, kept for the life of the store.
@@ -298,14 +319,65 @@ StoreResult SqliteBackendStore::writeRecord(const std::string& id, const std::ma
                                             bool isPublic) {
     Transaction t(db_);
     if (!t.open()) return StoreResult::Failed;
-    for (const auto& [key, value] : values) {
-        Statement s = query(
-            "INSERT INTO user_data (account_id, key, value, is_public) VALUES (?1, ?2, ?3, ?4) "
-            "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public");
-        s.bind(1, id).bind(2, key).bind(3, value).bind(4, int64_t{isPublic ? 1 : 0});
-        if (!s.run()) return StoreResult::Failed;
-    }
+    for (const auto& [key, value] : values)
+        if (!putValue(id, key, value, isPublic)) return StoreResult::Failed;
     return t.commit() ? StoreResult::Ok : StoreResult::Failed;
+}
+
+bool SqliteBackendStore::putValue(const std::string& id, const std::string& key, const std::string& value,
+                                  bool isPublic) {
+    Statement s = query(
+        "INSERT INTO user_data (account_id, key, value, is_public) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (account_id, key) DO UPDATE SET value = excluded.value, is_public = excluded.is_public");
+    s.bind(1, id).bind(2, key).bind(3, value).bind(4, int64_t{isPublic ? 1 : 0});
+    return s.run();
+}
+
+namespace {
+class SqliteScope final : public BackendStore::TransactionScope {
+public:
+    explicit SqliteScope(sqlite3* db) : t_(db) {}
+    bool open() const { return t_.open(); }
+    bool commit() override { return t_.commit(); }
+
+private:
+    Transaction t_;
+};
+}  // namespace
+
+std::unique_ptr<BackendStore::TransactionScope> SqliteBackendStore::beginTransaction() {
+    // BEGIN IMMEDIATE takes the database's write lock at once: the whole entry is one step.
+    auto scope = std::make_unique<SqliteScope>(db_);
+    if (!scope->open()) return nullptr;
+    return scope;
+}
+
+std::optional<bool> SqliteBackendStore::lockAccount(const std::string& id) {
+    Statement s = query("SELECT 1 FROM accounts WHERE id = ?1");
+    s.bind(1, id);
+    if (s.step()) return true;
+    if (!s.valid() || s.lastResult() != SQLITE_DONE) return std::nullopt;
+    return false;
+}
+
+StoreResult SqliteBackendStore::insertCoinEntry(const CoinEntry& e, int64_t balance) {
+    Statement s = query(
+        "INSERT INTO coin_ledger (account_id, kind, reference, amount, balance, at_ms) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bind(1, e.accountId).bind(2, e.kind);
+    bindOptional(s, 3, e.reference.empty() ? std::nullopt : std::optional<std::string>(e.reference));
+    s.bind(4, e.amount).bind(5, balance).bind(6, e.atMs);
+    if (s.run()) return StoreResult::Ok;
+    return (s.lastResult() & 0xff) == SQLITE_CONSTRAINT ? StoreResult::Conflict : StoreResult::Failed;
+}
+
+std::optional<bool> SqliteBackendStore::hasCoinEntry(const std::string& accountId, const std::string& kind,
+                                                     const std::string& reference) const {
+    Statement s = query("SELECT 1 FROM coin_ledger WHERE account_id = ?1 AND kind = ?2 AND reference = ?3");
+    s.bind(1, accountId).bind(2, kind).bind(3, reference);
+    if (s.step()) return true;
+    if (!s.valid() || s.lastResult() != SQLITE_DONE) return std::nullopt;
+    return false;
 }
 
 StoreResult SqliteBackendStore::addFriend(const std::string& owner, const std::string& friendId) {

@@ -89,7 +89,9 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
     }
     c.connected = true;
     c.userId = settings.userId;
-    users_[c.userId].connections.push_back(c.id);
+    auto& connections = users_[c.userId].connections;
+    connections.push_back(c.id);
+    if (remote_ && connections.size() == 1) remote_->userArrived(c.userId);
     c.sink->deliver(chatNotice(ChatNoticeKind::Connected));
 }
 
@@ -117,6 +119,7 @@ void ChatService::endSession(Connection& c) {
     user.statusMessage.clear();
     if (wasVisible) reportStatus(c.userId, user);
     users_.erase(it);
+    if (remote_) remote_->userLeft(c.userId);
 }
 
 void ChatService::disconnect(ChatConnectionId id) {
@@ -176,11 +179,35 @@ bool ChatService::sendPrivate(ChatConnectionId id, const std::string& target, co
     ChatNotice n = chatNotice(ChatNoticeKind::PrivateMessage);
     n.user = c->userId;
     n.message = message;
-    if (const auto it = users_.find(target); it != users_.end())
+    if (const auto it = users_.find(target); it != users_.end()) {
         for (const auto to : it->second.connections)
             if (to != c->id) connections_.at(to)->sink->deliver(n);
+    } else if (remote_) {
+        remote_->privateMessage(c->userId, target, message);
+    }
     c->sink->deliver(std::move(n));
     return true;
+}
+
+void ChatService::deliverPrivate(const std::string& from, const std::string& target, const std::string& message) {
+    const auto it = users_.find(target);
+    if (it == users_.end() || message.size() > L::maxMessageLength || !platform::isShowableText(message)) return;
+    ChatNotice n = chatNotice(ChatNoticeKind::PrivateMessage);
+    n.user = from;
+    n.message = message;
+    for (const auto to : it->second.connections) connections_.at(to)->sink->deliver(n);
+}
+
+void ChatService::remoteStatus(const std::string& userId, int shownStatus, const std::string& message) {
+    if (users_.count(userId)) return;  // here too: this node's own word holds
+    const auto it = watchers_.find(userId);
+    if (it == watchers_.end()) return;
+    ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
+    n.user = userId;
+    n.userStatus = shownStatus;
+    n.gotMessage = !message.empty() && shownStatus != platform::ChatUserStatus::Offline;
+    if (n.gotMessage) n.message = message;
+    for (const auto watcher : it->second) connections_.at(watcher)->sink->deliver(n);
 }
 
 int ChatService::visibleStatus(int status) {
@@ -188,6 +215,7 @@ int ChatService::visibleStatus(int status) {
 }
 
 void ChatService::reportStatus(const std::string& userId, const User& user) {
+    if (remote_) remote_->statusChanged(userId, visibleStatus(user.status), user.statusMessage);
     const auto it = watchers_.find(userId);
     if (it == watchers_.end()) return;
     ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);

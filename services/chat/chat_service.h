@@ -49,6 +49,17 @@ public:
 
 using ChatConnectionId = uint64_t;
 
+// What a chat service tells the services of other nodes (the nodes of a cluster): which users it
+// holds, private messages to users it does not hold, and its users' status for watchers elsewhere.
+class ChatRemote {
+public:
+    virtual ~ChatRemote() = default;
+    virtual void userArrived(const std::string& userId) = 0;  // its first connection here
+    virtual void userLeft(const std::string& userId) = 0;     // its last connection here went
+    virtual void privateMessage(const std::string& from, const std::string& target, const std::string& message) = 0;
+    virtual void statusChanged(const std::string& userId, int shownStatus, const std::string& message) = 0;
+};
+
 class ChatService {
 public:
     ChatService(TokenVerifier verifier, std::function<int64_t()> nowMs);
@@ -78,6 +89,13 @@ public:
     void removeFriends(ChatConnectionId id, const std::vector<std::string>& userIds);
 
     std::size_t connectedUsers() const { return users_.size(); }
+
+    // Shares this service's users with other nodes' (null: alone).
+    void setRemote(ChatRemote* remote) { remote_ = remote; }
+    // From another node: a private message to a user connected here, and a status change of a user
+    // connected there for the watchers here.
+    void deliverPrivate(const std::string& from, const std::string& target, const std::string& message);
+    void remoteStatus(const std::string& userId, int shownStatus, const std::string& message);
     // The user a connection speaks for; empty while it is not connected.
     std::string userOf(ChatConnectionId id) const;
 
@@ -101,6 +119,7 @@ private:
     std::unordered_map<std::string, User> users_;                    // connected users
     std::map<std::string, std::set<ChatConnectionId>> subscribers_;  // channel -> connections
     std::map<std::string, std::set<ChatConnectionId>> watchers_;     // user id -> connections watching it
+    ChatRemote* remote_ = nullptr;
 };
 
 }  // namespace services

@@ -94,6 +94,11 @@ void EmbeddedBackendClient::getRoomServiceToken(const std::string& appId,
     answer(std::move(done), service_.getRoomServiceToken(ticket_, appId));
 }
 
+void EmbeddedBackendClient::coinTransaction(const platform::CoinRequest& request,
+                                            std::function<void(const platform::CoinResult&)> done) {
+    answer(std::move(done), service_.coinTransaction(ticket_, request));
+}
+
 void EmbeddedBackendClient::signOut() {
     ticket_.clear();
     playFabId_.clear();

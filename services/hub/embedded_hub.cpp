@@ -38,6 +38,18 @@ void makePrivate(const std::string& path) {
                                      std::filesystem::perm_options::replace, ec);
 }
 
+// A room service's settlement of match coins: on the backend, through `run` when the backend's calls
+// run elsewhere, else at once.
+decltype(RoomServiceConfig::settle) settlementBy(BackendService& backend, HubConfig::BackendWork run) {
+    return [&backend, run = std::move(run)](const MatchCoins& coins, std::function<void(const SettledCoins&)> done) {
+        if (!run) return done(backend.settleMatch(coins));
+        auto settled = std::make_shared<SettledCoins>();
+        run(
+            "coins " + coins.match, [&backend, coins, settled] { *settled = backend.settleMatch(coins); },
+            [settled, done = std::move(done)] { done(*settled); });
+    };
+}
+
 }  // namespace
 
 struct EmbeddedHub::Impl {
@@ -135,7 +147,9 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     RoomServiceConfig roomConfig;
     roomConfig.defaultBackgroundTimeout = config.defaultBackgroundTimeout;
     roomConfig.drawDice = config.drawDice;
+    roomConfig.secretSeed = config.secretSeed;
     roomConfig.log = config.roomLog;
+    roomConfig.settle = settlementBy(*impl->backend, config.backendWork);
     impl->rooms = std::make_unique<RoomService>(impl->signer->verifier(), clock, roomConfig);
     impl->clock = clock;
     impl->roomConfig = roomConfig;
@@ -188,8 +202,10 @@ bool EmbeddedHub::setRoomLink(platform::Device& device, std::function<double()> 
 double EmbeddedHub::now() const { return impl_->time; }
 BackendService& EmbeddedHub::backend() { return *impl_->backend; }
 RoomService& EmbeddedHub::rooms() { return *impl_->rooms; }
-std::unique_ptr<RoomService> EmbeddedHub::newRoomService() const {
-    return std::make_unique<RoomService>(impl_->signer->verifier(), impl_->clock, impl_->roomConfig);
+std::unique_ptr<RoomService> EmbeddedHub::newRoomService(HubConfig::BackendWork work) const {
+    RoomServiceConfig config = impl_->roomConfig;
+    if (work) config.settle = settlementBy(*impl_->backend, std::move(work));
+    return std::make_unique<RoomService>(impl_->signer->verifier(), impl_->clock, config);
 }
 ChatService& EmbeddedHub::chat() { return *impl_->chat; }
 EmbeddedSocialNetwork& EmbeddedHub::socialNetwork() { return impl_->social; }

@@ -36,11 +36,19 @@ struct HubConfig {
     std::function<void(const std::string&)> roomLog;
     // Passed to the backend: draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
+    // Passed to the room service: draws the rooms' secret dice seeds (empty: secure random).
+    std::function<std::string()> secretSeed;
     // Milliseconds that tokens are issued and checked at. Empty: the hub's own time (advance()). A
     // server that outlives restarts passes the wall clock, so that tokens keep their meaning.
     std::function<int64_t()> clock;
     // Told of every store fault, on the thread that made the call (see BackendConfig::storeFault).
     std::function<void(const std::string&)> storeFault;
+    // Runs backend work the room service asks for (a match's coins): `work` wherever the backend's
+    // calls run, then `done` back on the hub's thread; `key` orders pieces among themselves. Empty:
+    // both at once, in the call (the hub's single thread).
+    using BackendWork =
+        std::function<void(const std::string& key, std::function<void()> work, std::function<void()> done)>;
+    BackendWork backendWork;
 };
 
 // Single-threaded: the hub and every device it serves run on one thread. Step the devices, then
@@ -70,7 +78,8 @@ public:
     BackendService& backend();
     RoomService& rooms();
     // Another room service like rooms() (same tokens, clock and settings), for a second event loop.
-    std::unique_ptr<RoomService> newRoomService() const;
+    // `work` runs the new room service's backend work (HubConfig::backendWork; empty: the hub's).
+    std::unique_ptr<RoomService> newRoomService(HubConfig::BackendWork work = {}) const;
     ChatService& chat();
     EmbeddedSocialNetwork& socialNetwork();
     // The SQLite file of the records; empty when they are in memory or on a database server.

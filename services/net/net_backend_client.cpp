@@ -33,7 +33,7 @@ void NetBackendClient::login(wire::BackendRequest request, std::function<void(co
                 ticket_ = r.ticket;
                 playFabId_ = r.playFabId;
             }
-            if (done) done(platform::LoginResult{r.status, r.playFabId, r.newlyCreated});
+            if (done) done(platform::LoginResult{r.status, r.playFabId, r.newlyCreated, r.amount});
         },
         false);
 }
@@ -127,6 +127,14 @@ void NetBackendClient::getRoomServiceToken(const std::string& appId,
     call(msg::GetRoomServiceToken{appId}, [done = std::move(done)](const wire::BackendReply& r) {
         if (done) done(platform::TokenResult{r.status, r.token});
     });
+}
+
+void NetBackendClient::coinTransaction(const platform::CoinRequest& request,
+                                       std::function<void(const platform::CoinResult&)> done) {
+    call(msg::CoinTransaction{static_cast<int32_t>(request.kind), request.item, request.code},
+         [done = std::move(done)](const wire::BackendReply& r) {
+             if (done) done(platform::CoinResult{r.status, r.amount, r.data});
+         });
 }
 
 void NetBackendClient::signOut() {

@@ -35,6 +35,8 @@ public:
     void getUserData(const std::string& playFabId, std::function<void(const platform::UserDataResult&)> done) override;
     void updateUserData(const platform::UserData& changed, platform::UserDataPermission permission,
                         std::function<void(const platform::ServiceStatus&)> done) override;
+    void coinTransaction(const platform::CoinRequest& request,
+                         std::function<void(const platform::CoinResult&)> done) override;
     void addFriend(const std::string& friendPlayFabId,
                    std::function<void(const platform::ServiceStatus&)> done) override;
     void removeFriend(const std::string& friendPlayFabId,

@@ -102,6 +102,7 @@ EventVerdict RoomDice::onEvent(const std::string& sender, uint8_t code, const pl
         case codes::ThrowDrawn:
         case codes::DiceReveal:
         case codes::EventRefused:
+        case codes::CoinsSettled:
             return EventVerdict::refuse("Only the room service raises event " + std::to_string(code) + ".");
         default:
             return {};

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "platform/text.h"
 #include "rules/match_codes.h"
+#include "rules/match_referee.h"
+#include "rules/match_rules.h"
 #include "services/rooms/room_referee.h"
 
 namespace services {
@@ -96,6 +99,18 @@ struct RoomService::Room {
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
     std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
+    // The match's coins: set when its stakes were asked for.
+    struct Coins {
+        std::string match;
+        int stake = 0;
+        int players = 0;
+        std::vector<std::string> ids;  // the match's player list
+        std::size_t placesSettled = 0;
+        bool refunded = false;
+        // Humans whose place waits for their own word: the best and the worst place it can be.
+        std::map<std::string, std::pair<int, int>> unsure;
+    };
+    std::optional<Coins> coins;
     MatchLog log;
     double turnEventAt = 0;  // the last throw, move, turn end, finish, pass or departure
 };
@@ -290,7 +305,7 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.lobbyProperties = options.lobbyProperties;
     if (config_.drawDice) {
         // The digest is published before anyone can throw; the bots' dice come from the same seed.
-        room->referee = std::make_unique<RoomReferee>(name);
+        room->referee = std::make_unique<RoomReferee>(name, config_.secretSeed ? config_.secretSeed() : std::string());
         room->state.customProperties["dh"] = room->referee->dice().commitment();
         auto& props = room->state.customProperties;
         if (const auto bt = props.find("bt"); bt != props.end())
@@ -387,7 +402,11 @@ void RoomService::removeFromRoom(Connection& c) {
     c.room = nullptr;
     c.actor = 0;
     c.state = ConnState::Master;
-    if (room->referee) room->referee->playerLeft(c.userId);
+    if (room->referee) {
+        room->referee->playerLeft(c.userId);
+        settleCoins(*room);
+        placeClaimed(*room, c.userId, std::nullopt);
+    }
     room->log.departure(leaver.name, leaver.actorNumber, time_);
     room->turnEventAt = time_;
     if (room->members.empty()) {
@@ -458,6 +477,12 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
         return false;
     c->spokeAt = time_;
     Room& room = *c->room;
+    if (room.referee && code == rules::codes::FinishPlace) {
+        // For the service alone.
+        const auto* place = std::get_if<int32_t>(&content);
+        placeClaimed(room, c->userId, place ? std::optional<int>(*place) : std::nullopt);
+        return true;
+    }
     if (room.referee) {
         EventVerdict verdict = room.referee->onEvent(room.state, c->userId, code, content);
         if (!verdict.logLine.empty()) log("room " + room.state.name + ": " + verdict.logLine);
@@ -476,6 +501,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
             answer.event = platform::RoomEvent{verdict.answerCode, *verdict.answer, rules::codes::ServiceActor};
             send(*c, std::move(answer));
         }
+        settleCoins(room);
         if (!verdict.relay) return true;
     }
     RoomNotice n;
@@ -573,6 +599,111 @@ void RoomService::revealIfOver(Room& room) {
     const auto secret = room.referee->takeReveal();
     if (!secret) return;
     raiseToAll(room, rules::codes::DiceReveal, *secret);
+}
+
+namespace {
+
+// The room's stake: a private room's "pc", else the end of its quick-game matching key "m"
+// (mode, type and stake, "ClassicTwoPlayer500"). 0 when the room names none.
+int roomStake(const RoomState& room) {
+    if (const auto pc = room.customProperties.find("pc"); pc != room.customProperties.end())
+        if (const auto* v = std::get_if<int32_t>(&pc->second)) return *v;
+    const auto m = room.customProperties.find("m");
+    const auto* key = m == room.customProperties.end() ? nullptr : std::get_if<std::string>(&m->second);
+    if (!key) return 0;
+    const auto digits = key->find_last_not_of("0123456789") + 1;
+    if (digits >= key->size() || key->size() - digits > 9) return 0;
+    return std::stoi(key->substr(digits));
+}
+
+}  // namespace
+
+void RoomService::settleCoins(Room& room) {
+    if (!config_.settle || !room.referee) return;
+    const rules::MatchReferee* match = room.referee->match();
+    if (!room.coins) {
+        if (!match) return;
+        Room::Coins coins;
+        // The room's name may come back for another match; its commitment never does.
+        coins.match = room.state.name + "#" + room.referee->dice().commitment().substr(0, 32);
+        coins.stake = roomStake(room.state);
+        coins.players = match->players();
+        for (int i = 0; i < match->players(); ++i) coins.ids.push_back(match->idOf(i));
+        room.coins = std::move(coins);
+        for (const std::string& id : room.coins->ids) {
+            const bool present = std::any_of(room.members.begin(), room.members.end(),
+                                             [&](const Connection* m) { return m->userId == id; });
+            if (present && !online::isBotId(id))
+                askSettlement(room.state.name, {MatchCoins::Kind::Stake, room.coins->match, id, room.coins->stake,
+                                                room.coins->players, 0});
+        }
+    }
+    Room::Coins& coins = *room.coins;
+    if (coins.refunded) return;
+    if (!match) {
+        // The devices disagreed on the match: nobody's place can be trusted, so every stake goes back.
+        coins.refunded = true;
+        for (const std::string& id : coins.ids)
+            if (!online::isBotId(id))
+                askSettlement(room.state.name,
+                              {MatchCoins::Kind::Refund, coins.match, id, coins.stake, coins.players, 0});
+        return;
+    }
+    const std::vector<int>& order = match->finishOrder();
+    for (; coins.placesSettled < order.size(); ++coins.placesSettled) {
+        const std::string& id = coins.ids[static_cast<std::size_t>(order[coins.placesSettled])];
+        if (online::isBotId(id)) continue;
+        const int place = static_cast<int>(coins.placesSettled) + 1;
+        // Once a departure stopped the board's check, the referee plays no bot turns and so sees no
+        // bot finish: any of the bots still playing may have finished ahead on the devices. The
+        // finisher's device says which place it was (FinishPlace), believed within those bounds.
+        const int unseen = match->boardChecked() ? 0 : match->botsPlaying();
+        if (unseen > 0)
+            coins.unsure[id] = {place, place + unseen};
+        else
+            askSettlement(room.state.name,
+                          {MatchCoins::Kind::Prize, coins.match, id, coins.stake, coins.players, place});
+    }
+}
+
+void RoomService::placeClaimed(Room& room, const std::string& userId, std::optional<int> place) {
+    if (!room.coins) return;
+    Room::Coins& coins = *room.coins;
+    const auto it = coins.unsure.find(userId);
+    if (it == coins.unsure.end()) return;
+    // Without its word (it left first) the worst place is paid: never more than it may have won.
+    const auto [best, worst] = it->second;
+    const int paid = place ? std::clamp(*place, best, worst) : worst;
+    coins.unsure.erase(it);
+    if (!coins.refunded)
+        askSettlement(room.state.name,
+                      {MatchCoins::Kind::Prize, coins.match, userId, coins.stake, coins.players, paid});
+}
+
+void RoomService::askSettlement(const std::string& roomName, MatchCoins coins) {
+    const std::string player = coins.accountId;
+    const char* kind = coins.kind == MatchCoins::Kind::Stake   ? "stake"
+                       : coins.kind == MatchCoins::Kind::Prize ? "prize"
+                                                               : "refund";
+    const int place = coins.place;
+    config_.settle(coins, [this, roomName, player, kind, place](const SettledCoins& settled) {
+        if (!settled.status.ok())
+            log("room " + roomName + ": the " + kind + " of " + player + " was not settled: " + settled.status.message);
+        // The player hears what the service settled, if it is still in the room.
+        const auto it = rooms_.find(roomName);
+        if (it == rooms_.end()) return;
+        for (Connection* m : it->second->members) {
+            if (m->userId != player) continue;
+            RoomNotice n;
+            n.kind = RoomNoticeKind::Event;
+            n.event = platform::RoomEvent{rules::codes::CoinsSettled,
+                                          std::string(kind) + ";" + std::to_string(settled.amount) + ";" +
+                                              std::to_string(settled.balance) + ";" + std::to_string(place) + ";" +
+                                              settled.status.message,
+                                          rules::codes::ServiceActor};
+            send(*m, std::move(n));
+        }
+    });
 }
 
 void RoomService::log(const std::string& line) const {

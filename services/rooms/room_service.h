@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rooms.h"
+#include "services/backend/match_coins.h"
 #include "services/backend/token_signer.h"
 #include "services/rooms/match_log.h"
 #include "services/rooms/room_notice.h"
@@ -66,11 +67,19 @@ struct RoomServiceConfig {
     float defaultBackgroundTimeout = 60.0f;  // seconds a paused client is kept
     // Every room's dice are drawn by the service (commit-reveal), and throws are checked against them.
     bool drawDice = true;
+    // Draws each room's secret seed (64 hex digits). Empty: the system's secure random source, as a
+    // service must; reproducible headless runs set a fixed sequence.
+    std::function<std::string()> secretSeed;
     // Where the service's log lines go (refused events); empty: standard error.
     std::function<void(const std::string&)> log;
     // Seconds a player must have sent no event before the others may have it taken out of the room
     // (removeStalledPlayer): longer than an honest turn, which ends after one countdown.
     double stallSeconds = 30.0;
+    // Settles a refereed match's coins with the backend: each player's stake once the match's terms
+    // are set, each place's prize as the finish order grows, the stakes back when the devices turn
+    // out to disagree on the match. `done` runs later (or at once) on the service's thread. Empty:
+    // matches are played for no coins.
+    std::function<void(const MatchCoins& coins, std::function<void(const SettledCoins&)> done)> settle;
     // What a room's lobby-listed properties may take (keys and values): every lobby member gets
     // them with each change of the room, so a few numbers fit, a page of text does not.
     std::size_t maxListedBytes = 1024;
@@ -169,6 +178,11 @@ private:
     void log(const std::string& line) const;
     // The secret seed to every player of the room, once its match is over.
     void revealIfOver(Room& room);
+    // What the referee's match now owes: stakes at its start, prizes of new places, refunds.
+    void settleCoins(Room& room);
+    void askSettlement(const std::string& roomName, MatchCoins coins);
+    // A finisher's own word on its place (FinishPlace), or its departure without one.
+    void placeClaimed(Room& room, const std::string& userId, std::optional<int> place);
     // An event of the service itself to every player of the room, kept in its log.
     void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
     void tellOthers(Room& room, const Connection& about, uint8_t code);

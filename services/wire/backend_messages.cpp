@@ -37,9 +37,11 @@ namespace {
 
 void writeField(Writer& w, const std::string& v) { w.str(v); }
 void writeField(Writer& w, bool v) { w.boolean(v); }
+void writeField(Writer& w, int32_t v) { w.i32(v); }
 void writeField(Writer& w, const platform::UserData& v) { writeData(w, v); }
 void readField(Reader& r, std::string& v) { v = r.str(kTextCap); }
 void readField(Reader& r, bool& v) { v = r.boolean(); }
+void readField(Reader& r, int32_t& v) { v = r.i32(); }
 void readField(Reader& r, platform::UserData& v) { v = readData(r); }
 
 // Reads the message at place `index` of BackendRequest into `out`.
@@ -100,6 +102,7 @@ bool appendBackendReply(std::vector<uint8_t>& out, const BackendReply& m) {
         w.boolean(f.viaSocialNetwork);
     }
     w.str(m.token);
+    w.i32(m.amount);
     if (w.bytes().size() > payloadCap(Kind::BackendReply)) return false;
     appendFrame(out, Kind::BackendReply, w.bytes());
     return true;
@@ -125,6 +128,7 @@ std::optional<BackendReply> readBackendReply(std::span<const uint8_t> payload) {
         m.friends.push_back(std::move(f));
     }
     m.token = r.str(kTextCap);
+    m.amount = r.i32();
     if (!r.done() || !validOp(op) || code > static_cast<uint32_t>(platform::ServiceErrorCode::Unavailable))
         return std::nullopt;
     m.op = static_cast<BackendOp>(op);

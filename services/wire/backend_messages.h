@@ -29,8 +29,9 @@ enum class BackendOp : uint8_t {
     GetFriendsList,
     GetRoomServiceToken,
     CreateSocialIdentity,
+    CoinTransaction,
 };
-inline constexpr uint8_t kLastBackendOp = static_cast<uint8_t>(BackendOp::CreateSocialIdentity);
+inline constexpr uint8_t kLastBackendOp = static_cast<uint8_t>(BackendOp::CoinTransaction);
 
 // One message per operation, each with the arguments of its client call and nothing else. The
 // call's operation number is its place in BackendRequest (BackendOp). A new operation is a new
@@ -98,6 +99,13 @@ struct CreateSocialIdentity {
     std::string name;
     auto fields() { return std::tie(name); }
 };
+// One coin transaction of the signed-in account (reply: amount, data = the record keys it changed).
+struct CoinTransaction {
+    int32_t kind = 0;  // platform::CoinTransaction
+    int32_t item = 0;
+    std::string code;
+    auto fields() { return std::tie(kind, item, code); }
+};
 }  // namespace backend
 
 using BackendRequest =
@@ -105,7 +113,7 @@ using BackendRequest =
                  backend::RegisterWithEmail, backend::SendAccountRecoveryEmail, backend::LinkSocialAccount,
                  backend::UpdateDisplayName, backend::GetUserData, backend::UpdateUserData, backend::AddFriend,
                  backend::RemoveFriend, backend::GetFriendsList, backend::GetRoomServiceToken,
-                 backend::CreateSocialIdentity>;
+                 backend::CreateSocialIdentity, backend::CoinTransaction>;
 static_assert(std::variant_size_v<BackendRequest> == kLastBackendOp, "one message per BackendOp");
 
 struct BackendCall {
@@ -124,7 +132,8 @@ struct BackendReply {
     bool newlyCreated = false;
     platform::UserData data;
     std::vector<platform::FriendInfo> friends;
-    std::string token;  // GetRoomServiceToken, CreateSocialIdentity
+    std::string token;   // GetRoomServiceToken, CreateSocialIdentity
+    int32_t amount = 0;  // CoinTransaction: the change of the balance; log-ins: the day's reward paid
 };
 
 void appendBackendCall(std::vector<uint8_t>& out, const BackendCall& call);

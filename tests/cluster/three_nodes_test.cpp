@@ -115,7 +115,10 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            for (auto& d : devices_) d->step(nettest::kFrame);
+            for (auto& d : devices_) {
+                d->step(nettest::kFrame);
+                NetWorld::chat(*d).service();
+            }
             std::this_thread::sleep_for(1ms);
         }
         return true;
@@ -137,6 +140,19 @@ protected:
         EXPECT_TRUE(until([&] { return NetWorld::rooms(d).state() == platform::RoomClientState::ConnectedToMaster; }));
         return id;
     }
+    // Connected to the chat service of its node with its room token.
+    void chatOnline(platform::Device& d, const std::string& id) {
+        std::string token;
+        NetWorld::backend(d).getRoomServiceToken(nettest::kRoomApp,
+                                                 [&](const platform::TokenResult& r) { token = r.token; });
+        ASSERT_TRUE(until([&] { return !token.empty(); }));
+        platform::ChatConnectSettings s;
+        s.appId = nettest::kRoomApp;
+        s.userId = id;
+        s.authParameters = {{"username", id}, {"Token", token}};
+        NetWorld::chat(d).connect(s);
+        ASSERT_TRUE(until([&] { return NetWorld::chat(d).isConnected(); }));
+    }
     std::string logOf(int node) {
         std::ifstream in(nodes_[static_cast<std::size_t>(node)].folder->path() + "/log");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -155,6 +171,13 @@ protected:
         if (std::ifstream(std::string(state) + "/missing")) GTEST_SKIP() << firstLine(std::string(state) + "/missing");
         startNodes(3, firstLine(std::string(state) + "/address"));
     }
+};
+
+struct ChatHeard : platform::ChatListener {
+    std::map<std::string, int> status;
+    int disconnects = 0;
+    void onDisconnected(const platform::ServiceStatus&) override { ++disconnects; }
+    void onStatusUpdate(const std::string& user, int s, bool, const std::string&) override { status[user] = s; }
 };
 
 struct Failures : platform::RoomListener {
@@ -194,9 +217,21 @@ TEST_F(RedisThreeNodes, PlayersOfEveryNodeMeetInQuickGamesAndPrivateRoomsAndADea
     auto& c = device("C", 0);
     auto& d = device("D", 2);
     auto& e = device("E", 1);
-    online(c, "c");
+    const std::string idc = online(c, "c");
     const std::string idd = online(d, "d");
-    online(e, "e");
+    const std::string ide = online(e, "e");
+    // Friends on different nodes see each other come online; D's chat goes with its session.
+    ChatHeard hc, hd;
+    NetWorld::chat(c).addListener(&hc);
+    NetWorld::chat(d).addListener(&hd);
+    chatOnline(c, idc);
+    chatOnline(d, idd);
+    chatOnline(e, ide);
+    NetWorld::chat(c).addFriends({ide, idd});
+    until([] { return false; }, 0.2);
+    NetWorld::chat(e).setOnlineStatus(platform::ChatUserStatus::Online);
+    ASSERT_TRUE(until([&] { return hc.status.count(ide); })) << logOf(1);
+    EXPECT_EQ(hc.status[ide], platform::ChatUserStatus::Online);
     nettest::RoomRecorder rc, rd;
     Failures fd, fe;
     NetWorld::rooms(c).addListener(&rc);
@@ -215,6 +250,11 @@ TEST_F(RedisThreeNodes, PlayersOfEveryNodeMeetInQuickGamesAndPrivateRoomsAndADea
     ASSERT_TRUE(until([&] { return rd.has("joined") || !fd.join.empty(); })) << logOf(2);
     ASSERT_TRUE(rd.has("joined"));
     ASSERT_TRUE(until([&] { return rc.has("entered " + idd); }));
+    ASSERT_TRUE(until([&] { return hd.disconnects == 1; })) << "D's chat hears it must connect again";
+    NetWorld::chat(d).reconnect();
+    ASSERT_TRUE(until([&] { return NetWorld::chat(d).isConnected(); }));
+    NetWorld::chat(d).setOnlineStatus(platform::ChatUserStatus::Online);  // now on C's node
+    ASSERT_TRUE(until([&] { return hc.status[idd] == platform::ChatUserStatus::Online; }));
     // A code nobody holds is not found, on whatever node.
     NetWorld::rooms(e).joinRoom("NONE0000");
     ASSERT_TRUE(until([&] { return !fe.join.empty(); }));

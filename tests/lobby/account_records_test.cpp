@@ -1,4 +1,4 @@
-// The record operations: the start grant of new and never-initialised accounts, and coin changes.
+// The record operations: the first record of new and never-initialised accounts, and coin transactions.
 #include "online/lobby/game_manager.h"
 #include "online/lobby/local_ticks.h"
 #include "online/lobby/play_fab_manager.h"
@@ -23,14 +23,13 @@ TEST_F(AccountRecordsTest, NewAccountRecordByKindOfAccount) {
         bool isSocial;
         const char* coins;
         const char* avatar;
-    } cases[] = {{false, "5000", "0"}, {true, "20000", "fb"}};
+    } cases[] = {{false, "5000", "0"}, {true, "20000", "fb"}};  // coins: the service's start grant
     for (const auto& c : cases) {
         backend.writes.clear();
         PlayFabManager::setInitNewAccountData(c.isSocial);
         ASSERT_EQ(backend.writes.size(), 1u);
         const platform::UserData expected{
             {"TitleFirstLogin", "1"},
-            {"Coins", c.coins},
             {"TotalEarnings", "0"},
             {"GamesPlayed", "0"},
             {"TwoPlayerWins", "0"},
@@ -40,18 +39,20 @@ TEST_F(AccountRecordsTest, NewAccountRecordByKindOfAccount) {
             {"Emoji", ""},
             {"FortuneWheelLastFreeTime", std::to_string(kFixedTicks)},
         };
-        EXPECT_EQ(backend.writes[0].changed, expected) << (c.isSocial ? "social" : "guest");
+        EXPECT_EQ(backend.writes[0].changed, expected) << (c.isSocial ? "social" : "guest") << ", " << c.coins;
         EXPECT_EQ(backend.writes[0].permission, platform::UserDataPermission::Public);
     }
 }
 
-// A new guest record, once the sign-in has added its name and kind, reads 5000 coins.
-TEST_F(AccountRecordsTest, NewGuestRecordReadsItsStartGrant) {
+// A new guest record, once the sign-in has added its name and kind, holds no balance of the client's:
+// the service put its start grant there when the account signed in first.
+TEST_F(AccountRecordsTest, NewGuestRecordLeavesTheBalanceToTheService) {
+    backend.records["OWN"] = {{"Coins", "5000"}};
     PlayFabManager::setInitNewAccountData(false);
     platform::UserData record = backend.records["OWN"];
     record["PlayerName"] = "Guest123456";
     record["LoggedType"] = "Guest";
-    EXPECT_EQ(record.size(), 12u);  // ten initial keys plus the sign-in's two; "PlayerName" is the 11th constant
+    EXPECT_EQ(record.size(), 12u);  // the grant, nine initial keys and the sign-in's two
     gm.myPlayerData = MyPlayerData(record, false);
     EXPECT_EQ(gm.myPlayerData.GetCoins(), 5000);
     EXPECT_EQ(gm.myPlayerData.GetPlayedGamesCount(), 0);
@@ -76,7 +77,8 @@ TEST_F(AccountRecordsTest, FirstTitleLoginWritesTheGrantOnlyToUninitialisedRecor
         deliver();
         ASSERT_EQ(backend.writes.size(), c.granted ? 1u : 0u) << c.name;
         if (c.granted) {
-            EXPECT_EQ(backend.writes[0].changed.at("Coins"), "20000") << c.name;
+            EXPECT_EQ(backend.writes[0].changed.at("AvatarIndex"), "fb") << c.name;
+            EXPECT_FALSE(backend.writes[0].changed.contains("Coins")) << c.name;
         }
     }
 }
@@ -89,43 +91,32 @@ TEST_F(AccountRecordsTest, FirstTitleLoginWithAFailedReadWritesNothing) {
     EXPECT_TRUE(traced("log: CheckIfFirstTitleLogin error: Unavailable: offline"));
 }
 
-// The balance change reads the stored balance (not a fixed 5000) and stays readable at the limits.
-TEST_F(AccountRecordsTest, AddCoinsStoresTheStoredBalancePlusTheAmount) {
+// A coin change is the service's transaction: the device asks, and its record takes what the service
+// answers (also the balance it reports with a refusal); it never writes "Coins" itself.
+TEST_F(AccountRecordsTest, CoinChangesKeepTheServicesAnswer) {
+    const platform::ServiceStatus refused =
+        platform::ServiceStatus::failure(platform::ServiceErrorCode::InvalidInput, "That is not a code of the game.");
     const struct {
-        const char* stored;  // null: no "Coins" entry
-        int amount;
-        const char* written;
+        const char* name;
+        platform::CoinResult answer;
+        const char* shown;
     } cases[] = {
-        {"1200", 250, "1450"},
-        {"5000", 250, "5250"},
-        {"1200", -700, "500"},
-        {nullptr, 250, "250"},
-        {"garbage", 50, "50"},
-        {"2147483000", 1000, "2147483647"},
-        {"-2147483000", -1000, "-2147483648"},
+        {"paid", {platform::ServiceStatus::success(), 250, {{"Coins", "1250"}}}, "1250"},
+        {"refused, balance reported", {refused, 0, {{"Coins", "900"}}}, "900"},
+        {"refused, nothing reported", {refused, 0, {}}, "1000"},
     };
     for (const auto& c : cases) {
         backend.writes.clear();
-        platform::UserData map;
-        if (c.stored) map["Coins"] = c.stored;
-        gm.myPlayerData = MyPlayerData(map, false);
-        PlayFabManager::addCoinsRequest(c.amount);
-        ASSERT_EQ(backend.writes.size(), 1u);
-        EXPECT_EQ(backend.writes[0].changed, (platform::UserData{{"Coins", c.written}}))
-            << (c.stored ? c.stored : "(absent)") << " + " << c.amount;
-        if (c.stored) {
-            EXPECT_EQ(gm.myPlayerData.data->at("Coins"), c.written);
-        }
+        backend.coinRequests.clear();
+        backend.nextCoinResult = c.answer;
+        gm.myPlayerData = MyPlayerData({{"Coins", "1000"}}, false);
+        PlayFabManager::addCoinsRequest({platform::CoinTransaction::VideoReward, 0, {}});
+        deliver();
+        ASSERT_EQ(backend.coinRequests.size(), 1u) << c.name;
+        EXPECT_EQ(backend.coinRequests[0].kind, platform::CoinTransaction::VideoReward) << c.name;
+        EXPECT_TRUE(backend.writes.empty()) << c.name;
+        EXPECT_EQ(gm.myPlayerData.data->at("Coins"), c.shown) << c.name;
     }
-}
-
-TEST_F(AccountRecordsTest, ConsecutiveCoinChangesAccumulate) {
-    gm.myPlayerData = MyPlayerData({{"Coins", "1000"}}, false);
-    PlayFabManager::addCoinsRequest(StaticStrings::rewardForVideoAd());
-    PlayFabManager::addCoinsRequest(-500);
-    EXPECT_EQ(gm.myPlayerData.GetCoins(), 750);
-    deliver();
-    EXPECT_EQ(backend.records["OWN"].at("Coins"), "750");
 }
 
 TEST(LocalTicks, SystemClockGivesTicksOfThePresentEra) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/device.h"
+#include "services/backend/coin_table.h"
 
 namespace lobby_test {
 
@@ -84,6 +86,19 @@ public:
     void updateDisplayName(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
         refuse(done);
     }
+    // Coin transactions are answered with nextCoinResult when a test sets one; otherwise they are
+    // applied to the own record as the service applies them (its coin table), or fail with
+    // nextWriteStatus when that is a failure.
+    std::vector<platform::CoinRequest> coinRequests;
+    std::optional<platform::CoinResult> nextCoinResult;
+    void coinTransaction(const platform::CoinRequest& request,
+                         std::function<void(const platform::CoinResult&)> done) override {
+        coinRequests.push_back(request);
+        const platform::CoinResult r = nextCoinResult ? *nextCoinResult : apply(request);
+        answer([done, r] {
+            if (done) done(r);
+        });
+    }
     void addFriend(const std::string&, std::function<void(const platform::ServiceStatus&)> done) override {
         refuse(done);
     }
@@ -99,6 +114,38 @@ public:
     void signOut() override {}
 
 private:
+    platform::CoinResult apply(const platform::CoinRequest& request) {
+        platform::CoinResult r;
+        if (!nextWriteStatus.ok()) return r.status = nextWriteStatus, r;
+        const services::CoinTable table;
+        platform::UserData& own = records[ownId];
+        const long long balance = own.contains("Coins") ? std::stoll(own["Coins"]) : 0;
+        std::string key;
+        int amount = 0;
+        using K = platform::CoinTransaction;
+        if (request.kind == K::ChatPack || request.kind == K::EmojiPack) {
+            key = request.kind == K::ChatPack ? "Chats" : "Emoji";
+            const auto& prices = request.kind == K::ChatPack ? table.chatPrices : table.emojiPrices;
+            amount = -prices.at(static_cast<std::size_t>(request.item));
+            if (own[key].find("'" + std::to_string(request.item) + "'") != std::string::npos)
+                return r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::AlreadyExists, "owned"),
+                       r;
+        } else {
+            amount = request.kind == K::VideoReward   ? table.videoReward
+                     : request.kind == K::ShareReward ? table.shareReward
+                                                      : table.hiddenCodeReward;
+        }
+        if (balance + amount < 0) {
+            r.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed, "Not enough coins");
+            r.changed["Coins"] = std::to_string(balance);
+            return r;
+        }
+        own["Coins"] = std::to_string(balance + amount);
+        r.changed["Coins"] = own["Coins"];
+        if (!key.empty()) r.changed[key] = own[key] += ";'" + std::to_string(request.item) + "'";
+        r.amount = amount;
+        return r;
+    }
     void answer(std::function<void()> fn) { device_.post(std::move(fn)); }
     template <class R>
     void refuse(std::function<void(const R&)> done) {

@@ -89,14 +89,15 @@ TEST_F(RecordsWithHub, GrantOnceThenCoinsChangeAndOpponentsReadTheRecord) {
 
     {
         platform::DeviceScope scope(alice);
-        PlayFabManager::addCoinsRequest(250);
-        PlayFabManager::addCoinsRequest(-1000);
+        PlayFabManager::addCoinsRequest({platform::CoinTransaction::VideoReward, 0, {}});  // + 250
+        PlayFabManager::addCoinsRequest({platform::CoinTransaction::ChatPack, 1, {}});     // - 5000
         // A second sign-in check must not hand out the grant again.
         PlayFabManager::CheckIfFirstTitleLogin(aliceId, false);
     }
     frames(6);
     loadOwnRecord(alice);
-    EXPECT_EQ(GameManager::of(alice).myPlayerData.GetCoins(), 4250);
+    EXPECT_EQ(GameManager::of(alice).myPlayerData.GetCoins(), 250);
+    EXPECT_EQ(GameManager::of(alice).myPlayerData.GetChats(), ";'1'");
 
     std::shared_ptr<PlayerObject> seat;
     {
@@ -105,7 +106,7 @@ TEST_F(RecordsWithHub, GrantOnceThenCoinsChangeAndOpponentsReadTheRecord) {
     }
     frames(3);
     ASSERT_TRUE(seat->data.hasData());
-    EXPECT_EQ(seat->data.GetCoins(), 4250);
+    EXPECT_EQ(seat->data.GetCoins(), 250);
     EXPECT_EQ(seat->data.GetAvatarIndex(), "0");
 }
 

@@ -1,5 +1,5 @@
-// The finish on a live match scene: places, prizes written to the record, the tip button, the
-// finish window's rows, and a player ranked only once.
+// The finish on a live match scene: places, earnings and wins written to the record (the coins are
+// the service's to settle), the tip button, the finish window's rows, and a player ranked only once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,7 +32,9 @@ bool shown(LiveMatch& m, const char* name) {
     return o && o->activeInHierarchy();
 }
 
-// Four players at stake 500: first 3 x stake and a four-player win, second 1 x stake, later nothing.
+// Four players at stake 500: first earns 3 x stake and a four-player win, second 1 x stake, later
+// nothing. The board is set by hand here, so no service referees the match: the balance stays as it
+// was, for a device never writes its own coins.
 TEST(Finish, PlacesPayTheLocalRecord) {
     struct Case {
         int botsAhead;
@@ -44,7 +46,7 @@ TEST(Finish, PlacesPayTheLocalRecord) {
     for (const Case& c : {Case{0, 1, 1500, 1, false}, Case{1, 2, 500, 0, false}, Case{2, 3, 0, 0, true}}) {
         LiveMatch m({.type = MyGameType::FourPlayer, .bots = 3, .stake = 500});
         const MyPlayerData& rec = GameManager::of(*m.local).myPlayerData;
-        EXPECT_EQ(rec.GetCoins(), 5000 - 500) << "the stake is taken when the match starts";
+        EXPECT_EQ(rec.GetCoins(), 5000) << "the device charges no stake itself";
         const int coins = rec.GetCoins(), earnings = rec.GetTotalEarnings(), wins = rec.GetFourPlayerWins();
         oneStepFromFinishing(m);
         m.start();
@@ -60,7 +62,7 @@ TEST(Finish, PlacesPayTheLocalRecord) {
         ASSERT_EQ(static_cast<int>(g.playersFinished.size()) >= c.place, true) << c.place;
         EXPECT_EQ(g.playersFinished[c.place - 1]->id, g.myId) << c.place;
         EXPECT_TRUE(g.iFinished);
-        EXPECT_EQ(rec.GetCoins(), coins + c.prize) << "place " << c.place;
+        EXPECT_EQ(rec.GetCoins(), coins) << "place " << c.place << ": the device pays itself no prize";
         EXPECT_EQ(rec.GetTotalEarnings(), earnings + c.prize) << "place " << c.place;
         EXPECT_EQ(rec.GetFourPlayerWins(), wins + c.winsAdded) << "place " << c.place;
         EXPECT_EQ(m.traced("sound: WinSound"), c.place == 1);
@@ -73,19 +75,17 @@ TEST(Finish, PlacesPayTheLocalRecord) {
     }
 }
 
-// Record numbers from outside at the edges of their 32 bits: the stake taken at the start, the
-// games count, a large stake's prize and the win stop at the edge instead of wrapping round.
+// Record numbers from outside at the edges of their 32 bits: the games count, a large stake's prize
+// in the earnings and the win stop at the edge instead of wrapping round.
 TEST(Finish, RecordSumsAtTheirEdgesStopThere) {
-    constexpr int kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
     LiveMatch m({.type = MyGameType::FourPlayer,
                  .bots = 3,
                  .stake = 1000000000,
-                 .record = {{"Coins", std::to_string(kMin + 5)},
-                            {"GamesPlayed", std::to_string(kMax)},
+                 .record = {{"GamesPlayed", std::to_string(kMax)},
                             {"TotalEarnings", std::to_string(kMax - 5)},
                             {"FourPlayerWins", std::to_string(kMax)}}});
     const MyPlayerData& rec = GameManager::of(*m.local).myPlayerData;
-    EXPECT_EQ(rec.GetCoins(), kMin) << "coins - stake";
     EXPECT_EQ(rec.GetPlayedGamesCount(), kMax) << "games + 1";
     EXPECT_EQ(m.gui().firstPlacePrize, kMax) << "three times a large stake";
     oneStepFromFinishing(m);
@@ -93,7 +93,6 @@ TEST(Finish, RecordSumsAtTheirEdgesStopThere) {
     ASSERT_TRUE(m.throwDie(1));
     m.settle();
     m.cluster.step();
-    EXPECT_EQ(rec.GetCoins(), kMin + kMax);
     EXPECT_EQ(rec.GetTotalEarnings(), kMax);
     EXPECT_EQ(rec.GetFourPlayerWins(), kMax);
 }
@@ -124,7 +123,7 @@ TEST(Finish, TwoPlayerWinnerAgainstABotOpensTheWindowWithTheBotSecond) {
     ASSERT_EQ(g.playersFinished.size(), 2u);
     EXPECT_EQ(g.playersFinished[0]->id, g.myId);
     EXPECT_TRUE(g.playersFinished[1]->isBot);
-    EXPECT_EQ(rec.GetCoins(), coins + 1000);
+    EXPECT_EQ(rec.GetCoins(), coins) << "the prize is the service's to pay";
     EXPECT_EQ(rec.GetTwoPlayerWins(), twoWins + 1);
     EXPECT_TRUE(shown(m, "FinishRow0") && shown(m, "FinishRow1"));
     EXPECT_FALSE(shown(m, "FinishRow2"));
@@ -141,7 +140,7 @@ TEST(Finish, TwoPlayerWinnerAgainstABotOpensTheWindowWithTheBotSecond) {
     int mine = 0;
     for (auto& p : g.playersFinished) mine += p->id == g.myId;
     EXPECT_EQ(mine, 1);
-    EXPECT_EQ(rec.GetCoins(), coins + 1000);
+    EXPECT_EQ(rec.GetCoins(), coins) << "the prize is the service's to pay";
 }
 
 // Finishing second of four, then leaving from the match screen: the window lists the finishers in
@@ -183,7 +182,7 @@ TEST(Finish, OnlyOpponentLeavingMakesTheLocalPlayerFirst) {
     ASSERT_TRUE(g.FinishWindowActive);
     ASSERT_EQ(g.playersFinished.size(), 1u);
     EXPECT_EQ(g.playersFinished[0]->id, g.myId);
-    EXPECT_EQ(rec.GetCoins(), coins + 1000);
+    EXPECT_EQ(rec.GetCoins(), coins) << "the prize is the service's to pay";
 }
 
 }  // namespace

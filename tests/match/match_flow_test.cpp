@@ -90,10 +90,13 @@ TEST(MatchFlow, WholeMatchAgainstBotsChargesAndPays) {
     s.players = {"A"};
     s.bots = 3;
     s.stake = 500;
+    s.serviceDice = true;  // the service referees the match, and so settles its coins
     ASSERT_EQ(app::scenario::setupMatch(cluster, s), "");
     platform::Device& a = *cluster.find("A");
-    // The scene has started: the new guest's 5000 coins already lost the stake.
+    // The scene has started: the service charged the new guest's 5000 coins the stake as the match's
+    // terms reached it, and the device shows it a frame later.
     const int coinsBefore = 5000;
+    cluster.runSeconds(0.1);
     EXPECT_EQ(GameManager::of(a).myPlayerData.GetCoins(), coinsBefore - 500) << "stake charged at the start";
     for (int sec = 0; sec < 30000 && !gui(a)->FinishWindowActive; ++sec) {
         platform::DeviceScope scope(a);

@@ -80,7 +80,8 @@ Outcome playOne(uint64_t seed) {
     o.bots = draw.bots;
     o.mode = draw.mode;
     o.type = draw.type;
-    o.stake = 100;
+    o.stake = 500;
+    o.serviceDice = true;  // the service referees the match, and so settles its coins
     o.seed = seed;
     MatchCluster m(o);
     const int players = static_cast<int>(draw.humans.size()) + draw.bots;

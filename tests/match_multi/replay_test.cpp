@@ -4,6 +4,8 @@
 // after every move as every device did, the same finishing order, and dice verified throw by throw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/match_dice.h"
+#include "online/match/match_support.h"
 #include "online/match/replay/match_recorder.h"
 #include "online/match/replay/match_replay.h"
 #include "online/match/replay/replay_controller.h"
@@ -20,7 +23,11 @@
 #include "online/match/replay/replay_store.h"
 #include "platform/device.h"
 #include "platform/device_services.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/time.h"
 #include "tests/match_multi/match_cluster.h"
 
 namespace match_multi {
@@ -99,6 +106,16 @@ Played playOne(uint64_t seed, const Draw& draw) {
         if ((leaverDue || t >= 600) && m.devices.size() > 1) {
             platform::Device* leaver = m.devices.back();
             if (!MatchCluster::gui(*leaver).FinishWindowActive) m.leave(*leaver);
+        }
+        // Now and then a player who has finished leaves the table while the others play on: its
+        // device's finish window opens there, and so does its replay's.
+        for (platform::Device* d : m.devices) {
+            GameGUIController& g = MatchCluster::gui(*d);
+            if (g.iFinished && !g.FinishWindowActive && std::uniform_int_distribution<int>(0, 20)(rng) == 0)
+                if (platform::SceneObject* leave = d->scenes().find("LeaveGame")) {
+                    platform::DeviceScope scope(*d);
+                    d->input().press(*leave);
+                }
         }
         for (std::size_t i = 0; i < m.players.size(); ++i) {
             if (idleUntil.size() < m.players.size()) idleUntil.resize(m.players.size(), 0);
@@ -203,6 +220,7 @@ std::string firstDifference(const std::vector<std::string>& want, const std::vec
 // a seat coloured or numbered otherwise, the dice of a replay checked against other seeds.
 TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
     int matches = 0, replays = 0, boards = 0;
+    std::size_t bytes = 0, events = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         const Draw draw = drawMatch(seed);
         SCOPED_TRACE(draw.describe(seed));
@@ -230,9 +248,91 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
             }
             ++replays;
             boards += static_cast<int>(r.boards.size());
+            bytes += writeMatchRecord(record).size();
+            events += record.events.size();
         }
     }
-    std::printf("replays: %d matches, %d replays, %d boards compared\n", matches, replays, boards);
+    std::printf("replays: %d matches, %d replays, %d boards compared; a kept match: %zu events, %zu bytes on average\n",
+                matches, replays, boards, events / std::max(replays, 1), bytes / std::max(replays, 1));
+}
+
+platform::Device& pressOn(MatchCluster& m, platform::Device& d, const char* object) {
+    platform::DeviceScope scope(d);
+    platform::SceneObject* o = d.scenes().find(object);
+    EXPECT_NE(o, nullptr) << object;
+    if (o) {
+        EXPECT_TRUE(d.input().press(*o)) << object;
+    }
+    m.cluster.step();
+    return d;
+}
+
+// Faults targeted: a replay that pays the prize again, charges the stake again or counts the match
+// twice; the live room left before the replay (the dice's reveal lost) or kept after it; the
+// controls not reaching the clock (no speed, a pause that lets the match move, sound at 16x); a
+// replay that ends on another board than the match; the account's shared state left as the
+// replay's once it ends.
+TEST(Replays, WatchAgainPlaysTheMatchJustPlayedOnItsOwnScene) {
+    MatchOptions o;
+    o.humans = {"A", "B"};
+    o.bots = 0;
+    o.type = MyGameType::TwoPlayer;
+    o.firstPlayer = 0;
+    o.stake = 100;
+    o.serviceDice = true;
+    MatchCluster m(o);
+    platform::Device& a = m.dev("A");
+    m.play(40);
+    m.clearTraces();
+    m.leave(m.dev("B"));
+    ASSERT_TRUE(m.runUntil([&] { return MatchCluster::gui(a).FinishWindowActive; }, 10));
+    m.runSeconds(3);
+    const std::string liveBoard = boardText(a);
+    const std::vector<std::string> liveOrder = finishingOrder(MatchCluster::gui(a));
+    const int coins = intOf(backendRecord(m, a), "Coins");
+    const int played = a.prefs().getInt("GamesPlayed", 1);
+    platform::RoomClient* deviceRooms = platform::onlineServices(a).rooms;
+    const std::string name = GameManager::of(a).nameMy;
+
+    pressOn(m, a, "WatchAgain");
+    m.cluster.runSeconds(1);
+    ASSERT_TRUE(MatchReplay::playing(a));
+    auto* controls = a.scenes().findObjectOfType<ReplayController>(true);
+    ASSERT_NE(controls, nullptr);
+    EXPECT_NE(platform::onlineServices(a).rooms, deviceRooms);
+    EXPECT_TRUE(deviceRooms->inRoom()) << "the live room is left only when the replay ends";
+
+    pressOn(m, a, "Speed16");
+    EXPECT_EQ(a.time().stepsPerFrame, 16);
+    {
+        platform::DeviceScope scope(a);
+        EXPECT_FALSE(match::soundOn());
+    }
+    pressOn(m, a, "TogglePause");
+    EXPECT_EQ(a.time().stepsPerFrame, 0);
+    const std::size_t at = controls->played();
+    const std::string still = boardText(a);
+    m.cluster.runSeconds(3);
+    EXPECT_EQ(controls->played(), at);
+    EXPECT_EQ(boardText(a), still);
+    pressOn(m, a, "TogglePause");
+    EXPECT_EQ(a.time().stepsPerFrame, 16);
+    ASSERT_TRUE(m.runUntil([&] { return controls->done() && MatchCluster::gui(a).FinishWindowActive; }, 60));
+    m.cluster.runSeconds(1);
+    EXPECT_EQ(a.time().stepsPerFrame, 1) << "the results are shown at the match's own pace";
+    EXPECT_EQ(boardText(a), liveBoard) << m.traceTails(150);
+    EXPECT_EQ(finishingOrder(MatchCluster::gui(a)), liveOrder);
+    EXPECT_EQ(MatchDice::of(a).verdict(a), "Dice verified");
+
+    pressOn(m, a, "LeaveGameFromFinishWindow");
+    m.cluster.runSeconds(2);
+    EXPECT_FALSE(MatchReplay::playing(a));
+    EXPECT_EQ(a.scenes().activeSceneName(), "MenuScene");
+    EXPECT_EQ(platform::onlineServices(a).rooms, deviceRooms);
+    EXPECT_FALSE(deviceRooms->inRoom());
+    EXPECT_EQ(GameManager::of(a).nameMy, name);
+    EXPECT_EQ(a.prefs().getInt("GamesPlayed", 1), played + 1);
+    EXPECT_EQ(intOf(backendRecord(m, a), "Coins"), coins);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(StalledTurn, TheOthersShowWhyTakeTheSilentPlayerOutAndEndAlike) {
     MatchOptions o;
     o.humans = {"A", "B", "C"};
     o.bots = 0;
-    o.stake = 100;
+    o.stake = 500;
+    o.serviceDice = true;  // the service referees the match, and so settles its coins
     o.seed = 21;
     MatchCluster m(o);
     m.runSeconds(1);
@@ -75,14 +76,14 @@ TEST(StalledTurn, TheOthersShowWhyTakeTheSilentPlayerOutAndEndAlike) {
         EXPECT_EQ(mine, order) << d;
         EXPECT_EQ(std::count(mine.begin(), mine.end(), bId), 0) << d << ": the player taken out is not ranked";
         const int place = static_cast<int>(std::find(mine.begin(), mine.end(), g.myId) - mine.begin()) + 1;
-        EXPECT_EQ(intOf(backendRecord(m, m.dev(d)), "Coins"), 5000 - 100 + prizeFor(place, 3, 100)) << d;
+        EXPECT_EQ(intOf(backendRecord(m, m.dev(d)), "Coins"), 5000 - 500 + prizeFor(place, 3, 500)) << d;
     }
 
     // B runs again: it hears it was taken out, says so and goes back to the menu, paid nothing.
     m.runSeconds(130);
     EXPECT_TRUE(m.traced("B", "log: The room service took this device out of the match: its turn stood still"));
     EXPECT_TRUE(m.traced("B", "scene: MenuScene"));
-    EXPECT_EQ(intOf(backendRecord(m, b), "Coins"), 5000 - 100);
+    EXPECT_EQ(intOf(backendRecord(m, b), "Coins"), 5000 - 500);
 }
 
 }  // namespace

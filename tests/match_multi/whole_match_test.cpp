@@ -82,7 +82,8 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
     o.bots = c.bots;
     o.mode = c.mode;
     o.type = c.type;
-    o.stake = 200;
+    o.stake = 500;
+    o.serviceDice = true;  // the service referees the match, and so settles its coins
     o.seed = c.seed;
     MatchCluster m(o);
     const int players = static_cast<int>(c.humans.size()) + c.bots;
@@ -116,7 +117,7 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
         EXPECT_EQ(mine, ids) << d->name();
         EXPECT_EQ(MatchCluster::gui(*d).currentPlayerIndex, MatchCluster::gui(first).currentPlayerIndex) << d->name();
         EXPECT_TRUE(MatchCluster::gui(*d).AllPlayersReady) << d->name();
-        EXPECT_EQ(intOf(backendRecord(m, *d), "Coins"), 5000 - 200) << d->name() << ": stake charged at the start";
+        EXPECT_EQ(intOf(backendRecord(m, *d), "Coins"), 5000 - 500) << d->name() << ": stake charged at the start";
         for (const auto& p : GameManager::of(*d).playerObjects)
             EXPECT_EQ(p->homeLockObjects->activeSelf(), c.mode != MyGameMode::Classic)
                 << d->name() << ": home lock of " << p->id;
@@ -167,8 +168,8 @@ TEST_P(WholeMatch, EveryDeviceSeesTheSameMatchToTheEnd) {
             if (mine[i] == g.myId) place = static_cast<int>(i) + 1;
         ASSERT_GT(place, 0) << d->name() << " never finished";
         const auto record = backendRecord(m, *d);
-        const int prize = prizeFor(place, players, 200);
-        EXPECT_EQ(intOf(record, "Coins"), 5000 - 200 + prize) << d->name() << " place " << place;
+        const int prize = prizeFor(place, players, 500);
+        EXPECT_EQ(intOf(record, "Coins"), 5000 - 500 + prize) << d->name() << " place " << place;
         EXPECT_EQ(intOf(record, "TotalEarnings"), prize) << d->name() << " place " << place;
         EXPECT_EQ(intOf(record, "GamesPlayed"), 1) << d->name();
         const char* wins = c.type == MyGameType::TwoPlayer ? "TwoPlayerWins" : "FourPlayerWins";

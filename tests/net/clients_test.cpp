@@ -21,7 +21,8 @@ TEST(NetClients, RecordsAreWrittenByTheirOwnerAndReadByOthers) {
     ASSERT_FALSE(ida.empty());
     EXPECT_EQ(NetWorld::backend(a).playFabId(), ida);
     bool written = false;
-    NetWorld::backend(a).updateUserData({{"Coins", "5000"}, {"Secret", "x"}}, platform::UserDataPermission::Public,
+    NetWorld::backend(a).updateUserData({{"TotalEarnings", "5000"}, {"Secret", "x"}},
+                                        platform::UserDataPermission::Public,
                                         [&](const platform::ServiceStatus& s) { written = s.ok(); });
     NetWorld::backend(a).updateUserData({{"Hidden", "y"}}, platform::UserDataPermission::Private, nullptr);
     ASSERT_TRUE(w.until([&] { return written; }));
@@ -33,7 +34,7 @@ TEST(NetClients, RecordsAreWrittenByTheirOwnerAndReadByOthers) {
     });
     ASSERT_TRUE(w.until([&] { return read; }));
     ASSERT_TRUE(seen.status.ok()) << seen.status.message;
-    EXPECT_EQ(seen.data.at("Coins"), "5000");
+    EXPECT_EQ(seen.data.at("TotalEarnings"), "5000");
     EXPECT_EQ(seen.data.count("Hidden"), 0u);  // private keys stay with their owner
 }
 

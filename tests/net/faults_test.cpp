@@ -276,7 +276,7 @@ TEST(NetFaults, AServerRestartKeepsRecordsAndClientsSeeTheConnectionLost) {
     NetWorld w;
     InRoom room(w);
     bool written = false;
-    NetWorld::backend(room.a).updateUserData({{"Coins", "777"}}, platform::UserDataPermission::Public,
+    NetWorld::backend(room.a).updateUserData({{"TotalEarnings", "777"}}, platform::UserDataPermission::Public,
                                              [&](const platform::ServiceStatus& s) { written = s.ok(); });
     ASSERT_TRUE(w.until([&] { return written; }));
     w.stopServer();
@@ -290,7 +290,7 @@ TEST(NetFaults, AServerRestartKeepsRecordsAndClientsSeeTheConnectionLost) {
     });
     ASSERT_TRUE(w.until([&] { return read; }));
     ASSERT_TRUE(seen.status.ok()) << seen.status.message;
-    EXPECT_EQ(seen.data.at("Coins"), "777");
+    EXPECT_EQ(seen.data.at("TotalEarnings"), "777");
     EXPECT_EQ(w.signIn(room.a, "a"), room.ida);
 }
 

@@ -186,7 +186,7 @@ TEST(TableLook, NotesAndTheRankingFollowTheTable) {
     EXPECT_EQ(text(tb, "yellowScreenPlace"), "2nd");
     const char* expected[] = {"Player-2", "Player-3", "Player-1"};
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(text(tb, "RankPlace" + std::to_string(r)), TableFeedback::placeName(r + 1));
+        EXPECT_TRUE(tb.object("RankPlace" + std::to_string(r)).activeInHierarchy()) << "the place's medal";
         EXPECT_EQ(text(tb, "RankName" + std::to_string(r)), expected[r]);
     }
     EXPECT_FALSE(tb.object("RankRow3").activeSelf());

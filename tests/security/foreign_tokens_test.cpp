@@ -70,11 +70,11 @@ TEST(ForeignTokens, AnotherKeysTicketsAndTokensAndExpiredTokensAreRefused) {
 
     // The backend: a ticket of the other key writes and reads nothing, even for an existing id.
     const auto mine = here.loginWithCustomId(kTitle, "ann", false);
-    ASSERT_TRUE(here.updateUserData(mine.ticket, {{"Coins", "10"}}, UserDataPermission::Public).ok());
-    EXPECT_EQ(here.updateUserData(foreign.ticket, {{"Coins", "999999"}}, UserDataPermission::Public).code,
+    ASSERT_TRUE(here.updateUserData(mine.ticket, {{"TotalEarnings", "10"}}, UserDataPermission::Public).ok());
+    EXPECT_EQ(here.updateUserData(foreign.ticket, {{"TotalEarnings", "999999"}}, UserDataPermission::Public).code,
               ServiceErrorCode::InvalidToken);
     EXPECT_EQ(here.getRoomServiceToken(foreign.ticket, kRoomApp).status.code, ServiceErrorCode::InvalidToken);
-    EXPECT_EQ(here.getUserData(mine.ticket, "").data.at("Coins"), "10");
+    EXPECT_EQ(here.getUserData(mine.ticket, "").data.at("TotalEarnings"), "10");
 
     // The room and chat services: the other key's token, also when it names this account's id.
     EXPECT_FALSE(admitted(world, d, foreign.result.playFabId, foreignRoomToken));

@@ -55,8 +55,10 @@ TEST(HostileNames, SqlAndPathLookingTextsAreStoredVerbatimAndMatchOnlyThemselves
 
         // As display name, record key and record value.
         ASSERT_TRUE(backend.updateDisplayName(s.ticket, text).ok());
-        ASSERT_TRUE(backend.updateUserData(s.ticket, {{text, text}, {"Coins", "1"}}, UserDataPermission::Public).ok());
-        EXPECT_EQ(backend.getUserData(s.ticket, "").data, (platform::UserData{{text, text}, {"Coins", "1"}}));
+        ASSERT_TRUE(
+            backend.updateUserData(s.ticket, {{text, text}, {"TotalEarnings", "1"}}, UserDataPermission::Public).ok());
+        EXPECT_EQ(backend.getUserData(s.ticket, "").data,
+                  (platform::UserData{{text, text}, {"TotalEarnings", "1"}, {"Coins", "5000"}}));
         ASSERT_TRUE(backend.addFriend(anchor.ticket, s.result.playFabId).ok());
 
         // As an id it names no one, and changes nothing.

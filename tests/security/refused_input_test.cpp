@@ -25,7 +25,7 @@ TEST(RefusedInput, EveryBackendEntryRefusesBadInputCleanlyAndChangesNothing) {
     const auto me = b.loginWithCustomId(kTitle, "me", true);
     const auto other = b.loginWithCustomId(kTitle, "other", true);
     ASSERT_TRUE(b.registerWithEmail(kTitle, "me@example.com", kPassword, "").result.status.ok());
-    ASSERT_TRUE(b.updateUserData(me.ticket, {{"Coins", "5000"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(b.updateUserData(me.ticket, {{"TotalEarnings", "5000"}}, UserDataPermission::Public).ok());
     const std::string t = me.ticket;
 
     struct Case {
@@ -68,13 +68,18 @@ TEST(RefusedInput, EveryBackendEntryRefusesBadInputCleanlyAndChangesNothing) {
         {"display name empty", ServiceErrorCode::InvalidInput, [&] { return b.updateDisplayName(t, ""); }},
         {"display name huge", ServiceErrorCode::InvalidInput, [&] { return b.updateDisplayName(t, kHuge); }},
         {"display name with control", ServiceErrorCode::InvalidInput, [&] { return b.updateDisplayName(t, "a\x7f"); }},
+        // The balance is the service's: written by the client, with any other key, it stores nothing.
+        {"own coins", ServiceErrorCode::NotAllowed,
+         [&] {
+             return b.updateUserData(t, {{"TotalEarnings", "1"}, {"Coins", "99999999"}}, UserDataPermission::Public);
+         }},
         {"record key with a line break", ServiceErrorCode::InvalidInput,
          [&] {
-             return b.updateUserData(t, {{"Coins", "1"}, {"a\nb", "v"}}, UserDataPermission::Public);
+             return b.updateUserData(t, {{"TotalEarnings", "1"}, {"a\nb", "v"}}, UserDataPermission::Public);
          }},
         {"record value huge", ServiceErrorCode::InvalidInput,
          [&] {
-             return b.updateUserData(t, {{"Coins", "1"}, {"Big", kHuge}}, UserDataPermission::Public);
+             return b.updateUserData(t, {{"TotalEarnings", "1"}, {"Big", kHuge}}, UserDataPermission::Public);
          }},
         {"friend: oneself", ServiceErrorCode::InvalidInput, [&] { return b.addFriend(t, me.result.playFabId); }},
         {"friend: huge id", ServiceErrorCode::AccountNotFound, [&] { return b.addFriend(t, kHuge); }},
@@ -93,7 +98,7 @@ TEST(RefusedInput, EveryBackendEntryRefusesBadInputCleanlyAndChangesNothing) {
          [&] { return b.linkSocialAccount(t, "fb-forged-token", true); }},
         {"huge ticket", ServiceErrorCode::InvalidToken,
          [&] {
-             return b.updateUserData(kHuge, {{"Coins", "1"}}, UserDataPermission::Public);
+             return b.updateUserData(kHuge, {{"TotalEarnings", "1"}}, UserDataPermission::Public);
          }},
     };
     const std::string db = world.hub->databasePath();

@@ -206,7 +206,8 @@ TEST(PostgresSecretsAtRest, NoSecretInTheDatabaseDump) {
             tokens.push_back(s.ticket);
             tokens.push_back(backend.getRoomServiceToken(s.ticket, kRoomApp).token);
             ASSERT_TRUE(
-                backend.updateUserData(s.ticket, {{"Coins", "5000"}}, platform::UserDataPermission::Public).ok());
+                backend.updateUserData(s.ticket, {{"TotalEarnings", "5000"}}, platform::UserDataPermission::Public)
+                    .ok());
         }
         const auto guest = backend.loginWithCustomId(kTitle, "device-1", true);
         tokens.push_back(guest.ticket);

@@ -154,18 +154,22 @@ TEST(BackendEmail, PlausibleAddresses) {
 TEST_P(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
     const auto ann = guest("ann");
     const auto bob = guest("bob");
-    ASSERT_TRUE(backend()
-                    .updateUserData(ann.ticket, {{"Coins", "5000"}, {"PlayerName", "Ann"}}, UserDataPermission::Public)
-                    .ok());
+    ASSERT_TRUE(
+        backend()
+            .updateUserData(ann.ticket, {{"TotalEarnings", "5000"}, {"PlayerName", "Ann"}}, UserDataPermission::Public)
+            .ok());
     ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Secret", "x"}}, UserDataPermission::Private).ok());
     // Only the changed keys change.
-    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "5250"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"TotalEarnings", "5250"}}, UserDataPermission::Public).ok());
 
     const auto own = backend().getUserData(ann.ticket, "");
-    EXPECT_EQ(own.data, (platform::UserData{{"Coins", "5250"}, {"PlayerName", "Ann"}, {"Secret", "x"}}));
+    // "Coins" is the start grant the service paid at the first sign-in.
+    EXPECT_EQ(own.data, (platform::UserData{
+                            {"Coins", "5000"}, {"TotalEarnings", "5250"}, {"PlayerName", "Ann"}, {"Secret", "x"}}));
     const auto seenByBob = backend().getUserData(bob.ticket, ann.result.playFabId);
     ASSERT_TRUE(seenByBob.status.ok());
-    EXPECT_EQ(seenByBob.data, (platform::UserData{{"Coins", "5250"}, {"PlayerName", "Ann"}}));
+    EXPECT_EQ(seenByBob.data,
+              (platform::UserData{{"Coins", "5000"}, {"TotalEarnings", "5250"}, {"PlayerName", "Ann"}}));
 
     std::string altered = bob.ticket;
     altered[10] = altered[10] == 'x' ? 'y' : 'x';
@@ -175,12 +179,12 @@ TEST_P(BackendLogicTest, RecordsAreWrittenOnlyByTheirOwnerAndReadPublicly) {
                                                           {"room token as ticket", foreignRoomToken},
                                                           {"made-up ticket", "LT1.abc.def"}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(backend().updateUserData(ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
+        EXPECT_EQ(backend().updateUserData(ticket, {{"TotalEarnings", "1"}}, UserDataPermission::Public).code,
                   ServiceErrorCode::InvalidToken);
     }
-    EXPECT_EQ(backend().updateUserData("", {{"Coins", "1"}}, UserDataPermission::Public).code,
+    EXPECT_EQ(backend().updateUserData("", {{"TotalEarnings", "1"}}, UserDataPermission::Public).code,
               ServiceErrorCode::NotSignedIn);
-    EXPECT_EQ(backend().getUserData(ann.ticket, "").data.at("Coins"), "5250");
+    EXPECT_EQ(backend().getUserData(ann.ticket, "").data.at("TotalEarnings"), "5250");
     EXPECT_EQ(backend().getUserData(bob.ticket, "NOSUCHPLAYER").status.code, ServiceErrorCode::AccountNotFound);
 }
 
@@ -192,9 +196,10 @@ TEST_P(BackendLogicTest, AnAcceptedSessionStillExpires) {
     ASSERT_TRUE(backend().getUserData(ann.ticket, "").status.ok());
     world->hub->advance(1);
     EXPECT_EQ(backend().getUserData(ann.ticket, "").status.code, ServiceErrorCode::InvalidToken);
-    EXPECT_EQ(backend().updateUserData(ann.ticket, {{"Coins", "1"}}, UserDataPermission::Public).code,
+    EXPECT_EQ(backend().updateUserData(ann.ticket, {{"TotalEarnings", "1"}}, UserDataPermission::Public).code,
               ServiceErrorCode::InvalidToken);
-    EXPECT_TRUE(backend().getUserData(guest("ann").ticket, "").data.empty());
+    // Signing in again the next day: the start grant and the day's reward are all the record holds.
+    EXPECT_EQ(backend().getUserData(guest("ann").ticket, "").data, (platform::UserData{{"Coins", "5500"}}));
 }
 
 TEST_P(BackendLogicTest, OversizedWritesAreRefusedWhole) {
@@ -205,14 +210,15 @@ TEST_P(BackendLogicTest, OversizedWritesAreRefusedWhole) {
         const char* name;
         platform::UserData data;
     };
-    for (const auto& c :
-         {Case{"too many keys", tooMany}, Case{"oversized value", {{"Coins", "1"}, {"Chats", std::string(10001, 'c')}}},
-          Case{"empty key", {{"Coins", "1"}, {"", "v"}}},
-          Case{"oversized key", {{"Coins", "1"}, {std::string(65, 'k'), "v"}}}}) {
+    const auto before = backend().getUserData(ann.ticket, "").data;
+    for (const auto& c : {Case{"too many keys", tooMany},
+                          Case{"oversized value", {{"TotalEarnings", "1"}, {"Chats", std::string(10001, 'c')}}},
+                          Case{"empty key", {{"TotalEarnings", "1"}, {"", "v"}}},
+                          Case{"oversized key", {{"TotalEarnings", "1"}, {std::string(65, 'k'), "v"}}}}) {
         SCOPED_TRACE(c.name);
         const auto s = backend().updateUserData(ann.ticket, c.data, UserDataPermission::Public);
         EXPECT_EQ(s.code, ServiceErrorCode::InvalidInput);
-        EXPECT_TRUE(backend().getUserData(ann.ticket, "").data.empty());  // nothing half-written
+        EXPECT_EQ(backend().getUserData(ann.ticket, "").data, before);  // nothing half-written
     }
 }
 
@@ -274,7 +280,7 @@ TEST_P(BackendLogicTest, AnInvitedFriendWhoJoinsPaysTheInviterOnce) {
     auto& social = world->hub->socialNetwork();
     for (const char* id : {"fb-ann", "fb-bob", "fb-cid", "fb-dan", "fb-eve"}) social.addUser(id, id);
     const auto ann = backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-ann"), true);
-    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "1000"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(backend().setBalance(ann.result.playFabId, 1000).status.ok());
     std::string error;
     ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-bob", "fb-cid"}, "Play with me", error).empty()) << error;
     ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-bob"}, "Again", error).empty()) << error;
@@ -290,7 +296,7 @@ TEST_P(BackendLogicTest, AnInvitedFriendWhoJoinsPaysTheInviterOnce) {
     ASSERT_TRUE(backend().linkSocialAccount(cid.ticket, social.issueAccessToken("fb-cid"), false).ok());
     backend().loginWithSocialToken(kTitle, social.issueAccessToken("fb-dan"), true);
     EXPECT_EQ(coins(), "1500") << "a second link, and dan who was never invited, pay nothing";
-    ASSERT_TRUE(backend().updateUserData(ann.ticket, {{"Coins", "2147483600"}}, UserDataPermission::Public).ok());
+    ASSERT_TRUE(backend().setBalance(ann.result.playFabId, 2147483600).status.ok());
     ASSERT_FALSE(social.sendAppRequest("fb-ann", {"fb-dan"}, "You too", error).empty()) << error;
     const auto eve = guest("eve-device");
     ASSERT_TRUE(backend().linkSocialAccount(eve.ticket, social.issueAccessToken("fb-dan"), true).ok());
@@ -339,7 +345,8 @@ TEST_P(BackendStorage, RecordsAndPasswordsKeptAfterRestart) {
         platform::Device& d = world.addDevice("d");
         id = world.signIn(d, "guest-1");
         bool written = false;
-        World::backend(d).updateUserData({{"Coins", "5000"}, {"PlayerName", "Guest123456"}}, UserDataPermission::Public,
+        World::backend(d).updateUserData({{"TotalEarnings", "5000"}, {"PlayerName", "Guest123456"}},
+                                         UserDataPermission::Public,
                                          [&](const platform::ServiceStatus& s) { written = s.ok(); });
         World::backend(d).registerWithEmail(kTitle, "pw@example.com", password, "", nullptr);
         world.frames(2);
@@ -365,7 +372,7 @@ TEST_P(BackendStorage, RecordsAndPasswordsKeptAfterRestart) {
     platform::UserData data;
     World::backend(d).getUserData("", [&](const platform::UserDataResult& r) { data = r.data; });
     world.frames(2);
-    EXPECT_EQ(data, (platform::UserData{{"Coins", "5000"}, {"PlayerName", "Guest123456"}}));
+    EXPECT_EQ(data, (platform::UserData{{"Coins", "5000"}, {"TotalEarnings", "5000"}, {"PlayerName", "Guest123456"}}));
     EXPECT_TRUE(world.hub->backend().loginWithEmail(kTitle, "pw@example.com", password).result.status.ok());
 }
 
@@ -406,7 +413,7 @@ TEST_P(BackendStorage, AnOlderDatabaseGetsTheEmailIndex) {
     {
         auto records = services::BackendStore::open(store.location(), error);
         ASSERT_TRUE(records) << error;
-        EXPECT_EQ(records->storedSchemaVersion(), 2);
+        EXPECT_EQ(records->storedSchemaVersion(), services::BackendStore::schemaVersion);
         ASSERT_TRUE(records->accountByEmail("old@example.ORG"));
     }
     EXPECT_EQ(store.run("DROP INDEX accounts_email_lower"), "");

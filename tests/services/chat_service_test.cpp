@@ -250,3 +250,49 @@ TEST_F(ChatServiceTest, TheSameUserOnTwoDevicesKeepsBothConnections) {
 }
 
 }  // namespace
+
+// Chat across nodes: what the service tells the other nodes (its users, messages to users it does
+// not hold, status changes) and what it takes from them.
+TEST_F(ChatServiceTest, OtherNodesHearOfUsersAndMessagesForThemAndTheirWordReachesUsersHere) {
+    struct Remote : services::ChatRemote {
+        std::vector<std::string> told;
+        void userArrived(const std::string& u) override { told.push_back("arrived:" + u); }
+        void userLeft(const std::string& u) override { told.push_back("left:" + u); }
+        void privateMessage(const std::string& from, const std::string& to, const std::string& m) override {
+            told.push_back("private:" + from + ">" + to + ":" + m);
+        }
+        void statusChanged(const std::string& u, int s, const std::string&) override {
+            told.push_back("status:" + u + ":" + std::to_string(s));
+        }
+    } remote;
+    services::ChatService& service = world.hub->chat();
+    service.setRemote(&remote);
+    Chatter& a = add("a");
+    Chatter& b = add("b");
+    EXPECT_EQ(remote.told, (std::vector<std::string>{"arrived:" + a.id, "arrived:" + b.id}));
+    remote.told.clear();
+    // A user here hears nothing go elsewhere; one who is not here is another node's.
+    a.chat().sendPrivateMessage(b.id, "here");
+    a.chat().sendPrivateMessage("far-away", "there");
+    a.chat().setOnlineStatus(Online);
+    frames(2);
+    EXPECT_EQ(remote.told, (std::vector<std::string>{"private:" + a.id + ">far-away:there",
+                                                     "status:" + a.id + ":" + std::to_string(Online)}));
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"private:" + a.id + ":here"}));
+    // From another node: a message for b, and the status of a friend of b's connected there.
+    b.rec.log.clear();
+    b.chat().addFriends({"far-away"});
+    frames(2);
+    service.deliverPrivate("far-away", b.id, "hello from there");
+    service.deliverPrivate("far-away", "nobody-here", "lost");
+    service.remoteStatus("far-away", Online, "");
+    service.remoteStatus(a.id, Offline, "");  // a is here: this node's word holds
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"private:far-away:hello from there",
+                                                   "status:far-away:" + std::to_string(Online)}));
+    remote.told.clear();
+    b.chat().disconnect();
+    frames(2);
+    EXPECT_EQ(remote.told.back(), "left:" + b.id);
+    service.setRemote(nullptr);
+}

@@ -1,5 +1,5 @@
-// The chat and emoji shops: prices, ownership, purchases as one record write, the refusal for too
-// few coins, a failed write, and a bought emoji pack in the match's chat window.
+// The chat and emoji shops: prices, ownership, purchases as one coin transaction of the service, the
+// refusal for too few coins, a failed transaction, and a bought emoji pack in the match's chat window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,8 +68,11 @@ TEST_F(ShopTest, BuyingChargesThePriceAndAppendsThePackInOneWrite) {
     EXPECT_EQ(label("ChatCard2Price"), "10 000");
     buy("ChatCard2");
     t.runFrames(1);
-    ASSERT_EQ(backend.writes.size(), 1u);
-    EXPECT_EQ(backend.writes[0].changed, (platform::UserData{{"Coins", "10000"}, {"Chats", ";'0';'2'"}}));
+    ASSERT_EQ(backend.coinRequests.size(), 1u);
+    EXPECT_EQ(backend.coinRequests[0].kind, platform::CoinTransaction::ChatPack);
+    EXPECT_EQ(backend.coinRequests[0].item, 2);
+    EXPECT_TRUE(backend.writes.empty()) << "the device writes neither the balance nor the pack";
+    EXPECT_EQ(backend.records["OWN"].at("Chats"), ";'0';'2'");
     EXPECT_EQ(record().GetCoins(), 10000);
     EXPECT_EQ(record().GetChats(), ";'0';'2'");
     EXPECT_EQ(label("ChatCard2Buy"), "Owned");
@@ -85,15 +88,15 @@ TEST_F(ShopTest, APurchaseAsksWithThePriceThenSaysWhatWasBoughtAndTheNewBalance)
     t.runFrames(1);
     EXPECT_TRUE(t.find("confirmPurchase")->activeInHierarchy());
     EXPECT_EQ(label("confirmPurchaseText"), "Buy the Cheers chat pack?\nPrice: 10 000 coins");
-    EXPECT_TRUE(backend.writes.empty()) << "nothing is bought before the answer";
+    EXPECT_TRUE(backend.coinRequests.empty()) << "nothing is bought before the answer";
     ASSERT_TRUE(t.press("confirmPurchaseCancel"));
     t.runFrames(1);
     EXPECT_FALSE(t.find("confirmPurchase")->activeInHierarchy());
-    EXPECT_TRUE(backend.writes.empty());
+    EXPECT_TRUE(backend.coinRequests.empty());
 
     buy("ChatCard1");
     t.runFrames(1);
-    ASSERT_EQ(backend.writes.size(), 1u) << "only the pack that was confirmed";
+    ASSERT_EQ(backend.coinRequests.size(), 1u) << "only the pack that was confirmed";
     EXPECT_EQ(record().GetChats(), ";'1'");
     EXPECT_TRUE(t.find("purchaseDone")->activeInHierarchy());
     EXPECT_EQ(label("purchaseDoneText"), "You bought the Emoticons chat pack.\nYour balance: 15 000 coins");
@@ -105,7 +108,7 @@ TEST_F(ShopTest, TooFewCoinsOpensTheDialogAndChargesNothing) {
     t.press("TabEmoji");
     t.press("EmojiCard0Buy");
     EXPECT_TRUE(t.find("notEnoughCoins")->activeInHierarchy());
-    EXPECT_TRUE(backend.writes.empty());
+    EXPECT_TRUE(backend.coinRequests.empty());
     EXPECT_EQ(label("EmojiCard0Buy"), "Buy");
     EXPECT_TRUE(t.find("EmojiCard0Buy")->get<platform::Button>()->touchable());
 }
@@ -131,16 +134,16 @@ TEST_F(ShopTest, ASecondPurchaseWaitsForTheFirstSoNeitherIsLost) {
     confirm->click();
     two->buyChat();  // the first is not stored yet: the second starts from what the first leaves
     confirm->click();
-    ASSERT_EQ(backend.writes.size(), 1u);
+    ASSERT_EQ(backend.coinRequests.size(), 1u);
     t.runFrames(2);
-    ASSERT_EQ(backend.writes.size(), 2u);
-    EXPECT_EQ(backend.writes[1].changed.at("Coins"), "14000");
+    ASSERT_EQ(backend.coinRequests.size(), 2u);
+    EXPECT_EQ(backend.records["OWN"].at("Coins"), "14000");
     EXPECT_EQ(record().GetCoins(), 20000 - 1000 - 5000);
     EXPECT_EQ(record().GetChats(), ";'0';'1'");
     EXPECT_EQ(label("ChatCard1Buy"), "Owned");
 }
 
-// The menu's video reward takes the shops' way: one write of the balance, after any purchase before it.
+// The menu's video reward takes the shops' way: one coin transaction, after any purchase before it.
 TEST_F(ShopTest, TheMenusVideoRewardIsOneBalanceWriteAndAFailureSaysSo) {
     open(20000);
     services::installLocalVideoAds(t.device());
@@ -157,8 +160,9 @@ TEST_F(ShopTest, TheMenusVideoRewardIsOneBalanceWriteAndAFailureSaysSo) {
     t.press("ShopWindowClose");
     watch();
     t.runFrames(2);
-    ASSERT_EQ(backend.writes.size(), 2u);
-    EXPECT_EQ(backend.writes[1].changed, (platform::UserData{{"Coins", "19250"}}));
+    ASSERT_EQ(backend.coinRequests.size(), 2u);
+    EXPECT_EQ(backend.coinRequests[1].kind, platform::CoinTransaction::VideoReward);
+    EXPECT_EQ(backend.records["OWN"].at("Coins"), "19250");
     EXPECT_EQ(record().GetCoins(), 20000 - 1000 + 250);
     EXPECT_EQ(record().GetChats(), ";'0'");
 

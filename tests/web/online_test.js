@@ -1,6 +1,6 @@
-// Online play through ludo-server from a phone's browser. First a quick game over wss:// (TLS with
-// a certificate of the test's own, which only this Chromium trusts): the phone signs in and plays
-// against a bot. Then a quick game between two phones' browsers (over the WebSocket listener) and
+// Online play through ludo-server from a phone's browser. First a quick game over wss:// from a
+// page served over https:// (both with a certificate of the test's own, which only this Chromium
+// trusts): the phone signs in and plays against a bot. Then a quick game between two phones' browsers (over the WebSocket listener) and
 // one desktop `ludo --headless` (over TCP): all three meet in one room, play, and every board a
 // browser shows is one the desktop showed too.
 //   node online_test.js PAGE_URL BUILD_DIR WORK_DIR
@@ -98,17 +98,21 @@ function playAndWatch(phone, boards, stop) {
 const players = (line) => (line.match(/[0-9A-F]{16} \[/g) || []).length;
 const seats = (line) => (line ? line.split(' | ').length : 0);
 
-// One phone over wss:// signs in as a guest, asks for a two-player quick game, meets a bot, and
-// plays until its turn has come round again (its throw went out and the bot's came back).
+// One phone, its page from https:// and its link over wss://, signs in as a guest, asks for a
+// two-player quick game, meets a bot, and plays until its turn has come round again (its throw
+// went out and the bot's came back).
 async function secureQuickGame(browser, tls) {
   const server = start(path.join(buildDir, 'ludo-server'),
                        ['--listen', '127.0.0.1:0', '--ws-listen', '127.0.0.1:0', '--tls-cert', tls.cert, '--tls-key',
                         tls.key, '--data', path.join(work, 'wss-server')],
                        'wss-server.log');
+  const site = start('python3', [path.join(__dirname, '..', '..', 'scripts', 'web_serve.py'), path.join(buildDir, 'web'),
+                                 '0', tls.cert, tls.key], 'https-site.log');
   const context = await browser.createBrowserContext();
   try {
     const port = (await waitFor(path.join(work, 'wss-server.log'), /browsers on wss:\/\/[0-9.]+:(\d+)/, 10000))[1];
-    const phone = await Phone.open(context, `${pageUrl}?server=wss://127.0.0.1:${port}`, 'dan');
+    const page = (await waitFor(path.join(work, 'https-site.log'), /https:\/\/localhost:(\d+)\//, 10000))[1];
+    const phone = await Phone.open(context, `https://127.0.0.1:${page}/?server=wss://127.0.0.1:${port}`, 'dan');
     await toMenu(phone, 'player2');
     await startQuickGame(phone, 'player2');
     await phone.waitScene('GameScene', 30000);
@@ -129,9 +133,10 @@ async function secureQuickGame(browser, tls) {
       await sleep(200);
     }
     if (turns < 2) throw new Error(`the phone's turn came ${turns} time(s) in 40 s`);
-    console.log('ok - a phone signed in over wss:// and played a quick game against a bot');
+    console.log('ok - a phone on an https:// page signed in over wss:// and played a quick game against a bot');
   } finally {
     server.kill('SIGTERM');
+    site.kill('SIGTERM');
     await context.close();
   }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -93,12 +92,14 @@ TEST(WireFrame, CapsAreInclusive) {
               DecodeStatus::NeedMore);
 }
 
-// A kind added to the protocol but not to the decoder would cut every session that sends it.
-TEST(WireFrame, AKindIsKnownExactlyWhenItHasANameAndOnlySessionFramesAreUnsequenced) {
+TEST(WireFrame, EveryKnownKindHasANameAndOnlySessionFramesAreUnsequenced) {
     for (int k = 0; k < 256; ++k) {
-        const auto kind = static_cast<Kind>(k);
-        EXPECT_EQ(wire::isKnownKind(static_cast<uint8_t>(k)), std::string(wire::kindName(kind)) != "Unknown") << k;
+        // A kind with a name is one the decoder takes: a frame the clients send must not be refused.
+        EXPECT_EQ(wire::isKnownKind(static_cast<uint8_t>(k)),
+                  std::string(wire::kindName(static_cast<Kind>(k))) != "Unknown")
+            << k;
         if (!wire::isKnownKind(static_cast<uint8_t>(k))) continue;
+        const auto kind = static_cast<Kind>(k);
         EXPECT_STRNE(wire::kindName(kind), "Unknown") << k;
         EXPECT_EQ(wire::isSequenced(kind), k >= 16) << k;
     }

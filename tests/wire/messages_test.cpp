@@ -220,6 +220,7 @@ TEST(WireMessages, BackendFramesRoundTrip) {
         wire::backend::RegisterWithEmail{"T", "a@b.org", "secret", "Ann"},
         wire::backend::GetFriendsList{true},
         wire::backend::CreateSocialIdentity{"Ann"},
+        wire::backend::CoinTransaction{4, -1, "Trick"},
     };
     std::vector<uint8_t> out;
     for (const auto& request : requests) {
@@ -245,12 +246,24 @@ TEST(WireMessages, BackendFramesRoundTrip) {
     ASSERT_TRUE(data);
     EXPECT_EQ(data->data, (platform::UserData{{"Coins", "5000"}, {"Chats", ""}}));
     EXPECT_TRUE(data->isPublic);
+    wire::BackendCall coins;
+    coins.request = requests.back();
+    out.clear();
+    wire::appendBackendCall(out, coins);
+    const auto coinsBack = wire::readBackendCall(only(out).payload);
+    ASSERT_TRUE(coinsBack);
+    const auto* asked = std::get_if<wire::backend::CoinTransaction>(&coinsBack->request);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(std::tie(asked->kind, asked->item, asked->code), std::make_tuple(4, -1, std::string("Trick")));
+    out.clear();
+    wire::appendBackendCall(out, update);
     auto f = only(out);
 
     wire::BackendReply reply;
     reply.id = 9;
     reply.op = wire::BackendOp::GetFriendsList;
     reply.friends = {{"F1", "F1", false}, {"F2", "F2", true}};
+    reply.amount = -250000;  // a purchase: the change of the balance travels with its sign
     out.clear();
     ASSERT_TRUE(wire::appendBackendReply(out, reply));
     f = only(out);
@@ -258,6 +271,7 @@ TEST(WireMessages, BackendFramesRoundTrip) {
     ASSERT_TRUE(r);
     ASSERT_EQ(r->friends.size(), 2u);
     EXPECT_TRUE(r->friends[1].viaSocialNetwork);
+    EXPECT_EQ(r->amount, -250000);
     expectStrict(out, [](auto p) { return wire::readBackendReply(p).has_value(); });
 }
 

@@ -7,7 +7,7 @@
 namespace protocol {
 
 namespace {
-constexpr std::array<std::pair<uint8_t, ContentKind>, 18> kKinds{{
+constexpr std::array<std::pair<uint8_t, ContentKind>, 20> kKinds{{
     {codeOf(EnumGame::DiceRoll), ContentKind::Text},
     {codeOf(EnumGame::PawnMove), ContentKind::Text},
     {codeOf(EnumGame::PawnRemove), ContentKind::Text},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<uint8_t, ContentKind>, 18> kKinds{{
     {codeOf(EnumPhoton::DiceReveal), ContentKind::Text},
     {codeOf(EnumPhoton::EventRefused), ContentKind::Text},
     {codeOf(EnumPhoton::MatchTerms), ContentKind::Text},
+    {codeOf(EnumPhoton::CoinsSettled), ContentKind::Text},
+    {codeOf(EnumPhoton::FinishPlace), ContentKind::Integer},
 }};
 }  // namespace
 

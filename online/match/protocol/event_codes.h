@@ -31,6 +31,9 @@ enum class EnumPhoton : uint8_t {
     DiceReveal = 183,
     EventRefused = 184,
     MatchTerms = 185,
+    // The service's settlement of the player's coins (online/match/match_coins.h).
+    CoinsSettled = 186,
+    FinishPlace = 187,
 };
 
 namespace protocol {

@@ -27,6 +27,7 @@ EventContent encode(const MatchTerms& m) {
     for (const auto& id : m.ids) ids += (ids.empty() ? "" : ",") + id;
     return std::to_string(m.mode) + ";" + (m.secondPlayerOnDiagonal ? "1" : "0") + ";" + ids;
 }
+EventContent encode(const FinishPlace& m) { return int32_t{m.place}; }
 EventContent encode(const DiceSeed& m) { return m.seed; }
 EventContent encode(const DrawThrow&) { return int32_t{0}; }
 EventContent encode(const ThrowDrawn& m) { return std::to_string(m.value) + ";" + std::to_string(m.k); }

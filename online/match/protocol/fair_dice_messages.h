@@ -22,6 +22,8 @@ static_assert(codeOf(EnumPhoton::ThrowDrawn) == rules::codes::ThrowDrawn);
 static_assert(codeOf(EnumPhoton::DiceReveal) == rules::codes::DiceReveal);
 static_assert(codeOf(EnumPhoton::EventRefused) == rules::codes::EventRefused);
 static_assert(codeOf(EnumPhoton::MatchTerms) == rules::codes::MatchTerms);
+static_assert(codeOf(EnumPhoton::CoinsSettled) == rules::codes::CoinsSettled);
+static_assert(codeOf(EnumPhoton::FinishPlace) == rules::codes::FinishPlace);
 
 struct DiceSeed {  // text: hex
     static constexpr EnumPhoton code = EnumPhoton::DiceSeed;
@@ -52,7 +54,13 @@ struct MatchTerms {  // "mode;diagonal;id,id,..."
     std::vector<std::string> ids;
 };
 
+struct FinishPlace {  // integer: the place, from 1
+    static constexpr EnumPhoton code = EnumPhoton::FinishPlace;
+    int place = 0;
+};
+
 platform::EventContent encode(const MatchTerms& m);
+platform::EventContent encode(const FinishPlace& m);
 platform::EventContent encode(const DiceSeed& m);
 platform::EventContent encode(const DrawThrow& m);
 platform::EventContent encode(const ThrowDrawn& m);

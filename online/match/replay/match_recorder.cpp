@@ -43,6 +43,13 @@ std::string colourName(online::SeatColour c) {
     }
 }
 
+// The events the board holds until their turn: kept when applied, in the order applied.
+bool heldForTheirTurn(uint8_t code) {
+    using protocol::codeOf;
+    return protocol::isBoardEvent(code) || code == codeOf(EnumPhoton::NextPlayerTurn) ||
+           code == codeOf(EnumPhoton::FinishedGame) || code == rules::codes::TurnPassed;
+}
+
 }  // namespace
 
 MatchRecorder& MatchRecorder::of(platform::Device& device) { return device.global<MatchRecorder>(); }
@@ -136,6 +143,7 @@ void MatchRecorder::heard(platform::Device& device, const platform::RoomEvent& e
             save(device, *kept_);
         }
     }
+    if (heldForTheirTurn(event.code)) return;
     RecordedEvent e;
     e.code = event.code;
     e.content = event.content;
@@ -148,6 +156,15 @@ void MatchRecorder::heard(platform::Device& device, const platform::RoomEvent& e
             early_.push_back(std::move(e));
         return;
     }
+    add(device, std::move(e));
+}
+
+void MatchRecorder::applied(platform::Device& device, const platform::RoomEvent& event) {
+    if (!recording_ || !kept(event.code)) return;
+    RecordedEvent e;
+    e.code = event.code;
+    e.content = event.content;
+    e.actor = event.senderActor;
     add(device, std::move(e));
 }
 

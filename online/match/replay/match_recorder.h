@@ -23,10 +23,13 @@ public:
     // The match scene has built its player list and seats.
     void begin(platform::Device& device, const GameGUIController& gui);
     // Every room event the device receives (from the room manager, which hears them across scenes).
+    // Those that wait for their turn on the board are kept when the board applies them (applied).
     void heard(platform::Device& device, const platform::RoomEvent& event);
+    // A held turn event (throw, move, turn end, finish, a turn passed) the board has applied.
+    void applied(platform::Device& device, const platform::RoomEvent& event);
     // An event this device's match scripts sent.
     void sent(platform::Device& device, uint8_t code, const platform::EventContent& content);
-    // The room service reported that a player left the match.
+    // A player's departure, when the board applied it.
     void departed(platform::Device& device, const std::string& playerId);
     // The match is over on this device: the record is kept.
     void finishWindowOpened(platform::Device& device);

@@ -4,6 +4,7 @@
 #include "online/lobby/game_manager.h"
 #include "online/match/match_dice.h"
 #include "online/match/protocol/bot_script.h"
+#include "online/match/replay/match_recorder.h"
 #include "online/match/replay/replay_room.h"
 #include "platform/backend.h"
 #include "platform/device.h"
@@ -82,6 +83,10 @@ void MatchReplay::restart(platform::Device& device) {
     if (!record_) return;
     std::string error;
     MatchRecord again = *record_;
+    // The service may have revealed the dice of the match just played while it was watched.
+    if (const auto& kept = MatchRecorder::of(device).lastKept();
+        kept && kept->matchId == again.matchId && again.revealedSeed.empty())
+        again = *kept;
     start(device, std::move(again), exit_, error);
 }
 

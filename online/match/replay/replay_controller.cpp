@@ -152,9 +152,10 @@ void ReplayController::refresh() {
     } else if (!dice.drawnByService()) {
         diceLine_ = "Dice thrown on the players' phones";
     } else if (record.revealedSeed.empty()) {
-        diceLine_ = "Dice not revealed before the match was left";
+        diceLine_ = "The service has not revealed the dice";
     } else {
-        diceLine_ = "Dice verified \u00b7 " + std::to_string(throwsChecked_) + " throws";
+        diceLine_ =
+            "Dice verified \u00b7 " + std::to_string(throwsChecked_) + (throwsChecked_ == 1 ? " throw" : " throws");
         colour = verifiedColor;
     }
     if (diceText) {

@@ -153,8 +153,9 @@ std::vector<std::string> ReplayStore::describe(std::size_t most) const {
             gmtime_r(&secs, &tm);  // playedAt is already the local time of day
             char when[32];
             std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+            const RecordedPlayer* me = m.player(m.localId);
             line += "  " + std::string(when) + "  " + modeName(m.mode) + ", " + std::to_string(m.players.size()) +
-                    " players";
+                    " players, played by " + (me ? me->name : m.localId);
         } else {
             line += "  (damaged)";
         }

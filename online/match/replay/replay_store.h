@@ -31,7 +31,8 @@ public:
     // Reads the replay of that match; false with `error` naming the match or the file and what is
     // wrong with it (unknown match, unreadable, damaged, cut short).
     bool load(const std::string& matchId, MatchRecord& out, std::string& error) const;
-    // One line a replay for a person choosing one: "ID  DATE  MODE, N players", the newest first.
+    // One line a replay for a person choosing one: "ID  DATE  MODE, N players, played by NAME", the
+    // newest first.
     std::vector<std::string> describe(std::size_t most) const;
 
     // The folder of one player's replays (a name safe for any file system, whatever the id holds).
