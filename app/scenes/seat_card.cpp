@@ -35,7 +35,7 @@ SeatCard makeSeatCard(platform::Device& d, const SeatCardSpec& spec) {
     c.noteAt =
         spec.top ? platform::Vec3{c.dieAt.x - outward * 110, cy + 118, 0} : platform::Vec3{c.dieAt.x, cy - 118, 0};
     const float nameX = (c.pictureAt.x + c.dieAt.x) / 2 + outward * 4;
-    const float nameW = std::abs(c.dieAt.x - c.pictureAt.x) - (kSeatDisc + kSeatDie) / 2 - 14;
+    const float nameW = std::abs(c.dieAt.x - c.pictureAt.x) - (kSeatDisc + kSeatDie) / 2 - 8;
 
     c.frame = &kit::picture(d, spec.frame, spec.parent, {cx, cy, 0}, {kSeatCard.x + 22, kSeatCard.y + 22},
                             art::kRoundedWhite, palette::kGold)
