@@ -16,11 +16,50 @@ bool LoopDirectory::openSession(const std::string& address, std::size_t maxTotal
     return true;
 }
 
-void LoopDirectory::closeSession(const std::string& id, const std::string& address) {
+namespace {
+
+void leave(std::unordered_map<std::string, std::vector<std::string>>& byAccount, const std::string& account,
+           const std::string& id) {
+    const auto it = byAccount.find(account);
+    if (it == byAccount.end()) return;
+    std::erase(it->second, id);
+    if (it->second.empty()) byAccount.erase(it);
+}
+
+}  // namespace
+
+void LoopDirectory::closeSession(const std::string& id, const std::string& address, const std::string& account) {
     std::lock_guard lock(mutex_);
     if (sessions_ > 0) --sessions_;
     if (const auto it = perAddress_.find(address); it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
     sessionLoops_.erase(id);
+    waiting_.erase(id);
+    if (!account.empty()) leave(byAccount_, account, id);
+}
+
+void LoopDirectory::setAttached(const std::string& id, bool attached) {
+    std::lock_guard lock(mutex_);
+    if (attached)
+        waiting_.erase(id);
+    else
+        waiting_.insert(id);
+}
+
+std::vector<std::pair<std::string, int>> LoopDirectory::signIn(const std::string& id, const std::string& previous,
+                                                               const std::string& account, std::size_t cap) {
+    std::lock_guard lock(mutex_);
+    if (!previous.empty()) leave(byAccount_, previous, id);
+    auto& list = byAccount_[account];
+    list.push_back(id);
+    std::vector<std::pair<std::string, int>> out;
+    while (list.size() > cap) {
+        auto victim = std::find_if(list.begin(), list.end(), [&](const std::string& x) { return waiting_.count(x); });
+        if (victim == list.end()) victim = list.begin();
+        const auto loop = sessionLoops_.find(*victim);
+        out.emplace_back(*victim, loop == sessionLoops_.end() ? -1 : loop->second);
+        list.erase(victim);
+    }
+    return out;
 }
 
 void LoopDirectory::placeSession(const std::string& id, int loop) {

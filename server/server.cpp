@@ -826,6 +826,13 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         logLine);
     roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
     sessions->setRoomListFeed(roomLists.get());
+    // An account's sessions beyond its cap may be on other loops: there they end on their own loop.
+    sessions->setEndElsewhere([this](int loop, const std::string& id, const std::string& why) {
+        ServerLoop& l = server.loop(loop);
+        asio::post(l.io, [&l, alive = l.alive, id, why] {
+            if (*alive) l.sessions->endForAccount(id, why);
+        });
+    });
     const EventLimits events{config.eventsPerSecond, config.eventBurst, config.eventBytesPerSecond,
                              config.eventByteBurst};
     dispatch = std::make_unique<Dispatch>(*server.hub, rooms, *server.chat, *server.guards, *sessions, store, passwords,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "server/connection.h"
 #include "server/loop_directory.h"
@@ -59,6 +60,7 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         }
         Session* s = it->second.get();
         s->detachedFor = 0;
+        directory_.setAttached(s->id(), true);
         rooms_.setPaused(s->roomConnection, s->appPaused);
         rooms_.setAway(s->roomConnection, false);
         a.session = s;
@@ -133,11 +135,6 @@ Session* SessionTable::find(const std::string& id) {
 }
 
 std::unique_ptr<Session> SessionTable::release(Session& s) {
-    if (!s.account.empty()) {
-        auto& list = byAccount_[s.account];
-        list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-        if (list.empty()) byAccount_.erase(s.account);
-    }
     const auto it = sessions_.find(s.id());
     std::unique_ptr<Session> owned = std::move(it->second);
     sessions_.erase(it);
@@ -149,7 +146,6 @@ void SessionTable::adopt(std::unique_ptr<Session> s) {
     // It comes to join a room: the lobby list of its old loop is not owed any more.
     s->roomLists = roomLists_;
     s->lobby = LobbyView{};
-    if (!s->account.empty()) byAccount_[s->account].push_back(s.get());
     const std::string id = s->id();
     sessions_[id] = std::move(s);
 }
@@ -161,12 +157,7 @@ void SessionTable::end(Session& s, const std::string& why) {
     s.connection = nullptr;
     rooms_.close(s.roomConnection);  // the others hear the player leave
     chat_.use([&](services::ChatService& c) { c.close(s.chatConnection); });
-    directory_.closeSession(s.id(), s.address);
-    if (!s.account.empty()) {
-        auto& list = byAccount_[s.account];
-        list.erase(std::remove(list.begin(), list.end(), &s), list.end());
-        if (list.empty()) byAccount_.erase(s.account);
-    }
+    directory_.closeSession(s.id(), s.address, s.account);
     log_("session ended: " + why);
     sessions_.erase(s.id());  // destroys s
 }
@@ -181,28 +172,26 @@ void SessionTable::detached(Session& s) {
     // A session without its socket counts as an app in the background: the room's time-out runs.
     rooms_.setPaused(s.roomConnection, true);
     rooms_.setAway(s.roomConnection, true);
+    directory_.setAttached(s.id(), false);
 }
 
 void SessionTable::signedIn(Session& s, const std::string& account) {
     if (s.closing || s.account == account) return;
-    if (!s.account.empty()) {
-        auto& old = byAccount_[s.account];
-        old.erase(std::remove(old.begin(), old.end(), &s), old.end());
-        if (old.empty()) byAccount_.erase(s.account);
+    const std::string previous = std::exchange(s.account, account);
+    const std::string why = "the account signed in on " + std::to_string(limits_.maxPerAccount) + " newer sessions";
+    for (const auto& [id, loop] : directory_.signIn(s.id(), previous, account, limits_.maxPerAccount)) {
+        if (loop == loop_)
+            endForAccount(id, why);
+        else if (loop >= 0 && endElsewhere_)
+            endElsewhere_(loop, id, why);
     }
-    s.account = account;
-    auto& list = byAccount_[account];
-    list.push_back(&s);
-    while (list.size() > limits_.maxPerAccount) {
-        // The oldest of the account's sessions that waits for a resume goes first, else the oldest.
-        auto victim = std::find_if(list.begin(), list.end(), [](Session* x) { return x->connection == nullptr; });
-        if (victim == list.end()) victim = list.begin();
-        Session* v = *victim;
-        list.erase(victim);
-        v->account.clear();
-        end(*v, "the account signed in on " + std::to_string(limits_.maxPerAccount) + " newer sessions");
-        if (byAccount_.find(account) == byAccount_.end()) break;
-    }
+}
+
+void SessionTable::endForAccount(const std::string& id, const std::string& why) {
+    Session* v = find(id);
+    if (!v) return;
+    v->account.clear();  // out of the account's list already
+    end(*v, why);
 }
 
 float SessionTable::backgroundTimeout(float asked) const {

@@ -79,8 +79,13 @@ public:
 
     // The session's client is away: its background time-out starts.
     void detached(Session& s);
-    // The session signed in to `account`; the oldest sessions of that account beyond the cap end.
+    // The session signed in to `account`; the oldest sessions of that account beyond the cap end,
+    // on whichever loop they are (`endElsewhere` ends one on another loop).
     void signedIn(Session& s, const std::string& account);
+    using EndElsewhere = std::function<void(int loop, const std::string& id, const std::string& why)>;
+    void setEndElsewhere(EndElsewhere endElsewhere) { endElsewhere_ = std::move(endElsewhere); }
+    // Ends the session `id` when it is here (another loop's word: its account has newer sessions).
+    void endForAccount(const std::string& id, const std::string& why);
     // The background time-out a client asks for, within the ceiling.
     float backgroundTimeout(float asked) const;
 
@@ -105,7 +110,7 @@ private:
     std::function<void(Session&)> queued_;
     Log log_;
     std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
-    std::unordered_map<std::string, std::vector<Session*>> byAccount_;  // oldest sign-in first
+    EndElsewhere endElsewhere_;
     BurstLog refusals_;
     RoomListFeed* roomLists_ = nullptr;
 };

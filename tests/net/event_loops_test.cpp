@@ -248,4 +248,26 @@ TEST(ServerLoops, TheCapsOfOneAddressHoldAcrossLoops) {
     EXPECT_EQ(sent, 5);
 }
 
+// One account signed in on six devices keeps its four newest sessions, wherever the six landed.
+TEST(ServerLoops, TheCapOfSessionsOfOneAccountHoldsAcrossLoops) {
+    LoopsWorld w;
+    std::vector<platform::Device*> devices;
+    for (int i = 0; i < 6; ++i) {
+        devices.push_back(&w.addDevice("D" + std::to_string(i)));
+        w.signIn(*devices.back(), "one-account");
+    }
+    ASSERT_TRUE(w.until([&] { return w.srv->stats().sessions == 4; })) << w.srv->stats().sessions;
+    EXPECT_TRUE(w.loggedLine("the account signed in on 4 newer sessions"));
+    // The two oldest went: their clients hear it at their next call.
+    int lost = 0, answered = 0;
+    for (auto* d : devices)
+        NetWorld::backend(*d).getUserData("", [&](const platform::UserDataResult& r) {
+            ++answered;
+            lost += r.status.code == platform::ServiceErrorCode::NotSignedIn ||
+                    r.status.code == platform::ServiceErrorCode::Unavailable;
+        });
+    ASSERT_TRUE(w.until([&] { return answered == 6; }));
+    EXPECT_GE(lost, 2);
+}
+
 }  // namespace
