@@ -901,6 +901,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.dataFolder = m->config.dataFolder;
     hub.storeLocation = m->config.store;
     hub.titleId = m->config.titleId;
+    hub.coins.hiddenCode = m->config.hiddenCode;
     hub.passwordStrength = m->config.passwordStrength;
     hub.defaultBackgroundTimeout = m->config.defaultBackgroundTimeout;
     hub.newAccountId = m->config.newAccountId;
