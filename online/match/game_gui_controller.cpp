@@ -149,6 +149,11 @@ void GameGUIController::start() {
     // Where the service draws the throws, this device's seed goes into them before anyone is ready.
     MatchDice& dice = MatchDice::of(device());
     dice.beginMatch(device());
+    // A player away from its match (a call, the app killed) keeps its seat for the long time-out:
+    // its turns pass after a countdown meanwhile, and it can sign in again and take the seat back.
+    // The short one is for the waiting room, where a phone put away must not hold up the matching.
+    if (platform::RoomClient* rooms = platform::onlineServices(device()).rooms; rooms && !gm.offlineMode)
+        rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
     if (!rebuilding_) {
         if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
         match::send(device(), protocol::ReadyToPlay{});

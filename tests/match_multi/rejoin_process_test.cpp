@@ -86,8 +86,6 @@ struct Processes {
 std::string scenario(int i, bool again, const fs::path& dir) {
     std::ostringstream s;
     s << "device p" << i << "\n";
-    // A match keeps a seat for a player who is away for up to 300 s, as a private room's owner has.
-    s << "set StaticStrings.photonDisconnectTimeout 300\n";
     s << "lobby guest Player" << i << "\n";
     if (!again) {
         s << "file write " << (dir / ("p" + std::to_string(i) + "-ready")).string() << " yes\n";
