@@ -121,14 +121,15 @@ struct BackendFixture {
     }
 };
 
-// A prize write as the match finish makes it: three keys, synchronous to disk (WAL, FULL).
+// The device's record write of a match's finish: three keys, synchronous to disk (WAL, FULL).
 void BM_RecordWrite(benchmark::State& state) {
     BackendFixture f;
     int n = 0;
     for (auto _ : state) {
         const std::string v = std::to_string(++n);
-        const auto s = f.hub->backend().updateUserData(
-            f.ticket, {{"Coins", v}, {"TotalEarnings", v}, {"TwoPlayerWins", v}}, platform::UserDataPermission::Public);
+        const auto s =
+            f.hub->backend().updateUserData(f.ticket, {{"GamesPlayed", v}, {"TotalEarnings", v}, {"TwoPlayerWins", v}},
+                                            platform::UserDataPermission::Public);
         if (!s.ok()) state.SkipWithError(s.message.c_str());
     }
     state.counters["writes_per_s"] =
@@ -136,13 +137,26 @@ void BM_RecordWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Reading a whole record of the game's fourteen keys.
+// One coin transaction (a video reward): the account locked, the ledger row, the new balance, in one
+// transaction synchronous to disk.
+void BM_CoinTransaction(benchmark::State& state) {
+    BackendFixture f;
+    for (auto _ : state) {
+        const auto r = f.hub->backend().coinTransaction(f.ticket, {platform::CoinTransaction::VideoReward, 0, {}});
+        if (!r.status.ok()) state.SkipWithError(r.status.message.c_str());
+    }
+    state.counters["transactions_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CoinTransaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Reading a whole record of the game's fourteen keys ("Coins" the start grant's).
 void BM_RecordRead(benchmark::State& state) {
     BackendFixture f;
     platform::UserData record;
     for (const char* k :
-         {"TitleFirstLogin", "Coins", "TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins", "AvatarIndex",
-          "Chats", "Emoji", "FortuneWheelLastFreeTime", "PlayerName", "LoggedType", "FacebookID", "PlayerAvatarUrl"})
+         {"TitleFirstLogin", "TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins", "AvatarIndex", "Chats",
+          "Emoji", "FortuneWheelLastFreeTime", "PlayerName", "LoggedType", "FacebookID", "PlayerAvatarUrl"})
         record[k] = "1234567";
     f.hub->backend().updateUserData(f.ticket, record, platform::UserDataPermission::Public);
     for (auto _ : state) {

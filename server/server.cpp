@@ -126,6 +126,7 @@ struct ServerLoop : ConnectionHost {
     // frame while the directory is asked. False: the frame goes on to the dispatch here; true: it was
     // answered (or the session left for another node), `reading` tells whether to read on.
     bool askCluster(Connection& c, Session& s, const wire::FrameView& f, bool& reading);
+    void releaseUnusedCode(const wire::FrameView& f);
     // The session goes on at `node`: the client hears where, with a ticket, and the session ends here.
     void redirect(Connection& c, Session& s, const std::string& node, const std::string& address);
     // The connections whose clients have stayed behind longer than the slow-consumer bound.
@@ -266,8 +267,20 @@ bool ServerLoop::frameArrived(Connection& c, const wire::FrameView& f) {
                 c.refuse(refusal->code, refusal->message);
                 return false;
             }
+            if (server.node && f.kind == Kind::RoomCreate) releaseUnusedCode(f);
             return true;
     }
+}
+
+void ServerLoop::releaseUnusedCode(const wire::FrameView& f) {
+    // A code reserved for a room that was not made after all (a refused name, maxPlayers, ...) is
+    // free again at once, so that nobody can hold codes by asking for rooms that cannot be.
+    const auto q = wire::readRoomRequest(f.kind, f.payload);
+    if (!q || q->name.empty() || rooms.hasRoom(q->name) || server.directory.loopOfRoom(q->name)) return;
+    server.node->tell([name = q->name](cluster::ClusterDirectory& d) {
+        std::string error;
+        d.releaseCode(name, error);
+    });
 }
 
 bool ServerLoop::handleHeartbeat(Connection& c, const wire::FrameView& f) {
@@ -901,6 +914,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     hub.dataFolder = m->config.dataFolder;
     hub.storeLocation = m->config.store;
     hub.titleId = m->config.titleId;
+    hub.coins.hiddenCode = m->config.hiddenCode;
     hub.passwordStrength = m->config.passwordStrength;
     hub.defaultBackgroundTimeout = m->config.defaultBackgroundTimeout;
     hub.newAccountId = m->config.newAccountId;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "server/abuse_limits.h"
+#include "services/backend/coin_table.h"
 #include "services/backend/password_hash.h"
 
 namespace asio {
@@ -27,6 +28,8 @@ struct ServerConfig {
     // Where the records live when not in the data folder's SQLite file: a postgresql:// URL.
     std::string store;
     std::string titleId;  // empty: any title
+    // The hidden name code that adds coins, as the game's release settings name it; empty: none.
+    std::string hiddenCode = services::CoinTable{}.hiddenCode;
     // PEM files of the certificate chain and its private key: both set, every connection speaks TLS.
     std::string tlsCertFile;
     std::string tlsKeyFile;

@@ -78,6 +78,8 @@ std::string serverUsage() {
            "  --signing-key-file FILE   the key that signs the backend's tokens, 64 hex digits (else\n"
            "                            LUDO_SIGNING_KEY, else the data folder's key file); every node's the same\n"
            "  --title ID                serve only this backend title id (default: any)\n"
+           "  --hidden-code TEXT        the hidden name code that adds coins, as the game's release settings\n"
+           "                            name it (default Trick:MoreGold; \"\" turns it off)\n"
            "  --tls-cert FILE           speak TLS, showing this certificate chain (PEM); needs --tls-key\n"
            "  --tls-key FILE            the certificate's private key (PEM)\n"
            "  --ws-listen HOST:PORT     also listen for browsers: the same protocol inside WebSocket binary\n"
@@ -256,6 +258,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             (a == "--cluster-key-file" ? o.config.clusterKeyHex : o.config.signingKeyHex) = key;
         } else if (a == "--title") {
             if (!value(o.config.titleId)) return false;
+        } else if (a == "--hidden-code") {
+            if (!value(o.config.hiddenCode)) return false;
         } else if (a == "--tls-cert" || a == "--tls-key") {
             std::string& file = a == "--tls-cert" ? o.config.tlsCertFile : o.config.tlsKeyFile;
             if (!value(file)) return false;

@@ -62,6 +62,7 @@ private:
         config.dataFolder = folder_;
         platform::DeviceScope scope(first);
         config.titleId = StaticStrings::PlayFabTitleID();
+        config.coins.hiddenCode = StaticStrings::addCoinsHackString();
         if (repeatable_) {
             config.newAccountId = repeatableAccountIds();
             // The service's dice of a headless run are as repeatable as its devices' own.

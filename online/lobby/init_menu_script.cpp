@@ -101,6 +101,14 @@ void InitMenuScript::start() {
 
     if (playerName) playerName->text = gm.nameMy;
     if (playerAvatar && gm.avatarMy) playerAvatar->picture = gm.avatarMy;
+    // The balance as the service holds it now: a prize it settled after this device left its match
+    // arrived nowhere.
+    if (platform::Backend* backend = platform::onlineServices(d).backend; backend && backend->isSignedIn())
+        backend->getUserData("", [&d](const platform::UserDataResult& r) {
+            MyPlayerData& mine = GameManager::of(d).myPlayerData;
+            const auto coins = r.data.find(MyPlayerData::CoinsKey);
+            if (r.status.ok() && mine.data && coins != r.data.end()) (*mine.data)[coins->first] = coins->second;
+        });
     if (gm.dailyRewardCoins > 0 && dailyRewardPanel) {
         dailyRewardShown = gm.dailyRewardCoins;
         if (dailyRewardText) dailyRewardText->text = "+" + shop::formatPrice(gm.dailyRewardCoins);

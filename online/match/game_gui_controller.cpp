@@ -116,7 +116,10 @@ void GameGUIController::awake() {
     subscription_.listen(device(), listener_);
 }
 
-void GameGUIController::onDestroy() { subscription_.stop(); }
+void GameGUIController::onDestroy() {
+    subscription_.stop();
+    if (rebuilding_) device().time().catchingUp = false;  // left while catching up
+}
 
 UpdatePlayerTimer* GameGUIController::timerOf(const PlayerObject& p) const {
     return p.timer ? p.timer->get<UpdatePlayerTimer>() : nullptr;
@@ -146,6 +149,11 @@ void GameGUIController::start() {
     // Where the service draws the throws, this device's seed goes into them before anyone is ready.
     MatchDice& dice = MatchDice::of(device());
     dice.beginMatch(device());
+    // A player away from its match (a call, the app killed) keeps its seat for the long time-out:
+    // its turns pass after a countdown meanwhile, and it can sign in again and take the seat back.
+    // The short one is for the waiting room, where a phone put away must not hold up the matching.
+    if (platform::RoomClient* rooms = platform::onlineServices(device()).rooms; rooms && !gm.offlineMode)
+        rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
     if (!rebuilding_) {
         if (dice.drawnByService()) match::send(device(), protocol::DiceSeed{dice.ownSeed()});
         match::send(device(), protocol::ReadyToPlay{});
@@ -156,6 +164,7 @@ void GameGUIController::start() {
                   std::to_string(lobby::recordSum(gm.myPlayerData.GetPlayedGamesCount(), 1))}});
     } else {
         device().time().catchingUp = true;
+        rebuildFrom_ = device().time().frameCount();
         device().log().info("Playing the match so far again");
     }
     currentPlayerIndex = 0;
@@ -411,7 +420,8 @@ bool GameGUIController::settled() const {
 void GameGUIController::finishRebuild() {
     rebuilding_ = false;
     device().time().catchingUp = false;
-    device().log().info("Back in the match: " + std::to_string(rebuiltEvents_) + " events played again");
+    device().log().info("Back in the match: " + std::to_string(rebuiltEvents_) + " events played again in " +
+                        std::to_string(device().time().frameCount() - rebuildFrom_) + " frames");
     if (FinishWindowActive || playerObjects.empty()) return;
     // Only this device's own turns count its pawns home; they were played as anyone's.
     PlayerObject& me = *playerObjects[myIndex];
@@ -434,6 +444,7 @@ void GameGUIController::resumeOwnTurn() {
     hideAllIndicators();
     const LudoGameController::TurnSoFar t = b->turnSoFar();
     if (t.thrown == 0) {
+        device().log().info("On turn again: the throw");
         SetMyTurn();
         return;
     }
@@ -441,6 +452,7 @@ void GameGUIController::resumeOwnTurn() {
     gm.diceShot = false;
     if (!t.moved) {
         // Thrown, not moved: the selection runs now as it would have after the throw.
+        device().log().info("On turn again: the move of a " + std::to_string(t.thrown));
         b->SixStepsCount = t.sixes - (t.thrown == 6 ? 1 : 0);
         b->HighlightPawnsToMove(me, t.thrown);
         return;
@@ -452,9 +464,11 @@ void GameGUIController::resumeOwnTurn() {
     }
     const bool again = (t.thrown == 6 && t.sixes < 3) || t.captured || t.reachedHome;
     if (!again) {
+        device().log().info("On turn again: its end");
         SendFinishTurn();
         return;
     }
+    device().log().info("On turn again: the extra throw");
     b->SixStepsCount = t.sixes;
     if (me.dice)
         if (auto* die = me.dice->get<GameDiceController>()) die->EnableShot();

@@ -2,6 +2,7 @@
 // and countdowns, departures, finishing order and payout, chat bubbles and the social actions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,4 +197,5 @@ private:
     std::vector<bool> pawnsStay_;  // by player index: left, its pawns still on the board
     bool rebuilding_ = false;
     int rebuiltEvents_ = 0;
+    uint64_t rebuildFrom_ = 0;  // the frame the catching up began
 };

@@ -76,7 +76,7 @@ void LudoGameController::dropHeldPass(int playerIndex) {
 }
 
 bool LudoGameController::busy() const {
-    return isInvoking("sendFinishTurnWithDelay") || isInvoking("RollDiceWithDelay") ||
+    return diceRolling() || isInvoking("sendFinishTurnWithDelay") || isInvoking("RollDiceWithDelay") ||
            isInvoking("MoveBotPawnWithDelay");
 }
 

@@ -79,7 +79,7 @@ public:
     // The service refused this device's own turn end as out of turn: it had passed that turn
     // while the connection was lost, and this device ended it too. The pass goes.
     void dropHeldPass(int playerIndex);
-    // A delayed throw, move or turn end of this board is still to come.
+    // A die is rolling, or a delayed throw, move or turn end of this board is still to come.
     bool busy() const;
     // The current turn so far (reset when a turn starts): what a device that took its seat back
     // goes on from when the turn is its own.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "services/backend/coin_table.h"
 #include "services/backend/password_hash.h"
 
 namespace services {
@@ -34,6 +35,8 @@ struct HubConfig {
     bool drawDice = true;
     // The room service's log lines (refused events); empty: standard error.
     std::function<void(const std::string&)> roomLog;
+    // What the backend's coin transactions pay or cost.
+    CoinTable coins;
     // Passed to the backend: draws new account ids (empty: secure random).
     std::function<std::string()> newAccountId;
     // Passed to the room service: draws the rooms' secret dice seeds (empty: secure random).

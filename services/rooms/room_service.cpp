@@ -18,6 +18,10 @@ using platform::ServiceErrorCode;
 using platform::ServiceStatus;
 using L = platform::RoomLimits;
 
+// Quick-chat phrases, emoji and friend requests (SendChatMessage .. AddFriend).
+constexpr uint8_t kFirstSocialCode = 175;
+constexpr uint8_t kLastSocialCode = 177;
+
 namespace {
 
 std::string checkProperties(const platform::RoomProperties& props) {
@@ -509,7 +513,8 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     n.event = platform::RoomEvent{code, content, c->actor};
     for (Connection* other : room.members)
         if (other != c) send(*other, n);
-    room.log.event(c->userId, c->actor, code, content, time_);
+    // Chat and friend requests are not the match's: a flood of them must not fill its log.
+    if (code < kFirstSocialCode || code > kLastSocialCode) room.log.event(c->userId, c->actor, code, content, time_);
     if (code == rules::codes::DiceRoll || code == rules::codes::PawnMove || code == rules::codes::NextPlayerTurn ||
         code == rules::codes::FinishedGame)
         room.turnEventAt = time_;

@@ -259,6 +259,16 @@ TEST_F(RedisThreeNodes, PlayersOfEveryNodeMeetInQuickGamesAndPrivateRoomsAndADea
     NetWorld::rooms(e).joinRoom("NONE0000");
     ASSERT_TRUE(until([&] { return !fe.join.empty(); }));
     EXPECT_EQ(fe.join[0], platform::ServiceErrorCode::RoomNotFound);
+    // A room that could not be made holds no code: another node makes it at once.
+    platform::RoomOptions tooBig = priv;
+    tooBig.maxPlayers = 99;
+    NetWorld::rooms(e).createRoom("FREE0001", tooBig);
+    ASSERT_TRUE(until([&] { return fe.create.size() == 2; }));
+    EXPECT_EQ(fe.create[1], platform::ServiceErrorCode::InvalidInput);
+    auto& h = device("H", 0);
+    online(h, "h");
+    NetWorld::rooms(h).createRoom("FREE0001", priv);
+    ASSERT_TRUE(until([&] { return NetWorld::rooms(h).inRoom(); }));
 
     // A quick game waiting on node 3; node 3 dies; within the time to live nobody is sent to it,
     // and the match on node 1 plays on.

@@ -78,7 +78,11 @@ TEST_F(FriendsTest, ARowShowsTheRecordOfTheFriendsIdWhateverItsDisplayName) {
     PlayFabFriendScript* bea = rowOf("BEA");
     ASSERT_NE(bea, nullptr);
     EXPECT_EQ(bea->gameObject().findChild("FriendName")->get<platform::Text>()->text, "Bea");
-    EXPECT_EQ(backend.reads, (std::vector<std::string>{"CARL", "BEA"}));
+    // The rows read their friends' ids (the menu also reads its own balance when it opens).
+    std::vector<std::string> rowReads;
+    for (const auto& id : backend.reads)
+        if (id != backend.ownId) rowReads.push_back(id);
+    EXPECT_EQ(rowReads, (std::vector<std::string>{"CARL", "BEA"}));
 }
 
 TEST_F(FriendsTest, FilterKeepsNamesContainingItInAnyCase) {

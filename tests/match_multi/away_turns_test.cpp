@@ -7,6 +7,7 @@
 
 #include "app/session/session.h"
 #include "online/lobby/game_manager.h"
+#include "online/lobby/static_strings.h"
 #include "online/match/game_gui_controller.h"
 #include "online/match/player_avatar_controller.h"
 #include "platform/device.h"
@@ -55,9 +56,9 @@ TEST(AwayTurns, APlayerAwayIsMarkedItsTurnsPassAfterOneCountdownAndItPlaysOnWhen
             return othersPlayed && on == &b;
         },
         120));
-    // B's app goes to the background (and stops) at the start of its turn, for less than its
-    // time-out (the 300 s a private room's owner has).
-    platform::onlineServices(b).rooms->setBackgroundTimeout(300);
+    // B's app goes to the background (and stops) at the start of its turn, for less than the
+    // time-out a match asks for.
+    EXPECT_EQ(platform::onlineServices(b).rooms->backgroundTimeout(), StaticStrings::photonDisconnectTimeoutLong());
     const double away = 80;
     b.setApplicationPaused(true);
     m.cluster.session().freeze(b, away);

@@ -86,8 +86,6 @@ struct Processes {
 std::string scenario(int i, bool again, const fs::path& dir) {
     std::ostringstream s;
     s << "device p" << i << "\n";
-    // A match keeps a seat for a player who is away for up to 300 s, as a private room's owner has.
-    s << "set StaticStrings.photonDisconnectTimeout 300\n";
     s << "lobby guest Player" << i << "\n";
     if (!again) {
         s << "file write " << (dir / ("p" + std::to_string(i) + "-ready")).string() << " yes\n";
@@ -101,16 +99,26 @@ std::string scenario(int i, bool again, const fs::path& dir) {
         }
     }
     s << "until GameManager.gameSceneStarted true 120\n";
-    s << "board watch\npace 10\nlobby play-own-turns 3000\nboard print\n";
+    s << "board watch\npace 20\nlobby play-own-turns 3000\nboard print\n";
     s << "inspect GameGUIController.playersFinished\n";
     return s.str();
 }
 
+struct Kill {
+    const char* name;
+    const char* marker;  // killed once the app has printed this many lines holding it
+    std::size_t count;
+};
+
+class KilledMidMatch : public testing::TestWithParam<Kill> {};
+
 // Faults targeted: a restarted app that cannot take its seat back (the others see it leave), that
 // rebuilds a board other than theirs (a move lost, repeated or played for the wrong player, a
-// capture missed, the turn in the wrong place), that cannot play on from there, or that charges
-// the stake again; a match that stops while the player is away.
-TEST(OverServerProcess, AHeadlessAppKilledMidMatchTakesItsSeatBackAndEndsWithTheSameBoards) {
+// capture missed, the turn in the wrong place), that cannot go on with a turn of its own it was
+// killed in the middle of (a throw not yet moved, a move whose extra throw or turn end had not
+// gone out), or that cannot play on from there; a match that stops while the player is away.
+TEST_P(KilledMidMatch, TheRestartedAppTakesItsSeatBackAndEndsWithTheSameBoards) {
+    const Kill& kill = GetParam();
     uint16_t port = 0;
     {
         asio::io_context io;
@@ -146,9 +154,10 @@ TEST(OverServerProcess, AHeadlessAppKilledMidMatchTakesItsSeatBackAndEndsWithThe
     procs.pids.push_back(player(1, false));
     // Killed once the match is well under way.
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < deadline && linesWith(slurp((dir / "p1.out").string()), "board: ").size() < 40)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(linesWith(slurp((dir / "p1.out").string()), "board: ").size(), 40u) << slurp((dir / "p1.out").string());
+    while (Clock::now() < deadline && linesWith(slurp((dir / "p1.out").string()), kill.marker).size() < kill.count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(linesWith(slurp((dir / "p1.out").string()), kill.marker).size(), kill.count)
+        << slurp((dir / "p1.out").string());
     ::kill(procs.pids[2], SIGKILL);
     ::waitpid(procs.pids[2], nullptr, 0);
     procs.pids[2] = 0;
@@ -195,5 +204,12 @@ TEST(OverServerProcess, AHeadlessAppKilledMidMatchTakesItsSeatBackAndEndsWithThe
     std::error_code ec;
     if (!::testing::Test::HasFailure() && !std::getenv("LUDO_KEEP_TEST_FILES")) fs::remove_all(dir, ec);
 }
+
+// After a board change (anywhere in a turn), and just after a throw of its own went out (before
+// its move).
+INSTANTIATE_TEST_SUITE_P(OverServerProcess, KilledMidMatch,
+                         testing::Values(Kill{"AfterABoardChange", "board: ", 40},
+                                         Kill{"RightAfterItsOwnThrow", "log: Value: ", 12}),
+                         [](const testing::TestParamInfo<Kill>& i) { return std::string(i.param.name); });
 
 }  // namespace

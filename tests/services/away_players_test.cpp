@@ -4,6 +4,7 @@
 
 #include "rules/logged_event.h"
 #include "rules/match_codes.h"
+#include "services/rooms/match_log.h"
 #include "tests/services/hub_fixture.h"
 
 namespace {
@@ -145,8 +146,8 @@ TEST(AwayPlayers, AnAccountWhoseSeatIsAwayTakesItBackWithTheMatchSoFar) {
     EXPECT_EQ(std::get<int32_t>(heard.last(codes::LogEnd)->content), static_cast<int32_t>(log.size()));
     std::vector<std::string> seen;
     for (const auto& e : log) seen.push_back(std::to_string(e.code) + (e.sender == m.id[0] ? ":me" : ":other"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"180:me", "179:me", "185:me", "180:other", "179:other", "185:other",
-                                              "175:me"}));
+    // The chat phrase is not the match's: it stays out of the log.
+    EXPECT_EQ(seen, (std::vector<std::string>{"180:me", "179:me", "185:me", "180:other", "179:other", "185:other"}));
     EXPECT_EQ(m.heard[1].count(codes::PlayerBack), 1);
     EXPECT_TRUE(m.heard[1].notices.empty()) << m.heard[1].notices.front();
     // The seat plays on from the new app: its throw request is answered there.
@@ -174,6 +175,24 @@ TEST(AwayPlayers, LogEntriesKeepTheirContentThroughTheirTextForm) {
     }
     for (const char* bad : {"", "50", "50;x;p;1", "300;i;p;1", "50;i;p;", "50;i;p;1x", "50;n;p;1", "a;t;p;x"})
         EXPECT_FALSE(rules::unpackLogEntry(bad)) << bad;
+}
+
+// Faults targeted: a log that grows without bound (entries or bytes), or that goes on after a gap
+// as if it were whole.
+TEST(AwayPlayers, TheLogStopsAtItsBoundsAndSaysSo) {
+    services::MatchLog byCount(3, 1 << 20);
+    for (int i = 0; i < 5; ++i) byCount.event("p", 1, 50, std::string("1;0"), i);
+    EXPECT_EQ(byCount.size(), 3u);
+    EXPECT_TRUE(byCount.truncated());
+    services::MatchLog byBytes(100, 3 * sizeof(rules::LogEntry));
+    byBytes.event("p", 1, 50, std::string(2 * sizeof(rules::LogEntry), 'x'), 0);
+    byBytes.event("p", 1, 50, std::string("1;0"), 1);  // would fit, but after a gap
+    EXPECT_EQ(byBytes.size(), 0u);
+    EXPECT_TRUE(byBytes.truncated());
+    services::MatchLog roomy;
+    roomy.departure("p", 1, 0);
+    EXPECT_FALSE(roomy.truncated());
+    EXPECT_GT(roomy.bytes(), 0u);
 }
 
 }  // namespace

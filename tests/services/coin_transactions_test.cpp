@@ -3,6 +3,7 @@
 // the day's first sign-in, the link reward); each refusal changes nothing.
 #include <gtest/gtest.h>
 
+#include "server/server_options.h"
 #include "services/backend/backend_service.h"
 #include "services/backend/backend_store.h"
 #include "services/hub/embedded_hub.h"
@@ -208,6 +209,37 @@ TEST_P(CoinTransactions, AnOlderDatabaseGetsTheLedger) {
     EXPECT_EQ(again.result.dailyReward, 500);
     EXPECT_TRUE(backend().coinTransaction(again.ticket, {CoinTransaction::VideoReward, 0, {}}).status.ok());
     EXPECT_EQ(coins(again), "5750");
+}
+
+}  // namespace
+
+namespace {
+
+// The hidden code is the operator's setting, as the game's release settings make it theirs; an
+// empty one pays nothing for any text.
+TEST(CoinTable, TheHiddenCodeIsASettingAndAnEmptyOneTurnsItOff) {
+    server::ServerOptions o;
+    std::string error;
+    ASSERT_TRUE(server::parseServerOptions({"--hidden-code", ""}, o, error)) << error;
+    EXPECT_EQ(o.config.hiddenCode, "");
+    EXPECT_EQ(server::ServerOptions{}.config.hiddenCode, "Trick:MoreGold");
+    for (const char* code : {"", "Open:Sesame"}) {
+        SCOPED_TRACE(code);
+        services::HubConfig config;
+        config.titleId = kTitle;
+        config.passwordStrength = services::PasswordHashStrength::Minimum;
+        config.coins.hiddenCode = code;
+        std::string why;
+        auto hub = services::EmbeddedHub::create(config, why);
+        ASSERT_TRUE(hub) << why;
+        const auto me = hub->backend().loginWithCustomId(kTitle, "me", true);
+        for (const char* typed : {"", "Trick:MoreGold", "Open:Sesame"}) {
+            const bool pays = *code != 0 && std::string(typed) == code;
+            EXPECT_EQ(hub->backend().coinTransaction(me.ticket, {CoinTransaction::HiddenCode, 0, typed}).status.ok(),
+                      pays)
+                << typed;
+        }
+    }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
         }
         await phone.tap('playeroff');
         await phone.waitScene('Main_Menu_local');
+        await phone.dismiss('HowToPlayOfflineClose');  // the first time, how to play comes up
         await phone.tap('four_player');
         await phone.waitScene('Ludo_local');
         for (let k = 0; k < 4; ++k) {
