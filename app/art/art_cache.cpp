@@ -138,7 +138,8 @@ platform::PictureRef cachedPicture(const std::string& name) {
 
 void addCachedClip(platform::Audio& audio, const std::string& name, std::function<platform::AudioClip()> make) {
     generators<platform::AudioClip>().add(name, make);
-    audio.addSharedClipGenerator(name, [name, make = std::move(make)] { return made<platform::AudioClip>(name, make); });
+    audio.addSharedClipGenerator(name,
+                                 [name, make = std::move(make)] { return made<platform::AudioClip>(name, make); });
 }
 
 void startArtPrewarm(int threads) {
