@@ -75,11 +75,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_frame_times() {
 }
 
 // Whether a touch at this point of the canvas element (fractions of its width and height) begins
-// to edit a text field: the page asks from inside the touch's own handler, where a phone lets it
-// open the keyboard.
+// to edit a text field, as app::web::typingKind says: the page asks from inside the touch's own
+// handler, where a phone lets it open the keyboard.
 extern "C" EMSCRIPTEN_KEEPALIVE int ludo_text_field_at(float fx, float fy) {
     if (!run || !run->window) return 0;
-    return run->device->input().fieldAt(run->window->canvasPoint(fx, fy)) ? 1 : 0;
+    return app::web::typingKind(run->device->input().fieldAt(run->window->canvasPoint(fx, fy)));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int ludo_frames_stepped() {

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/share_sheet.h"
+#include "platform/widgets.h"
 
 namespace app::web {
 
@@ -60,6 +61,11 @@ private:
 
 }  // namespace
 
+int typingKind(const platform::TextField* field) {
+    if (!field) return 0;
+    return field->password ? 2 : 1;
+}
+
 int pageWidth() { return ludo_page_width(); }
 int pageHeight() { return ludo_page_height(); }
 void saveDataNow() { ludo_page_save(); }
@@ -99,7 +105,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ludo_text(const char* utf8) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int ludo_typing_wanted() {
-    return app::web::pageDevice && app::web::pageDevice->input().focusedField() ? 1 : 0;
+    return app::web::pageDevice ? app::web::typingKind(app::web::pageDevice->input().focusedField()) : 0;
 }
 
 // The page was hidden (another tab, the phone's home screen) or shown again.

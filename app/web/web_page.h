@@ -6,7 +6,8 @@
 
 namespace platform {
 class Device;
-}
+class TextField;
+}  // namespace platform
 
 namespace app::web {
 
@@ -24,6 +25,10 @@ void saveDataNow();
 // A line over the page that says why the game cannot run, or that it ended.
 void showError(const std::string& message);
 void showEnded();
+
+// What the page's hidden field types for a game field: 0 none, 1 text, 2 a password (a phone's
+// keyboard then neither suggests nor learns what is typed).
+int typingKind(const platform::TextField* field);
 
 // The page's share sheet on the device, in place of the desktop's stand-in.
 void installPageServices(platform::Device& device);

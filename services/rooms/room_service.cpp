@@ -571,6 +571,14 @@ void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
     end.event =
         platform::RoomEvent{rules::codes::LogEnd, static_cast<int32_t>(room.log.size()), rules::codes::ServiceActor};
     send(c, std::move(end));
+    // Who is away now, as the others see it.
+    for (Connection* m : room.members)
+        if (m != &c && m->paused) {
+            RoomNotice away;
+            away.kind = RoomNoticeKind::Event;
+            away.event = platform::RoomEvent{rules::codes::PlayerAway, m->userId, rules::codes::ServiceActor};
+            send(c, std::move(away));
+        }
     tellOthers(room, c, rules::codes::PlayerBack);
     log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
         (room.log.truncated() ? ", truncated" : "") + ")");

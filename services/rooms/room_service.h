@@ -109,8 +109,8 @@ public:
     void createRoom(ConnectionId id, const std::string& name, const platform::RoomOptions& options);
     // Joins by name. An account whose seat in that room is held by a connection of its own that is
     // away (paused, or its socket gone) takes that seat back, with the same actor number: it hears
-    // JoinedRoom, then the room's match so far (LoggedEvent..., LogEnd), and the others hear that
-    // it is back (PlayerBack). Nobody hears it leave or enter.
+    // JoinedRoom, then the room's match so far (LoggedEvent..., LogEnd) and PlayerAway for each other
+    // player away now; the others hear that it is back (PlayerBack). Nobody hears it leave or enter.
     // Ok when the connection joined; else what the client heard (RoomNotFound: no room of that name).
     platform::ServiceErrorCode joinRoom(ConnectionId id, const std::string& name);
     void leaveRoom(ConnectionId id);

@@ -131,8 +131,10 @@ TEST(AwayPlayers, AnAccountWhoseSeatIsAwayTakesItBackWithTheMatchSoFar) {
     m.w.frames(2);
     ASSERT_EQ(heard.notices.size(), 1u);
     EXPECT_EQ(heard.notices[0].rfind("join-failed:", 0), 0u);
-    // The app is gone (its connection paused, as a killed app's is): the seat is taken back.
+    // The app is gone (its connection paused, as a killed app's is): the seat is taken back. The
+    // other player is away too just now.
     m.dev[0]->setApplicationPaused(true);
+    m.dev[1]->setApplicationPaused(true);
     m.w.frames(2);
     World::rooms(again).joinRoom(m.room);
     m.w.frames(2);
@@ -148,6 +150,10 @@ TEST(AwayPlayers, AnAccountWhoseSeatIsAwayTakesItBackWithTheMatchSoFar) {
     for (const auto& e : log) seen.push_back(std::to_string(e.code) + (e.sender == m.id[0] ? ":me" : ":other"));
     // The chat phrase is not the match's: it stays out of the log.
     EXPECT_EQ(seen, (std::vector<std::string>{"180:me", "179:me", "185:me", "180:other", "179:other", "185:other"}));
+    ASSERT_NE(heard.last(codes::PlayerAway), nullptr) << "not told who is away now";
+    EXPECT_EQ(std::get<std::string>(heard.last(codes::PlayerAway)->content), m.id[1]);
+    m.dev[1]->setApplicationPaused(false);
+    m.w.frames(2);
     EXPECT_EQ(m.heard[1].count(codes::PlayerBack), 1);
     EXPECT_TRUE(m.heard[1].notices.empty()) << m.heard[1].notices.front();
     // The seat plays on from the new app: its throw request is answered there.

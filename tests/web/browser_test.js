@@ -112,20 +112,24 @@ async function pawnRects(phone) {
         throw new Error('a second touch: ' + again.join('; '));
     });
 
-    await check('a touch on a text field focuses the keyboard\'s field inside the touch\'s own handler', async () => {
+    await check('a touch on a text field focuses the keyboard\'s field inside the touch\'s own handler, a password as one',
+                async () => {
       await phone.tap('PressToPlay');
       await phone.tap('IDLoginButtonPressed');
       await phone.centreOf('loginEmail');
-      // What the focus is at the end of each touch's handling (the page's handler runs before this one).
+      // What has the focus at the end of each touch's handling (the page's handler runs before this one).
       await phone.page.evaluate(() => {
         window.focusAtLift = [];
-        window.addEventListener('touchend', () => window.focusAtLift.push(document.activeElement.id));
+        window.addEventListener('touchend', () => {
+          const e = document.activeElement;
+          window.focusAtLift.push(e.id === 'typing' ? e.type : '');
+        });
       });
-      const cases = [  // where, whether focused while the finger still rests there, and at its lift
-        ['loginEmail', false, true],
-        ['loginPassword', true, true],        // from one field to the next the keyboard stays up
-        ['loginEmailDialogTitle', false, false],  // off the fields the game ends the edit
-        ['loginEmail', false, true],
+      const cases = [  // where, whether focused while the finger still rests there, and the field at its lift
+        ['loginEmail', false, 'text'],
+        ['loginPassword', true, 'password'],  // from one field to the next the keyboard stays up
+        ['loginEmailDialogTitle', false, ''],  // off the fields the game ends the edit
+        ['loginEmail', false, 'text'],
       ];
       try {
         for (const [on, resting, lifted] of cases) {
@@ -134,11 +138,11 @@ async function pawnRects(phone) {
           await sleep(300);  // several of the game's frames: its press has been taken
           const held = (await focusedId(phone)) === 'typing';
           await phone.page.touchscreen.touchEnd();
-          const atLift = (await phone.page.evaluate(() => window.focusAtLift.pop())) === 'typing';
+          const atLift = await phone.page.evaluate(() => window.focusAtLift.pop());
           if (held !== resting || atLift !== lifted)
-            throw new Error(`${on}: focused while resting ${held}, at the lift ${atLift}`);
+            throw new Error(`${on}: focused while resting ${held}, at the lift "${atLift}"`);
           await sleep(200);
-          if (((await focusedId(phone)) === 'typing') !== lifted) throw new Error(`${on}: the focus did not last`);
+          if (((await focusedId(phone)) === 'typing') !== Boolean(lifted)) throw new Error(`${on}: the focus did not last`);
         }
       } finally {
         await phone.tap('CloseLoginDialog');

@@ -170,10 +170,17 @@
     return r.width > 0 && r.height > 0 ? [(x - r.left) / r.width, (y - r.top) / r.height] : null;
   }
   function pressBegan(x, y) { pressedAt = canvasFraction(x, y); }
+  // 1: a text, 2: a password (the keyboard neither suggests nor learns it).
+  function typeFor(kind) {
+    const type = kind === 2 ? 'password' : 'text';
+    if (typing.type !== type) typing.type = type;
+  }
   function pressEnded() {
     const at = pressedAt;
     pressedAt = null;
-    if (!at || call('ludo_text_field_at', ['number', 'number'], at) !== 1) return;
+    const kind = at ? call('ludo_text_field_at', ['number', 'number'], at) : 0;
+    if (!kind) return;
+    typeFor(kind);
     if (document.activeElement !== typing) typing.focus({ preventScroll: true });
     focusedAtFrame = call('ludo_frames_stepped', [], []);
   }
@@ -188,9 +195,11 @@
                             true);
   document.addEventListener('pointerup', (e) => { if (e.pointerType !== 'touch') pressEnded(); }, true);
   function followTyping() {
-    const wanted = call('ludo_typing_wanted', [], []) === 1;
+    const kind = call('ludo_typing_wanted', [], []);
+    const wanted = kind !== 0;
     // The game takes a touch's press at its next frame: until it has, a focus the touch gave stays.
     const settled = call('ludo_frames_stepped', [], []) > focusedAtFrame + 1;
+    if (wanted && settled) typeFor(kind);
     if (wanted && !pressedAt && document.activeElement !== typing) typing.focus({ preventScroll: true });
     if (!wanted && settled && document.activeElement === typing) typing.blur();
     requestAnimationFrame(followTyping);
