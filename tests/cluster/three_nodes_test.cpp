@@ -2,7 +2,8 @@
 // players on different nodes meet in one quick game and in a private room joined by its code, each
 // sent on to the room's node with a signed ticket and going on there without a sign-in; a code is
 // taken on every node at once; a node killed takes its rooms out of the lists within the time to
-// live, and the other nodes play on.
+// live, and the other nodes play on; with Redis gone matchmaking is refused clearly; with shared
+// records an invitation reaches a friend on another node.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "app/headless/temp_folder.h"
 #include "server/cluster/cluster_directory.h"
 #include "tests/net/net_fixture.h"
+#include "tests/services/store_kinds.h"
 
 using namespace std::chrono_literals;
 using nettest::NetWorld;
@@ -85,10 +87,26 @@ protected:
             // The keys are settings every node shares, from the environment.
             ::setenv("LUDO_CLUSTER_KEY", std::string(64, 'c').c_str(), 1);
             ::setenv("LUDO_SIGNING_KEY", std::string(64, 'd').c_str(), 1);
-            ::execl(program.c_str(), program.c_str(), "--listen", address.c_str(), "--node-address", address.c_str(),
-                    "--data", data.c_str(), "--cluster", redisUrl_.c_str(), "--cluster-prefix", prefix_.c_str(),
-                    "--cluster-ttl", std::to_string(kTtlSeconds).c_str(), "--threads", "2",
-                    static_cast<char*>(nullptr));
+            std::vector<std::string> args{program,
+                                          "--listen",
+                                          address,
+                                          "--node-address",
+                                          address,
+                                          "--data",
+                                          data,
+                                          "--cluster",
+                                          redisUrl_,
+                                          "--cluster-prefix",
+                                          prefix_,
+                                          "--cluster-ttl",
+                                          std::to_string(kTtlSeconds),
+                                          "--threads",
+                                          "2"};
+            if (!store_.empty()) args.insert(args.end(), {"--store", store_});
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
             std::_Exit(127);
         }
         nodes_.push_back(std::move(n));
@@ -159,6 +177,7 @@ protected:
     }
 
     std::string redisUrl_, prefix_;
+    std::string store_;  // the nodes' shared records (empty: each its own SQLite)
     std::vector<Node> nodes_;
     std::vector<std::unique_ptr<platform::Device>> devices_;
 };
@@ -358,6 +377,56 @@ TEST_F(RedisGone, MatchmakingIsRefusedClearlyWhileMatchesPlayOnAndComesBackWithR
     NetWorld::rooms(c).createRoom("CODE0001", options);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(c).inRoom() || fc.create.size() > 1; }));
     EXPECT_TRUE(NetWorld::rooms(c).inRoom());
+}
+
+// With the records shared (PostgreSQL, as a real cluster has them), an invitation of one player to a
+// friend whose connection is on another node reaches it, and the friend's answer comes back.
+class PostgresClusterChat : public RedisGone {
+protected:
+    void SetUp() override {
+        std::string url;
+        LUDO_NEED_POSTGRES(url);
+        schema_ = std::make_unique<servicetest::PostgresSchema>(url);
+        store_ = schema_->url();
+        script_ = std::string(LUDO_SOURCE_DIR) + "/scripts/test-redis";
+        state_ = redisFolder_.path() + "/state";
+        ASSERT_EQ(std::system((script_ + " start " + state_ + " >/dev/null").c_str()), 0);
+        if (std::ifstream(state_ + "/missing")) GTEST_SKIP() << "redis-server is not installed";
+        startNodes(2, firstLine(state_ + "/address"));
+    }
+    void TearDown() override {
+        RedisGone::TearDown();
+        schema_.reset();
+    }
+    std::unique_ptr<servicetest::PostgresSchema> schema_;
+};
+
+TEST_F(PostgresClusterChat, AnInvitationReachesAFriendOnAnotherNodeAndTheAnswerComesBack) {
+    auto& a = device("A", 0);
+    auto& b = device("B", 1);
+    const std::string ida = online(a, "a-" + std::to_string(::getpid()));
+    const std::string idb = online(b, "b-" + std::to_string(::getpid()));
+    int added = 0;
+    NetWorld::backend(a).addFriend(idb, [&](const platform::ServiceStatus& s) { added += s.ok(); });
+    NetWorld::backend(b).addFriend(ida, [&](const platform::ServiceStatus& s) { added += s.ok(); });
+    ASSERT_TRUE(until([&] { return added == 2; }));
+    struct Heard : platform::ChatListener {
+        std::vector<std::string> got;
+        void onPrivateMessage(const std::string& sender, const std::string& message) override {
+            got.push_back(sender + ":" + message);
+        }
+    } ha, hb;
+    NetWorld::chat(a).addListener(&ha);
+    NetWorld::chat(b).addListener(&hb);
+    chatOnline(a, ida);
+    chatOnline(b, idb);
+    const std::string invite = "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678";
+    NetWorld::chat(a).sendPrivateMessage(idb, invite);
+    ASSERT_TRUE(until([&] { return !hb.got.empty(); })) << logOf(0) << logOf(1);
+    EXPECT_EQ(hb.got[0], ida + ":" + invite);
+    NetWorld::chat(b).sendPrivateMessage(ida, "ACCEPTED");
+    ASSERT_TRUE(until([&] { return ha.got.size() == 2; }));  // its own echo, then the answer
+    EXPECT_EQ(ha.got[1], idb + ":ACCEPTED");
 }
 
 }  // namespace
