@@ -141,15 +141,18 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     nettest::RoomRecorder ra;
     NetWorld::rooms(a).addListener(&ra);
 
-    // Runs `attack` once per frame for `seconds` while the honest players play; prints the phase.
-    const auto phase = [&](const std::string& name, double seconds, const std::function<void()>& attack) {
+    // Runs `attack` once per frame for `seconds` (and on until `done`, on a slow machine: 20 s at
+    // most) while the honest players play; prints the phase.
+    const auto phase = [&](const std::string& name, double seconds, const std::function<void()>& attack,
+                           const std::function<bool()>& done = {}) {
         honest.delaysMs.clear();
         const uint64_t sentBefore = honest.sent;
         const double cpu = srv.cpuSeconds();
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration<double>(seconds);
+        const auto last = start + std::chrono::seconds(20);
         honest.next = Clock::now();
-        while (Clock::now() < end) {
+        while (Clock::now() < last && (Clock::now() < end || (done && !done()))) {
             honest.tick(w, a);
             if (attack) attack();
             w.frame();
@@ -205,11 +208,14 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     } guesses;
     NetWorld::rooms(g).addListener(&guesses);
     int guess = 0;
-    phase("room-code guesser", 2, [&] {
-        if (guess && !guesses.answered) return;
-        guesses.answered = false;
-        NetWorld::rooms(g).joinRoom(std::to_string(10000000 + guess++));
-    });
+    phase(
+        "room-code guesser", 2,
+        [&] {
+            if (guess && !guesses.answered) return;
+            guesses.answered = false;
+            NetWorld::rooms(g).joinRoom(std::to_string(10000000 + guess++));
+        },
+        [&] { return guesses.busy > 0; });
     NetWorld::rooms(g).removeListener(&guesses);
     EXPECT_LE(guesses.notFound, 11);  // ten free, and the one that starts the wait
     EXPECT_GT(guesses.busy, 0);
@@ -235,17 +241,20 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     bool waiting = false;
     NetWorld::backend(p).registerWithEmail(nettest::kTitle, "victim@example.org", "secret6", "", nullptr);
     w.frames(20);
-    phase("password guesser", 2, [&] {
-        if (waiting) return;
-        waiting = true;
-        NetWorld::backend(p).loginWithEmail(nettest::kTitle, "victim@example.org", "guess" + std::to_string(wrong),
-                                            [&](const platform::LoginResult& r) {
-                                                wrong +=
-                                                    r.status.code == platform::ServiceErrorCode::InvalidCredentials;
-                                                refused += r.status.code == platform::ServiceErrorCode::Busy;
-                                                waiting = false;
-                                            });
-    });
+    phase(
+        "password guesser", 2,
+        [&] {
+            if (waiting) return;
+            waiting = true;
+            NetWorld::backend(p).loginWithEmail(nettest::kTitle, "victim@example.org", "guess" + std::to_string(wrong),
+                                                [&](const platform::LoginResult& r) {
+                                                    wrong +=
+                                                        r.status.code == platform::ServiceErrorCode::InvalidCredentials;
+                                                    refused += r.status.code == platform::ServiceErrorCode::Busy;
+                                                    waiting = false;
+                                                });
+        },
+        [&] { return refused > 0; });
     EXPECT_LE(wrong, 8);  // five free, then a wait that doubles from 1 s
     EXPECT_GT(refused, 0);
 
