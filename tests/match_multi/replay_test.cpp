@@ -256,6 +256,61 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
                 matches, replays, boards, events / std::max(replays, 1), bytes / std::max(replays, 1));
 }
 
+// Faults targeted: the service's word on a player away and on the turns it passed for it missing
+// from the kept match, or applied elsewhere in the replay than on the devices (a pass is held for
+// its turn like a turn end); the device that was away keeping a match that replays otherwise.
+TEST(Replays, AMatchWhoseTurnsTheServicePassedPlaysAgainAlike) {
+    MatchOptions o;
+    o.humans = {"A", "B", "C"};
+    o.bots = 1;
+    o.mode = MyGameMode::Quick;
+    o.seed = 31;
+    o.serviceDice = true;
+    MatchCluster m(o);
+    std::map<std::string, std::vector<std::string>> boards;
+    m.watcher = BoardWatcher();
+    m.watcher.onNewBoard = [&](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
+    platform::Device& b = m.dev("B");
+    auto act = [&](bool withB) {
+        for (auto& p : m.players)
+            if (withB || p.device != &b) p.act();
+    };
+    bool othersPlayed = false;
+    ASSERT_TRUE(m.runUntil(
+        [&] {
+            act(true);
+            platform::Device* on = m.deviceOnTurn();
+            othersPlayed = othersPlayed || (on && on != &b);
+            return othersPlayed && on == &b;
+        },
+        120));
+    // B's app goes to the background on its turn for long enough that two of its turns pass.
+    platform::onlineServices(b).rooms->setBackgroundTimeout(300);
+    b.setApplicationPaused(true);
+    m.cluster.session().freeze(b, 60);
+    m.runUntil(
+        [&] {
+            act(false);
+            return false;
+        },
+        61);
+    b.setApplicationPaused(false);
+    ASSERT_TRUE(m.play(1500));
+    m.runSeconds(3);
+    const std::string passed = "log: The turn of " + MatchCluster::gui(b).myId + " passes: away for a countdown";
+    ASSERT_GE(m.countTraced("A", passed), 1) << "no turn was passed: the case is not played";
+    for (platform::Device* d : m.devices) {
+        SCOPED_TRACE("the replay kept by " + d->name());
+        const auto& kept = MatchRecorder::of(*d).lastKept();
+        ASSERT_TRUE(kept.has_value());
+        const Replayed r = replay(*kept);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(firstDifference(boards.at(d->name()), r.boards), "");
+        EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(*d)));
+        EXPECT_EQ(r.verdict, "Dice verified");
+    }
+}
+
 platform::Device& pressOn(MatchCluster& m, platform::Device& d, const char* object) {
     platform::DeviceScope scope(d);
     platform::SceneObject* o = d.scenes().find(object);
