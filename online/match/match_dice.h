@@ -39,6 +39,8 @@ public:
     void requestThrow(platform::Device& device);
     std::optional<int> takeDrawn();
     bool awaitingDraw() const { return awaitingDraw_; }
+    // The request is still on its way: no answer has come yet.
+    bool drawPending() const { return awaitingDraw_ && !drawn_; }
     // The request went unanswered for too long: the die stops waiting (asking again later gives
     // the same throw, which the service keeps until it is thrown).
     void cancelDraw() { awaitingDraw_ = false; }

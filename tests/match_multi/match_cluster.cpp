@@ -12,6 +12,7 @@
 #include "online/match/ludo_game_controller.h"
 #include "online/match/ludo_path_object_controller.h"
 #include "online/match/ludo_pawn_controller.h"
+#include "online/match/match_dice.h"
 #include "platform/detail/scene_impl.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -20,6 +21,8 @@
 #include "platform/services.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "services/net/net_link.h"
+#include "services/net/net_services.h"
 
 namespace match_multi {
 namespace {
@@ -185,10 +188,9 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         }
         traces_[name].emplace_back(line);
     });
-    if (options.realSecondsPerFrame > 0)
-        cluster.onFrame([pause = options.realSecondsPerFrame](float) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(pause));
-        });
+    realSecondsPerFrame_ = options.realSecondsPerFrame;
+    awaitDrawnThrows_ = options.awaitDrawnThrows;
+    cluster.onFrame([this](float) { pace(); });
     for (const auto& n : options.humans) devices.push_back(&cluster.device(n));
     if (!options.secondPlayerOnDiagonal)
         for (platform::Device* d : devices) seatSecondPlayerBeside(*d);
@@ -209,6 +211,37 @@ MatchCluster::MatchCluster(const MatchOptions& options) : cluster(configFor(opti
         players.push_back(p);
     }
     watcher.observe(devices);
+}
+
+void MatchCluster::pace() {
+    if (realSecondsPerFrame_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(realSecondsPerFrame_));
+    if (!awaitDrawnThrows_) return;
+    auto awaiting = [&] {
+        return std::any_of(devices.begin(), devices.end(),
+                           [](platform::Device* d) { return MatchDice::of(*d).drawPending(); });
+    };
+    // A service that does not answer at all is left to the die's own time-out.
+    if (drawWaitGaveUp_) {
+        drawWaitGaveUp_ = awaiting();
+        return;
+    }
+    drawWaitGaveUp_ = !pollLinksUntil([&] { return !awaiting(); }, 5);
+}
+
+bool MatchCluster::pollLinksUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto until =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(realSeconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        for (platform::Device* d : devices)
+            if (services::net::NetLink* link = services::net::linkOf(*d)) {
+                platform::DeviceScope scope(*d);
+                link->poll();
+            }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 platform::Device& MatchCluster::dev(std::string_view name) const {

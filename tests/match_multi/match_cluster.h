@@ -84,6 +84,10 @@ struct MatchOptions {
     std::string server;
     // Real time each frame lasts at least (a server in another process answers in real time).
     double realSecondsPerFrame = 0;
+    // A server in another process: each frame first waits, in real time, for the service's answer
+    // to every device's request for a throw, so that however loaded the machine is no die's wait
+    // for its throw runs out on the devices' faster clock.
+    bool awaitDrawnThrows = false;
     // false: the match scene seats a two-player match's opponent beside the local player.
     bool secondPlayerOnDiagonal = true;
     // The room service draws the dice and checks the throws (commit-reveal).
@@ -109,6 +113,12 @@ public:
     // Steps with the random players acting until every device shows the finish window or the
     // time runs out; returns whether every device finished.
     bool play(double maxSeconds);
+
+    // Reads every device's connection to a server in another process, in real time and without
+    // stepping any frame (no countdown moves on), until `done` or `realSeconds` have passed.
+    bool pollLinksUntil(const std::function<bool()>& done, double realSeconds);
+    // From now on each frame lasts at least this much real time.
+    void setRealSecondsPerFrame(double seconds) { realSecondsPerFrame_ = seconds; }
 
     // The device's player leaves the match from its menu; the device is no longer played or watched.
     void leave(platform::Device& device);
@@ -136,7 +146,13 @@ public:
     }
 
 private:
+    // Before every frame: the real-time pause, then the wait for answers to requests for a throw.
+    void pace();
+
     std::map<std::string, std::vector<std::string>, std::less<>> traces_;
+    double realSecondsPerFrame_ = 0;
+    bool awaitDrawnThrows_ = false;
+    bool drawWaitGaveUp_ = false;
 };
 
 // The device's record as the backend holds it now, read through the device's own client.

@@ -1,17 +1,10 @@
 // Whole matches played over real sockets through a ludo-server give, move for move, the boards the
 // same match gives on the embedded hub, and every device agrees on each of them.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <asio.hpp>
-#include <chrono>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "online/match/game_gui_controller.h"
@@ -20,6 +13,7 @@
 #include "services/net/net_link.h"
 #include "services/net/net_services.h"
 #include "tests/match_multi/match_cluster.h"
+#include "tests/match_multi/server_process.h"
 
 namespace match_multi {
 namespace {
@@ -127,72 +121,33 @@ TEST(OverServerCuts, SocketsCutAtRandomMomentsOfAWholeMatchCostNothing) {
 }
 
 // The real program, in a process of its own: a whole match through it, then SIGTERM stops it
-// cleanly (the clients are told, the exit status is 0).
+// cleanly (the clients are told, the exit status is 0). The server draws the dice, so the match
+// differs from run to run: it is a Classic one, which every run of the dice brings to its end.
 TEST(OverServerProcess, AWholeMatchThroughALudoServerProcess) {
-    uint16_t port = 0;
-    {
-        asio::io_context io;
-        asio::ip::tcp::acceptor a(io, {asio::ip::make_address("127.0.0.1"), 0});
-        port = a.local_endpoint().port();
-    }
-    const std::string data =
-        (std::filesystem::temp_directory_path() / ("ludo-server-proc-" + std::to_string(::getpid()))).string();
-    const std::string listen = "127.0.0.1:" + std::to_string(port);
-    const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::FILE* quiet = std::freopen("/dev/null", "w", stderr);
-        (void)quiet;
-        ::execl(program.c_str(), program.c_str(), "--listen", listen.c_str(), "--data", data.c_str(),
-                static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    // Whatever happens below, the server does not outlive the test.
-    struct Reaper {
-        pid_t pid;
-        ~Reaper() {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{pid};
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
-        asio::io_context io;
-        asio::ip::tcp::socket s(io);
-        std::error_code ec;
-        s.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
-        up = !ec;
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(up) << "ludo-server did not start";
+    // The devices play a hundred times faster than people: the events a second one person needs
+    // would drop theirs.
+    ServerProcess server({"--event-rate", "0"});
+    ASSERT_EQ(server.error(), "");
     {
         MatchOptions o;
         o.humans = {"A", "B"};
         o.bots = 0;
         o.type = MyGameType::TwoPlayer;
-        o.mode = MyGameMode::Quick;
+        o.mode = MyGameMode::Classic;
         o.seed = 7;
-        o.server = listen;
-        o.realSecondsPerFrame = 0.001;
+        o.server = server.address();
+        // Signing in and seating wait for the server in real time; in the match only the die does.
+        o.realSecondsPerFrame = 0.005;
+        o.awaitDrawnThrows = true;
         MatchCluster m(o);
+        m.setRealSecondsPerFrame(0);
         bool finished = false;
-        // The devices run faster than real time; on a busy machine every round trip through the server
-        // costs them more of their frames, so the bound is generous (a quick match ends far sooner).
-        for (int chunk = 0; chunk < 2000 && !finished; ++chunk) finished = m.play(10);
+        for (int chunk = 0; chunk < 600 && !finished; ++chunk) finished = m.play(10);
         EXPECT_TRUE(finished) << m.traceTails(10);
         EXPECT_EQ(m.watcher.firstMismatch(), "");
-        EXPECT_GT(m.watcher.movesCompared(), 5);
+        EXPECT_GT(m.watcher.movesCompared(), 20);
     }
-    ::kill(pid, SIGTERM);
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    reaper.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
+    EXPECT_EQ(server.stop(), 0) << server.log();
 }
 
 }  // namespace
