@@ -3,11 +3,15 @@
 // and presented, with only changed frames drawn and presented, and with only their changed area drawn.
 //
 // Each iteration is one frame at the table's 30 frames a second, so "core_%" (CPU seconds per frame
-// times 30) is the share of one core the loop takes; "drawn_%" is the share of frames drawn.
+// times 30) is the share of one core the loop takes; "drawn_%" is the share of frames drawn; "rss_MB"
+// is the process's resident memory after the frames (art is cached for the whole process, so a
+// screen's own figure is that of a run filtered to it, e.g. --benchmark_filter=screen:0/).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,9 @@ struct SoftwareWindow {
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "offscreen" || driver == "dummy") return;  // no display: nothing to present to
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
+        // As the window does: the software renderer draws into the window's own surface, not
+        // through a GL texture (which would load the GL driver).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     }
     ~SoftwareWindow() {
@@ -56,6 +63,14 @@ struct SoftwareWindow {
 };
 
 enum Screen { kTableWaiting, kMenu, kPawnsMoving, kOnlineMenu };
+
+// Resident memory of this process in megabytes (Linux), 0 where it cannot be read.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 void prepare(platform::Device& device, Screen screen) {
     app::registerScenes(device);
@@ -114,6 +129,7 @@ void BM_WindowFrame(benchmark::State& state) {
     const double cpuPerFrame = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / std::max(1LL, frames);
     state.counters["core_%"] = cpuPerFrame * kFps * 100;
     state.counters["drawn_%"] = 100.0 * static_cast<double>(drawn) / static_cast<double>(std::max(1LL, frames));
+    state.counters["rss_MB"] = residentMegabytes();
 }
 // Arguments: the screen (0 the four-player table waiting for a throw, 1 the start screen with its
 // turning star, 2 pawns moving, 3 the online menu with its title star), what is drawn (0 every frame

@@ -76,6 +76,14 @@ Audio::Audio(Device& device) : device_(device) {}
 void Audio::setVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
 void Audio::addClipGenerator(std::string name, std::function<AudioClip()> make) {
+    addSharedClipGenerator(name, [name, make = std::move(make)] {
+        AudioClip c = make();
+        if (c.name.empty()) c.name = name;
+        return std::make_shared<const AudioClip>(std::move(c));
+    });
+}
+
+void Audio::addSharedClipGenerator(std::string name, std::function<ClipRef()> make) {
     for (auto& g : generators_)
         if (g.name == name) {
             g.make = std::move(make);
@@ -88,11 +96,7 @@ void Audio::addClipGenerator(std::string name, std::function<AudioClip()> make) 
 ClipRef Audio::clip(std::string_view name) {
     for (auto& g : generators_)
         if (g.name == name) {
-            if (!g.made) {
-                AudioClip c = g.make();
-                if (c.name.empty()) c.name = g.name;
-                g.made = std::make_shared<const AudioClip>(std::move(c));
-            }
+            if (!g.made && g.make) g.made = g.make();
             return g.made;
         }
     device_.log().error("Audio clip \"" + std::string(name) + "\" is not registered");

@@ -64,6 +64,8 @@ public:
     // Clips by name, made by generators registered at start-up (made once, on first use). An
     // unknown name logs a line and gives null.
     void addClipGenerator(std::string name, std::function<AudioClip()> make);
+    // As addClipGenerator, for a clip held elsewhere too: the device shares it instead of copying it.
+    void addSharedClipGenerator(std::string name, std::function<ClipRef()> make);
     ClipRef clip(std::string_view name);
 
     // Mixes every playing source of the device into `out` (mono, `frames` samples at 44100 Hz).
@@ -72,7 +74,7 @@ public:
 private:
     struct Generator {
         std::string name;
-        std::function<AudioClip()> make;
+        std::function<ClipRef()> make;
         ClipRef made;
     };
     Device& device_;

@@ -11,6 +11,14 @@ namespace platform {
 PictureBank::PictureBank(Device& device) : device_(device) {}
 
 void PictureBank::addGenerator(std::string name, std::function<Picture()> make) {
+    addSharedGenerator(name, [name, make = std::move(make)] {
+        Picture p = make();
+        if (p.name.empty()) p.name = name;
+        return std::make_shared<const Picture>(std::move(p));
+    });
+}
+
+void PictureBank::addSharedGenerator(std::string name, std::function<PictureRef()> make) {
     for (auto& e : entries_)
         if (e.name == name) {
             e.make = std::move(make);
@@ -39,11 +47,7 @@ bool PictureBank::has(std::string_view name) const {
 PictureRef PictureBank::get(std::string_view name) {
     for (auto& e : entries_)
         if (e.name == name) {
-            if (!e.made && e.make) {
-                Picture p = e.make();
-                if (p.name.empty()) p.name = e.name;
-                e.made = std::make_shared<const Picture>(std::move(p));
-            }
+            if (!e.made && e.make) e.made = e.make();
             return e.made;
         }
     device_.log().error("Picture \"" + std::string(name) + "\" is not registered");

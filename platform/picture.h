@@ -29,6 +29,9 @@ public:
 
     // Generators are registered at start-up; a picture is made on first use and then shared.
     void addGenerator(std::string name, std::function<Picture()> make);
+    // As addGenerator, for a picture held elsewhere too (a process-wide cache): the bank shares it
+    // instead of keeping a copy of its own.
+    void addSharedGenerator(std::string name, std::function<PictureRef()> make);
     void add(std::string name, PictureRef picture);
     bool has(std::string_view name) const;
     // The picture, or null with a log line naming it when nothing of that name exists.
@@ -37,7 +40,7 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::function<Picture()> make;
+        std::function<PictureRef()> make;
         PictureRef made;
     };
     Device& device_;

@@ -51,10 +51,24 @@ private:
     std::map<std::string, std::shared_future<T>, std::less<>> made_;
 };
 
+// Each piece is kept once, as the shared picture or clip that every device's bank hands out.
 template <class T>
-Memo<T>& memo() {
-    static Memo<T> m;
+using Ref = std::shared_ptr<const T>;
+
+template <class T>
+Memo<Ref<T>>& memo() {
+    static Memo<Ref<T>> m;
     return m;
+}
+
+// The piece of that name, made by `make` when no one has made it yet.
+template <class T>
+Ref<T> made(const std::string& name, const std::function<T()>& make) {
+    return memo<T>().get(name, [&name, &make] {
+        T piece = make();
+        if (piece.name.empty()) piece.name = name;
+        return std::make_shared<const T>(std::move(piece));
+    });
 }
 
 // Every generator registered in the process, by name (the first registration holds: they depend on
@@ -88,7 +102,7 @@ Generators<T>& generators() {
 
 template <class T>
 void makeRegistered(const std::string& name) {
-    if (auto make = generators<T>().find(name)) memo<T>().get(name, make);
+    if (auto make = generators<T>().find(name)) made<T>(name, make);
 }
 
 struct Prewarm {
@@ -113,19 +127,19 @@ Prewarm& prewarm() {
 
 void addCachedPicture(platform::PictureBank& bank, const std::string& name, std::function<platform::Picture()> make) {
     generators<platform::Picture>().add(name, make);
-    bank.addGenerator(name, [name, make = std::move(make)] { return memo<platform::Picture>().get(name, make); });
+    bank.addSharedGenerator(name, [name, make = std::move(make)] { return made<platform::Picture>(name, make); });
 }
 
 platform::PictureRef cachedPicture(const std::string& name) {
     auto make = generators<platform::Picture>().find(name);
     if (!make) return nullptr;
-    return std::make_shared<const platform::Picture>(memo<platform::Picture>().get(name, make));
+    return made<platform::Picture>(name, make);
 }
 
 void addCachedClip(platform::Audio& audio, const std::string& name, std::function<platform::AudioClip()> make) {
     generators<platform::AudioClip>().add(name, make);
-    audio.addClipGenerator(name,
-                           [name, make = std::move(make)] { return memo<platform::AudioClip>().get(name, make); });
+    audio.addSharedClipGenerator(name,
+                                 [name, make = std::move(make)] { return made<platform::AudioClip>(name, make); });
 }
 
 void startArtPrewarm(int threads) {

@@ -1,5 +1,6 @@
-// A process-wide memo of generated art: each picture or clip is made once per process, and every
-// device's bank gets its own copy (tests create many devices; making the art again is the slow part).
+// A process-wide memo of generated art: each picture or clip is made once per process and held once,
+// every device's bank sharing it (tests create many devices; making the art again is the slow part,
+// and a copy per bank would hold every picture twice).
 #pragma once
 
 #include <functional>
@@ -15,8 +16,8 @@ namespace app {
 void addCachedPicture(platform::PictureBank& bank, const std::string& name, std::function<platform::Picture()> make);
 void addCachedClip(platform::Audio& audio, const std::string& name, std::function<platform::AudioClip()> make);
 
-// The process-wide picture of that name, made now when no one has yet (on any thread); null when no
-// generator of that name was registered. For generators that build on other art.
+// The process-wide picture of that name (the very one the banks share), made now when no one has yet (on any thread);
+// null when no generator of that name was registered. For generators that build on other art.
 platform::PictureRef cachedPicture(const std::string& name);
 
 // Starts `threads` background threads that make every registered sound clip and then every picture,

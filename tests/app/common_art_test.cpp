@@ -102,13 +102,13 @@ TEST_F(CommonArt, SoundsAreCleanAndAudible) {
     }
 }
 
-// Catches art made again for every device (slow start-ups in tests) and devices sharing one buffer.
+// Catches art made again for every device (slow start-ups in tests) and art copied for each device
+// or each look-up (every picture held twice or more: the window's memory).
 TEST(ArtCache, MakesEachPictureOncePerProcess) {
     int made = 0;
     auto make = [&made] {
         ++made;
-        platform::Picture p;
-        p.name = "cache_probe";
+        platform::Picture p;  // unnamed: the cache names it
         p.width = p.height = 1;
         p.rgba = {1, 2, 3, 4};
         return p;
@@ -121,8 +121,21 @@ TEST(ArtCache, MakesEachPictureOncePerProcess) {
     platform::PictureRef pa = a.pictures().get("cache_probe"), pb = b.pictures().get("cache_probe");
     ASSERT_TRUE(pa && pb);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(pa->rgba, pb->rgba);
-    EXPECT_NE(pa.get(), pb.get());
+    EXPECT_EQ(pa.get(), pb.get());
+    EXPECT_EQ(app::cachedPicture("cache_probe").get(), pa.get());
+    EXPECT_EQ(pa->name, "cache_probe");
+
+    auto clip = [] {
+        platform::AudioClip c;
+        c.samples = {0.5f, 0.0f};
+        return c;
+    };
+    app::addCachedClip(a.audio(), "cache_probe_clip", clip);
+    app::addCachedClip(b.audio(), "cache_probe_clip", clip);
+    platform::ClipRef ca = a.audio().clip("cache_probe_clip"), cb = b.audio().clip("cache_probe_clip");
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(ca.get(), cb.get());
+    EXPECT_EQ(ca->name, "cache_probe_clip");
 }
 
 // The gallery scene draws every page; the frames are written beside the tests for a look.

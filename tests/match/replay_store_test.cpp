@@ -3,8 +3,10 @@
 #include "online/match/replay/replay_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,6 +192,42 @@ TEST(ReplayStore, EachPlayerKeepsItsLastFiftyMatches) {
     ASSERT_TRUE(store.keep(smallRecord(idOf(1000), "../../outside"), error)) << error;
     EXPECT_TRUE(fs::exists(fs::path(data.path()) / "replays" / folder));
     EXPECT_TRUE(store.load(idOf(1000), out, error)) << error;
+}
+
+// What `ludo --replay` says on the command line: exit 2 with a line naming what is wrong, then the
+// matches kept (or that none is), the damaged one reported without being touched.
+TEST(ReplayCommand, AnUnknownOrDamagedMatchIsNamedAndTheKeptOnesListed) {
+    app::headless::TempFolder data("ludo-replays-");
+    auto run = [&](const std::string& id, std::string& err) {
+        const std::string errFile = data.path() + "/err.txt";
+        const std::string cmd = std::string(LUDO_BINARY_DIR) + "/ludo --replay '" + id + "' --data '" + data.path() +
+                                "' >/dev/null 2>'" + errFile + "'";
+        const int status = std::system(cmd.c_str());
+        err = readFile(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string err;
+    EXPECT_EQ(run("0123456789ab", err), 2);
+    EXPECT_NE(err.find("no replay of match 0123456789ab is kept"), std::string::npos) << err;
+    EXPECT_NE(err.find("No match is kept yet"), std::string::npos) << err;
+    EXPECT_EQ(run("../x", err), 2);
+    EXPECT_NE(err.find("is not a match id"), std::string::npos) << err;
+
+    ReplayStore store(data.path());
+    std::string error;
+    ASSERT_TRUE(store.keep(smallRecord("aaaaaaaaaaaa"), error)) << error;
+    ASSERT_TRUE(store.keep(smallRecord("bbbbbbbbbbbb"), error)) << error;
+    const std::string damaged = store.list().front().path;  // bbbbbbbbbbbb
+    const std::string whole = readFile(damaged);
+    writeFile(damaged, whole.substr(0, whole.size() / 3));
+    EXPECT_EQ(run("bbbbbbbbbbbb", err), 2);
+    EXPECT_NE(err.find("the replay " + damaged + " cannot be played: the file is damaged or cut short"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("  bbbbbbbbbbbb  (damaged)"), std::string::npos) << err;
+    EXPECT_NE(err.find("  aaaaaaaaaaaa  2026-01-01 12:00  Master, 3 players, played by Me;me"), std::string::npos)
+        << err;
+    EXPECT_EQ(readFile(damaged), whole.substr(0, whole.size() / 3));
 }
 
 }  // namespace
