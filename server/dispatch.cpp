@@ -565,7 +565,9 @@ void Dispatch::askFriends(Session& s, const std::string& user) {
             f.at = TokenBucket::Clock::now();
             const auto waiting = std::move(f.waiting);
             f.waiting.clear();
-            for (const auto& [target, message] : waiting) {
+            for (const auto& entry : waiting) {
+                const auto& target = entry.first;
+                const auto& message = entry.second;
                 if (f.ids.count(target))
                     chat_.use(
                         [&](services::ChatService& chat) { chat.sendPrivate(s->chatConnection, target, message); });
