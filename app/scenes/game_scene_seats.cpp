@@ -42,13 +42,13 @@ platform::AudioSource& sound(platform::Device& d, SceneObject& o, const char* cl
 // the name and the line under it (kept for marks such as a player reconnecting), and the die.
 SeatCard buildAvatarPanel(platform::Device& d, int seat, SceneObject& ui, GameGUIController& gui) {
     const std::string s = std::to_string(seat);
-    SeatCardSpec spec;
-    spec.left = seatOnLeft(seat), spec.top = seatOnTop(seat);
-    spec.colour = palette::kPanelDarkEdge;  // tinted with the seat's colour once the match knows it
-    spec.card = "Players" + s, spec.frame = "SeatFrame" + s;
-    spec.name = "Name" + s, spec.line = "SeatLine" + s, spec.disc = "SeatDisc" + s;
-    spec.parent = &ui;
-    const SeatCard card = makeSeatCard(d, spec);
+    SeatCardPlan plan;
+    plan.left = seatOnLeft(seat), plan.top = seatOnTop(seat);
+    plan.colour = palette::kPanelDarkEdge;  // tinted with the seat's colour once the match knows it
+    plan.card = "Players" + s, plan.frame = "SeatFrame" + s;
+    plan.name = "Name" + s, plan.line = "SeatLine" + s, plan.disc = "SeatDisc" + s;
+    plan.parent = &ui;
+    const SeatCard card = makeSeatCard(d, plan);
     const Vec3 at = card.pictureAt;
     SceneObject& panel = *card.card;
     auto& pac = panel.add<PlayerAvatarController>();

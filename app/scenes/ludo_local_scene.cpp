@@ -236,12 +236,12 @@ CornerParts buildCorner(platform::Device& d, GameScript& table, int colour) {
     const GameScript::ColourMembers& m = GameScript::colourMembers(colour);
     const std::string lower = look.lower;
     const std::string title = look.title;
-    SeatCardSpec spec;
-    spec.left = look.left, spec.top = look.top;
-    spec.colour = tones.base;
-    spec.card = lower + "Corner", spec.frame = "frame" + title;
-    spec.name = lower + "CornerName", spec.line = lower + "CornerHint", spec.disc = lower + "CornerBadge";
-    const SeatCard seat = makeSeatCard(d, spec);
+    SeatCardPlan plan;
+    plan.left = look.left, plan.top = look.top;
+    plan.colour = tones.base;
+    plan.card = lower + "Corner", plan.frame = "frame" + title;
+    plan.name = lower + "CornerName", plan.line = lower + "CornerHint", plan.disc = lower + "CornerBadge";
+    const SeatCard seat = makeSeatCard(d, plan);
     // The frame is the table's turn cue: it lights the corner of the colour on turn.
     table.*m.frame = seat.frame;
     SceneObject& card = *seat.card;

@@ -21,33 +21,33 @@ TopBar makeTopBar(platform::Device& d, platform::SceneObject* parent, const std:
     return bar;
 }
 
-SeatCard makeSeatCard(platform::Device& d, const SeatCardSpec& spec) {
-    const float cx = seatCardX(spec.left);
-    const float cy = kSeatCardY[spec.top ? 0 : 1];
+SeatCard makeSeatCard(platform::Device& d, const SeatCardPlan& plan) {
+    const float cx = seatCardX(plan.left);
+    const float cy = kSeatCardY[plan.top ? 0 : 1];
     // The picture on the screen's edge, the die toward the middle, the name between them.
-    const float outward = spec.left ? -1 : 1;
+    const float outward = plan.left ? -1 : 1;
     SeatCard c;
     c.pictureAt = {cx + outward * kSeatPictureShift, cy, 0};
-    c.dieAt = {seatDieX(spec.left), cy, 0};
-    c.arrowUp = spec.top;
-    c.arrowAt = {c.dieAt.x, spec.top ? cy + 128 : cy - 128, 0};
+    c.dieAt = {seatDieX(plan.left), cy, 0};
+    c.arrowUp = plan.top;
+    c.arrowAt = {c.dieAt.x, plan.top ? cy + 128 : cy - 128, 0};
     // Clear of the name: a top card's note also leans toward the middle of the screen.
     c.noteAt =
-        spec.top ? platform::Vec3{c.dieAt.x - outward * 110, cy + 118, 0} : platform::Vec3{c.dieAt.x, cy - 118, 0};
+        plan.top ? platform::Vec3{c.dieAt.x - outward * 110, cy + 118, 0} : platform::Vec3{c.dieAt.x, cy - 118, 0};
     const float nameX = (c.pictureAt.x + c.dieAt.x) / 2 + outward * 4;
     const float nameW = std::abs(c.dieAt.x - c.pictureAt.x) - (kSeatDisc + kSeatDie) / 2 - 8;
 
-    c.frame = &kit::picture(d, spec.frame, spec.parent, {cx, cy, 0}, {kSeatCard.x + 22, kSeatCard.y + 22},
+    c.frame = &kit::picture(d, plan.frame, plan.parent, {cx, cy, 0}, {kSeatCard.x + 22, kSeatCard.y + 22},
                             art::kRoundedWhite, palette::kGold)
                    .gameObject();
     c.frame->setActive(false);
-    c.card = &kit::picture(d, spec.card, spec.parent, {cx, cy, 0}, kSeatCard, art::kPanelDark).gameObject();
-    c.disc = &kit::picture(d, spec.disc, c.card, c.pictureAt, {kSeatDisc, kSeatDisc}, art::kCircle, spec.colour);
+    c.card = &kit::picture(d, plan.card, plan.parent, {cx, cy, 0}, kSeatCard, art::kPanelDark).gameObject();
+    c.disc = &kit::picture(d, plan.disc, c.card, c.pictureAt, {kSeatDisc, kSeatDisc}, art::kCircle, plan.colour);
     c.name =
-        &kit::label(d, spec.name, c.card, {nameX, cy - 24, 0}, {nameW, 56}, "", kSeatNameSize, palette::kTextLight);
+        &kit::label(d, plan.name, c.card, {nameX, cy - 24, 0}, {nameW, 56}, "", kSeatNameSize, palette::kTextLight);
     c.name->outlineColor = palette::kPanelDark;
     c.name->oneLine = true;
-    c.line = &kit::label(d, spec.line, c.card, {nameX, cy + 34, 0}, {nameW, 46}, "", kSeatLineSize, palette::kGoldLight,
+    c.line = &kit::label(d, plan.line, c.card, {nameX, cy + 34, 0}, {nameW, 46}, "", kSeatLineSize, palette::kGoldLight,
                          false);
     c.line->oneLine = true;
     return c;

@@ -44,7 +44,7 @@ inline constexpr float kSeatPictureShift = 178, kSeatDieShift = 176;
 constexpr float seatCardX(bool left) { return left ? 270 : 810; }
 constexpr float seatDieX(bool left) { return seatCardX(left) + (left ? kSeatDieShift : -kSeatDieShift); }
 
-struct SeatCardSpec {
+struct SeatCardPlan {
     bool left = true, top = true;  // the card's quarter of the screen
     platform::Color colour;        // the disc's colour (a match tints it again once it knows the seat's colour)
     std::string card;              // object names: the card (every part below is its child but the frame),
@@ -64,7 +64,7 @@ struct SeatCard {
     platform::Vec3 noteAt{};  // a note about the throw ("No move"): beside the die on the board's side
     bool arrowUp = false;     // the arrow points from the board's side at the die
 };
-SeatCard makeSeatCard(platform::Device& d, const SeatCardSpec& spec);
+SeatCard makeSeatCard(platform::Device& d, const SeatCardPlan& plan);
 
 }  // namespace app
 
