@@ -43,19 +43,7 @@ TEST(AwayTurns, APlayerAwayIsMarkedItsTurnsPassAfterOneCountdownAndItPlaysOnWhen
     m.runSeconds(1);
     platform::Device& b = m.dev("B");
     const std::string bId = MatchCluster::gui(b).myId;
-    auto act = [&](bool withB) {
-        for (auto& p : m.players)
-            if (withB || p.device != &b) p.act();
-    };
-    bool othersPlayed = false;
-    ASSERT_TRUE(m.runUntil(
-        [&] {
-            act(true);
-            platform::Device* on = m.deviceOnTurn();
-            othersPlayed = othersPlayed || (on && on != &b);
-            return othersPlayed && on == &b;
-        },
-        120));
+    ASSERT_TRUE(m.runUntilTurnComesRoundTo(b, 120));
     // B's app goes to the background (and stops) at the start of its turn, for less than the
     // time-out a match asks for.
     EXPECT_EQ(platform::onlineServices(b).rooms->backgroundTimeout(), StaticStrings::photonDisconnectTimeoutLong());
@@ -71,7 +59,7 @@ TEST(AwayTurns, APlayerAwayIsMarkedItsTurnsPassAfterOneCountdownAndItPlaysOnWhen
     const std::string passed = "log: The turn of " + bId + " passes: away for a countdown";
     ASSERT_TRUE(m.runUntil(
         [&] {
-            act(false);
+            m.actAllBut(&b);
             return m.traced("A", passed) && m.traced("C", passed);
         },
         60));
@@ -83,7 +71,7 @@ TEST(AwayTurns, APlayerAwayIsMarkedItsTurnsPassAfterOneCountdownAndItPlaysOnWhen
     const double sinceAway = m.devices.front()->time().time() - awayAt;
     ASSERT_FALSE(m.runUntil(
         [&] {
-            act(false);
+            m.actAllBut(&b);
             return false;
         },
         away - sinceAway - 1));

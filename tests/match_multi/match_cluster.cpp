@@ -332,6 +332,23 @@ platform::Device* MatchCluster::deviceOnTurn() {
     return nullptr;
 }
 
+void MatchCluster::actAllBut(const platform::Device* except) {
+    for (auto& p : players)
+        if (p.device != except) p.act();
+}
+
+bool MatchCluster::runUntilTurnComesRoundTo(platform::Device& d, double maxSeconds) {
+    bool othersPlayed = false;
+    return runUntil(
+        [&] {
+            actAllBut(nullptr);
+            platform::Device* on = deviceOnTurn();
+            othersPlayed = othersPlayed || (on && on != &d);
+            return othersPlayed && on == &d;
+        },
+        maxSeconds);
+}
+
 platform::UserData backendRecord(MatchCluster& m, platform::Device& d) {
     platform::UserData out;
     bool done = false;

@@ -135,6 +135,10 @@ public:
     int playerIndexOf(std::string_view device);
     // The device whose player is on turn (null for a bot's turn).
     platform::Device* deviceOnTurn();
+    // Every device's random player acts once, but the one of `except` (none: every one).
+    void actAllBut(const platform::Device* except);
+    // Plays on, every device acting, until `d`'s turn comes round after another device had one.
+    bool runUntilTurnComesRoundTo(platform::Device& d, double maxSeconds);
     // Runs frames until `done` or the time runs out.
     template <class F>
     bool runUntil(F done, double maxSeconds) {

@@ -271,26 +271,14 @@ TEST(Replays, AMatchWhoseTurnsTheServicePassedPlaysAgainAlike) {
     m.watcher = BoardWatcher();
     m.watcher.onNewBoard = [&](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
     platform::Device& b = m.dev("B");
-    auto act = [&](bool withB) {
-        for (auto& p : m.players)
-            if (withB || p.device != &b) p.act();
-    };
-    bool othersPlayed = false;
-    ASSERT_TRUE(m.runUntil(
-        [&] {
-            act(true);
-            platform::Device* on = m.deviceOnTurn();
-            othersPlayed = othersPlayed || (on && on != &b);
-            return othersPlayed && on == &b;
-        },
-        120));
+    ASSERT_TRUE(m.runUntilTurnComesRoundTo(b, 120));
     // B's app goes to the background on its turn for long enough that two of its turns pass.
     platform::onlineServices(b).rooms->setBackgroundTimeout(300);
     b.setApplicationPaused(true);
     m.cluster.session().freeze(b, 60);
     m.runUntil(
         [&] {
-            act(false);
+            m.actAllBut(&b);
             return false;
         },
         61);

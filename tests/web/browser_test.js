@@ -170,15 +170,7 @@ async function pawnRects(phone) {
     });
 
     await check('the offline card opens the offline menu and its two-player table', async () => {
-      // The cards slide sideways: swipe until the offline card's button is on show.
-      for (let i = 0; i < 6; ++i) {
-        const r = await phone.rect('playeroff');
-        if (r && r.x > 150 && r.x + r.w < 930) break;
-        await phone.swipe(800, 280, 1150);
-      }
-      await phone.tap('playeroff');
-      await phone.waitScene('Main_Menu_local');
-      await phone.dismiss('HowToPlayOfflineClose');  // the first time, how to play comes up
+      await phone.openOfflineMenu();
       await phone.tap('two_player');
       await phone.waitScene('Ludo_local');
     });

@@ -45,14 +45,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
         await phone.waitScene('MenuScene');
         await sleep(5000);
         menu = await phone.frameTimes();
-        for (let k = 0; k < 6; ++k) {
-          const r = await phone.rect('playeroff');
-          if (r && r.x > 150 && r.x + r.w < 930) break;
-          await phone.swipe(800, 280, 1150);
-        }
-        await phone.tap('playeroff');
-        await phone.waitScene('Main_Menu_local');
-        await phone.dismiss('HowToPlayOfflineClose');  // the first time, how to play comes up
+        await phone.openOfflineMenu();
         await phone.tap('four_player');
         await phone.waitScene('Ludo_local');
         for (let k = 0; k < 4; ++k) {

@@ -130,6 +130,19 @@ class Phone {
     await sleep(600);
   }
 
+  // From the online menu: the cards slide sideways until the offline card's button is on show, then
+  // it opens the offline menu (past its first-time how to play).
+  async openOfflineMenu() {
+    for (let i = 0; i < 6; ++i) {
+      const r = await this.rect('playeroff');
+      if (r && r.x > 150 && r.x + r.w < 930) break;
+      await this.swipe(800, 280, 1150);
+    }
+    await this.tap('playeroff');
+    await this.waitScene('Main_Menu_local');
+    await this.dismiss('HowToPlayOfflineClose');
+  }
+
   frameTimes() { return this.page.evaluate(() => Module.ccall('ludo_frame_times', 'string', [], [])); }
 }
 
