@@ -257,8 +257,7 @@ std::string MatchReferee::finishedGame(int sender) {
     const bool lastOne = activeCount() == 1;
     if (!lastOne && phase_ != Phase::Finish)
         return "Not every pawn of this player is home: " + std::to_string(s.finishedPawns) + " are.";
-    if (!lastOne && current_ != sender)
-        return "Out of turn: it is player " + std::to_string(current_) + "'s turn.";
+    if (!lastOne && current_ != sender) return "Out of turn: it is player " + std::to_string(current_) + "'s turn.";
     finish(sender);
     if (activeCount() < 2) over_ = true;
     if (current_ == sender) phase_ = Phase::TurnEnd;

@@ -113,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefereedCase{
             "ThreeHumansALeaverClassic", {"A", "B", "C"}, 1, MyGameMode::Classic, MyGameType::FourPlayer, 16, true},
         // After a departure the bots play on, on the service too (captures, joints, the home lock).
-        RefereedCase{"TwoHumansTwoBotsALeaverMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 17,
-                     true},
-        RefereedCase{"ThreeHumansALeaverQuick", {"A", "B", "C"}, 0, MyGameMode::Quick, MyGameType::FourPlayer, 18,
-                     true}),
+        RefereedCase{
+            "TwoHumansTwoBotsALeaverMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 17, true},
+        RefereedCase{
+            "ThreeHumansALeaverQuick", {"A", "B", "C"}, 0, MyGameMode::Quick, MyGameType::FourPlayer, 18, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ForgedEvents : public testing::TestWithParam<std::string> {};

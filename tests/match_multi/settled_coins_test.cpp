@@ -146,11 +146,13 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
         protocol::send(*platform::onlineServices(x).rooms, protocol::FinishedGame{MatchCluster::gui(x).myId});
     }
     m.runSeconds(1);
-    EXPECT_EQ(countStarting(m, x.name(), "log: The room service refused event 178: Not every pawn of this player is home"), 1)
+    EXPECT_EQ(
+        countStarting(m, x.name(), "log: The room service refused event 178: Not every pawn of this player is home"), 1)
         << m.traceTails(8);
     for (platform::Device* d : m.devices)
         if (d != &x) {
-            EXPECT_EQ(m.countTraced(d->name(), "log: received event: 178"), 0) << d->name() << " took in the false finish";
+            EXPECT_EQ(m.countTraced(d->name(), "log: received event: 178"), 0)
+                << d->name() << " took in the false finish";
             EXPECT_TRUE(MatchCluster::gui(*d).playersFinished.empty()) << d->name();
         }
     m.clearTraces();
@@ -173,12 +175,11 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matches, AfterALeaver,
-    testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
-                    LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
-                    LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matches, AfterALeaver,
+                         testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
+                                         LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
+                                         LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
                          [](const auto& info) {
