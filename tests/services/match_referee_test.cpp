@@ -1,11 +1,11 @@
 // The referee's board through a departure, move by move: a leaver's pawns stay where they stand
 // until the turn passes its seat (a leaver on turn goes at once), as on every device, and the
 // players who remain are still checked.
+#include "rules/match_referee.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "rules/match_referee.h"
 
 namespace {
 
