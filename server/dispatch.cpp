@@ -65,6 +65,7 @@ void Dispatch::flushLogs() {
     eventsRefused_.flush(log_);
     guessesRefused_.flush(log_);
     privateRefused_.flush(log_);
+    publishRefused_.flush(log_);
     std::lock_guard lock(guards_.lock);
     guards_.signIns.flushLogs();
 }
@@ -437,6 +438,17 @@ bool Dispatch::mayRaise(Session& s, std::size_t bytes) {
 void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
     if (q.kind == wire::Kind::ChatPrivate) {
         privateMessage(s, q.target, q.message);
+        return;
+    }
+    // The invitations channel carries what the service writes: a client hears why its line went nowhere.
+    if (q.kind == wire::Kind::ChatPublish && q.target == services::ChatService::kInvitationsChannel) {
+        publishRefused_.note(log_, "a message of a session from " + s.address +
+                                       " into the invitations channel was dropped: only the service writes there");
+        services::ChatNotice n;
+        n.kind = services::ChatNoticeKind::Refused;
+        n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
+                                                    "Only the game writes into the invitations channel.");
+        s.deliver(std::move(n));
         return;
     }
     chat_.use([&](services::ChatService& chat) { request(chat, s.chatConnection, q); });

@@ -112,6 +112,7 @@ private:
     AbuseLimits abuse_;
     BurstLog guessesRefused_;
     BurstLog privateRefused_;
+    BurstLog publishRefused_;
 };
 
 }  // namespace server

@@ -199,9 +199,8 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         };
         ASSERT_TRUE(serviced([&] { return bad.connected && victim.connected; }));
         NetWorld::chat(v).subscribe({"invitationsChannel"});
-        std::vector<std::string> many;
+        std::vector<std::string> many = {"invitationsChannel"};
         for (int i = 0; i < 1000; ++i) many.push_back("hoard-" + std::to_string(i));
-        many.push_back("invitationsChannel");
         NetWorld::chat(m).subscribe(many);
         ASSERT_TRUE(serviced([&] { return bad.subscribed > 0 && victim.subscribed > 0; }));
         EXPECT_LE(bad.subscribed, 16u);
@@ -210,6 +209,11 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         ASSERT_TRUE(serviced([&] { return srv.linesWith("its target is not a friend of the sender") > 0; }));
         serviced([] { return false; }, 0.5);  // a little while for anything that would arrive
         EXPECT_TRUE(victim.got.empty()) << victim.got.front();
+        EXPECT_EQ(srv.linesWith("into the invitations channel was dropped"), 1);
+        for (const std::string told : {"Only the game writes into the invitations channel", "Private messages go only"})
+            EXPECT_TRUE(std::any_of(w.traces["chatter"].begin(), w.traces["chatter"].end(), [&](const std::string& l) {
+                return l.find(told) != std::string::npos;
+            })) << told;
     }
 
     honest.expectStillTogether();
