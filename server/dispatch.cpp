@@ -61,7 +61,8 @@ Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, Sha
       abuse_(abuse) {}
 
 void Dispatch::flushLogs() {
-    limited_.flush(log_);
+    mailsRefused_.flush(log_);
+    identitiesRefused_.flush(log_);
     eventsRefused_.flush(log_);
     guessesRefused_.flush(log_);
     privateRefused_.flush(log_);
@@ -133,10 +134,10 @@ std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCal
 
 void Dispatch::backend(Session& s, wire::BackendCall call) {
     if (const auto refusal = overRate(s, call)) {
-        limited_.note(
-            log_, std::string("a ") +
-                      (call.op() == wire::BackendOp::SendAccountRecoveryEmail ? "recovery mail" : "social identity") +
-                      " from " + s.address + " was refused: over its address's rate");
+        const bool mail = call.op() == wire::BackendOp::SendAccountRecoveryEmail;
+        (mail ? mailsRefused_ : identitiesRefused_)
+            .note(log_, std::string("a ") + (mail ? "recovery mail" : "social identity") + " from " + s.address +
+                            " was refused: over its address's rate");
         wire::BackendReply r = busy(call.id, call.op(), *refusal);
         r.status.code = platform::ServiceErrorCode::Busy;
         reply(s.id(), r);

@@ -106,7 +106,9 @@ private:
     OffLoopWork& passwords_;
     Log log_;
     AddressGuards& guards_;
-    BurstLog limited_;
+    // One burst each: a burst of one kind must not hide the first refusal of another in its count.
+    BurstLog mailsRefused_;
+    BurstLog identitiesRefused_;
     EventLimits events_;
     BurstLog eventsRefused_;
     AbuseLimits abuse_;

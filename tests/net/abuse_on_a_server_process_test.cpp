@@ -70,6 +70,7 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(withCode(rs, ServiceErrorCode::Busy, "Too many new identities from your address"), 200 - made);
         EXPECT_EQ(srv.linesWith("a social identity from 127.0.0.3 was refused"), 1);
         EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        EXPECT_LT(f.cpuShare, 0.5);
     }
 
     // One address fills the sign-in queue with wrong passwords: it holds its share, and an honest
@@ -94,6 +95,8 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(withCode(rs, ServiceErrorCode::InvalidCredentials) + withCode(rs, ServiceErrorCode::Busy), 64);
         EXPECT_GE(withCode(rs, ServiceErrorCode::Busy, "Too many sign-ins from your address at once"), 64 - 8);
         EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        // The address's share of checks keeps the hashing pool (four threads at most) busy, no more.
+        EXPECT_LT(f.cpuShare, 4.5);
     }
 
     // New guest accounts from one address: twenty, then a clear refusal; its guests still sign in.
