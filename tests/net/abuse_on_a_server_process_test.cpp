@@ -162,8 +162,8 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(level->data.count("Level"), 0u) << "nothing of a refused write is stored";
     }
 
-    // Chat: channels capped per connection, private messages only to friends, and the invitations
-    // channel written only by the service.
+    // Chat: channels capped per connection, private messages and status watches only between friends,
+    // and the invitations channel written only by the service.
     {
         struct Rec : platform::ChatListener {
             bool connected = false;
@@ -173,6 +173,9 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
             void onSubscribed(const std::vector<std::string>& c) override { subscribed += c.size(); }
             void onPrivateMessage(const std::string& sender, const std::string& m) override {
                 got.push_back(sender + ":" + m);
+            }
+            void onStatusUpdate(const std::string& user, int status, bool, const std::string&) override {
+                got.push_back(user + " status " + std::to_string(status));
             }
             void onChannelMessages(const std::string& channel, const std::vector<std::string>&,
                                    const std::vector<std::string>& ms) override {
@@ -209,11 +212,18 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_LE(bad.subscribed, 16u);
         NetWorld::chat(m).publishMessage("invitationsChannel", "INVITE_TO_PLAY_PRIVATE;Mallory;500;00000000");
         NetWorld::chat(m).sendPrivateMessage(idv, "buy coins at example.org");
-        ASSERT_TRUE(serviced([&] { return srv.linesWith("its target is not a friend of the sender") > 0; }));
+        NetWorld::chat(m).addFriends({idv});  // to watch a stranger's status
+        ASSERT_TRUE(serviced([&] {
+            return srv.linesWith("its target is not a friend of the sender") > 0 &&
+                   srv.linesWith("status watches of a session from") > 0;
+        }));
+        NetWorld::chat(v).setOnlineStatus(2, "in a match");
         serviced([] { return false; }, 0.5);  // a little while for anything that would arrive
         EXPECT_TRUE(victim.got.empty()) << victim.got.front();
+        EXPECT_TRUE(bad.got.empty()) << bad.got.front();
         EXPECT_EQ(srv.linesWith("into the invitations channel was dropped"), 1);
-        for (const std::string told : {"Only the game writes into the invitations channel", "Private messages go only"})
+        for (const std::string told : {"Only the game writes into the invitations channel", "Private messages go only",
+                                       "Only your friends' status can be watched"})
             EXPECT_TRUE(std::any_of(w.traces["chatter"].begin(), w.traces["chatter"].end(), [&](const std::string& l) {
                 return l.find(told) != std::string::npos;
             })) << told;
