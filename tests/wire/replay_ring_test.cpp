@@ -49,7 +49,7 @@ TEST(ReplayRing, AcknowledgedFramesLeaveButUnwrittenOnesStay) {
     wire::ReplayRing ring;
     pushUpTo(ring, 4);
     EXPECT_EQ(unwritten(ring), framesFrom(1, 4));
-    pushUpTo(ring, 6);  // 5 and 6 not handed to the socket yet
+    pushUpTo(ring, 6);    // 5 and 6 not handed to the socket yet
     ring.acknowledge(6);  // a peer cannot have what was never written: only 1..4 leave
     EXPECT_EQ(ring.frames(), 2u);
     EXPECT_EQ(ring.bytes(), 11u);
