@@ -360,7 +360,7 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
         return false;
     }
     Session* s = a.session;
-    if (!s->redirect.empty()) {
+    if (s->redirect) {
         // Its client lost the connection before it read where its session went on: it hears it again.
         log(c.name() + " " + a.logLine);
         wire::appendWelcome(frame, a.welcome);
@@ -738,8 +738,9 @@ void ServerLoop::redirect(Connection& c, Session& s, const std::string& node, co
     r.host = address.substr(0, colon);
     r.port = static_cast<uint16_t>(std::stoi(address.substr(colon + 1)));
     r.ticket = cluster::signTicket(t, server.node->key());
-    s.redirect.clear();
-    wire::appendRedirect(s.redirect, r);
+    auto frame = std::make_unique<std::vector<uint8_t>>();
+    wire::appendRedirect(*frame, r);
+    s.redirect = std::move(frame);
     log(c.name() + " goes on at node " + node);
     sendRedirect(c, s);
     // The session waits here, in no room, until that node says its client arrived or the grace is
@@ -752,7 +753,7 @@ void ServerLoop::sendRedirect(Connection& c, Session& s) {
     // What the session is owed goes out first: the client has it all when it moves.
     std::vector<uint8_t> out;
     s.stream().takeUnwritten(out);
-    out.insert(out.end(), s.redirect.begin(), s.redirect.end());
+    out.insert(out.end(), s.redirect->begin(), s.redirect->end());
     c.detach();
     s.connection = nullptr;
     c.sendControl(out);
@@ -761,7 +762,7 @@ void ServerLoop::sendRedirect(Connection& c, Session& s) {
 
 void ServerLoop::arrivedElsewhere(const std::string& id) {
     Session* s = sessions->find(id);
-    if (s && !s->redirect.empty()) sessions->end(*s, "its client went on at another node");
+    if (s && s->redirect) sessions->end(*s, "its client went on at another node");
 }
 
 void Server::Impl::relayChat(const std::string& id, services::ChatNotice notice, int hops) {

@@ -63,7 +63,7 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
         a.welcome.sessionId = s->id();
         a.welcome.resumed = true;
         a.welcome.lastReceived = s->received;
-        if (!s->redirect.empty()) {
+        if (s->redirect) {
             // It waits for its client at another node: the client hears where again, the grace runs on.
             a.logLine = "resumed a session that goes on at another node";
             return a;
