@@ -111,11 +111,24 @@ void NamespacedCluster::startNode(int i) {
     ASSERT_EQ(n.pid, 0) << "node " << i << " runs already";
     const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
     const std::string listen = address(i);
-    std::vector<std::string> args{program,         "--listen",  listen,         "--insecure-listen", "--node-address",
-                                  listen,          "--data",    n.folder->path() + "/data",
-                                  "--store",       postgresUrl_, "--cluster",      redisUrl_,
-                                  "--cluster-prefix", prefix_,  "--cluster-ttl",  std::to_string(kTtlSeconds),
-                                  "--threads",     "2"};
+    std::vector<std::string> args{program,
+                                  "--listen",
+                                  listen,
+                                  "--insecure-listen",
+                                  "--node-address",
+                                  listen,
+                                  "--data",
+                                  n.folder->path() + "/data",
+                                  "--store",
+                                  postgresUrl_,
+                                  "--cluster",
+                                  redisUrl_,
+                                  "--cluster-prefix",
+                                  prefix_,
+                                  "--cluster-ttl",
+                                  std::to_string(kTtlSeconds),
+                                  "--threads",
+                                  "2"};
     const std::string nsPath = "/run/netns/" + n.ns;
     const std::string log = n.folder->path() + "/log";
     n.pid = ::fork();
@@ -146,13 +159,16 @@ void NamespacedCluster::killNode(int i, int signal) {
     n.pid = 0;
 }
 
-std::string NamespacedCluster::logOf(int i) const { return fileText(nodes_[static_cast<std::size_t>(i)].folder->path() + "/log"); }
+std::string NamespacedCluster::logOf(int i) const {
+    return fileText(nodes_[static_cast<std::size_t>(i)].folder->path() + "/log");
+}
 
 void NamespacedCluster::cutFromRedis(int i) {
     const std::string ns = nodes_[static_cast<std::size_t>(i)].ns;
-    const std::string rules = "table inet cut { chain out { type filter hook output priority 0; ip daddr " + redisHost_ +
-                              " tcp dport " + redisPort_ + " drop; } }";
-    ASSERT_EQ(run("ip netns exec " + ns + " nft '" + rules + "'"), 0) << "nft is missing (scripts/setup installs nftables)";
+    const std::string rules = "table inet cut { chain out { type filter hook output priority 0; ip daddr " +
+                              redisHost_ + " tcp dport " + redisPort_ + " drop; } }";
+    ASSERT_EQ(run("ip netns exec " + ns + " nft '" + rules + "'"), 0)
+        << "nft is missing (scripts/setup installs nftables)";
 }
 
 void NamespacedCluster::healFromRedis(int i) {
@@ -231,7 +247,8 @@ std::string NamespacedCluster::online(platform::Device& d, const std::string& cu
 
 void NamespacedCluster::chatOnline(platform::Device& d, const std::string& id) {
     std::string token;
-    NetWorld::backend(d).getRoomServiceToken(nettest::kRoomApp, [&](const platform::TokenResult& r) { token = r.token; });
+    NetWorld::backend(d).getRoomServiceToken(nettest::kRoomApp,
+                                             [&](const platform::TokenResult& r) { token = r.token; });
     ASSERT_TRUE(until([&] { return !token.empty(); }));
     platform::ChatConnectSettings s;
     s.appId = nettest::kRoomApp;

@@ -59,7 +59,9 @@ protected:
     // Starts node i (0..2) in its namespace and waits until it listens.
     void startNode(int i);
     void killNode(int i, int signal);
-    std::string address(int i) const { return nodes_[static_cast<std::size_t>(i)].host + ":" + std::to_string(kNodePort); }
+    std::string address(int i) const {
+        return nodes_[static_cast<std::size_t>(i)].host + ":" + std::to_string(kNodePort);
+    }
     std::string logOf(int i) const;
     bool logged(int i, const std::string& part) const { return logOf(i).find(part) != std::string::npos; }
 
@@ -72,7 +74,9 @@ protected:
 
     // A device whose link reaches HOST:PORT.
     platform::Device& device(const std::string& name, const std::string& host, uint16_t port = kNodePort);
-    platform::Device& device(const std::string& name, int node) { return device(name, nodes_[static_cast<std::size_t>(node)].host); }
+    platform::Device& device(const std::string& name, int node) {
+        return device(name, nodes_[static_cast<std::size_t>(node)].host);
+    }
     void dropDevice(platform::Device& d);
     bool until(const std::function<bool()>& done, double seconds = 10);
     void idle(double seconds) {
