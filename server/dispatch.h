@@ -93,6 +93,9 @@ private:
     static void request(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
     // A private message goes to a friend of the sender only; the friends come from the store.
     void privateMessage(Session& s, const std::string& target, const std::string& message);
+    // The status of friends only may be watched.
+    void watch(Session& s, const std::vector<std::string>& users);
+    void watchKnown(Session& s, const std::vector<std::string>& users);
     void askFriends(Session& s, const std::string& user);
     void refusePrivate(Session& s);
 
@@ -112,6 +115,7 @@ private:
     AbuseLimits abuse_;
     BurstLog guessesRefused_;
     BurstLog privateRefused_;
+    BurstLog watchesRefused_;
 };
 
 }  // namespace server

@@ -24,13 +24,15 @@ class Connection;
 class RoomListFeed;
 
 // The friends of a session's chat user as the store last told them: private messages go only to
-// them. Messages wait (in order) while the store is asked.
+// them, and only their status may be watched. Messages and watches wait (in order) while the store
+// is asked.
 struct KnownFriends {
     std::string of;  // the chat user they belong to
     std::unordered_set<std::string> ids;
     TokenBucket::Clock::time_point at{};  // when the store answered; never: not known
     bool asking = false;
     std::vector<std::pair<std::string, std::string>> waiting;  // target, message
+    std::vector<std::string> watches;                          // users whose status is to be watched
 };
 
 // The lobby list as far as the server sent it to the client, and the one held back meanwhile.

@@ -46,10 +46,16 @@ public:
     }
     // Hello for a new session, then its Welcome.
     bool hello() {
+        sayHello();
+        return welcomed();
+    }
+    void sayHello() {
         std::vector<uint8_t> out;
         wire::appendHello(out, {});
         write(out);
-        const auto f = next(5);
+    }
+    bool welcomed(double seconds = 10) {
+        const auto f = next(seconds);
         return f && f->kind == wire::Kind::Welcome;
     }
     // The next frame, or nothing within `seconds` (or once the server has closed the connection).
@@ -79,7 +85,10 @@ public:
 
     // A backend call, and its reply (the frames before it are read and dropped).
     std::optional<wire::BackendReply> call(wire::BackendRequest request, double seconds = 10) {
-        const uint32_t id = send(std::move(request));
+        return replyTo(send(std::move(request)), seconds);
+    }
+    // The reply to the call `id` (the frames before it are read and dropped).
+    std::optional<wire::BackendReply> replyTo(uint32_t id, double seconds = 10) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             const auto f = next(0.1);

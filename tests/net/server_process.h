@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -175,6 +176,18 @@ public:
         testing::Test::RecordProperty(name + " CPU %", std::to_string(100 * out.cpuShare));
         testing::Test::RecordProperty(name + " RSS KiB", std::to_string(out.rssKb));
         return out;
+    }
+    // Runs `attack` on a thread of its own (it may block on its answers) while the honest players
+    // play; the phase lasts `seconds` at least and until the attack is over.
+    PhaseFigures during(const std::string& name, double seconds, const std::function<void()>& attack) {
+        std::atomic<bool> over{false};
+        std::thread t([&] {
+            attack();
+            over = true;
+        });
+        const PhaseFigures f = phase(name, seconds, {}, [&] { return over.load(); });
+        t.join();
+        return f;
     }
     // Nobody cut the honest players off, and neither left the room.
     void expectStillTogether() {
