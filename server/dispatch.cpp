@@ -61,10 +61,12 @@ Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, Sha
       abuse_(abuse) {}
 
 void Dispatch::flushLogs() {
-    limited_.flush(log_);
+    mailsRefused_.flush(log_);
+    identitiesRefused_.flush(log_);
     eventsRefused_.flush(log_);
     guessesRefused_.flush(log_);
     privateRefused_.flush(log_);
+    publishRefused_.flush(log_);
     watchesRefused_.flush(log_);
     std::lock_guard lock(guards_.lock);
     guards_.signIns.flushLogs();
@@ -133,10 +135,10 @@ std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCal
 
 void Dispatch::backend(Session& s, wire::BackendCall call) {
     if (const auto refusal = overRate(s, call)) {
-        limited_.note(
-            log_, std::string("a ") +
-                      (call.op() == wire::BackendOp::SendAccountRecoveryEmail ? "recovery mail" : "social identity") +
-                      " from " + s.address + " was refused: over its address's rate");
+        const bool mail = call.op() == wire::BackendOp::SendAccountRecoveryEmail;
+        (mail ? mailsRefused_ : identitiesRefused_)
+            .note(log_, std::string("a ") + (mail ? "recovery mail" : "social identity") + " from " + s.address +
+                            " was refused: over its address's rate");
         wire::BackendReply r = busy(call.id, call.op(), *refusal);
         r.status.code = platform::ServiceErrorCode::Busy;
         reply(s.id(), r);
@@ -438,6 +440,17 @@ bool Dispatch::mayRaise(Session& s, std::size_t bytes) {
 void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
     if (q.kind == wire::Kind::ChatPrivate) {
         privateMessage(s, q.target, q.message);
+        return;
+    }
+    // The invitations channel carries what the service writes: a client hears why its line went nowhere.
+    if (q.kind == wire::Kind::ChatPublish && q.target == services::ChatService::kInvitationsChannel) {
+        publishRefused_.note(log_, "a message of a session from " + s.address +
+                                       " into the invitations channel was dropped: only the service writes there");
+        services::ChatNotice n;
+        n.kind = services::ChatNoticeKind::Refused;
+        n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
+                                                    "Only the game writes into the invitations channel.");
+        s.deliver(std::move(n));
         return;
     }
     if (q.kind == wire::Kind::ChatAddFriends) {

@@ -109,12 +109,15 @@ private:
     OffLoopWork& passwords_;
     Log log_;
     AddressGuards& guards_;
-    BurstLog limited_;
+    // One burst each: a burst of one kind must not hide the first refusal of another in its count.
+    BurstLog mailsRefused_;
+    BurstLog identitiesRefused_;
     EventLimits events_;
     BurstLog eventsRefused_;
     AbuseLimits abuse_;
     BurstLog guessesRefused_;
     BurstLog privateRefused_;
+    BurstLog publishRefused_;
     BurstLog watchesRefused_;
 };
 

@@ -22,7 +22,6 @@ namespace clustertest {
 using namespace std::chrono_literals;
 using nettest::NetWorld;
 
-
 inline std::string firstLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;

@@ -70,6 +70,7 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(withCode(rs, ServiceErrorCode::Busy, "Too many new identities from your address"), 200 - made);
         EXPECT_EQ(srv.linesWith("a social identity from 127.0.0.3 was refused"), 1);
         EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        EXPECT_LT(f.cpuShare, 0.5);
     }
 
     // One address fills the sign-in queue with wrong passwords: it holds its share, and an honest
@@ -94,6 +95,8 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(withCode(rs, ServiceErrorCode::InvalidCredentials) + withCode(rs, ServiceErrorCode::Busy), 64);
         EXPECT_GE(withCode(rs, ServiceErrorCode::Busy, "Too many sign-ins from your address at once"), 64 - 8);
         EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        // The address's share of checks keeps the hashing pool (four threads at most) busy, no more.
+        EXPECT_LT(f.cpuShare, 4.5);
     }
 
     // New guest accounts from one address: twenty, then a clear refusal; its guests still sign in.
@@ -159,8 +162,8 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_EQ(level->data.count("Level"), 0u) << "nothing of a refused write is stored";
     }
 
-    // Chat: channels capped per connection, private messages only to friends, and the invitations
-    // channel written only by the service.
+    // Chat: channels capped per connection, private messages and status watches only between friends,
+    // and the invitations channel written only by the service.
     {
         struct Rec : platform::ChatListener {
             bool connected = false;
@@ -170,6 +173,9 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
             void onSubscribed(const std::vector<std::string>& c) override { subscribed += c.size(); }
             void onPrivateMessage(const std::string& sender, const std::string& m) override {
                 got.push_back(sender + ":" + m);
+            }
+            void onStatusUpdate(const std::string& user, int status, bool, const std::string&) override {
+                got.push_back(user + " status " + std::to_string(status));
             }
             void onChannelMessages(const std::string& channel, const std::vector<std::string>&,
                                    const std::vector<std::string>& ms) override {
@@ -199,17 +205,28 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         };
         ASSERT_TRUE(serviced([&] { return bad.connected && victim.connected; }));
         NetWorld::chat(v).subscribe({"invitationsChannel"});
-        std::vector<std::string> many;
+        std::vector<std::string> many = {"invitationsChannel"};
         for (int i = 0; i < 1000; ++i) many.push_back("hoard-" + std::to_string(i));
-        many.push_back("invitationsChannel");
         NetWorld::chat(m).subscribe(many);
         ASSERT_TRUE(serviced([&] { return bad.subscribed > 0 && victim.subscribed > 0; }));
         EXPECT_LE(bad.subscribed, 16u);
         NetWorld::chat(m).publishMessage("invitationsChannel", "INVITE_TO_PLAY_PRIVATE;Mallory;500;00000000");
         NetWorld::chat(m).sendPrivateMessage(idv, "buy coins at example.org");
-        ASSERT_TRUE(serviced([&] { return srv.linesWith("its target is not a friend of the sender") > 0; }));
+        NetWorld::chat(m).addFriends({idv});  // to watch a stranger's status
+        ASSERT_TRUE(serviced([&] {
+            return srv.linesWith("its target is not a friend of the sender") > 0 &&
+                   srv.linesWith("status watches of a session from") > 0;
+        }));
+        NetWorld::chat(v).setOnlineStatus(2, "in a match");
         serviced([] { return false; }, 0.5);  // a little while for anything that would arrive
         EXPECT_TRUE(victim.got.empty()) << victim.got.front();
+        EXPECT_TRUE(bad.got.empty()) << bad.got.front();
+        EXPECT_EQ(srv.linesWith("into the invitations channel was dropped"), 1);
+        for (const std::string told : {"Only the game writes into the invitations channel", "Private messages go only",
+                                       "Only your friends' status can be watched"})
+            EXPECT_TRUE(std::any_of(w.traces["chatter"].begin(), w.traces["chatter"].end(), [&](const std::string& l) {
+                return l.find(told) != std::string::npos;
+            })) << told;
     }
 
     honest.expectStillTogether();

@@ -184,4 +184,30 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     EXPECT_EQ(srv.linesWith("is a slow consumer"), 1);  // the reader that never read, nobody else
 }
 
+// Connections past the descriptors the server may open: it stops accepting for a while, longer
+// each time (not a loop at full speed), logs the burst once, keeps serving its players, and
+// accepts again once descriptors are free.
+TEST(AttacksOnAServerProcess, OutOfDescriptorsTheServerWaitsAndServesItsPlayers) {
+    ServerProcess srv({"--threads", "1", "--per-address", "1000"}, 64);
+    ASSERT_TRUE(srv.up()) << "ludo-server did not start";
+    NetWorld w;
+    w.config.port = srv.port;
+    HonestPair honest(w, srv);
+    honest.phase("no attack", 1);
+
+    std::vector<std::unique_ptr<RawClient>> holders;
+    const PhaseFigures f = honest.during("descriptors run out", 2, [&] {
+        for (int i = 0; i < 150; ++i) holders.push_back(std::make_unique<RawClient>(srv.port, "127.0.0.9"));
+    });
+    EXPECT_GE(srv.linesWith("accept failed"), 1);
+    EXPECT_LE(srv.linesWith("accept failed"), 2);  // the first, and at most one line counting the rest
+    EXPECT_LT(f.cpuShare, 0.2) << "the accept loop spins";
+    honest.expectStillTogether();
+
+    holders.clear();
+    platform::Device& late = w.addDevice("late");
+    EXPECT_FALSE(w.online(late, "late").empty());
+    EXPECT_TRUE(NetWorld::rooms(late).inLobby());
+}
+
 }  // namespace

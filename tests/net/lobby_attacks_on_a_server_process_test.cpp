@@ -167,6 +167,7 @@ TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     testing::Test::RecordProperty("KiB a ghost", std::to_string(double(f.rssKb - rssBefore) / kGhosts));
     EXPECT_LT(f.p99Ms, kHonestP99Ms);
     EXPECT_LT(f.rssKb - rssBefore, 64 * 1024);
+    EXPECT_LT(f.cpuShare, 1.5);  // the loop and the store worker, making 2000 accounts and rooms
     expectLobbyServed("ghost rooms", kGhosts);
 
     // Honest quick games after the ghosts: the room with a player in it is found, never a ghost's.
