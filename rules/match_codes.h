@@ -33,9 +33,8 @@ inline constexpr uint8_t MatchTerms = 185;
 // "kind;amount;balance;place;refusal" (kind "stake", "prize" or "refund"; amount the change of the
 // balance, balance what it is now; place for a prize, else 0; refusal empty unless it was refused).
 inline constexpr uint8_t CoinsSettled = 186;
-// A device tells the service the place its player finished in, right after its FinishedGame:
-// integer; not relayed. The service reads it only where it could not see the place itself (the bots'
-// finishes after a departure), and only within the places the match still allows.
+// A place a device of an earlier version announced right after its FinishedGame: integer. The
+// service pays from its own finish order, so it neither reads nor relays it.
 inline constexpr uint8_t FinishPlace = 187;
 
 // A player away and back, from the service to the room: text, the player's id. A player is away

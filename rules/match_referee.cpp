@@ -70,12 +70,6 @@ int MatchReferee::activeCount() const {
     return n;
 }
 
-int MatchReferee::botsPlaying() const {
-    int n = 0;
-    for (int i = 0; i < players(); ++i) n += active(i) && seats_[i].bot ? 1 : 0;
-    return n;
-}
-
 online::MoveContext MatchReferee::context(int player) const {
     return {terms_.mode != RuleMode::Classic, seats_[player].canEnterHome};
 }
@@ -100,9 +94,22 @@ void MatchReferee::passTurn() {
         over_ = true;
         return;
     }
-    std::vector<bool> act;
-    for (int i = 0; i < players(); ++i) act.push_back(active(i));
-    startTurn(online::nextActivePlayer(current_, act));
+    turnAfter(current_);
+}
+
+void MatchReferee::turnAfter(int after) {
+    const int n = players();
+    for (int k = 1; k <= n; ++k) {
+        const int i = (after + k) % n;
+        if (active(i)) {
+            startTurn(i);
+            return;
+        }
+        if (Seat& s = seats_[i]; s.pawnsStay) {
+            s.pawnsStay = false;
+            for (PawnState& p : s.pawns) online::sendToYard(p);
+        }
+    }
 }
 
 std::vector<PawnState*> MatchReferee::afterThrow(int value) {
@@ -163,19 +170,6 @@ void MatchReferee::finish(int player) {
 }
 
 void MatchReferee::playBots() {
-    if (!boardChecked_) {
-        // Without the board the bots cannot be played: the turn goes on to the next human, whose
-        // events carry the match on.
-        for (int k = 1; k <= players(); ++k) {
-            const int i = (current_ + k) % players();
-            if (active(i) && !seats_[i].bot) {
-                current_ = i;
-                return;
-            }
-        }
-        over_ = true;
-        return;
-    }
     // Bot turns need no event: every device plays them alike, and so does the referee.
     while (!over_ && seats_[current_].bot) {
         if (terms_.botValues.empty() || terms_.botDelays <= 0) {
@@ -225,7 +219,6 @@ std::string MatchReferee::turnCheck(int sender, int named) const {
 
 std::string MatchReferee::diceRoll(int sender, int named, int value) {
     if (std::string why = turnCheck(sender, named); !why.empty()) return why;
-    if (!boardChecked_) return {};
     if (phase_ != Phase::Throw) return "No throw is due now: the turn waits for a move or its end.";
     phase_ = afterThrow(value).empty() ? Phase::TurnEnd : Phase::Move;
     return {};
@@ -233,7 +226,6 @@ std::string MatchReferee::diceRoll(int sender, int named, int value) {
 
 std::string MatchReferee::pawnMove(int sender, int named, int pawn, int value) {
     if (std::string why = turnCheck(sender, named); !why.empty()) return why;
-    if (!boardChecked_) return {};
     if (phase_ != Phase::Move) return "No move is due now: the turn waits for a throw or its end.";
     if (value != steps_)
         return "The move carries the throw " + std::to_string(value) + ", but " + std::to_string(steps_) +
@@ -263,10 +255,9 @@ std::string MatchReferee::finishedGame(int sender) {
     if (s.left) return "This player has left the match.";
     // The last one still playing finishes by default; anyone else needs every pawn home.
     const bool lastOne = activeCount() == 1;
-    if (boardChecked_ && !lastOne && phase_ != Phase::Finish)
+    if (!lastOne && phase_ != Phase::Finish)
         return "Not every pawn of this player is home: " + std::to_string(s.finishedPawns) + " are.";
-    if (boardChecked_ && !lastOne && current_ != sender)
-        return "Out of turn: it is player " + std::to_string(current_) + "'s turn.";
+    if (!lastOne && current_ != sender) return "Out of turn: it is player " + std::to_string(current_) + "'s turn.";
     finish(sender);
     if (activeCount() < 2) over_ = true;
     if (current_ == sender) phase_ = Phase::TurnEnd;
@@ -278,20 +269,18 @@ void MatchReferee::playerLeft(int index) {
     Seat& s = seats_[index];
     const bool wasActive = active(index);
     s.left = true;
-    if (over_) return;
-    // The devices may still be animating a move or a bot's turn when they hear of it.
-    boardChecked_ = false;
-    if (wasActive)
-        for (PawnState& p : s.pawns) online::sendToYard(p);
+    // A finisher's pawns stay where they are; the match may be over already.
+    if (over_ || !wasActive) return;
     if (activeCount() < 2) {
         over_ = true;
         return;
     }
-    if (index == current_) {
-        std::vector<bool> act;
-        for (int i = 0; i < players(); ++i) act.push_back(active(i));
-        startTurn(online::nextActivePlayer(index, act));
+    if (index != current_) {
+        s.pawnsStay = true;
+        return;
     }
+    for (PawnState& p : s.pawns) online::sendToYard(p);
+    turnAfter(index);
 }
 
 }  // namespace rules

@@ -3,9 +3,10 @@
 // from the bot script as every device plays them. Each check answers "" (allowed, and applied) or
 // why the event is refused (nothing applied).
 //
-// Devices animate what the service applies at once, so a departure can land on them in the middle
-// of a move or a bot's turn: after a departure mid-match the board is no longer compared (the
-// turn order, the senders and the dice still are).
+// A departure takes effect as the devices apply it: a leaver on turn goes at once (its pawns
+// home, the turn to the next player still playing); any other leaver's pawns stay on the board
+// until the turn next passes its seat. That place in the turn order is the same on every device
+// and here, whenever the departure reaches each of them, so the board stays checked to the end.
 #pragma once
 
 #include <array>
@@ -43,9 +44,6 @@ public:
 
     bool over() const { return over_; }
     int current() const { return current_; }
-    bool boardChecked() const { return boardChecked_; }
-    // Bot seats neither finished nor gone.
-    int botsPlaying() const;
     int players() const { return static_cast<int>(terms_.ids.size()); }
     int indexOf(const std::string& id) const;
     const std::string& idOf(int index) const { return terms_.ids.at(static_cast<std::size_t>(index)); }
@@ -62,6 +60,7 @@ private:
         std::array<online::PawnState, 4> pawns;
         std::vector<std::unique_ptr<online::SquareState>> homeColumn;  // five squares, then home
         bool bot = false, finished = false, left = false, canEnterHome = false;
+        bool pawnsStay = false;  // a leaver's pawns, until the turn passes its seat
         int finishedPawns = 0;
     };
 
@@ -78,6 +77,8 @@ private:
     void finish(int player);
     void startTurn(int player);
     void passTurn();  // from the current player to the next active one
+    // The turn to the first player still playing after `after`; the pawns of leavers it passes go home.
+    void turnAfter(int after);
     void playBots();
 
     MatchTerms terms_;
@@ -91,7 +92,6 @@ private:
     bool nextShot_ = false;
     int botCounter_ = 0;
     bool over_ = false;
-    bool boardChecked_ = true;
 };
 
 }  // namespace rules

@@ -61,10 +61,13 @@ Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, Sha
       abuse_(abuse) {}
 
 void Dispatch::flushLogs() {
-    limited_.flush(log_);
+    mailsRefused_.flush(log_);
+    identitiesRefused_.flush(log_);
     eventsRefused_.flush(log_);
     guessesRefused_.flush(log_);
     privateRefused_.flush(log_);
+    publishRefused_.flush(log_);
+    watchesRefused_.flush(log_);
     std::lock_guard lock(guards_.lock);
     guards_.signIns.flushLogs();
 }
@@ -132,10 +135,10 @@ std::optional<std::string> Dispatch::overRate(Session& s, const wire::BackendCal
 
 void Dispatch::backend(Session& s, wire::BackendCall call) {
     if (const auto refusal = overRate(s, call)) {
-        limited_.note(
-            log_, std::string("a ") +
-                      (call.op() == wire::BackendOp::SendAccountRecoveryEmail ? "recovery mail" : "social identity") +
-                      " from " + s.address + " was refused: over its address's rate");
+        const bool mail = call.op() == wire::BackendOp::SendAccountRecoveryEmail;
+        (mail ? mailsRefused_ : identitiesRefused_)
+            .note(log_, std::string("a ") + (mail ? "recovery mail" : "social identity") + " from " + s.address +
+                            " was refused: over its address's rate");
         wire::BackendReply r = busy(call.id, call.op(), *refusal);
         r.status.code = platform::ServiceErrorCode::Busy;
         reply(s.id(), r);
@@ -439,6 +442,26 @@ void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
         privateMessage(s, q.target, q.message);
         return;
     }
+    // The invitations channel carries what the service writes: a client hears why its line went nowhere.
+    if (q.kind == wire::Kind::ChatPublish && q.target == services::ChatService::kInvitationsChannel) {
+        publishRefused_.note(log_, "a message of a session from " + s.address +
+                                       " into the invitations channel was dropped: only the service writes there");
+        services::ChatNotice n;
+        n.kind = services::ChatNoticeKind::Refused;
+        n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
+                                                    "Only the game writes into the invitations channel.");
+        s.deliver(std::move(n));
+        return;
+    }
+    if (q.kind == wire::Kind::ChatAddFriends) {
+        watch(s, q.names);
+        return;
+    }
+    // A watch still waiting for the friends list is undone too, so that the two keep their order.
+    if (q.kind == wire::Kind::ChatRemoveFriends)
+        std::erase_if(s.friends.watches, [&](const std::string& u) {
+            return std::find(q.names.begin(), q.names.end(), u) != q.names.end();
+        });
     chat_.use([&](services::ChatService& chat) { request(chat, s.chatConnection, q); });
 }
 
@@ -531,7 +554,7 @@ void Dispatch::privateMessage(Session& s, const std::string& target, const std::
         send();
         return;
     }
-    if (f.of != user) f = KnownFriends{user, {}, {}, false, {}};
+    if (f.of != user) f = KnownFriends{user, {}, {}, false, {}, {}};
     const auto now = TokenBucket::Clock::now();
     const bool known = f.at != TokenBucket::Clock::time_point{};
     if (f.waiting.empty() && known && f.ids.count(target)) {
@@ -545,6 +568,42 @@ void Dispatch::privateMessage(Session& s, const std::string& target, const std::
     }
     f.waiting.emplace_back(target, message);
     if (!f.asking) askFriends(s, user);
+}
+
+void Dispatch::watch(Session& s, const std::vector<std::string>& users) {
+    const std::string user = chat_.use([&](services::ChatService& chat) { return chat.userOf(s.chatConnection); });
+    KnownFriends& f = s.friends;
+    if (user.empty()) {  // not connected: the chat service ignores it
+        chat_.use([&](services::ChatService& chat) { chat.addFriends(s.chatConnection, users); });
+        return;
+    }
+    if (f.of != user) f = KnownFriends{user, {}, {}, false, {}, {}};
+    const bool known = f.at != TokenBucket::Clock::time_point{};
+    const bool allKnown = known && std::all_of(users.begin(), users.end(),
+                                               [&](const std::string& u) { return u == user || f.ids.count(u); });
+    const bool fresh =
+        known && std::chrono::duration<double>(TokenBucket::Clock::now() - f.at).count() < abuse_.friendsRefreshSeconds;
+    if (allKnown || fresh || f.watches.size() + users.size() > platform::ChatLimits::maxWatchedFriends) {
+        watchKnown(s, users);
+        return;
+    }
+    f.watches.insert(f.watches.end(), users.begin(), users.end());
+    if (!f.asking) askFriends(s, user);
+}
+
+void Dispatch::watchKnown(Session& s, const std::vector<std::string>& users) {
+    std::vector<std::string> friends;
+    for (const auto& u : users)
+        if (u == s.friends.of || s.friends.ids.count(u)) friends.push_back(u);
+    if (!friends.empty()) chat_.use([&](services::ChatService& chat) { chat.addFriends(s.chatConnection, friends); });
+    if (friends.size() == users.size()) return;
+    watchesRefused_.note(log_, "status watches of a session from " + s.address +
+                                   " were dropped: they name players who are not friends of the watcher");
+    services::ChatNotice n;
+    n.kind = services::ChatNoticeKind::Refused;
+    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
+                                                "Only your friends' status can be watched.");
+    s.deliver(std::move(n));
 }
 
 void Dispatch::askFriends(Session& s, const std::string& user) {
@@ -565,6 +624,9 @@ void Dispatch::askFriends(Session& s, const std::string& user) {
             f.at = TokenBucket::Clock::now();
             const auto waiting = std::move(f.waiting);
             f.waiting.clear();
+            const auto watches = std::move(f.watches);
+            f.watches.clear();
+            if (!watches.empty()) watchKnown(*s, watches);
             for (const auto& entry : waiting) {
                 const auto& target = entry.first;
                 const auto& message = entry.second;
@@ -578,6 +640,7 @@ void Dispatch::askFriends(Session& s, const std::string& user) {
     if (queued) return;
     s.friends.asking = false;
     s.friends.waiting.clear();
+    s.friends.watches.clear();
     services::ChatNotice n;
     n.kind = services::ChatNoticeKind::Refused;
     n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Busy,

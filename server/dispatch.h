@@ -93,6 +93,9 @@ private:
     static void request(services::ChatService& chat, uint64_t id, const wire::ChatRequest& q);
     // A private message goes to a friend of the sender only; the friends come from the store.
     void privateMessage(Session& s, const std::string& target, const std::string& message);
+    // The status of friends only may be watched.
+    void watch(Session& s, const std::vector<std::string>& users);
+    void watchKnown(Session& s, const std::vector<std::string>& users);
     void askFriends(Session& s, const std::string& user);
     void refusePrivate(Session& s);
 
@@ -106,12 +109,16 @@ private:
     OffLoopWork& passwords_;
     Log log_;
     AddressGuards& guards_;
-    BurstLog limited_;
+    // One burst each: a burst of one kind must not hide the first refusal of another in its count.
+    BurstLog mailsRefused_;
+    BurstLog identitiesRefused_;
     EventLimits events_;
     BurstLog eventsRefused_;
     AbuseLimits abuse_;
     BurstLog guessesRefused_;
     BurstLog privateRefused_;
+    BurstLog publishRefused_;
+    BurstLog watchesRefused_;
 };
 
 }  // namespace server

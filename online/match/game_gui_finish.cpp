@@ -7,13 +7,11 @@
 #include "online/lobby/static_strings.h"
 #include "online/match/game_finish_window_controller.h"
 #include "online/match/game_gui_controller.h"
-#include "online/match/match_dice.h"
 #include "online/match/match_rejoin.h"
 #include "online/match/match_rules.h"
 #include "online/match/match_support.h"
 #include "online/match/photon_chat_listener2.h"
 #include "online/match/player_avatar_controller.h"
-#include "online/match/protocol/fair_dice_messages.h"
 #include "online/match/replay/match_recorder.h"
 #include "online/match/replay/match_replay.h"
 #include "platform/backend.h"
@@ -65,9 +63,6 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
             rooms->setBackgroundTimeout(StaticStrings::photonDisconnectTimeoutLong());
         iFinished = true;
         match::send(device(), protocol::FinishedGame{myId});
-        // Where the service referees the match, it may not have seen every bot finish: the place
-        // tells it (it believes it only within the places its own record allows).
-        if (MatchDice::of(device()).drawnByService()) match::send(device(), protocol::FinishPlace{place});
         device().log().info("set finish call finish turn");
         SendFinishTurn();
         MyPlayerData& rec = gm.myPlayerData;

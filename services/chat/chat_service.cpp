@@ -25,8 +25,6 @@ ChatNotice chatNotice(ChatNoticeKind kind) {
     return n;
 }
 
-// The channel the game listens on for the service's invitations; clients only read it.
-constexpr const char* kInvitationsChannel = "invitationsChannel";
 // The game subscribes to one channel; a few more leave room, thousands would only cost memory.
 constexpr std::size_t kMaxChannelsPerConnection = 16;
 

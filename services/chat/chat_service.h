@@ -62,6 +62,9 @@ public:
 
 class ChatService {
 public:
+    // The channel the game listens on for the service's invitations; clients only read it.
+    static constexpr const char* kInvitationsChannel = "invitationsChannel";
+
     ChatService(TokenVerifier verifier, std::function<int64_t()> nowMs);
     ~ChatService();
     ChatService(const ChatService&) = delete;

@@ -117,8 +117,6 @@ struct RoomService::Room {
         std::vector<std::string> ids;  // the match's player list
         std::size_t placesSettled = 0;
         bool refunded = false;
-        // Humans whose place waits for their own word: the best and the worst place it can be.
-        std::map<std::string, std::pair<int, int>> unsure;
     };
     std::optional<Coins> coins;
     MatchLog log;
@@ -136,6 +134,7 @@ RoomService::Connection* RoomService::find(ConnectionId id) {
 }
 
 void RoomService::send(Connection& c, RoomNotice notice) { c.sink->deliver(std::move(notice)); }
+void RoomService::sendShared(Connection& c, const RoomNotice& notice) { c.sink->deliverShared(notice); }
 
 void RoomService::fail(Connection& c, RoomNoticeKind kind, ServiceErrorCode code, std::string message) {
     RoomNotice n;
@@ -415,7 +414,6 @@ void RoomService::removeFromRoom(Connection& c) {
     if (room->referee) {
         room->referee->playerLeft(c.userId);
         settleCoins(*room);
-        placeClaimed(*room, c.userId, std::nullopt);
     }
     room->log.departure(leaver.name, leaver.actorNumber, time_);
     room->turnEventAt = time_;
@@ -493,12 +491,9 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
         answerLogWanted(*c);
         return true;
     }
-    if (room.referee && code == rules::codes::FinishPlace) {
-        // For the service alone.
-        const auto* place = std::get_if<int32_t>(&content);
-        placeClaimed(room, c->userId, place ? std::optional<int>(*place) : std::nullopt);
-        return true;
-    }
+    // A finisher's own word on its place, from devices of an earlier version: the referee's finish
+    // order is the only one paid, so it is neither believed nor relayed.
+    if (room.referee && code == rules::codes::FinishPlace) return true;
     if (room.referee) {
         EventVerdict verdict = room.referee->onEvent(room.state, c->userId, code, content);
         if (!verdict.logLine.empty()) log("room " + room.state.name + ": " + verdict.logLine);
@@ -524,7 +519,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
     for (Connection* other : room.members)
-        if (other != c) send(*other, n);
+        if (other != c) sendShared(*other, n);
     // Chat and friend requests are not the match's: a flood of them must not fill its log.
     if (code < kFirstSocialCode || code > kLastSocialCode) room.log.event(c->userId, c->actor, code, content, time_);
     if (code == rules::codes::DiceRoll || code == rules::codes::PawnMove || code == rules::codes::NextPlayerTurn ||
@@ -543,7 +538,7 @@ void RoomService::raiseToAll(Room& room, uint8_t code, const platform::EventCont
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, rules::codes::ServiceActor};
-    for (Connection* m : room.members) send(*m, n);
+    for (Connection* m : room.members) sendShared(*m, n);
     room.log.event({}, rules::codes::ServiceActor, code, content, time_);
 }
 
@@ -552,7 +547,7 @@ void RoomService::tellOthers(Room& room, const Connection& about, uint8_t code) 
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, about.userId, rules::codes::ServiceActor};
     for (Connection* m : room.members)
-        if (m != &about) send(*m, n);
+        if (m != &about) sendShared(*m, n);
 }
 
 void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
@@ -692,30 +687,8 @@ void RoomService::settleCoins(Room& room) {
         const std::string& id = coins.ids[static_cast<std::size_t>(order[coins.placesSettled])];
         if (online::isBotId(id)) continue;
         const int place = static_cast<int>(coins.placesSettled) + 1;
-        // Once a departure stopped the board's check, the referee plays no bot turns and so sees no
-        // bot finish: any of the bots still playing may have finished ahead on the devices. The
-        // finisher's device says which place it was (FinishPlace), believed within those bounds.
-        const int unseen = match->boardChecked() ? 0 : match->botsPlaying();
-        if (unseen > 0)
-            coins.unsure[id] = {place, place + unseen};
-        else
-            askSettlement(room.state.name,
-                          {MatchCoins::Kind::Prize, coins.match, id, coins.stake, coins.players, place});
+        askSettlement(room.state.name, {MatchCoins::Kind::Prize, coins.match, id, coins.stake, coins.players, place});
     }
-}
-
-void RoomService::placeClaimed(Room& room, const std::string& userId, std::optional<int> place) {
-    if (!room.coins) return;
-    Room::Coins& coins = *room.coins;
-    const auto it = coins.unsure.find(userId);
-    if (it == coins.unsure.end()) return;
-    // Without its word (it left first) the worst place is paid: never more than it may have won.
-    const auto [best, worst] = it->second;
-    const int paid = place ? std::clamp(*place, best, worst) : worst;
-    coins.unsure.erase(it);
-    if (!coins.refunded)
-        askSettlement(room.state.name,
-                      {MatchCoins::Kind::Prize, coins.match, userId, coins.stake, coins.players, paid});
 }
 
 void RoomService::askSettlement(const std::string& roomName, MatchCoins coins) {

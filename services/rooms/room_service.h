@@ -164,6 +164,8 @@ private:
 
     Connection* find(ConnectionId id);
     void send(Connection& c, RoomNotice notice);
+    // The one notice `notice` to several connections in turn (see RoomSink::deliverShared).
+    void sendShared(Connection& c, const RoomNotice& notice);
     void fail(Connection& c, RoomNoticeKind kind, platform::ServiceErrorCode code, std::string message);
     bool readyForRooms(Connection& c, RoomNoticeKind failKind);
     void enterRoom(Connection& c, Room& room, bool created);
@@ -181,8 +183,6 @@ private:
     // What the referee's match now owes: stakes at its start, prizes of new places, refunds.
     void settleCoins(Room& room);
     void askSettlement(const std::string& roomName, MatchCoins coins);
-    // A finisher's own word on its place (FinishPlace), or its departure without one.
-    void placeClaimed(Room& room, const std::string& userId, std::optional<int> place);
     // An event of the service itself to every player of the room, kept in its log.
     void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
     void tellOthers(Room& room, const Connection& about, uint8_t code);

@@ -81,10 +81,10 @@ TEST_P(RefereedMatch, HonestDevicesAreNeverRefusedAndTheServiceEndsOnTheirBoard)
     const rules::MatchReferee* ref = refereeOf(m);
     ASSERT_NE(ref, nullptr);
     EXPECT_TRUE(ref->over());
-    EXPECT_EQ(ref->boardChecked(), !c.leaver);
     platform::Device& d = *m.devices.front();
     EXPECT_EQ(MatchDice::of(d).verdict(d), "Dice verified");
-    if (ref->boardChecked()) {
+    {
+        // A leaver's pawns too: the service sends them home where every device does.
         const auto& players = GameManager::of(d).playerObjects;
         for (std::size_t p = 0; p < players.size(); ++p)
             for (int k = 0; k < 4; ++k)
@@ -111,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefereedCase{"OneHumanThreeBotsClassic", {"A"}, 3, MyGameMode::Classic, MyGameType::FourPlayer, 14},
         RefereedCase{"FourHumansMaster", {"A", "B", "C", "D"}, 0, MyGameMode::Master, MyGameType::FourPlayer, 15},
         RefereedCase{
-            "ThreeHumansALeaverClassic", {"A", "B", "C"}, 1, MyGameMode::Classic, MyGameType::FourPlayer, 16, true}),
+            "ThreeHumansALeaverClassic", {"A", "B", "C"}, 1, MyGameMode::Classic, MyGameType::FourPlayer, 16, true},
+        // After a departure the bots play on, on the service too (captures, joints, the home lock).
+        RefereedCase{
+            "TwoHumansTwoBotsALeaverMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 17, true},
+        RefereedCase{
+            "ThreeHumansALeaverQuick", {"A", "B", "C"}, 0, MyGameMode::Quick, MyGameType::FourPlayer, 18, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ForgedEvents : public testing::TestWithParam<std::string> {};

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "online/lobby/game_manager.h"
 #include "online/match/game_gui_controller.h"
@@ -91,6 +92,94 @@ TEST_P(SettledCoins, AForgedFinishPaysNothingAndTheWinnerSeesItsPrize) {
     EXPECT_EQ(shownText(y, "CoinsSettledText"), "Prize paid: +4 000 coins  \xC2\xB7  balance 7 000");
     EXPECT_EQ(intOf(backendRecord(m, x), "Coins"), 3000) << "the leaver lost its stake";
 }
+
+struct LeaverCase {
+    const char* name;
+    std::vector<std::string> humans;  // the last one leaves, the first one forges a finish
+    int bots;
+    MyGameMode mode;
+    uint64_t seed;
+};
+
+void PrintTo(const LeaverCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterALeaver : public testing::TestWithParam<LeaverCase> {};
+
+int countStarting(MatchCluster& m, const std::string& device, const std::string& start) {
+    int n = 0;
+    for (const auto& line : m.trace(device)) n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// Faults targeted: a referee that stops checking the board once someone left, so that a finish
+// claimed with pawns still out is believed (and paid, with bots still playing, at its best place);
+// and a referee whose board parts from the devices' after a departure (an honest device refused, or
+// a place paid that the devices do not show).
+TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
+    const LeaverCase& c = GetParam();
+    MatchOptions o;
+    o.humans = c.humans;
+    o.bots = c.bots;
+    o.mode = c.mode;
+    o.type = MyGameType::FourPlayer;
+    o.stake = 2000;
+    o.seed = c.seed;
+    o.serviceDice = true;
+    MatchCluster m(o);
+    m.play(40);
+    platform::Device& leaver = *m.devices.back();
+    m.leave(leaver);
+    platform::Device& x = *m.devices.front();
+    // The forger's own turn, its die offered: only the pawns can refuse the finish.
+    ASSERT_TRUE(m.runUntil(
+        [&] {
+            if (m.deviceOnTurn() == &x && boardAtRest(x)) return true;
+            m.actAllBut(nullptr);
+            return false;
+        },
+        300))
+        << m.traceTails(10);
+    ASSERT_FALSE(MatchCluster::gui(x).iFinished);
+    m.clearTraces();
+    {
+        platform::DeviceScope scope(x);
+        protocol::send(*platform::onlineServices(x).rooms, protocol::FinishedGame{MatchCluster::gui(x).myId});
+    }
+    m.runSeconds(1);
+    EXPECT_EQ(
+        countStarting(m, x.name(), "log: The room service refused event 178: Not every pawn of this player is home"), 1)
+        << m.traceTails(8);
+    for (platform::Device* d : m.devices)
+        if (d != &x) {
+            EXPECT_EQ(m.countTraced(d->name(), "log: received event: 178"), 0)
+                << d->name() << " took in the false finish";
+            EXPECT_TRUE(MatchCluster::gui(*d).playersFinished.empty()) << d->name();
+        }
+    m.clearTraces();
+
+    // The match plays on to its end: every place the devices show is the one paid.
+    ASSERT_TRUE(m.play(4000)) << m.traceTails(20);
+    m.runSeconds(1);
+    ASSERT_EQ(m.watcher.firstMismatch(), "");
+    const int players = static_cast<int>(c.humans.size()) + c.bots;
+    EXPECT_EQ(intOf(backendRecord(m, leaver), "Coins"), 3000) << "the leaver lost its stake";
+    for (platform::Device* d : m.devices) {
+        const auto& order = MatchCluster::gui(*d).playersFinished;
+        int place = 0;
+        for (std::size_t k = 0; k < order.size(); ++k)
+            if (order[k]->id == MatchCluster::gui(*d).myId) place = static_cast<int>(k) + 1;
+        ASSERT_GT(place, 0) << d->name();
+        const int prize = place == 1 ? (players == 4 ? 6000 : 4000) : place == 2 && players > 2 ? 2000 : 0;
+        EXPECT_EQ(intOf(backendRecord(m, *d), "Coins"), 3000 + prize) << d->name() << " finished " << place;
+        EXPECT_EQ(countStarting(m, d->name(), "log: The room service refused"), 0) << d->name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, AfterALeaver,
+                         testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
+                                         LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
+                                         LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
                          [](const auto& info) {

@@ -115,9 +115,9 @@ TEST(NetClients, MatchmakingMeetsTwoPlayersOfTheSameKeyOverTheNetwork) {
     EXPECT_TRUE(NetWorld::rooms(b).isMasterClient());
 }
 
-// Private messages go between friends only (an invitation goes to a friend); the sender hears its
-// own message back.
-TEST(NetClients, ChatPrivateMessagesReachAFriendAndTheSenderButNoStranger) {
+// Private messages go between friends only (an invitation goes to a friend), and only a friend's
+// status may be watched; the sender hears its own message back.
+TEST(NetClients, ChatPrivateMessagesAndStatusReachAFriendButNoStranger) {
     NetWorld w;
     auto& a = w.addDevice("A");
     auto& b = w.addDevice("B");
@@ -126,7 +126,11 @@ TEST(NetClients, ChatPrivateMessagesReachAFriendAndTheSenderButNoStranger) {
     struct Rec : platform::ChatListener {
         std::vector<std::string> got;
         bool connected = false;
+        std::vector<std::string> statuses;
         void onConnected() override { connected = true; }
+        void onStatusUpdate(const std::string& user, int, bool, const std::string&) override {
+            statuses.push_back(user);
+        }
         void onPrivateMessage(const std::string& sender, const std::string& message) override {
             got.push_back(sender + ":" + message);
         }
@@ -145,19 +149,24 @@ TEST(NetClients, ChatPrivateMessagesReachAFriendAndTheSenderButNoStranger) {
         NetWorld::chat(b).service();
         return recA.connected && recB.connected;
     }));
-    // A stranger's message goes nowhere, and its sender hears why.
+    // A stranger's message goes nowhere, a stranger's status is not shown, and the sender hears why.
+    NetWorld::chat(b).setOnlineStatus(platform::ChatUserStatus::Online);
     NetWorld::chat(a).sendPrivateMessage(idb, "hello stranger");
+    NetWorld::chat(a).addFriends({idb});
     ASSERT_TRUE(w.until([&] {
         NetWorld::chat(a).service();
-        return w.logged("its target is not a friend of the sender");
+        NetWorld::chat(b).service();
+        return w.logged("its target is not a friend of the sender") && w.logged("status watches of a session");
     }));
     w.frames(10);
     EXPECT_TRUE(recB.got.empty());
     EXPECT_TRUE(recA.got.empty());
-    bool told = false;
-    for (const auto& l : w.traces["A"])
-        told = told || l.find("Private messages go only to your friends") != std::string::npos;
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(recA.statuses.empty());
+    for (const char* why : {"Private messages go only to your friends", "Only your friends' status can be watched"}) {
+        bool told = false;
+        for (const auto& l : w.traces["A"]) told = told || l.find(why) != std::string::npos;
+        EXPECT_TRUE(told) << why;
+    }
     // Once B is A's friend, the invitation reaches B (the store is asked again at once).
     bool added = false;
     NetWorld::backend(a).addFriend(idb, [&](const platform::ServiceStatus& st) { added = st.ok(); });
@@ -169,6 +178,12 @@ TEST(NetClients, ChatPrivateMessagesReachAFriendAndTheSenderButNoStranger) {
     }));
     EXPECT_EQ(recB.got.front(), ida + ":INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
     EXPECT_EQ(recA.got.front(), recB.got.front());
+    NetWorld::chat(a).addFriends({idb});
+    ASSERT_TRUE(w.until([&] {
+        NetWorld::chat(a).service();
+        return !recA.statuses.empty();
+    }));
+    EXPECT_EQ(recA.statuses.front(), idb);
 }
 
 // E-mail accounts over the server (their passwords are hashed off the server's loop): registered,

@@ -195,7 +195,13 @@ TEST(ServerLoops, ChatAndFriendStatusCrossLoopsAndMovedSessionsResumeAfterADrop)
     ASSERT_TRUE(
         serviced([&] { return std::all_of(rec.begin(), rec.end(), [](const Rec& r) { return r.subscribed; }); }));
     for (int i = 0; i < 6; ++i) chat(i).publishMessage("table-talk", "hello from " + std::to_string(i));
-    // Player 0 watches the others; each then shows itself online.
+    // Player 0 watches the others (its friends: only friends may be watched); each then shows itself online.
+    int added = 0;
+    for (int i = 1; i < 6; ++i)
+        NetWorld::backend(*p.devices[0]).addFriend(p.ids[std::size_t(i)], [&](const platform::ServiceStatus& st) {
+            added += st.ok();
+        });
+    ASSERT_TRUE(w.until([&] { return added == 5; }));
     chat(0).addFriends({p.ids[1], p.ids[2], p.ids[3], p.ids[4], p.ids[5]});
     w.frames(3);
     for (int i = 1; i < 6; ++i) chat(i).setOnlineStatus(platform::ChatUserStatus::Online);

@@ -1,0 +1,62 @@
+// The referee's board through a departure, move by move: a leaver's pawns stay where they stand
+// until the turn passes its seat (a leaver on turn goes at once), as on every device, and the
+// players who remain are still checked.
+#include "rules/match_referee.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Three humans, Classic, player 2 first: it brings pawn 0 out with a six and moves it 3 squares
+// on, then ends its turn (player 0 is on turn).
+std::unique_ptr<rules::MatchReferee> threeWithAPawnOut() {
+    rules::MatchTerms t;
+    t.ids = {"a", "b", "c"};
+    t.firstPlayer = 2;
+    auto r = std::make_unique<rules::MatchReferee>(t);
+    EXPECT_EQ(r->diceRoll(2, 2, 6), "");
+    EXPECT_EQ(r->pawnMove(2, 2, 0, 6), "");
+    EXPECT_EQ(r->diceRoll(2, 2, 3), "");
+    EXPECT_EQ(r->pawnMove(2, 2, 0, 3), "");
+    return r;
+}
+
+// Faults targeted: a leaver's pawns sent home at once (a device's bot or mover then meets another
+// board), never sent home at all, or sent home when the turn has not passed its seat.
+TEST(RefereeAfterADeparture, ALeaversPawnsStayUntilTheTurnPassesItsSeat) {
+    const auto made = threeWithAPawnOut();
+    rules::MatchReferee& r = *made;
+    ASSERT_EQ(r.nextPlayerTurn(2, 2), "");
+    ASSERT_EQ(r.current(), 0);
+    r.playerLeft(2);
+    EXPECT_EQ(r.position(2, 0), 3) << "gone before the turn reached its seat";
+    EXPECT_EQ(r.diceRoll(0, 0, 2), "");  // nothing out of the yard: the turn ends
+    EXPECT_EQ(r.nextPlayerTurn(0, 0), "");
+    EXPECT_EQ(r.current(), 1);
+    EXPECT_EQ(r.position(2, 0), 3) << "the turn went from 0 to 1, not past seat 2";
+    EXPECT_EQ(r.diceRoll(1, 1, 1), "");
+    EXPECT_EQ(r.nextPlayerTurn(1, 1), "");
+    EXPECT_EQ(r.current(), 0) << "the leaver's seat is skipped";
+    EXPECT_EQ(r.position(2, 0), -1) << "the turn passed seat 2: its pawns are home";
+    // The board is still checked for those who play on.
+    EXPECT_EQ(r.diceRoll(1, 1, 4), "Out of turn: it is player 0's turn.");
+    EXPECT_EQ(r.finishedGame(0), "Not every pawn of this player is home: 0 are.");
+    EXPECT_EQ(r.diceRoll(0, 0, 5), "");
+    EXPECT_EQ(r.pawnMove(0, 0, 0, 5), "No move is due now: the turn waits for a throw or its end.");
+    EXPECT_FALSE(r.over());
+}
+
+TEST(RefereeAfterADeparture, ALeaverOnTurnGoesAtOnceAndTheTurnMovesOn) {
+    const auto made = threeWithAPawnOut();
+    rules::MatchReferee& r = *made;
+    r.playerLeft(2);  // its turn waited for its end
+    EXPECT_EQ(r.position(2, 0), -1);
+    EXPECT_EQ(r.current(), 0);
+    EXPECT_EQ(r.due(), rules::MatchReferee::Phase::Throw);
+    EXPECT_EQ(r.diceRoll(2, 2, 1), "Out of turn: it is player 0's turn.");
+    EXPECT_EQ(r.finishedGame(2), "This player has left the match.");
+}
+
+}  // namespace
