@@ -48,6 +48,10 @@ inline constexpr uint8_t TurnPassed = 192;
 // entry of the room's log (text, see rules/logged_event.h), then LogEnd (integer: the entries).
 inline constexpr uint8_t LoggedEvent = 193;
 inline constexpr uint8_t LogEnd = 194;
+// A device whose board went its own way (the service refused one of its events) asks for the match
+// so far again: integer 0; not relayed. The answer, to that device only, is the one a player back
+// in its match hears: LoggedEvent per entry, LogEnd, then PlayerAway for every other player away.
+inline constexpr uint8_t LogWanted = 195;
 
 // Events raised by the service itself carry this actor number (no player has it).
 inline constexpr int ServiceActor = 0;

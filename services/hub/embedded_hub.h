@@ -73,6 +73,9 @@ public:
     // Puts a network between that device's room client and the room service (see
     // EmbeddedRoomClient::setLink); false when the device is not connected.
     bool setRoomLink(platform::Device& device, std::function<double()> delay);
+    // While set, the room service counts that device away, as a ludo-server counts a connection
+    // silent past its peer time-out (tests of a link that is down); false when it is not connected.
+    bool setSilent(platform::Device& device, bool silent);
 
     // Moves hub time: background time-outs count in it, tokens expire in it.
     void advance(double seconds);

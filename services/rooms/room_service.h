@@ -187,6 +187,10 @@ private:
     void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
     void tellOthers(Room& room, const Connection& about, uint8_t code);
     void takeSeatBack(Connection& c, Room& room, Connection& old);
+    // The room's match so far to `c` alone (LoggedEvent..., LogEnd), then who else is away now.
+    void sendLog(Connection& c, const Room& room);
+    // A LogWanted of `c` still owed, if an answer is due (see kLogAnswersAtOnce).
+    void answerLogWanted(Connection& c);
     void passAwayTurns();
 
     TokenVerifier verifier_;

@@ -162,8 +162,9 @@ TEST(AwayPlayers, AnAccountWhoseSeatIsAwayTakesItBackWithTheMatchSoFar) {
     EXPECT_EQ(heard.count(codes::ThrowDrawn), 1);
 }
 
-// Faults targeted: a log entry whose content changes kind or loses a ";" on the way, a malformed
-// entry taken as a valid one.
+// Faults targeted: a log entry whose content changes kind or loses a ";" on the way, its sender's
+// actor lost (a match kept from the log could not tell who did what), a malformed entry taken as a
+// valid one.
 TEST(AwayPlayers, LogEntriesKeepTheirContentThroughTheirTextForm) {
     const std::vector<rules::LogEntry> entries = {
         {false, 175, std::string(";D;;x"), "p1", 2, 0}, {false, 172, int32_t{-3}, "p1", 2, 0},
@@ -178,8 +179,10 @@ TEST(AwayPlayers, LogEntriesKeepTheirContentThroughTheirTextForm) {
         EXPECT_EQ(back->code, e.code) << text;
         EXPECT_EQ(back->content, e.content) << text;
         EXPECT_EQ(back->sender, e.sender) << text;
+        EXPECT_EQ(back->actor, e.actor) << text;
     }
-    for (const char* bad : {"", "50", "50;x;p;1", "300;i;p;1", "50;i;p;", "50;i;p;1x", "50;n;p;1", "a;t;p;x"})
+    for (const char* bad : {"", "50", "50;x;p;1;1", "300;i;p;1;1", "50;i;p;1;", "50;i;p;1;1x", "50;n;p;1;1",
+                            "a;t;p;1;x", "50;i;p;1", "50;i;p;;1", "50;i;p;-1;1", "50;i;p;x;1"})
         EXPECT_FALSE(rules::unpackLogEntry(bad)) << bad;
 }
 
