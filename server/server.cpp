@@ -833,7 +833,7 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
       store(storeWorkers, Dispatch::kMaxStoreCallsPerSession),
       tick(io_),
       batching({srv.config.busyShare, srv.config.busyShare * 0.75,
-                std::chrono::microseconds(static_cast<int64_t>(srv.config.busyWriteWindowMs * 1000))}),
+                std::chrono::microseconds(static_cast<int64_t>(srv.config.busyWriteWindowMs * 1000)), 3}),
       flushTimer(io_) {
     const ServerConfig& config = server.config;
     shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;

@@ -12,29 +12,30 @@ namespace {
 
 using std::chrono::microseconds;
 
-TEST(WriteBatching, WaitsOnlyWhileTheLoopIsBusyAndDoesNotFlap) {
+TEST(WriteBatching, WaitsOnlyWhileTheLoopStaysBusyAndDoesNotFlap) {
     struct Step {
         double share;
         bool waits;
     };
     const std::vector<Step> steps = {
-        {0.10, false}, {0.85, false},  // below the busy mark: every turn writes
-        {0.90, true},                  // busy: writes wait
-        {0.80, true},  {0.71, true},   // between the marks: still waiting
-        {0.69, false},                 // calm again
-        {0.89, false},                 // between the marks from below: still writing every turn
-        {1.00, true},  {0.00, false},
+        {0.10, false}, {0.85, false},                 // below the busy mark: every turn writes
+        {0.95, false}, {0.95, false}, {0.10, false},  // a burst of two busy ticks is not a load
+        {0.90, false}, {0.92, false}, {1.00, true},   // three in a row: writes wait
+        {0.80, true},  {0.71, true},                  // between the marks: still waiting
+        {0.69, false},                                // calm again
+        {0.89, false},                                // between the marks from below: still writing every turn
+        {1.00, false}, {1.00, false}, {1.00, true},  {0.00, false},
     };
-    server::WriteBatching batching({0.9, 0.7, microseconds(2000)});
+    server::WriteBatching batching({0.9, 0.7, microseconds(2000), 3});
     EXPECT_EQ(batching.window(), microseconds(0));
-    for (const auto& step : steps) {
-        batching.measured(step.share);
-        EXPECT_EQ(batching.window(), step.waits ? microseconds(2000) : microseconds(0)) << "share " << step.share;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        batching.measured(steps[i].share);
+        EXPECT_EQ(batching.window(), steps[i].waits ? microseconds(2000) : microseconds(0)) << "step " << i;
     }
 }
 
 TEST(WriteBatching, AZeroWindowNeverWaits) {
-    server::WriteBatching batching({0.9, 0.7, microseconds(0)});
+    server::WriteBatching batching({0.9, 0.7, microseconds(0), 1});
     batching.measured(1.0);
     EXPECT_EQ(batching.window(), microseconds(0));
 }
