@@ -99,6 +99,8 @@ struct LeaverCase {
     int bots;
     MyGameMode mode;
     uint64_t seed;
+    bool serviceDice = true;  // false: the devices draw their own throws
+    std::string server = {};  // "": the embedded hub; "local": a ludo-server over real sockets
 };
 
 void PrintTo(const LeaverCase& c, std::ostream* os) { *os << c.name; }
@@ -124,8 +126,11 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     o.type = MyGameType::FourPlayer;
     o.stake = 2000;
     o.seed = c.seed;
-    o.serviceDice = true;
+    o.serviceDice = c.serviceDice;
+    o.server = c.server;
+    if (!o.server.empty()) o.realSecondsPerFrame = 0.001;
     MatchCluster m(o);
+    if (!o.server.empty()) m.setRealSecondsPerFrame(0);  // the match itself unpaced
     m.play(40);
     platform::Device& leaver = *m.devices.back();
     m.leave(leaver);
@@ -175,11 +180,15 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matches, AfterALeaver,
-                         testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
-                                         LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
-                                         LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Matches, AfterALeaver,
+    testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
+                    LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
+                    LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43},
+                    LeaverCase{"DeviceDiceThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 44, false},
+                    LeaverCase{"DeviceDiceTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 45, false},
+                    LeaverCase{"ServerTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 46, true, "local"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
                          [](const auto& info) {
