@@ -52,6 +52,14 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
         const PhaseFigures f = honest.phase("100 pre-Hello hoarders", 1);
         EXPECT_LT(f.peakRssKb - rssBefore, 16 * 1024) << "the hoarders' 4 MiB frames are held";
         EXPECT_LT(f.cpuShare, kCheapAttack);
+        // And 100 that say nothing at all (until the Hello deadline): what each one costs.
+        std::vector<std::unique_ptr<RawClient>> silent;
+        for (int i = 0; i < 100; ++i) silent.push_back(std::make_unique<RawClient>(srv.port, "127.0.0.3"));
+        const PhaseFigures s = honest.phase("100 silent before Hello", 1);
+        const double each = double(s.rssKb - f.rssKb) / 100;
+        std::printf("memory of a connection before its Hello: %.1f KiB\n", each);
+        testing::Test::RecordProperty("KiB a connection before Hello", std::to_string(each));
+        EXPECT_LT(each, 64);
     }
 
     // A reader that never reads but acknowledges what it asked for: it asks again and again for its
