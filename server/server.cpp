@@ -482,6 +482,7 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    rooms.publishPendingRoomList();
     roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flushLogs(now);
     publish();
@@ -838,6 +839,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         },
         logLine);
     roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
+    // Lists at an interval: the room service's changes of a tick go out as one list.
+    rooms.setListsGathered(config.roomListSeconds > 0);
     sessions->setRoomListFeed(roomLists.get());
     // An account's sessions beyond its cap may be on other loops: there they end on their own loop.
     sessions->setEndElsewhere([this](int loop, const std::string& id, const std::string& why) {

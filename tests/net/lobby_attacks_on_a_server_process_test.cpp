@@ -37,7 +37,7 @@ struct LobbyMember : platform::RoomListener {
     void onDisconnected(platform::DisconnectCause) override { disconnected = true; }
 };
 
-// `count` sessions, each from a room of its own with an hour of background time-out asked for,
+// `count` sessions, each in a room of its own with an hour of background time-out asked for,
 // that hang up without a word; made `wave` at a time. The number whose room was made.
 int makeGhosts(uint16_t port, int count, int wave) {
     int made = 0;
