@@ -656,6 +656,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long rssJoined = statusKb(o.pid, "VmRSS");
     const double cpu0 = cpuSeconds(o.pid);
+    const double ownCpu0 = cpuSeconds(::getpid());
     const auto t0 = Clock::now();
     // For whoever watches the server meanwhile (scripts/soak): the traffic starts now.
     std::cerr << "bench_server_load: " << players << " players joined; sending" << std::endl;
@@ -675,6 +676,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = cpuSeconds(o.pid) - cpu0;
+    // This program's own share: near its threads' count of cores, it and not the server sets the pace.
+    const double ownCpu = cpuSeconds(::getpid()) - ownCpu0;
     const long rssPeak = statusKb(o.pid, "VmHWM");
     for (std::size_t i = 0; i < all.size(); ++i) {
         Player* p = all[i].get();
@@ -723,14 +726,14 @@ int main(int argc, char** argv) {
         "threads\":%d,"
         "\"deliveries\":%lld,\"expected\":%lld,\"lost\":%lld,\"repeated\":%lld,\"reordered\":%lld,\"failed_players\":%"
         "d,"
-        "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,"
+        "\"seconds\":%.3f,\"deliveries_per_second\":%.0f,\"server_cpu_seconds\":%.3f,\"load_tool_cpu_seconds\":%.3f,"
         "\"deliveries_per_server_cpu_second\":%.0f,\"latency_ms\":{\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"max\":%.3f}"
         ",\"to_receiver_socket_ms\":%s,\"sign_ins\":%s,"
         "\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld},\"server_kb_per_player\":%.2f,\"exactly_once_in_"
         "order\":%s}\n",
         o.mode.c_str(), o.tls ? "true" : "false", o.rooms, players, o.events, o.rate, o.threads, delivered, expected,
         shared.lost.load() + missing, shared.repeated.load(), shared.reordered.load(), shared.failed.load(), seconds,
-        delivered / seconds, cpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
+        delivered / seconds, cpu, ownCpu, cpu > 0 ? delivered / cpu : 0.0, pct(0.5), pct(0.9), pct(0.99),
         lat.empty() ? 0.0 : lat.back() / 1000.0, toSocket, signInFigures, rssIdle, rssJoined, rssPeak,
         static_cast<double>(rssJoined - rssIdle) / players,
         (missing == 0 && shared.repeated == 0 && shared.reordered == 0 && shared.failed == 0) ? "true" : "false");

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/byte_transport.h"
@@ -107,6 +108,9 @@ public:
     void close(const std::string& why);
     // Writes what is queued (called by the server once per loop turn for every connection that asked).
     void flush();
+    // The host's list of connections to flush this turn: true when the connection was not in it yet.
+    bool queueForFlush() { return !std::exchange(flushQueued_, true); }
+    void leftFlushQueue() { flushQueued_ = false; }
 
     // Called by the host from frameArrived (which then returns false): the connection moves to another
     // event loop before that frame is handled. It stops reading; the frame and what follows it wait.
@@ -174,6 +178,7 @@ private:
     bool reading_ = false;
     bool writeWaiting_ = false;
     bool moving_ = false;
+    bool flushQueued_ = false;
 
     Clock::time_point opened_;
     Clock::time_point lastHeard_;

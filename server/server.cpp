@@ -389,8 +389,9 @@ void ServerLoop::closed(Connection& c, const std::string& why) {
 // --- writing ---
 
 void ServerLoop::wantsFlush(Connection& c) {
-    if (c.closed()) return;
-    if (auto p = owner(c)) dirty.push_back(std::move(p));
+    // Once a turn: a connection owed many frames is written once, with all of them.
+    if (c.closed() || !c.queueForFlush()) return;
+    dirty.push_back(c.shared_from_this());
     if (flushPosted) return;
     flushPosted = true;
     // Everything queued until this runs, in this turn of the loop, goes out in one write.
@@ -408,6 +409,7 @@ void ServerLoop::flushAll() {
     auto list = std::move(dirty);
     dirty.clear();
     for (auto& c : list) {
+        c->leftFlushQueue();
         if (c->closed()) continue;
         Session* s = c->session();
         // Checked whether or not a write is pending: a peer that takes nothing must not make the
@@ -593,8 +595,8 @@ bool ServerLoop::askCluster(Connection& c, Session& s, const wire::FrameView& f,
     using Answer = Session::ClusterAnswer::Kind;
     if (f.kind != Kind::RoomJoin && f.kind != Kind::RoomJoinRandom && f.kind != Kind::RoomCreate) return false;
     const uint64_t frame = s.received + 1;
-    if (s.cluster.frame == frame && s.cluster.kind != Answer::None) {
-        const Session::ClusterAnswer answer = std::exchange(s.cluster, {});
+    if (s.cluster && s.cluster->frame == frame && s.cluster->kind != Answer::None) {
+        const Session::ClusterAnswer answer = std::move(*std::exchange(s.cluster, nullptr));
         switch (answer.kind) {
             case Answer::Refused:
                 ++s.received;
@@ -674,7 +676,7 @@ bool ServerLoop::askCluster(Connection& c, Session& s, const wire::FrameView& f,
         [this, held, answer, id = s.id()] {
             if (held->closing()) return;
             if (Session* waiting = sessions->find(id); waiting && waiting->connection == held.get())
-                waiting->cluster = *answer;
+                waiting->cluster = std::make_unique<Session::ClusterAnswer>(*answer);
             held->resumeHeld();
         });
     reading = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -53,12 +54,13 @@ public:
     void setQueued(std::function<void(Session&)> queued) { queued_ = std::move(queued); }
 
     // Appends one sequenced frame (already encoded) to the stream.
-    void push(std::vector<uint8_t> frame);
+    void push(std::span<const uint8_t> frame);
     // The replay ring of the stream to the client.
     wire::ReplayRing& stream() { return stream_; }
     const wire::ReplayRing& stream() const { return stream_; }
 
     void deliver(services::RoomNotice notice) override;
+    void deliverShared(const services::RoomNotice& notice) override;
     void deliver(services::ChatNotice notice) override;
 
     Connection* connection = nullptr;  // the socket it is attached to; null while it waits for a resume
@@ -68,15 +70,17 @@ public:
     services::ChatConnectionId chatConnection = 0;
     std::unique_ptr<services::ChatSink> chatRelay;  // its chat notices' way to its loop, with several loops
     int passwordChecks = 0;                         // hashing on the password workers for this session
-    // What the cluster answered for the client's frame number `cluster.frame` (a join or a private
-    // room's creation that had to ask the shared directory first), while that frame waits.
+    // What the cluster answered for the client's frame number `cluster->frame` (a join or a private
+    // room's creation that had to ask the shared directory first), while that frame waits; none
+    // otherwise (most sessions never have one: it is held apart).
     struct ClusterAnswer {
         enum class Kind { None, Here, Refused, Elsewhere };
         uint64_t frame = 0;
         Kind kind = Kind::None;
         services::RoomNotice refusal;  // Refused: what the client hears instead
         std::string node, address;     // Elsewhere: where the session goes on
-    } cluster;
+    };
+    std::unique_ptr<ClusterAnswer> cluster;
     uint64_t received = 0;  // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;

@@ -2,6 +2,7 @@
 // snapshots that keep the client's view of its room current.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct RoomNotice {
     platform::DisconnectCause cause = platform::DisconnectCause::ClientRequest;
     int localActorNumber = 0;  // CreatedRoom, JoinedRoom
     std::string userId;        // ConnectedToMaster: the authenticated id
+    // The notice as a network front encoded it for the first of the connections it goes to at once
+    // (RoomSink::deliverShared), kept for the others; empty until then.
+    mutable std::vector<uint8_t> encoded;
 };
 
 // The transport's end of one connection. Called on the service's thread, during the service call
@@ -53,6 +57,9 @@ class RoomSink {
 public:
     virtual ~RoomSink() = default;
     virtual void deliver(RoomNotice notice) = 0;
+    // The same notice goes to several connections in turn (an event relayed to the rest of a room):
+    // a sink may keep what it makes of it for the next (`notice.encoded`). By default each gets a copy.
+    virtual void deliverShared(const RoomNotice& notice) { deliver(notice); }
 };
 
 }  // namespace services

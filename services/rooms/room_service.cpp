@@ -128,6 +128,7 @@ RoomService::Connection* RoomService::find(ConnectionId id) {
 }
 
 void RoomService::send(Connection& c, RoomNotice notice) { c.sink->deliver(std::move(notice)); }
+void RoomService::sendShared(Connection& c, const RoomNotice& notice) { c.sink->deliverShared(notice); }
 
 void RoomService::fail(Connection& c, RoomNoticeKind kind, ServiceErrorCode code, std::string message) {
     RoomNotice n;
@@ -506,7 +507,7 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, c->actor};
     for (Connection* other : room.members)
-        if (other != c) send(*other, n);
+        if (other != c) sendShared(*other, n);
     // Chat and friend requests are not the match's: a flood of them must not fill its log.
     if (code < kFirstSocialCode || code > kLastSocialCode) room.log.event(c->userId, c->actor, code, content, time_);
     if (code == rules::codes::DiceRoll || code == rules::codes::PawnMove || code == rules::codes::NextPlayerTurn ||
@@ -525,7 +526,7 @@ void RoomService::raiseToAll(Room& room, uint8_t code, const platform::EventCont
     RoomNotice n;
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, content, rules::codes::ServiceActor};
-    for (Connection* m : room.members) send(*m, n);
+    for (Connection* m : room.members) sendShared(*m, n);
     room.log.event({}, rules::codes::ServiceActor, code, content, time_);
 }
 
@@ -534,7 +535,7 @@ void RoomService::tellOthers(Room& room, const Connection& about, uint8_t code) 
     n.kind = RoomNoticeKind::Event;
     n.event = platform::RoomEvent{code, about.userId, rules::codes::ServiceActor};
     for (Connection* m : room.members)
-        if (m != &about) send(*m, n);
+        if (m != &about) sendShared(*m, n);
 }
 
 void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {

@@ -169,6 +169,8 @@ private:
 
     Connection* find(ConnectionId id);
     void send(Connection& c, RoomNotice notice);
+    // The one notice `notice` to several connections in turn (see RoomSink::deliverShared).
+    void sendShared(Connection& c, const RoomNotice& notice);
     void fail(Connection& c, RoomNoticeKind kind, platform::ServiceErrorCode code, std::string message);
     bool readyForRooms(Connection& c, RoomNoticeKind failKind);
     void enterRoom(Connection& c, Room& room, bool created);
