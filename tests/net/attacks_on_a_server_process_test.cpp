@@ -62,6 +62,28 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
         EXPECT_LT(each, 64);
     }
 
+    // A session dribbles a frame of 4 MiB in pieces of 1 KiB: each piece joins the frame in place,
+    // so the server's work is the bytes, not the bytes again for every piece.
+    {
+        RawClient dribbler(srv.port, "127.0.0.4");
+        ASSERT_TRUE(dribbler.hello());
+        wire::Writer h;
+        h.u32(static_cast<uint32_t>(wire::kBackendFrameCap));
+        h.u8(wire::kProtocolVersion);
+        h.u8(static_cast<uint8_t>(wire::Kind::BackendCall));
+        dribbler.write(h.bytes());
+        const std::vector<uint8_t> piece(1024, 0x55);
+        int pieces = 0;
+        const PhaseFigures f = honest.phase(
+            "a 4 MiB frame in 1 KiB pieces", 1,
+            [&] {
+                for (int i = 0; i < 8 && pieces < 3072; ++i, ++pieces) dribbler.write(piece);
+            },
+            [&] { return pieces >= 3072; });
+        EXPECT_LT(f.cpuShare, kCheapAttack);
+        EXPECT_LT(f.peakRssKb - rssBefore, 16 * 1024);
+    }
+
     // A reader that never reads but acknowledges what it asked for: it asks again and again for its
     // own record of 640 KB through a receive buffer of 4 KB. The server holds at most its outgoing
     // cap for it, whether or not a write is pending, and cuts it off.
