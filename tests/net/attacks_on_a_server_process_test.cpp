@@ -175,11 +175,14 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     ASSERT_TRUE(w.until([&] { return NetWorld::rooms(f).inRoom(); }));
     NetWorld::rooms(f2).joinRoom("F");
     ASSERT_TRUE(w.until([&] { return NetWorld::rooms(f2).inRoom(); }));
-    const int refusedBefore = srv.linesWith("room events of a session");
     const PhaseFigures flood = honest.phase("4 KB event flood", 2, [&] {
         for (int i = 0; i < 50; ++i) NetWorld::rooms(f).raiseEvent(61, std::string(4000, 'x'));
     });
-    EXPECT_GT(srv.linesWith("room events of a session"), refusedBefore);
+    // The flooder is told; the log holds the burst in the players' room and, within its quiet
+    // period, at most one line counting what followed (this flood among it), never a line an event.
+    EXPECT_TRUE(std::any_of(w.traces["F"].begin(), w.traces["F"].end(),
+                            [](const std::string& l) { return l.find("Too many room events") != std::string::npos; }));
+    EXPECT_LE(srv.linesWith("room events of a session"), 2);
     EXPECT_LT(flood.cpuShare, kCheapAttack);
 
     // Wrong passwords: the account waits past its free tries, with a clear answer.
