@@ -107,7 +107,12 @@ EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::stri
             return EventVerdict::refuse("The room is not a " + std::string(kModes[*mode]) + " room.");
     }
     if (disagreed_) return {};
+    if (!termsFrom_.insert(sender).second) return EventVerdict::refuse("This player's terms are set already.");
     if (match_ || !termsText_.empty()) {
+        // Once the match is under way, terms that differ cannot be an honest device's (every device
+        // reports them with its readiness, before the first throw): they would only call the match off.
+        if (*text != termsText_ && begunPlay_)
+            return EventVerdict::refuse("The match is under way on other terms: \"" + termsText_ + "\".");
         if (*text != termsText_) {
             // Devices that disagree on the match cannot all be refereed by one board: only the
             // dice and the senders are checked from now on.
@@ -175,7 +180,9 @@ EventVerdict RoomReferee::board(const std::string& sender, uint8_t code, const p
         default:
             return {};
     }
-    return why.empty() ? EventVerdict{} : EventVerdict::refuse(why);
+    if (!why.empty()) return EventVerdict::refuse(why);
+    if (code == codes::DiceRoll) begunPlay_ = true;
+    return {};
 }
 
 EventVerdict RoomReferee::onEvent(const platform::RoomState& room, const std::string& sender, uint8_t code,

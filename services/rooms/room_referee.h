@@ -55,6 +55,8 @@ private:
     std::unique_ptr<rules::MatchReferee> match_;
     std::string termsText_;  // the terms the match was set up with
     bool disagreed_ = false;
+    bool begunPlay_ = false;           // a throw has been accepted
+    std::set<std::string> termsFrom_;  // the players whose devices reported the terms
     std::optional<double> turnSeconds_;
     std::set<std::string> everIn_;
 };

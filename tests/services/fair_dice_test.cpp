@@ -135,7 +135,8 @@ TEST(RoomReferee, RefusesTermsThatDoNotFitTheRoomAndStandsDownWhenDevicesDisagre
     EXPECT_EQ(referee.match(), nullptr);
     EXPECT_TRUE(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal.empty());
     ASSERT_NE(referee.match(), nullptr);
-    EXPECT_TRUE(referee.onEvent(room, "B", codes::MatchTerms, std::string("0;1;A,B")).logLine.empty());
+    EXPECT_EQ(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal,
+              "This player's terms are set already.");
     const auto other = referee.onEvent(room, "B", codes::MatchTerms, std::string("1;1;A,B"));
     EXPECT_TRUE(other.refusal.empty());
     EXPECT_NE(other.logLine.find("disagree"), std::string::npos);

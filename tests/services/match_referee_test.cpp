@@ -113,6 +113,10 @@ TEST(RoomRefereeWithDeviceDice, ChecksEverythingButTheThrowsValue) {
     }
     EXPECT_EQ(referee.match()->position(0, 1), 4);
     EXPECT_FALSE(referee.takeReveal()) << "nothing to reveal";
+    // Terms that would call the match off once it is under way (a loser's way to its stake back).
+    EXPECT_EQ(referee.onEvent(room, "B", codes::MatchTerms, std::string("1;1;A,B")).refusal,
+              "The match is under way on other terms: \"0;1;A,B\".");
+    EXPECT_NE(referee.match(), nullptr) << "still refereed";
 }
 
 }  // namespace
