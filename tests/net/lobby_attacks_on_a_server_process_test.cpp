@@ -89,8 +89,7 @@ int makeGhosts(uint16_t port, int count, int wave) {
 
 TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     // Many sessions from one address stand for many addresses; accounts are not what is tried here.
-    // One event loop: a lobby member's list holds the rooms of its own loop.
-    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0", "--threads", "1"});
+    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0"});
     ASSERT_TRUE(srv.up()) << "ludo-server did not start";
     NetWorld w;
     w.config.port = srv.port;
