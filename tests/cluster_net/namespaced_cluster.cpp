@@ -111,24 +111,12 @@ void NamespacedCluster::startNode(int i) {
     ASSERT_EQ(n.pid, 0) << "node " << i << " runs already";
     const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
     const std::string listen = address(i);
-    std::vector<std::string> args{program,
-                                  "--listen",
-                                  listen,
-                                  "--insecure-listen",
-                                  "--node-address",
-                                  listen,
-                                  "--data",
-                                  n.folder->path() + "/data",
-                                  "--store",
-                                  postgresUrl_,
-                                  "--cluster",
-                                  redisUrl_,
-                                  "--cluster-prefix",
-                                  prefix_,
-                                  "--cluster-ttl",
-                                  std::to_string(kTtlSeconds),
-                                  "--threads",
-                                  "2"};
+    std::vector<std::string> args{program, "--listen", listen, "--insecure-listen", "--node-address", listen, "--data",
+                                  n.folder->path() + "/data", "--store", postgresUrl_, "--cluster", redisUrl_,
+                                  "--cluster-prefix", prefix_, "--cluster-ttl", std::to_string(kTtlSeconds),
+                                  "--threads", "2",
+                                  // Every client of these tests comes from the bridge's one address.
+                                  "--per-address", "4096", "--new-accounts", "0"};
     const std::string nsPath = "/run/netns/" + n.ns;
     const std::string log = n.folder->path() + "/log";
     n.pid = ::fork();
@@ -165,10 +153,12 @@ std::string NamespacedCluster::logOf(int i) const {
 
 void NamespacedCluster::cutFromRedis(int i) {
     const std::string ns = nodes_[static_cast<std::size_t>(i)].ns;
-    const std::string rules = "table inet cut { chain out { type filter hook output priority 0; ip daddr " +
-                              redisHost_ + " tcp dport " + redisPort_ + " drop; } }";
+    const std::string rules =
+        "add table inet cut; add chain inet cut out { type filter hook output priority 0; }; "
+        "add rule inet cut out ip daddr " +
+        redisHost_ + " tcp dport " + redisPort_ + " drop";
     ASSERT_EQ(run("ip netns exec " + ns + " nft '" + rules + "'"), 0)
-        << "nft is missing (scripts/setup installs nftables)";
+        << "nft refused the rules (scripts/setup installs nftables)";
 }
 
 void NamespacedCluster::healFromRedis(int i) {
