@@ -6,11 +6,12 @@
 namespace rules {
 
 std::string packLogEntry(const LogEntry& e) {
-    std::string out = std::to_string(e.departure ? 0 : e.code) + ';';
-    if (e.departure) return out + "d;" + e.sender + ";0";
-    if (const auto* i = std::get_if<int32_t>(&e.content)) return out + "i;" + e.sender + ';' + std::to_string(*i);
-    if (const auto* t = std::get_if<std::string>(&e.content)) return out + "t;" + e.sender + ';' + *t;
-    return out + "n;" + e.sender + ';';
+    const std::string who = e.sender + ';' + std::to_string(e.actor) + ';';
+    const std::string code = std::to_string(e.departure ? 0 : e.code) + ';';
+    if (e.departure) return code + "d;" + who + "0";
+    if (const auto* i = std::get_if<int32_t>(&e.content)) return code + "i;" + who + std::to_string(*i);
+    if (const auto* t = std::get_if<std::string>(&e.content)) return code + "t;" + who + *t;
+    return code + "n;" + who;
 }
 
 std::optional<LogEntry> unpackLogEntry(const std::string& text) {
@@ -22,10 +23,14 @@ std::optional<LogEntry> unpackLogEntry(const std::string& text) {
     int code = -1;
     if (std::from_chars(text.data(), text.data() + a, code).ptr != text.data() + a || code < 0 || code > 255)
         return std::nullopt;
+    const auto d = text.find(';', c + 1);
+    if (d == std::string::npos) return std::nullopt;
     LogEntry e;
     e.code = static_cast<uint8_t>(code);
     e.sender = text.substr(b + 1, c - b - 1);
-    const std::string rest = text.substr(c + 1);
+    const auto actor = std::from_chars(text.data() + c + 1, text.data() + d, e.actor);
+    if (d == c + 1 || actor.ec != std::errc() || actor.ptr != text.data() + d || e.actor < 0) return std::nullopt;
+    const std::string rest = text.substr(d + 1);
     switch (text[a + 1]) {
         case 'd':
             e.departure = true;

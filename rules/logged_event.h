@@ -1,7 +1,7 @@
 // One entry of a match's log as the room service keeps it (an event it passed on, or a player's
-// departure), and its text form inside a LoggedEvent: "code;kind;sender;content", where kind is
-// n (no content), i (an integer), t (a text) or d (the sender left the room; code and content 0).
-// The sender is empty for the service's own events.
+// departure), and its text form inside a LoggedEvent: "code;kind;sender;actor;content", where kind
+// is n (no content), i (an integer), t (a text) or d (the sender left the room; code and content 0).
+// The sender is empty and the actor 0 for the service's own events.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct LogEntry {
 };
 
 std::string packLogEntry(const LogEntry& entry);
-// Nothing for a text that is not one (a bad kind, a code out of range, a sender missing).
+// Nothing for a text that is not one (a bad kind, a code or actor out of range, a field missing).
 std::optional<LogEntry> unpackLogEntry(const std::string& text);
 
 }  // namespace rules

@@ -935,6 +935,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     };
     hub.signingKeyHex = m->config.signingKeyHex;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
+    hub.backendLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
     if (!m->hub) return nullptr;
     // The social identities it issues outlive a restart, as the records do.

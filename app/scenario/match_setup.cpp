@@ -10,6 +10,7 @@
 #include "online/lobby/play_fab_manager.h"
 #include "online/lobby/player_object.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/match_rejoin.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/bot_script.h"
 #include "online/match/protocol/event_codes.h"
@@ -26,15 +27,18 @@
 namespace app::scenario {
 namespace {
 
-// Counts ReadyToPlay across scene loads, as the room manager of the lobby does: one per device,
-// living as long as the device, listening to the room client it was made for.
+// Counts ReadyToPlay across scene loads and holds what a match taken again must wait for, as the
+// room manager of the lobby does: one per device, living as long as the device, listening to the
+// room client it was made for.
 struct ReadyCounter : platform::RoomListener {
     platform::Device* device = nullptr;
     platform::RoomClient* rooms = nullptr;
     void onEvent(const platform::RoomEvent& e) override {
+        if (MatchRejoin::heldEvent(*device, e)) return;  // the match so far, taken again
         match::roomEventHeard(*device, e);
         if (e.code == protocol::codeOf(EnumPhoton::ReadyToPlay)) ++GameManager::of(*device).readyPlayersCount;
     }
+    void onPlayerLeftRoom(const platform::RoomPlayer& p) override { MatchRejoin::heldDeparture(*device, p.name); }
     void listenTo(platform::Device& d, platform::RoomClient& r) {
         if (rooms == &r) return;
         stop();
@@ -171,9 +175,12 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     services::EmbeddedHub* hub = cluster.session().hub();
     if (setup.serviceDice && !hub) return "dice=service needs the embedded services";
     const bool drewDice = hub && hub->rooms().drawsDice();
+    if (!setup.refereed && !hub) return "an unrefereed match needs the embedded services";
     if (hub) hub->rooms().setDrawDice(setup.serviceDice || drewDice);
+    if (hub) hub->rooms().setRefereeing(setup.refereed);
     platform::onlineServices(creator).rooms->createRoom(roomName, options);
     if (hub) hub->rooms().setDrawDice(drewDice);
+    if (hub) hub->rooms().setRefereeing(true);
     if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); }))
         return "the room could not be created";
     // The room as the service made it: where it draws the dice, the bots' throws are its own.

@@ -428,10 +428,7 @@ void PlayFabManager::OnPlayerEnteredRoom(const platform::RoomPlayer& player) {
 }
 
 void PlayFabManager::OnPlayerLeftRoom(const platform::RoomPlayer& player) {
-    if (MatchRejoin& rejoin = MatchRejoin::of(device()); rejoin.holding()) {
-        rejoin.holdDeparture(player.name);
-        return;
-    }
+    if (MatchRejoin::heldDeparture(device(), player.name)) return;
     auto& gm = GameManager::of(device());
     gm.opponentDisconnected = true;
     gm.invitationID = "";
@@ -589,10 +586,7 @@ void PlayFabManager::rejoined(const platform::RoomState& room) {
 }
 
 void PlayFabManager::OnEvent(const platform::RoomEvent& e) {
-    if (MatchRejoin& rejoin = MatchRejoin::of(device()); rejoin.holding()) {
-        rejoin.hold(e, match::senderId(device(), e.senderActor));
-        return;
-    }
+    if (MatchRejoin::heldEvent(device(), e)) return;
     match::roomEventHeard(device(), e);
     if (e.code == protocol::codeOf(EnumPhoton::BeginPrivateGame) || e.code == protocol::codeOf(EnumPhoton::StartGame))
         LoadGameScene();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
@@ -178,14 +179,15 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
-    if (dice.drawnByService() && !rebuilding_) {
+    if (!replay && !rebuilding_) {
         // The service referees the match by the same rules: it hears which match this device plays.
         protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
         for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        terms.turnMilliseconds = static_cast<int>(std::lround(gm.playerTime * 1000.0f));
         match::send(device(), terms);
     }
-    // A match taken back after a rejoin is not kept: its start was played from the service's log.
-    if (!replay && !rebuilding_) MatchRecorder::of(device()).begin(device(), *this);
+    // A match taken back is kept too: what the log holds of it goes in as the scene plays it.
+    if (!replay) MatchRecorder::of(device()).begin(device(), *this, rebuilding_);
     const online::Prizes prizes = online::prizesFor(static_cast<int>(playerObjects.size()), gm.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
@@ -360,6 +362,28 @@ void GameGUIController::update() {
     watchForStall(device().time().deltaTime());
 }
 
+void GameGUIController::takeMatchAgain(int refusedCode) {
+    using protocol::codeOf;
+    const bool turnEvent = protocol::isBoardEvent(static_cast<uint8_t>(refusedCode)) ||
+                           refusedCode == codeOf(EnumPhoton::NextPlayerTurn) ||
+                           refusedCode == codeOf(EnumPhoton::FinishedGame);
+    auto& gm = GameManager::of(device());
+    MatchRejoin& rejoin = MatchRejoin::of(device());
+    platform::RoomClient* rooms = subscription_.client();
+    // Only where the service referees the match does its log say how the match stands.
+    if (!turnEvent || rebuilding_ || FinishWindowActive || gm.offlineMode || rejoin.holding() ||
+        MatchReplay::playing(device()) || !MatchDice::of(device()).drawnByService() || !rooms || !rooms->inRoom())
+        return;
+    device().log().info("Out of step with the room service: the match so far again");
+    rejoin.seatGiven();
+    rooms->raiseEvent(rules::codes::LogWanted, int32_t{0});
+    MatchDice::of(device()).forgetMatch();
+    StopTimers();
+    gm.readyPlayersCount = 1;
+    gm.isMyTurn = false;
+    device().scenes().loadScene("GameScene");
+}
+
 void GameGUIController::rememberMatch() {
     auto& gm = GameManager::of(device());
     platform::RoomClient* rooms = subscription_.client();
@@ -399,6 +423,7 @@ void GameGUIController::takeHeld() {
             continue;
         }
         MatchDice::of(device()).onLogged(device(), item.event, item.sender);
+        MatchRecorder::of(device()).logged(device(), item.event, item.sender);
         const uint8_t code = item.event.code;
         if (item.sender.empty() && code == rules::codes::TurnPassed)
             b->receivePass(item.event);
@@ -514,6 +539,7 @@ void GameGUIController::takenOutOfRoom() {
     if (stallNotice) stallNotice->setActive(true);
     if (stallNoticeText) stallNoticeText->text = "You were taken out of the match: your turn stood still";
     StopTimers();
+    MatchRecorder::of(device()).leftMatch(device());
     FinishWindowActive = true;  // nothing of the match may change from here on
     invoke("LeaveGameFromFinishWindow", 3);
 }
@@ -765,9 +791,8 @@ void GameGUIController::OnEvent(const platform::RoomEvent& event) {
                 markAway(*id, code == rules::codes::PlayerAway);
         } else if (code == rules::codes::TurnPassed) {
             if (LudoGameController* b = board()) b->receivePass(event);
-        } else if (auto m = protocol::read<protocol::EventRefused>(event);
-                   m && m->refusedCode == rules::codes::NextPlayerTurn) {
-            if (LudoGameController* b = board()) b->dropHeldPass(myIndex);
+        } else if (auto m = protocol::read<protocol::EventRefused>(event)) {
+            takeMatchAgain(m->refusedCode);
         }
         return;
     }

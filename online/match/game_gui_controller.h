@@ -114,6 +114,10 @@ public:
     // The local player's turns are played from events, as another device's are: while a rejoin plays
     // the match so far again, and all through a replay.
     bool ownTurnsFromEvents() const;
+    // The service refused one of this device's turn events: its board went its own way (a move made
+    // while its link was down, as the service passed its turn). It takes the match so far from the
+    // service again and plays it through, silently, as a seat taken back does, then plays on.
+    void takeMatchAgain(int refusedCode);
     // A player is away (its seat shows it) or back.
     void markAway(const std::string& id, bool away);
     void StartYel();

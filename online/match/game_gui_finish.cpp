@@ -165,6 +165,9 @@ void GameGUIController::LeaveGame(bool fromFinishWindow) {
         return;
     }
     MatchRejoin::forget(device());
+    // Left before its end here: kept as far as this device saw it (a player who finished keeps it
+    // when its finish window opens).
+    if (!iFinished && !FinishWindowActive) MatchRecorder::of(device()).leftMatch(device());
     if (!iFinished || fromFinishWindow) {
         device().log().info("Simple inside if block");
         device().prefs().setInt("GamesPlayed", device().prefs().getInt("GamesPlayed", 1) + 1);

@@ -64,17 +64,6 @@ void LudoGameController::receivePass(const platform::RoomEvent& event) {
     applyHeld();
 }
 
-void LudoGameController::dropHeldPass(int playerIndex) {
-    for (auto it = held_.begin(); it != held_.end(); ++it)
-        if (!it->departure && it->event.code == rules::codes::TurnPassed && it->sender == playerIndex) {
-            device().log().info("The pass of player index " + std::to_string(playerIndex) +
-                                "'s turn came for a turn that had ended here already");
-            held_.erase(it);
-            applyHeld();
-            return;
-        }
-}
-
 bool LudoGameController::busy() const {
     return diceRolling() || isInvoking("sendFinishTurnWithDelay") || isInvoking("RollDiceWithDelay") ||
            isInvoking("MoveBotPawnWithDelay");

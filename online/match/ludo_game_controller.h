@@ -76,9 +76,6 @@ public:
     void receiveTurnEvent(const platform::RoomEvent& event, const std::string& senderId);
     // The service ended the turn of a player away (TurnPassed): held as that player's turn end.
     void receivePass(const platform::RoomEvent& event);
-    // The service refused this device's own turn end as out of turn: it had passed that turn
-    // while the connection was lost, and this device ended it too. The pass goes.
-    void dropHeldPass(int playerIndex);
     // A die is rolling, or a delayed throw, move or turn end of this board is still to come.
     bool busy() const;
     // The current turn so far (reset when a turn starts): what a device that took its seat back

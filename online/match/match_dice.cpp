@@ -96,6 +96,16 @@ void MatchDice::onLogged(platform::Device& device, const platform::RoomEvent& ev
 
 void MatchDice::take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
     follow(device);
+    // The service referees every match, whoever draws its dice: a refusal is said in any of them.
+    if (event.senderActor == rules::codes::ServiceActor) {
+        if (auto m = protocol::read<protocol::EventRefused>(event)) {
+            device.log().warning("The room service refused event " + std::to_string(m->refusedCode) + ": " + m->why);
+            // A refused request for a throw is not answered: the die stops waiting for it.
+            if (m->refusedCode == rules::codes::DrawThrow || m->refusedCode == rules::codes::DiceRoll)
+                awaitingDraw_ = false;
+            return;
+        }
+    }
     if (!drawnByService()) return;
     if (auto m = protocol::read<protocol::DiceSeed>(event)) {
         if (!sender.empty() && !seedsFixed_) seeds_.emplace(sender, m->seed);
@@ -113,11 +123,6 @@ void MatchDice::take(platform::Device& device, const platform::RoomEvent& event,
             device.log().info("Dice verified");
         else
             device.log().warning("Dice check failed: " + check_.fault);
-    } else if (auto m = protocol::read<protocol::EventRefused>(event)) {
-        device.log().warning("The room service refused event " + std::to_string(m->refusedCode) + ": " + m->why);
-        // A refused request for a throw is not answered: the die stops waiting for it.
-        if (m->refusedCode == rules::codes::DrawThrow || m->refusedCode == rules::codes::DiceRoll)
-            awaitingDraw_ = false;
     }
 }
 

@@ -23,6 +23,9 @@ public:
     // At match start: reads the room's digest and bot dice, and makes this device's seed (sent by
     // the caller as DiceSeed); what arrived earlier for the same room is kept.
     void beginMatch(platform::Device& device);
+    // The match is played again from the service's log: what this device took of it so far goes
+    // (the room's digest and seeds are read again as they come).
+    void forgetMatch() { *this = MatchDice(); }
     // The service draws this room's throws: the room published its digest.
     bool drawnByService() const { return !commitment_.empty(); }
     const std::string& ownSeed() const { return ownSeed_; }

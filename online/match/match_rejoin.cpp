@@ -1,6 +1,8 @@
 // MatchRejoin: the note of the running match and the held log of a match taken back.
 #include "online/match/match_rejoin.h"
 
+#include "online/match/match_dice.h"
+#include "online/match/match_support.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -81,6 +83,7 @@ void MatchRejoin::forget(platform::Device& device) {
 
 void MatchRejoin::seatGiven() {
     holding_ = true;
+    logBegun_ = false;
     logEnd_ = false;
     logged_ = 0;
     items_.clear();
@@ -94,10 +97,11 @@ void MatchRejoin::cancel() {
 
 void MatchRejoin::hold(const platform::RoomEvent& event, const std::string& liveSender) {
     if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::LogEnd) {
-        logEnd_ = true;
+        logBegun_ = logEnd_ = true;
         return;
     }
     if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::LoggedEvent) {
+        logBegun_ = true;
         const auto* text = std::get_if<std::string>(&event.content);
         const auto entry = text ? rules::unpackLogEntry(*text) : std::nullopt;
         if (!entry) return;
@@ -110,10 +114,33 @@ void MatchRejoin::hold(const platform::RoomEvent& event, const std::string& live
         items_.push_back(std::move(item));
         return;
     }
+    // Sent before the service read the request for the log: the log holds it.
+    if (!logBegun_) return;
     items_.push_back({event, liveSender, false, false});
 }
 
-void MatchRejoin::holdDeparture(const std::string& player) { items_.push_back({{}, player, false, true}); }
+bool MatchRejoin::heldEvent(platform::Device& device, const platform::RoomEvent& event) {
+    MatchRejoin& rejoin = of(device);
+    if (!rejoin.holding()) return false;
+    // A refusal is this device's own business, and says nothing of the match: it is told at once.
+    if (event.senderActor == rules::codes::ServiceActor && event.code == rules::codes::EventRefused) {
+        MatchDice::of(device).onEvent(device, event);
+        return true;
+    }
+    rejoin.hold(event, match::senderId(device, event.senderActor));
+    return true;
+}
+
+bool MatchRejoin::heldDeparture(platform::Device& device, const std::string& player) {
+    MatchRejoin& rejoin = of(device);
+    if (!rejoin.holding()) return false;
+    rejoin.holdDeparture(player);
+    return true;
+}
+
+void MatchRejoin::holdDeparture(const std::string& player) {
+    if (logBegun_) items_.push_back({{}, player, false, true});
+}
 
 std::vector<MatchRejoin::Item> MatchRejoin::take() {
     std::vector<Item> out(items_.begin(), items_.end());

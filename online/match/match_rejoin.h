@@ -3,6 +3,8 @@
 // the kind of game and the players as matchmaking gave them); after a new sign-in it asks the room
 // service for that seat back, and holds everything the service then sends (the match so far, as
 // LoggedEvent entries up to LogEnd, and whatever follows) until the match scene has played it.
+// A device whose board went its own way (the service refused one of its events) takes the match
+// so far again the same way, without leaving the room.
 #pragma once
 
 #include <deque>
@@ -30,8 +32,9 @@ public:
     static std::optional<Note> recalled(platform::Device& device);
     static void forget(platform::Device& device);
 
-    // A seat is being asked back / was given back (the room joined): from then on everything the
-    // room service says is held here until the match scene takes it.
+    // A seat is being asked back / was given back (the room joined), or the match so far was asked
+    // for again: from then on everything the room service says is held here until the match scene
+    // takes it. What comes before the log's first entry is in the log already, and is dropped.
     void asking(const std::string& room) { asking_ = room; }
     const std::string& askingFor() const { return asking_; }
     void seatGiven();
@@ -44,6 +47,10 @@ public:
         bool logged = false;        // an entry of the match so far, not a live event
         bool departure = false;
     };
+    // What the room managers call for every room event and departure they hear, across scenes:
+    // true when it was held here (it then goes nowhere else).
+    static bool heldEvent(platform::Device& device, const platform::RoomEvent& event);
+    static bool heldDeparture(platform::Device& device, const std::string& player);
     // What the service said while held: a LoggedEvent is unpacked, a live event kept as it came.
     void hold(const platform::RoomEvent& event, const std::string& liveSender);
     void holdDeparture(const std::string& player);
@@ -55,6 +62,7 @@ public:
 private:
     std::string asking_;
     bool holding_ = false;
+    bool logBegun_ = false;
     bool logEnd_ = false;
     int logged_ = 0;
     std::deque<Item> items_;

@@ -57,6 +57,7 @@ struct EmbeddedHub::Impl {
         std::shared_ptr<EmbeddedBackendClient> backend;
         std::shared_ptr<EmbeddedRoomClient> rooms;
         std::shared_ptr<EmbeddedChatClient> chat;
+        bool silent = false;  // its link is down: the service counts it away
     };
 
     double time = 0;
@@ -143,6 +144,7 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     backendConfig.outboxPath = impl->outboxPath;
     backendConfig.newAccountId = config.newAccountId;
     backendConfig.storeFault = config.storeFault;
+    backendConfig.log = config.backendLog;
     backendConfig.coins = config.coins;
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;
@@ -179,12 +181,19 @@ platform::OnlineServices EmbeddedHub::connectDevice(platform::Device& device) {
     return s;
 }
 
+bool EmbeddedHub::setSilent(platform::Device& device, bool silent) {
+    const auto it = impl_->devices.find(&device);
+    if (it == impl_->devices.end()) return false;
+    it->second.silent = silent;
+    return true;
+}
+
 void EmbeddedHub::disconnectDevice(platform::Device& device) { impl_->forget(&device, true); }
 
 void EmbeddedHub::advance(double seconds) {
     if (seconds > 0) impl_->time += seconds;
     for (auto& [device, clients] : impl_->devices)
-        impl_->rooms->setPaused(clients.rooms->connection(), device->applicationPaused());
+        impl_->rooms->setPaused(clients.rooms->connection(), device->applicationPaused() || clients.silent);
     impl_->rooms->advance(seconds > 0 ? seconds : 0);
     // In connection order, so that runs repeat.
     std::vector<EmbeddedRoomClient*> links;

@@ -35,6 +35,8 @@ struct HubConfig {
     bool drawDice = true;
     // The room service's log lines (refused events); empty: standard error.
     std::function<void(const std::string&)> roomLog;
+    // The backend's log lines (rewards asked for too often); empty: standard error.
+    std::function<void(const std::string&)> backendLog;
     // What the backend's coin transactions pay or cost.
     CoinTable coins;
     // Passed to the backend: draws new account ids (empty: secure random).
@@ -73,6 +75,9 @@ public:
     // Puts a network between that device's room client and the room service (see
     // EmbeddedRoomClient::setLink); false when the device is not connected.
     bool setRoomLink(platform::Device& device, std::function<double()> delay);
+    // While set, the room service counts that device away, as a ludo-server counts a connection
+    // silent past its peer time-out (tests of a link that is down); false when it is not connected.
+    bool setSilent(platform::Device& device, bool silent);
 
     // Moves hub time: background time-outs count in it, tokens expire in it.
     void advance(double seconds);

@@ -21,6 +21,10 @@ using L = platform::RoomLimits;
 // Quick-chat phrases, emoji and friend requests (SendChatMessage .. AddFriend).
 constexpr uint8_t kFirstSocialCode = 175;
 constexpr uint8_t kLastSocialCode = 177;
+// Answers to one connection's LogWanted: this many at once, then one each so many seconds (a log is
+// far larger than the request); a request beyond them is answered once the next one is due.
+constexpr double kLogAnswersAtOnce = 8;
+constexpr double kLogAnswerSeconds = 5;
 
 namespace {
 
@@ -91,8 +95,10 @@ struct RoomService::Connection {
     bool paused = false;
     bool away = false;
     double pausedFor = 0;
-    double spokeAt = 0;    // service time of its last event, or of entering its room
-    double awaySince = 0;  // while paused: since when
+    double spokeAt = 0;                     // service time of its last event, or of entering its room
+    double awaySince = 0;                   // while paused: since when
+    double logAnswers = kLogAnswersAtOnce;  // LogWanted answers it may have now
+    bool logOwed = false;                   // asked for beyond them: answered when one is due
 };
 
 struct RoomService::Room {
@@ -102,7 +108,7 @@ struct RoomService::Room {
     std::vector<Connection*> members;  // parallel to state.players
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
-    std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
+    std::unique_ptr<RoomReferee> referee;
     // The match's coins: set when its stakes were asked for.
     struct Coins {
         std::string match;
@@ -306,9 +312,12 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.isVisible = options.isVisible;
     room->state.customProperties = options.customProperties;
     room->state.lobbyProperties = options.lobbyProperties;
+    // Every room's match is refereed; where the service draws the dice, their digest is published
+    // before anyone can throw and the bots' dice come from the same seed.
+    if (refereeing_ || config_.drawDice)
+        room->referee = std::make_unique<RoomReferee>(
+            name, config_.drawDice && config_.secretSeed ? config_.secretSeed() : std::string(), config_.drawDice);
     if (config_.drawDice) {
-        // The digest is published before anyone can throw; the bots' dice come from the same seed.
-        room->referee = std::make_unique<RoomReferee>(name, config_.secretSeed ? config_.secretSeed() : std::string());
         room->state.customProperties["dh"] = room->referee->dice().commitment();
         auto& props = room->state.customProperties;
         if (const auto bt = props.find("bt"); bt != props.end())
@@ -479,6 +488,12 @@ bool RoomService::raiseEvent(ConnectionId id, uint8_t code, const platform::Even
         return false;
     c->spokeAt = time_;
     Room& room = *c->room;
+    if (code == rules::codes::LogWanted) {
+        // For the service alone.
+        c->logOwed = true;
+        answerLogWanted(*c);
+        return true;
+    }
     // A finisher's own word on its place, from devices of an earlier version: the referee's finish
     // order is the only one paid, so it is neither believed nor relayed.
     if (room.referee && code == rules::codes::FinishPlace) return true;
@@ -555,6 +570,22 @@ void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
     RoomNotice joined = notice(RoomNoticeKind::JoinedRoom, room.snapshot);
     joined.localActorNumber = c.actor;
     send(c, std::move(joined));
+    sendLog(c, room);
+    tellOthers(room, c, rules::codes::PlayerBack);
+    log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
+        (room.log.truncated() ? ", truncated" : "") + ")");
+}
+
+void RoomService::answerLogWanted(Connection& c) {
+    if (!c.logOwed || !c.room || c.logAnswers < 1) return;
+    c.logOwed = false;
+    c.logAnswers -= 1;
+    sendLog(c, *c.room);
+    log(c.userId + " took the log of room " + c.room->state.name + " again (" + std::to_string(c.room->log.size()) +
+        " entries)");
+}
+
+void RoomService::sendLog(Connection& c, const Room& room) {
     for (const rules::LogEntry& e : room.log.entries()) {
         RoomNotice n;
         n.kind = RoomNoticeKind::Event;
@@ -574,9 +605,6 @@ void RoomService::takeSeatBack(Connection& c, Room& room, Connection& old) {
             away.event = platform::RoomEvent{rules::codes::PlayerAway, m->userId, rules::codes::ServiceActor};
             send(c, std::move(away));
         }
-    tellOthers(room, c, rules::codes::PlayerBack);
-    log(c.userId + " is back in room " + room.state.name + " (" + std::to_string(room.log.size()) + " entries" +
-        (room.log.truncated() ? ", truncated" : "") + ")");
 }
 
 void RoomService::passAwayTurns() {
@@ -587,7 +615,9 @@ void RoomService::passAwayTurns() {
         const auto m = std::find_if(room->members.begin(), room->members.end(),
                                     [&](Connection* x) { return x->userId == awaited; });
         if (m == room->members.end() || !(*m)->paused) continue;
-        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + config_.turnSeconds) continue;
+        // The room's own countdown, the one its devices count.
+        const double countdown = room->referee->turnSeconds().value_or(config_.turnSeconds);
+        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + countdown) continue;
         const int index = room->referee->passTurnOf(awaited);
         if (index < 0) continue;
         room->turnEventAt = time_;
@@ -822,6 +852,8 @@ void RoomService::advance(double seconds) {
     time_ += seconds;
     std::vector<Connection*> expired;
     for (auto& [id, c] : connections_) {
+        c->logAnswers = std::min(kLogAnswersAtOnce, c->logAnswers + seconds / kLogAnswerSeconds);
+        answerLogWanted(*c);
         if (!c->paused || c->state == ConnState::Opened) continue;
         c->pausedFor += seconds;
         if (c->pausedFor > c->backgroundTimeout) expired.push_back(c.get());

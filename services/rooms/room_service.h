@@ -84,7 +84,8 @@ struct RoomServiceConfig {
     // them with each change of the room, so a few numbers fit, a page of text does not.
     std::size_t maxListedBytes = 1024;
     // A turn countdown of the game (its playerTime): the longest a match waits for a player who is
-    // away before the service ends that player's turn.
+    // away before the service ends that player's turn, where the devices' terms name no countdown
+    // of their own (each room's devices say which they count).
     double turnSeconds = 20.0;
 };
 
@@ -152,8 +153,10 @@ public:
     std::size_t roomCount() const { return rooms_.size(); }
     // Whether rooms made from now on have their dice drawn by the service.
     void setDrawDice(bool on) { config_.drawDice = on; }
+    // Whether rooms made from now on are refereed (always, but for tests that set boards by hand).
+    void setRefereeing(bool on) { refereeing_ = on; }
     bool drawsDice() const { return config_.drawDice; }
-    // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
+    // The referee of a room's match (none for an unknown room, or one made while not refereeing).
     const RoomReferee* referee(const std::string& roomName) const;
     // The log of a room's match so far (none for an unknown room).
     const MatchLog* matchLog(const std::string& roomName) const;
@@ -187,6 +190,10 @@ private:
     void raiseToAll(Room& room, uint8_t code, const platform::EventContent& content);
     void tellOthers(Room& room, const Connection& about, uint8_t code);
     void takeSeatBack(Connection& c, Room& room, Connection& old);
+    // The room's match so far to `c` alone (LoggedEvent..., LogEnd), then who else is away now.
+    void sendLog(Connection& c, const Room& room);
+    // A LogWanted of `c` still owed, if an answer is due (see kLogAnswersAtOnce).
+    void answerLogWanted(Connection& c);
     void passAwayTurns();
 
     TokenVerifier verifier_;
@@ -199,6 +206,7 @@ private:
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomListCache_;
     RoomPlacement* placement_ = nullptr;
+    bool refereeing_ = true;
 };
 
 }  // namespace services

@@ -120,14 +120,56 @@ void boardFingerprint(platform::Device& device, std::vector<int>& out) {
         }
 }
 
+void BoardWatcher::setAside(const platform::Device* device) {
+    forget(device);
+    aside_[device] = Aside();
+}
+
+void BoardWatcher::findBack(const platform::Device* device) {
+    const std::vector<std::string> since = aside_[device].since;
+    if (since.empty()) return;
+    for (const auto& [other, oh] : history_) {
+        if (other == device || aside_.count(other)) continue;
+        for (std::size_t j = oh.size(); j-- > 0;)
+            if (oh[j] == since.front()) {
+                std::vector<std::string> h(oh.begin(), oh.begin() + static_cast<std::ptrdiff_t>(j));
+                h.insert(h.end(), since.begin(), since.end());
+                aside_.erase(device);
+                history_[device] = std::move(h);
+                // The boards since then, against every device's.
+                for (std::size_t k = j; k < history_[device].size() && mismatch_.empty(); ++k)
+                    for (const auto& [o, hh] : history_)
+                        if (o != device && hh.size() > k && hh[k] != history_[device][k]) {
+                            mismatch_ = "board " + std::to_string(k) + " differs:\n  " + o->name() + ": " + hh[k] +
+                                        "\n  " + device->name() + " (back): " + history_[device][k];
+                            break;
+                        }
+                return;
+            }
+    }
+}
+
 void BoardWatcher::observe(const std::vector<platform::Device*>& devices) {
     std::vector<int> print;
     for (platform::Device* d : devices) {
+        if (const auto* g = d->scenes().findObjectOfType<GameGUIController>(true); g && g->rebuilding()) {
+            if (!aside_.count(d)) setAside(d);
+            aside_[d].rebuilt = true;
+            aside_[d].since.clear();
+            continue;
+        }
         if (GameManager::of(*d).playerObjects.empty() || !boardAtRest(*d)) continue;
         boardFingerprint(*d, print);
         auto& last = fingerprints_[d];
-        if (last == print && history_.count(d)) continue;
+        if (last == print && (history_.count(d) || aside_.count(d))) continue;
         last = print;
+        if (aside_.count(d)) {
+            // Its own boards while set aside are not the match's: only those once it plays on.
+            if (!aside_[d].rebuilt) continue;
+            aside_[d].since.push_back(boardText(*d));
+            findBack(d);
+            continue;
+        }
         auto& h = history_[d];
         std::string now = boardText(*d);
         if (!h.empty() && h.back() == now) continue;

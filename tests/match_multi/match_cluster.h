@@ -51,11 +51,26 @@ public:
         history_.erase(device);
         fingerprints_.erase(device);
     }
+    // A device whose boards are not the match's for a while (its board went its own way, or it is
+    // playing the match so far again): set aside until it plays on, then its first board must be one
+    // that another device showed, and from there on it is compared board by board as before. A
+    // device that plays the match so far again is set aside by itself.
+    void setAside(const platform::Device* device);
+    // Set aside, and not yet found back on another device's way.
+    bool aside(const platform::Device* device) const { return aside_.count(device) > 0; }
 
 private:
+    // Its boards since it plays on again, until one of them is found on another device's way.
+    void findBack(const platform::Device* device);
+
     std::map<const platform::Device*, std::vector<std::string>> history_;
     // A cheap summary of each device's last board, so the full text is only built after a change.
     std::map<const platform::Device*, std::vector<int>> fingerprints_;
+    struct Aside {
+        bool rebuilt = false;            // it has played the match so far again since
+        std::vector<std::string> since;  // its boards after that
+    };
+    std::map<const platform::Device*, Aside> aside_;
     std::string mismatch_;
 };
 

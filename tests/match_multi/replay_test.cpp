@@ -28,6 +28,7 @@
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/time.h"
+#include "services/hub/embedded_hub.h"
 #include "tests/match_multi/match_cluster.h"
 
 namespace match_multi {
@@ -297,6 +298,91 @@ TEST(Replays, AMatchWhoseTurnsTheServicePassedPlaysAgainAlike) {
         EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(*d)));
         EXPECT_EQ(r.verdict, "Dice verified");
     }
+}
+
+// Faults targeted: a device whose move, made while its link was down, was refused (the service
+// passed its turn meanwhile) keeping a board of its own to the end; taking the match again and
+// showing anything but the board the others show, then or after any later move; a second refusal
+// or a lost event on the way back; the match it keeps then replaying otherwise than everyone saw it.
+TEST(OutOfStep, ADeviceWhoseMoveWasRefusedTakesTheMatchAgainAndPlaysOnWithTheSameBoard) {
+    MatchOptions o;
+    o.humans = {"A", "B", "C"};
+    o.bots = 1;
+    o.mode = MyGameMode::Classic;  // every run of the service's dice brings it to its end
+    o.seed = 41;
+    o.serviceDice = true;
+    MatchCluster m(o);
+    std::map<std::string, std::vector<std::string>> boards;
+    m.watcher = BoardWatcher();
+    m.watcher.onNewBoard = [&](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
+    platform::Device& b = m.dev("B");
+    services::EmbeddedHub* hub = m.cluster.session().hub();
+    ASSERT_NE(hub, nullptr);
+    // B's link: nothing passes either way until `downUntil` (hub time), then everything in order.
+    double downUntil = -1;
+    hub->setRoomLink(b, [&] { return std::max(0.0, downUntil - hub->now()); });
+    auto offered = [&] {
+        if (m.deviceOnTurn() != &b) return false;
+        for (platform::SceneObject* pawn : GameManager::of(b).playerObjects.at(m.playerIndexOf("B"))->pawns)
+            if (auto* button = pawn ? pawn->get<platform::Button>() : nullptr; button && button->touchable())
+                return true;
+        return false;
+    };
+    // B has thrown, the service has its throw, and a pawn may move.
+    ASSERT_TRUE(m.runUntil(
+        [&] {
+            m.actAllBut(nullptr);
+            return offered();
+        },
+        600));
+    const double outage = 40;
+    downUntil = hub->now() + outage;
+    m.watcher.setAside(&b);  // its own move is not the match's
+    m.clearTraces();
+    // B moves; the service finds its link silent after its peer time-out and passes its turn one
+    // countdown later, while B's move waits on the link.
+    m.runUntil(
+        [&] {
+            m.actAllBut(nullptr);
+            return false;
+        },
+        8);
+    hub->setSilent(b, true);
+    m.runUntil(
+        [&] {
+            m.actAllBut(nullptr);
+            return hub->now() >= downUntil;
+        },
+        outage);
+    hub->setSilent(b, false);
+    const std::string passed = "log: The turn of " + MatchCluster::gui(b).myId + " passes: away for a countdown";
+    ASSERT_TRUE(m.traced("A", passed)) << "the service did not pass B's turn: the case is not played\n"
+                                       << m.traceTails(10);
+    ASSERT_TRUE(m.play(3000)) << m.traceTails(12);
+    m.runSeconds(3);
+    // Its move (and whatever followed it on the link) came after the pass, and was refused.
+    auto tracedStart = [&](const std::string& head) {
+        return std::count_if(m.trace("B").begin(), m.trace("B").end(),
+                             [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+    };
+    EXPECT_GE(tracedStart("log: The room service refused event 51: "), 1) << m.traceTails(10);
+    EXPECT_EQ(m.countTraced("B", "log: Out of step with the room service: the match so far again"), 1);
+    EXPECT_EQ(tracedStart("log: Back in the match: "), 1) << m.traceTails(10);
+    EXPECT_FALSE(m.watcher.aside(&b)) << "B never showed a board the others showed";
+    EXPECT_EQ(m.watcher.firstMismatch(), "");
+    EXPECT_GT(m.watcher.movesCompared(), 20);
+    for (platform::Device* d : m.devices) {
+        EXPECT_EQ(finishingOrder(MatchCluster::gui(*d)), finishingOrder(MatchCluster::gui(m.dev("A")))) << d->name();
+        EXPECT_EQ(MatchDice::of(*d).verdict(*d), "Dice verified") << d->name();
+    }
+    // B keeps the match as the service's log told it, and it replays as everyone saw it.
+    const auto& kept = MatchRecorder::of(b).lastKept();
+    ASSERT_TRUE(kept.has_value());
+    const Replayed r = replay(*kept);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(firstDifference(boards.at("A"), r.boards), "");
+    EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(b)));
+    EXPECT_EQ(r.verdict, "Dice verified");
 }
 
 platform::Device& pressOn(MatchCluster& m, platform::Device& d, const char* object) {

@@ -99,6 +99,7 @@ struct LeaverCase {
     int bots;
     MyGameMode mode;
     uint64_t seed;
+    bool serviceDice = true;  // false: the devices draw their own throws
 };
 
 void PrintTo(const LeaverCase& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +125,7 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     o.type = MyGameType::FourPlayer;
     o.stake = 2000;
     o.seed = c.seed;
-    o.serviceDice = true;
+    o.serviceDice = c.serviceDice;
     MatchCluster m(o);
     m.play(40);
     platform::Device& leaver = *m.devices.back();
@@ -175,11 +176,14 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matches, AfterALeaver,
-                         testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
-                                         LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
-                                         LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Matches, AfterALeaver,
+    testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
+                    LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
+                    LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43},
+                    LeaverCase{"DeviceDiceThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 44, false},
+                    LeaverCase{"DeviceDiceTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 45, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
                          [](const auto& info) {

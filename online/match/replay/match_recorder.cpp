@@ -64,7 +64,7 @@ void MatchRecorder::follow(platform::Device& device) {
     recording_ = false;
 }
 
-void MatchRecorder::begin(platform::Device& device, const GameGUIController& gui) {
+void MatchRecorder::begin(platform::Device& device, const GameGUIController& gui, bool fromLog) {
     follow(device);
     platform::RoomClient* rooms = platform::onlineServices(device).rooms;
     const platform::RoomState* room = rooms ? rooms->currentRoom() : nullptr;
@@ -100,15 +100,33 @@ void MatchRecorder::begin(platform::Device& device, const GameGUIController& gui
                 rp.actor = inRoom.actorNumber;
                 rp.inRoomAtStart = true;
             }
+        // Who has left since is in the log, where it left; its actor too, from its events.
+        if (fromLog && !p.isBot) rp.inRoomAtStart = true;
         const int seat = gui.seatOf(i);
         if (seat >= 0 && seat < 4) rp.colour = colourName(colours.seat[seat]);
         r.players.push_back(std::move(rp));
     }
-    r.events = std::move(early_);
+    r.events = fromLog ? std::vector<RecordedEvent>() : std::move(early_);
     early_.clear();
     record_ = std::move(r);
     recording_ = true;
     startedAt_ = device.time().time();
+}
+
+void MatchRecorder::logged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
+    if (!recording_) return;
+    for (RecordedPlayer& p : record_.players)
+        if (p.id == sender && p.actor == 0) p.actor = event.senderActor;
+    using protocol::codeOf;
+    const bool own = sender == record_.localId;
+    if (event.code == codeOf(EnumPhoton::DiceSeed) && own) {
+        if (const auto* seed = std::get_if<std::string>(&event.content)) record_.ownSeed = *seed;
+        return;
+    }
+    if (event.code == codeOf(EnumPhoton::ReadyToPlay) && own) return;  // a replay makes its own
+    if (event.code == codeOf(EnumPhoton::DiceSeed) || event.code == codeOf(EnumPhoton::ReadyToPlay) ||
+        event.code == codeOf(EnumPhoton::DiceReveal))
+        heard(device, event);
 }
 
 void MatchRecorder::add(platform::Device& device, RecordedEvent e) {
@@ -191,6 +209,13 @@ void MatchRecorder::finishWindowOpened(platform::Device& device) {
     RecordedEvent e;
     e.kind = RecordedEvent::Kind::FinishWindow;
     add(device, std::move(e));
+    recording_ = false;
+    kept_ = record_;
+    save(device, *kept_);
+}
+
+void MatchRecorder::leftMatch(platform::Device& device) {
+    if (!recording_) return;
     recording_ = false;
     kept_ = record_;
     save(device, *kept_);

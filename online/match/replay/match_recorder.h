@@ -20,8 +20,13 @@ class MatchRecorder {
 public:
     static MatchRecorder& of(platform::Device& device);
 
-    // The match scene has built its player list and seats.
-    void begin(platform::Device& device, const GameGUIController& gui);
+    // The match scene has built its player list and seats. `fromLog`: the scene plays the match so
+    // far again from the service's log (a seat taken back); every human sat at the table then.
+    void begin(platform::Device& device, const GameGUIController& gui, bool fromLog = false);
+    // An entry of the service's log of the match so far, as the scene takes it: the seeds, the
+    // readiness and the reveal go in here, the players' actors are learnt; the turn events go in
+    // when the board applies them, as live ones do.
+    void logged(platform::Device& device, const platform::RoomEvent& event, const std::string& sender);
     // Every room event the device receives (from the room manager, which hears them across scenes).
     // Those that wait for their turn on the board are kept when the board applies them (applied).
     void heard(platform::Device& device, const platform::RoomEvent& event);
@@ -33,6 +38,8 @@ public:
     void departed(platform::Device& device, const std::string& playerId);
     // The match is over on this device: the record is kept.
     void finishWindowOpened(platform::Device& device);
+    // The player left the match before its end: what it saw is kept, as far as it got.
+    void leftMatch(platform::Device& device);
 
     // The last match kept on this device since it started (for "Watch again").
     const std::optional<MatchRecord>& lastKept() const { return kept_; }
