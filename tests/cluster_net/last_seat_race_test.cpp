@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,9 @@ struct RaceTally {
     std::atomic<int> wins[2] = {0, 0};  // by the node of the winner
     std::mutex mutex;
     std::vector<std::string> faults;
+    // Microseconds: from the two requests to the winner's redirect (a seat claimed in Redis through
+    // its node), and from the redirect to being in the room at the other node.
+    std::vector<double> claimUs, redirectUs;
     void fault(const std::string& what) {
         std::lock_guard lock(mutex);
         if (faults.size() < 20) faults.push_back(what);
@@ -51,11 +55,22 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
     for (int i = 0; i < 2; ++i)
         if (!racers[i].signIn(hosts[static_cast<std::size_t>(i)], kNodePort, racerId[i]))
             return tally.fault("racer: " + racers[i].error());
+    using Clock = std::chrono::steady_clock;
+    const auto us = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+    };
+    std::vector<double> claimUs, redirectUs;
     for (int t = 0; t < tries;) {
         // Both at once: the two requests leave within microseconds of each other.
+        const auto asked = Clock::now();
         racers[0].sendJoinRandom(key);
         racers[1].sendJoinRandom(key);
-        const WirePlayer::Answer answers[2] = {racers[0].answer(), racers[1].answer()};
+        WirePlayer::Answer answers[2];
+        double answeredUs[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            answers[i] = racers[i].answer();
+            answeredUs[i] = us(asked);
+        }
         int sent = 0, winner = -1;
         for (int i = 0; i < 2; ++i) {
             if (answers[i].kind == WirePlayer::Answer::Redirected) {
@@ -77,8 +92,12 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
         ++tally.races;
         ++tally.wins[winner];
         WirePlayer& w = racers[winner];
+        const auto redirected = Clock::now();
         if (!w.follow(answers[winner].redirect)) return tally.fault("redirect not taken up: " + w.error());
         const auto in = w.answer();
+        // (The first racer's answer is read first: the second's time is an upper bound.)
+        claimUs.push_back(answeredUs[winner]);
+        redirectUs.push_back(us(redirected));
         if (in.kind != WirePlayer::Answer::Joined)
             return tally.fault("sent to the room but not let in (" + std::string(platform::serviceErrorName(in.code)) +
                                ")");
@@ -91,6 +110,11 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
             return tally.fault("back home: " + w.error());
         if (t % 16 == 0)
             for (auto& h : holders) h.service();
+    }
+    {
+        std::lock_guard lock(tally.mutex);
+        tally.claimUs.insert(tally.claimUs.end(), claimUs.begin(), claimUs.end());
+        tally.redirectUs.insert(tally.redirectUs.end(), redirectUs.begin(), redirectUs.end());
     }
     for (auto& h : holders) {
         h.service();
@@ -114,6 +138,16 @@ TEST_F(NamespacedCluster, TwoNodesRaceForTheLastSeatAndOnlyOneGetsItEveryTime) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d races for the last seat in %.1f s: node 1 won %d, node 2 %d (%d times the seat was not back yet)\n",
                 tally.races.load(), seconds, tally.wins[0].load(), tally.wins[1].load(), tally.seatNotBackYet.load());
+    const auto percentile = [](std::vector<double> v, double q) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))] / 1000.0;
+    };
+    std::printf(
+        "matchmaking through a node with Redis in the path: p50 %.2f ms, p99 %.2f ms; redirect to the room's "
+        "node and in: p50 %.2f ms, p99 %.2f ms (%d groups racing at once)\n",
+        percentile(tally.claimUs, 0.5), percentile(tally.claimUs, 0.99), percentile(tally.redirectUs, 0.5),
+        percentile(tally.redirectUs, 0.99), kGroups);
     for (const auto& f : tally.faults) ADD_FAILURE() << f;
     EXPECT_EQ(tally.races.load(), tries) << logOf(0) << logOf(2);
     // Both nodes really compete: each wins a share.

@@ -100,6 +100,10 @@ void NamespacedCluster::SetUp() {
 
 void NamespacedCluster::TearDown() {
     devices_.clear();
+    if (frontDoor_ > 0) {
+        ::kill(frontDoor_, SIGTERM);
+        ::waitpid(frontDoor_, nullptr, 0);
+    }
     for (std::size_t i = 0; i < nodes_.size(); ++i) killNode(static_cast<int>(i), SIGTERM);
     if (postgresUp_) run(scripts_ + "test-postgres stop " + state_.path() + "/postgres");
     if (redisUp_) run(scripts_ + "test-redis stop " + state_.path() + "/redis");
@@ -180,6 +184,44 @@ void NamespacedCluster::restartPostgres() {
                   " -c listen_addresses= -c max_connections=200\" start >/dev/null"),
               0);
     std::ofstream(pg + "/pid") << firstLine(folder + "/data/postmaster.pid") << '\n';
+}
+
+uint16_t NamespacedCluster::startFrontDoor() {
+    uint16_t port = 0;
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor a(io, {asio::ip::make_address(redisHost_), 0});
+        port = a.local_endpoint().port();
+    }
+    const std::string config = state_.path() + "/haproxy.cfg";
+    {
+        std::ofstream out(config);
+        out << "global\n  maxconn 4096\n"
+               "defaults\n  mode tcp\n  timeout connect 1s\n  timeout client 120s\n  timeout server 120s\n"
+               "  retries 2\n  option redispatch\n"
+               "frontend players\n  bind "
+            << redisHost_ << ":" << port
+            << "\n  default_backend nodes\n"
+               "backend nodes\n  balance source\n  hash-type consistent\n";
+        for (std::size_t i = 0; i < nodes_.size(); ++i)
+            out << "  server node" << i + 1 << " " << nodes_[i].host << ":" << kNodePort
+                << " check inter 250ms fall 1 rise 2\n";
+    }
+    const std::string log = state_.path() + "/haproxy.log";
+    frontDoor_ = ::fork();
+    if (frontDoor_ == 0) {
+        std::FILE* out = std::freopen(log.c_str(), "w", stderr);
+        (void)out;
+        ::execlp("haproxy", "haproxy", "-db", "-f", config.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    bool up = false;
+    for (int k = 0; k < 200 && !(up = reachable(redisHost_, port)); ++k) std::this_thread::sleep_for(25ms);
+    if (!up) {
+        ADD_FAILURE() << "HAProxy did not start (scripts/setup installs haproxy): " << fileText(log);
+        return 0;
+    }
+    return port;
 }
 
 platform::Device& NamespacedCluster::device(const std::string& name, const std::string& host, uint16_t port) {

@@ -39,6 +39,7 @@ TEST_F(NamespacedCluster, AKilledNodesRoomsLeaveTheListsItsPlayersSignInElsewher
     NetWorld::rooms(q).addListener(&rq);
     NetWorld::rooms(p).createRoom("", two);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(p).inRoom(); }));
+    ASSERT_TRUE(until([&] { return openFor("Classic-TwoPlayer-100", NetWorld::rooms(p).currentRoom()->name); }));
     NetWorld::rooms(q).joinRandomRoom(kTwo);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(q).inRoom(); })) << logOf(1);
 
@@ -54,13 +55,13 @@ TEST_F(NamespacedCluster, AKilledNodesRoomsLeaveTheListsItsPlayersSignInElsewher
     NetWorld::rooms(s).addListener(&rs);
     NetWorld::rooms(r).createRoom("", four);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(r).inRoom(); }));
+    ASSERT_TRUE(until([&] { return openFor("Classic-FourPlayer-500", NetWorld::rooms(r).currentRoom()->name); }));
     NetWorld::rooms(s).joinRandomRoom(kFour);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(s).inRoom(); })) << logOf(0);
     NetWorld::rooms(r).raiseEvent(50, std::string("roll"));
     ASSERT_TRUE(until([&] { return !rs.events.empty(); }));
     const std::string deadRoom = NetWorld::rooms(r).currentRoom()->name;
-    const std::string openFour = prefix_ + "open:Classic-FourPlayer-500";
-    ASSERT_NE(redis("ZRANGE " + openFour + " 0 -1").find(deadRoom), std::string::npos);
+    ASSERT_TRUE(openFor("Classic-FourPlayer-500", deadRoom));
     // The players of node 3 give a lost server up after 3 s (the game waits longer for a server
     // that may come back).
     NetWorld::link(r).setResumeWindow(3);
@@ -82,7 +83,7 @@ TEST_F(NamespacedCluster, AKilledNodesRoomsLeaveTheListsItsPlayersSignInElsewher
     NetWorld::rooms(t).joinRandomRoom(kFour);
     ASSERT_TRUE(until([&] { return !ft.random.empty() || NetWorld::rooms(t).inRoom(); }));
     EXPECT_FALSE(NetWorld::rooms(t).inRoom()) << "sent to a dead node's room";
-    EXPECT_EQ(redis("ZRANGE " + openFour + " 0 -1").find(deadRoom), std::string::npos);
+    EXPECT_FALSE(openFor("Classic-FourPlayer-500", deadRoom));
 
     // The match on node 1 plays on, both ways.
     NetWorld::rooms(p).raiseEvent(50, std::string("still here"));
@@ -107,6 +108,7 @@ TEST_F(NamespacedCluster, AKilledNodesRoomsLeaveTheListsItsPlayersSignInElsewher
     NetWorld::rooms(s2).addListener(&rs2);
     NetWorld::rooms(r2).createRoom("", four);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(r2).inRoom(); }));
+    ASSERT_TRUE(until([&] { return openFor("Classic-FourPlayer-500", NetWorld::rooms(r2).currentRoom()->name); }));
     NetWorld::rooms(s2).joinRandomRoom(kFour);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(s2).inRoom(); })) << logOf(0);
     EXPECT_EQ(NetWorld::rooms(s2).currentRoom()->name, NetWorld::rooms(r2).currentRoom()->name);
