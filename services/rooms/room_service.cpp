@@ -373,6 +373,7 @@ void RoomService::share(const Room& room) {
     s.players = room.state.playerCount();
     s.maxPlayers = room.state.maxPlayers;
     s.customProperties = room.state.customProperties;
+    s.listedProperties = listedProperties(room.state);
     s.allAway = true;
     for (const Connection* m : room.members) {
         s.userIds.push_back(m->userId);
@@ -729,17 +730,20 @@ void RoomService::log(const std::string& line) const {
         std::cerr << "rooms: " << line << '\n';
 }
 
+platform::RoomProperties listedProperties(const platform::RoomState& s) {
+    platform::RoomProperties listed;
+    for (const auto& key : s.lobbyProperties)
+        if (const auto it = s.customProperties.find(key); it != s.customProperties.end()) listed[key] = it->second;
+    return listed;
+}
+
 std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
     if (roomListCache_) return roomListCache_;
     std::vector<platform::RoomInfo> list;
     for (const auto& [name, room] : rooms_) {
         const RoomState& s = room->state;
         if (!s.isVisible) continue;
-        platform::RoomInfo info{name, s.playerCount(), s.maxPlayers, s.isOpen, {}};
-        for (const auto& key : s.lobbyProperties)
-            if (const auto it = s.customProperties.find(key); it != s.customProperties.end())
-                info.customProperties[key] = it->second;
-        list.push_back(std::move(info));
+        list.push_back(platform::RoomInfo{name, s.playerCount(), s.maxPlayers, s.isOpen, listedProperties(s)});
     }
     roomListCache_ = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(list));
     return roomListCache_;

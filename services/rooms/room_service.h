@@ -32,6 +32,7 @@ struct RoomSummary {
     int players = 0;
     int maxPlayers = 0;
     platform::RoomProperties customProperties;
+    platform::RoomProperties listedProperties;  // what the lobby's list shows of them
     std::vector<std::string> userIds;
     bool allAway = false;  // every player's client is away: a random join passes it by
 };
@@ -48,6 +49,9 @@ public:
     // How the names this service makes for rooms begin (a number follows).
     virtual std::string namePrefix() const { return "room-"; }
 };
+
+// The properties of a room that its creator listed for the lobby, with their values.
+platform::RoomProperties listedProperties(const platform::RoomState& room);
 
 // True when `have` holds every property of `expected` with the same value (a random join's filter).
 bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected);

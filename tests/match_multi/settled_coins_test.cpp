@@ -100,6 +100,7 @@ struct LeaverCase {
     MyGameMode mode;
     uint64_t seed;
     bool serviceDice = true;  // false: the devices draw their own throws
+    std::string server = {};  // "": the embedded hub; "local": a ludo-server over real sockets
 };
 
 void PrintTo(const LeaverCase& c, std::ostream* os) { *os << c.name; }
@@ -126,7 +127,10 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     o.stake = 2000;
     o.seed = c.seed;
     o.serviceDice = c.serviceDice;
+    o.server = c.server;
+    if (!o.server.empty()) o.realSecondsPerFrame = 0.001;
     MatchCluster m(o);
+    if (!o.server.empty()) m.setRealSecondsPerFrame(0);  // the match itself unpaced
     m.play(40);
     platform::Device& leaver = *m.devices.back();
     m.leave(leaver);
@@ -182,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
                     LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43},
                     LeaverCase{"DeviceDiceThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 44, false},
-                    LeaverCase{"DeviceDiceTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 45, false}),
+                    LeaverCase{"DeviceDiceTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 45, false},
+                    LeaverCase{"ServerTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 46, true, "local"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
