@@ -84,6 +84,7 @@ protected:
 };
 
 TEST_F(DirectoryInTrouble, ANodeCutFromRedisRefusesClearlyPlaysOnAndIsFoundAgainOnceHealed) {
+    if (!have("nft")) GTEST_SKIP() << "nft is not installed (scripts/setup installs nftables)";
     othersFindNodeOnesRooms("before");
     cutFromRedis(0);
     // Node 1 itself: a new quick game or code is refused with the clear answer; its match plays on.

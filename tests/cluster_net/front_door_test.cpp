@@ -14,6 +14,7 @@ namespace clusternet {
 namespace {
 
 TEST_F(NamespacedCluster, OneAddressInFrontReachesALiveNodeBeforeAndAfterItsNodeDies) {
+    if (!have("haproxy")) GTEST_SKIP() << "haproxy is not installed (scripts/setup installs it)";
     const uint16_t front = startFrontDoor();
     ASSERT_NE(front, 0);
     const std::string run = std::to_string(::getpid());

@@ -155,6 +155,12 @@ std::string NamespacedCluster::logOf(int i) const {
     return fileText(nodes_[static_cast<std::size_t>(i)].folder->path() + "/log");
 }
 
+bool NamespacedCluster::have(const std::string& program) {
+    if (run("command -v " + program + " >/dev/null") == 0) return true;
+    if (inCi()) ADD_FAILURE() << program << " is missing (scripts/setup installs it)";
+    return false;
+}
+
 void NamespacedCluster::cutFromRedis(int i) {
     const std::string ns = nodes_[static_cast<std::size_t>(i)].ns;
     const std::string rules =

@@ -65,6 +65,8 @@ protected:
     std::string logOf(int i) const;
     bool logged(int i, const std::string& part) const { return logOf(i).find(part) != std::string::npos; }
 
+    // Whether `program` is installed; the test skips without it (fails when CI=true).
+    bool have(const std::string& program);
     // Every packet of node i to Redis dropped in its namespace (as a broken link would), and back.
     void cutFromRedis(int i);
     void healFromRedis(int i);
