@@ -35,6 +35,7 @@
 #include "server/shared_lobby.h"
 #include "server/tls_engine.h"
 #include "server/websocket_transport.h"
+#include "server/write_batching.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
 #include "services/net/tls.h"
@@ -83,6 +84,9 @@ struct ServerLoop : ConnectionHost {
     ConnectionShared shared;
     asio::steady_timer tick;
     Clock::time_point lastTick;
+    double lastTickCpu = 0;
+    WriteBatching batching;
+    asio::steady_timer flushTimer;
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> connections;
     std::vector<std::shared_ptr<Connection>> dirty;
     bool flushPosted = false;
@@ -411,6 +415,14 @@ void ServerLoop::wantsFlush(Connection& c) {
     dirty.push_back(c.shared_from_this());
     if (flushPosted) return;
     flushPosted = true;
+    if (const auto window = batching.window(); window.count() > 0) {
+        // A busy loop: what more comes for these connections meanwhile goes in the same writes.
+        flushTimer.expires_after(window);
+        flushTimer.async_wait([this, alive = alive](std::error_code ec) {
+            if (!ec && *alive) flushAll();
+        });
+        return;
+    }
     // Everything queued until this runs, in this turn of the loop, goes out in one write.
     asio::post(io, [this, alive = alive] {
         if (*alive) flushAll();
@@ -467,6 +479,9 @@ void ServerLoop::onTick() {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - lastTick).count();
     lastTick = now;
+    const double cpu = WriteBatching::threadCpuSeconds();
+    if (dt > 0 && lastTickCpu > 0) batching.measured((cpu - lastTickCpu) / dt);
+    lastTickCpu = cpu;
     if (index == 0)
         server.hub->advance(dt);  // the hub's clock and the first loop's rooms
     else
@@ -898,7 +913,10 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
       passwords(i == 0 ? *srv.passwords : *passwordsHere),
       storeWorkers(i == 0 ? *srv.storeWorkers : *storeHere),
       store(storeWorkers, Dispatch::kMaxStoreCallsPerSession),
-      tick(io_) {
+      tick(io_),
+      batching({srv.config.busyShare, srv.config.busyShare * 0.75,
+                std::chrono::microseconds(static_cast<int64_t>(srv.config.busyWriteWindowMs * 1000)), 3}),
+      flushTimer(io_) {
     const ServerConfig& config = server.config;
     shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;
     shared.limits.helloTimeoutSeconds = config.helloTimeoutSeconds;
