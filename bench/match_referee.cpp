@@ -1,6 +1,7 @@
 // What refereeing costs the room service: the check of one match event (the dice, the turn and the
 // board rules, bot turns included) and the memory one live match holds. The events are those of
-// honest devices playing whole matches of two humans and two bots.
+// honest devices playing whole matches of two humans and two bots, with the service's dice and with
+// the devices' own.
 #include "rules/match_referee.h"
 
 #include <benchmark/benchmark.h>
@@ -30,32 +31,35 @@ struct Table {
     std::unique_ptr<services::RoomReferee> referee;
 };
 
-Table newTable() {
+Table newTable(bool serviceDice = true) {
     Table t;
-    t.referee = std::make_unique<services::RoomReferee>("bench-room", std::string(64, '7'));
+    t.referee = std::make_unique<services::RoomReferee>("bench-room", std::string(64, '7'), serviceDice);
     t.room.name = "bench-room";
     t.room.players = {{1, "A"}, {2, "B"}};
     std::string script;
     for (int i = 0; i < 100; ++i) script += (i ? ",1" : "1");
     script += ";";
     for (int i = 0; i < 100; ++i) script += (i ? ",2.2" : "2.2");
-    t.room.customProperties = {{"fp", int32_t{0}}, {"bt", t.referee->dice().withDrawnBotDice(script)}};
+    t.room.customProperties = {{"fp", int32_t{0}},
+                               {"bt", serviceDice ? t.referee->dice().withDrawnBotDice(script) : script}};
     t.referee->playerEntered("A");
     t.referee->playerEntered("B");
     return t;
 }
 
 // One whole match as honest devices send it, each event applied as it is made.
-std::vector<Sent> honestMatch(unsigned seed) {
-    Table t = newTable();
+std::vector<Sent> honestMatch(unsigned seed, bool serviceDice = true) {
+    Table t = newTable(serviceDice);
     std::mt19937 rng(seed);
     std::vector<Sent> out;
     auto send = [&](const std::string& who, uint8_t code, platform::EventContent content) {
         out.push_back({who, code, content});
         return t.referee->onEvent(t.room, who, code, content).refusal.empty();
     };
-    send("A", codes::DiceSeed, std::string(32, 'a'));
-    send("B", codes::DiceSeed, std::string(32, 'b'));
+    if (serviceDice) {
+        send("A", codes::DiceSeed, std::string(32, 'a'));
+        send("B", codes::DiceSeed, std::string(32, 'b'));
+    }
     send("A", codes::MatchTerms, std::string("0;1;A,B,_BOT2,_BOT3"));
     send("B", codes::MatchTerms, std::string("0;1;A,B,_BOT2,_BOT3"));
     const std::vector<std::string> ids{"A", "B", "_BOT2", "_BOT3"};
@@ -66,7 +70,8 @@ std::vector<Sent> honestMatch(unsigned seed) {
         const std::string& id = ids[me];
         using Phase = rules::MatchReferee::Phase;
         if (m->due() == Phase::Throw) {
-            const int v = t.referee->dice().throwOf(id, t.referee->dice().throwsMade(id));
+            const int v = serviceDice ? t.referee->dice().throwOf(id, t.referee->dice().throwsMade(id))
+                                      : std::uniform_int_distribution<int>(1, 6)(rng);
             send(id, codes::DiceRoll, std::to_string(v) + ";" + std::to_string(me));
             if (m->due() == Phase::Move) {
                 const auto can = m->movablePawns();
@@ -81,17 +86,19 @@ std::vector<Sent> honestMatch(unsigned seed) {
     return out;
 }
 
+// range(0): 1 with the service's dice, 0 with the devices' own.
 void BM_RefereeOneEvent(benchmark::State& state) {
+    const bool serviceDice = state.range(0) != 0;
     std::vector<std::vector<Sent>> matches;
     std::size_t events = 0;
     for (unsigned s = 1; s <= 8; ++s) {
-        matches.push_back(honestMatch(s));
+        matches.push_back(honestMatch(s, serviceDice));
         events += matches.back().size();
     }
     long long refused = 0;
     for (auto _ : state) {
         for (const auto& match : matches) {
-            Table t = newTable();
+            Table t = newTable(serviceDice);
             for (const Sent& e : match)
                 refused += !t.referee->onEvent(t.room, e.sender, e.code, e.content).refusal.empty();
         }
@@ -100,7 +107,7 @@ void BM_RefereeOneEvent(benchmark::State& state) {
     state.SetLabel(std::to_string(events / matches.size()) + " events a match, " +
                    std::to_string(refused / std::max<long long>(1, state.iterations())) + " refused");
 }
-BENCHMARK(BM_RefereeOneEvent);
+BENCHMARK(BM_RefereeOneEvent)->Arg(1)->Arg(0);
 
 // Heap bytes one live match holds once under way (its referee, board, dice and seeds).
 void BM_MemoryPerLiveMatch(benchmark::State& state) {

@@ -26,8 +26,9 @@ inline constexpr uint8_t DiceReveal = 183;
 // The service refused an event of the receiving device: text "code;why".
 inline constexpr uint8_t EventRefused = 184;
 // A device tells the service the match it plays, once the player list is built: text
-// "mode;diagonal;id,id,..." (the mode's number, 1 when two players sit across the board, the sorted
-// player list); relayed to the others, who ignore it.
+// "mode;diagonal;id,id,...;countdown" (the mode's number, 1 when two players sit across the board, the
+// sorted player list, the turn countdown it counts in milliseconds; a device of an earlier version
+// leaves the countdown out); relayed to the others, who ignore it.
 inline constexpr uint8_t MatchTerms = 185;
 // The service settled coins of the receiving device's player: text
 // "kind;amount;balance;place;refusal" (kind "stake", "prize" or "refund"; amount the change of the

@@ -70,6 +70,15 @@ int MatchReferee::activeCount() const {
     return n;
 }
 
+bool MatchReferee::decided() const {
+    if (activeCount() < 2) return true;
+    // Bots alone play for nothing: every human's place is known (and two bots of a Quick or Master
+    // match may block each other's way home for ever).
+    for (int i = 0; i < players(); ++i)
+        if (active(i) && !seats_[i].bot) return false;
+    return true;
+}
+
 online::MoveContext MatchReferee::context(int player) const {
     return {terms_.mode != RuleMode::Classic, seats_[player].canEnterHome};
 }
@@ -90,7 +99,7 @@ void MatchReferee::startTurn(int player) {
 }
 
 void MatchReferee::passTurn() {
-    if (activeCount() < 2) {
+    if (decided()) {
         over_ = true;
         return;
     }
@@ -170,6 +179,9 @@ void MatchReferee::finish(int player) {
 }
 
 void MatchReferee::playBots() {
+    // A bot's turn that hands on to another bot goes on in this loop, not one call deeper.
+    if (playingBots_) return;
+    playingBots_ = true;
     // Bot turns need no event: every device plays them alike, and so does the referee.
     while (!over_ && seats_[current_].bot) {
         if (terms_.botValues.empty() || terms_.botDelays <= 0) {
@@ -207,6 +219,7 @@ void MatchReferee::playBots() {
         }
         if (!nextShot_) passTurn();
     }
+    playingBots_ = false;
 }
 
 std::string MatchReferee::turnCheck(int sender, int named) const {
@@ -243,6 +256,8 @@ std::string MatchReferee::pawnMove(int sender, int named, int pawn, int value) {
 }
 
 std::string MatchReferee::nextPlayerTurn(int sender, int named) {
+    // A finisher hands the turn on after its FinishedGame even where its finish decided the match.
+    if (over_ && sender == named && sender == current_ && seats_[sender].finished) return {};
     if (std::string why = turnCheck(sender, named); !why.empty()) return why;
     passTurn();
     return {};
@@ -259,7 +274,7 @@ std::string MatchReferee::finishedGame(int sender) {
         return "Not every pawn of this player is home: " + std::to_string(s.finishedPawns) + " are.";
     if (!lastOne && current_ != sender) return "Out of turn: it is player " + std::to_string(current_) + "'s turn.";
     finish(sender);
-    if (activeCount() < 2) over_ = true;
+    if (decided()) over_ = true;
     if (current_ == sender) phase_ = Phase::TurnEnd;
     return {};
 }
@@ -271,7 +286,7 @@ void MatchReferee::playerLeft(int index) {
     s.left = true;
     // A finisher's pawns stay where they are; the match may be over already.
     if (over_ || !wasActive) return;
-    if (activeCount() < 2) {
+    if (decided()) {
         over_ = true;
         return;
     }

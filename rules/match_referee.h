@@ -66,6 +66,8 @@ private:
 
     bool active(int i) const { return !seats_[i].finished && !seats_[i].left; }
     int activeCount() const;
+    // Nothing is left to referee: fewer than two still play, or no human does.
+    bool decided() const;
     std::string turnCheck(int sender, int named) const;
     online::MoveContext context(int player) const;
     std::vector<online::PawnState*> movable(int player, int steps);
@@ -92,6 +94,7 @@ private:
     bool nextShot_ = false;
     int botCounter_ = 0;
     bool over_ = false;
+    bool playingBots_ = false;
 };
 
 }  // namespace rules

@@ -1,9 +1,12 @@
 // Chat across the nodes of a cluster: the users connected here are placed in the directory, a
 // private message (an invitation is one) to a user connected elsewhere goes to that node's inbox,
 // and a status change goes to every live node for the watchers there. What comes to this node's
-// inbox is handed to the chat service on the first event loop.
+// inbox is handed to the chat service on the first event loop. The same inbox carries a node's word
+// that a session another node sent on to it has arrived.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +31,17 @@ public:
     ClusterChat(cluster::ClusterNode& node, const cluster::RedisAddress& redis, SharedChat& chat,
                 asio::io_context& loop);
     ~ClusterChat() override;
+    // Looks at the cluster's live nodes every `period`: the users of a node that is gone show offline here.
+    void watchNodes(std::chrono::milliseconds period);
     // Nothing more comes in from the inbox (a stopping server).
     void stopListening();
+
+    // Tells the node `from` that the session `sessionId` it sent here has arrived; `arrived` runs
+    // (on the first loop) for each such word that comes to this node.
+    void tookUp(const std::string& from, const std::string& sessionId);
+    void onArrivedElsewhere(std::function<void(const std::string& sessionId)> arrived) {
+        arrived_ = std::move(arrived);
+    }
 
     void userArrived(const std::string& userId) override;
     void userLeft(const std::string& userId) override;
@@ -44,6 +56,7 @@ private:
     asio::io_context& loop_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<cluster::NodeInbox> inbox_;
+    std::function<void(const std::string&)> arrived_;
 };
 
 }  // namespace server

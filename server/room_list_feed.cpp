@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/session.h"
+#include "server/shared_lobby.h"
 #include "services/rooms/room_list_changes.h"
 #include "services/rooms/room_notice.h"
 #include "services/wire/frame.h"
@@ -36,6 +37,7 @@ void keep(std::vector<T>& cache, T entry) {
 RoomListFeed::RoomListFeed(RoomListLimits limits, Log log) : limits_(limits), log_(std::move(log)) {}
 
 void RoomListFeed::listed(Session& s, List list, Clock::time_point now) {
+    if (lobby_) list = lobby_->list(scopeOf_(s));
     if (!list) return;
     const bool due =
         limits_.seconds <= 0 || std::chrono::duration<double>(now - s.lobby.sentAt).count() >= limits_.seconds;
@@ -47,7 +49,35 @@ void RoomListFeed::listed(Session& s, List list, Clock::time_point now) {
     s.lobby.latest = std::move(list);
 }
 
-void RoomListFeed::reset(Session& s) { s.lobby = LobbyView{}; }
+void RoomListFeed::entered(Session& s) {
+    reset(s);
+    if (lobby_ && members_.insert(s.id()).second) lobby_->memberCame();
+}
+
+void RoomListFeed::reset(Session& s) {
+    s.lobby = LobbyView{};
+    if (lobby_ && members_.erase(s.id())) lobby_->memberLeft();
+}
+
+void RoomListFeed::share(SharedLobby* lobby, std::function<std::string(Session&)> scopeOf) {
+    lobby_ = lobby;
+    scopeOf_ = std::move(scopeOf);
+}
+
+void RoomListFeed::refresh(const std::function<Session*(const std::string&)>& find, Clock::time_point now) {
+    if (!lobby_ || lobby_->version() == refreshed_) return;
+    refreshed_ = lobby_->version();
+    std::erase_if(members_, [&](const std::string& id) {
+        Session* s = find(id);
+        if (!s) {
+            lobby_->memberLeft();
+            return true;
+        }
+        // Only a list it has been sent already is brought up to date: the first comes from the service.
+        if (s->lobby.sent) listed(*s, nullptr, now);
+        return false;
+    });
+}
 
 void RoomListFeed::flush(const std::function<Session*(const std::string&)>& find, Clock::time_point now) {
     std::erase_if(waiting_, [&](const std::string& id) {

@@ -32,8 +32,10 @@
 #include "server/session.h"
 #include "server/session_table.h"
 #include "server/shared_chat.h"
+#include "server/shared_lobby.h"
 #include "server/tls_engine.h"
 #include "server/websocket_transport.h"
+#include "server/write_batching.h"
 #include "services/hub/embedded_hub.h"
 #include "services/hub/social_network.h"
 #include "services/net/tls.h"
@@ -53,6 +55,10 @@ int64_t wallClockMs() {
 // The store is one SQLite connection (or one PostgreSQL one) behind a service that is not made
 // for threads: one worker runs every store call, in the order the loop hands them over.
 constexpr std::size_t kStoreWorkers = 1;
+
+// How often a cluster node reads the rooms the others list (while it has lobby members), and which
+// nodes are alive.
+constexpr std::chrono::milliseconds kOthersRoomsPeriod{1000};
 
 }  // namespace
 
@@ -78,6 +84,9 @@ struct ServerLoop : ConnectionHost {
     ConnectionShared shared;
     asio::steady_timer tick;
     Clock::time_point lastTick;
+    double lastTickCpu = 0;
+    WriteBatching batching;
+    asio::steady_timer flushTimer;
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> connections;
     std::vector<std::shared_ptr<Connection>> dirty;
     bool flushPosted = false;
@@ -129,6 +138,10 @@ struct ServerLoop : ConnectionHost {
     void releaseUnusedCode(const wire::FrameView& f);
     // The session goes on at `node`: the client hears where, with a ticket, and the session ends here.
     void redirect(Connection& c, Session& s, const std::string& node, const std::string& address);
+    // The Redirect of `s` (and what it is owed before) on `c`, which closes after it.
+    void sendRedirect(Connection& c, Session& s);
+    // The node it was sent to took the session `id` up: it ends here.
+    void arrivedElsewhere(const std::string& id);
     // The connections whose clients have stayed behind longer than the slow-consumer bound.
     std::vector<std::shared_ptr<Connection>> behind(Clock::time_point now);
 
@@ -157,6 +170,7 @@ struct Server::Impl {
     ServerConfig config;
     std::unique_ptr<services::EmbeddedHub> hub;
     LoopDirectory directory;
+    std::unique_ptr<SharedLobby> lobby;  // with several loops or in a cluster
     std::unique_ptr<SharedChat> chat;
     std::unique_ptr<AddressGuards> guards;
     std::unique_ptr<cluster::ClusterNode> node;  // null: not in a cluster
@@ -327,13 +341,12 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
         room.scope = t->scope;
         room.backgroundTimeout = t->backgroundTimeout;
         a = sessions->takeUp(*hello, {t->clientFrames, t->account, room}, c.address(), heartbeatMs);
+        if (a.session && server.clusterChat) server.clusterChat->tookUp(t->from, t->sessionId);
         if (a.session && t->chatConnected) {
-            // Its chat connection stayed on the other node: the client connects it here again.
-            services::ChatNotice n;
-            n.kind = services::ChatNoticeKind::Disconnected;
-            n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Unavailable,
-                                                        "The chat moved with your game to another server.");
-            a.session->deliver(std::move(n));
+            // Its chat connection goes on here as it was on the other node: the client sees no change.
+            const services::ChatHandover chat{t->chatUser, t->chatChannels, t->chatWatching, t->chatStatus,
+                                              t->chatStatusMessage};
+            server.chat->use([&](services::ChatService& cs) { cs.adopt(a.session->chatConnection, chat); });
         }
     } else {
         a = sessions->hello(*hello, c.address(), heartbeatMs);
@@ -351,6 +364,14 @@ bool ServerLoop::handleHello(Connection& c, std::span<const uint8_t> payload) {
         return false;
     }
     Session* s = a.session;
+    if (s->redirect) {
+        // Its client lost the connection before it read where its session went on: it hears it again.
+        log(c.name() + " " + a.logLine);
+        wire::appendWelcome(frame, a.welcome);
+        c.sendControl(frame);
+        sendRedirect(c, *s);
+        return false;
+    }
     if (Connection* previous = s->connection) {
         previous->detach();
         previous->close("replaced by a resumed connection");
@@ -394,6 +415,14 @@ void ServerLoop::wantsFlush(Connection& c) {
     dirty.push_back(c.shared_from_this());
     if (flushPosted) return;
     flushPosted = true;
+    if (const auto window = batching.window(); window.count() > 0) {
+        // A busy loop: what more comes for these connections meanwhile goes in the same writes.
+        flushTimer.expires_after(window);
+        flushTimer.async_wait([this, alive = alive](std::error_code ec) {
+            if (!ec && *alive) flushAll();
+        });
+        return;
+    }
     // Everything queued until this runs, in this turn of the loop, goes out in one write.
     asio::post(io, [this, alive = alive] {
         if (*alive) flushAll();
@@ -450,6 +479,9 @@ void ServerLoop::onTick() {
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - lastTick).count();
     lastTick = now;
+    const double cpu = WriteBatching::threadCpuSeconds();
+    if (dt > 0 && lastTickCpu > 0) batching.measured((cpu - lastTickCpu) / dt);
+    lastTickCpu = cpu;
     if (index == 0)
         server.hub->advance(dt);  // the hub's clock and the first loop's rooms
     else
@@ -484,6 +516,7 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    roomLists->refresh([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flushLogs(now);
     publish();
@@ -584,6 +617,10 @@ services::RoomNotice roomRefusal(services::RoomNoticeKind kind, platform::Servic
     return n;
 }
 
+// How long a node keeps a session it sent on to another, for a client that comes back to it before
+// it read the Redirect (within the join ticket's life).
+constexpr float kRedirectGraceSeconds = 20;
+
 const std::string kClusterDown =
     "The game servers cannot reach each other just now: try again in a moment (games under way go on).";
 
@@ -634,7 +671,8 @@ bool ServerLoop::askCluster(Connection& c, Session& s, const wire::FrameView& f,
         if (rooms.hasRoom(q->name) || server.directory.loopOfRoom(q->name)) return false;
         ask = [name = q->name, self](cluster::ClusterDirectory& d, Session::ClusterAnswer& a) {
             std::string error;
-            const auto node = d.nodeOfCode(name, error);
+            auto node = d.nodeOfCode(name, error);
+            if (!node && error.empty()) node = d.nodeOfListedRoom(name, error);  // a lobby's room
             if (node && node->id != self) {
                 a.kind = Answer::Elsewhere;
                 a.node = node->id;
@@ -692,6 +730,7 @@ void ServerLoop::redirect(Connection& c, Session& s, const std::string& node, co
     }
     cluster::JoinTicket t;
     t.node = node;
+    t.from = server.node->self().id;
     t.sessionId = s.id();
     t.secretHash = cluster::secretDigest(s.secret());
     t.clientFrames = s.received;
@@ -700,23 +739,45 @@ void ServerLoop::redirect(Connection& c, Session& s, const std::string& node, co
     t.userId = room->userId;
     t.scope = room->scope;
     t.backgroundTimeout = room->backgroundTimeout;
-    t.chatConnected =
-        !server.chat->use([&](services::ChatService& chat) { return chat.userOf(s.chatConnection); }).empty();
+    // Its chat goes with it (it leaves here without an offline report: its status goes on there).
+    if (const auto chat = server.chat->use([&](services::ChatService& cs) { return cs.handOver(s.chatConnection); })) {
+        t.chatConnected = true;
+        t.chatUser = chat->userId;
+        t.chatChannels = chat->channels;
+        t.chatWatching = chat->watching;
+        t.chatStatus = chat->status;
+        t.chatStatusMessage = chat->statusMessage;
+    }
     t.expiresMs = wallClockMs() + 30000;
     wire::Redirect r;
     r.host = address.substr(0, colon);
     r.port = static_cast<uint16_t>(std::stoi(address.substr(colon + 1)));
     r.ticket = cluster::signTicket(t, server.node->key());
+    auto frame = std::make_unique<std::vector<uint8_t>>();
+    wire::appendRedirect(*frame, r);
+    s.redirect = std::move(frame);
+    log(c.name() + " goes on at node " + node);
+    sendRedirect(c, s);
+    // The session waits here, in no room, until that node says its client arrived or the grace is
+    // over: a client that lost this connection before it read the Redirect hears it again.
+    sessions->detached(s);
+    s.backgroundTimeout = kRedirectGraceSeconds;
+}
+
+void ServerLoop::sendRedirect(Connection& c, Session& s) {
     // What the session is owed goes out first: the client has it all when it moves.
     std::vector<uint8_t> out;
     s.stream().takeUnwritten(out);
-    wire::appendRedirect(out, r);
+    out.insert(out.end(), s.redirect->begin(), s.redirect->end());
     c.detach();
     s.connection = nullptr;
     c.sendControl(out);
     c.closeAfterWriting();
-    log(c.name() + " goes on at node " + node);
-    sessions->end(s, "it went on at node " + node);
+}
+
+void ServerLoop::arrivedElsewhere(const std::string& id) {
+    Session* s = sessions->find(id);
+    if (s && s->redirect) sessions->end(*s, "its client went on at another node");
 }
 
 void Server::Impl::relayChat(const std::string& id, services::ChatNotice notice, int hops) {
@@ -749,6 +810,27 @@ private:
 
 }  // namespace
 
+// A loop's rooms as every loop's lobby members see them.
+class LobbyRooms : public services::RoomPlacement {
+public:
+    LobbyRooms(std::unique_ptr<services::RoomPlacement> loops, SharedLobby& lobby)
+        : loops_(std::move(loops)), lobby_(lobby) {}
+    bool claimName(const std::string& name) override { return loops_->claimName(name); }
+    void roomChanged(const services::RoomSummary& r) override {
+        loops_->roomChanged(r);
+        lobby_.changed(r);
+    }
+    void roomEnded(const std::string& name) override {
+        loops_->roomEnded(name);
+        lobby_.ended(name);
+    }
+    std::string namePrefix() const override { return loops_->namePrefix(); }
+
+private:
+    std::unique_ptr<services::RoomPlacement> loops_;
+    SharedLobby& lobby_;
+};
+
 // A loop's rooms as the cluster sees them: the quick-game rooms (those with a matching key "m")
 // with their free seats, and the end of every room, whose code is free again then. Names this
 // node makes carry its mark, so that they never meet another node's.
@@ -766,6 +848,20 @@ public:
     bool claimName(const std::string& name) override { return loops_->claimName(name); }
     void roomChanged(const services::RoomSummary& r) override {
         loops_->roomChanged(r);
+        // The lobby's list across the cluster: every visible room.
+        if (r.isVisible)
+            node_.tell([name = r.name, listing = SharedLobby::encode(
+                                           {node_.self().id, r.scope,
+                                            platform::RoomInfo{r.name, r.players, r.maxPlayers, r.isOpen,
+                                                               r.listedProperties}})](cluster::ClusterDirectory& d) {
+                std::string error;
+                d.listRoom(name, listing, error);
+            });
+        else
+            node_.tell([name = r.name](cluster::ClusterDirectory& d) {
+                std::string error;
+                d.unlistRoom(name, error);
+            });
         const auto m = r.customProperties.find("m");
         const std::string* key = m == r.customProperties.end() ? nullptr : std::get_if<std::string>(&m->second);
         if (!key) return;
@@ -787,6 +883,7 @@ public:
             std::string error;
             d.closeRoom(name, error);
             d.releaseCode(name, error);
+            d.unlistRoom(name, error);
         });
     }
     std::string namePrefix() const override { return prefix_; }
@@ -816,13 +913,16 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
       passwords(i == 0 ? *srv.passwords : *passwordsHere),
       storeWorkers(i == 0 ? *srv.storeWorkers : *storeHere),
       store(storeWorkers, Dispatch::kMaxStoreCallsPerSession),
-      tick(io_) {
+      tick(io_),
+      batching({srv.config.busyShare, srv.config.busyShare * 0.75,
+                std::chrono::microseconds(static_cast<int64_t>(srv.config.busyWriteWindowMs * 1000)), 3}),
+      flushTimer(io_) {
     const ServerConfig& config = server.config;
     shared.limits.peerTimeoutSeconds = config.peerTimeoutSeconds;
     shared.limits.helloTimeoutSeconds = config.helloTimeoutSeconds;
     shared.limits.frameTimeoutSeconds = config.frameTimeoutSeconds;
     if (config.threads > 1 || server.node) {
-        placement = server.directory.placementFor(index);
+        placement = std::make_unique<LobbyRooms>(server.directory.placementFor(index), *server.lobby);
         if (server.node) placement = std::make_unique<ClusterRooms>(std::move(placement), *server.node);
         rooms.setPlacement(placement.get());
     }
@@ -841,6 +941,11 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         logLine);
     roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
     sessions->setRoomListFeed(roomLists.get());
+    if (placement)
+        roomLists->share(server.lobby.get(), [this](Session& s) {
+            const auto who = rooms.readyToJoin(s.roomConnection);
+            return who ? who->second : std::string();
+        });
     // An account's sessions beyond its cap may be on other loops: there they end on their own loop.
     sessions->setEndElsewhere([this](int loop, const std::string& id, const std::string& why) {
         ServerLoop& l = server.loop(loop);
@@ -935,6 +1040,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
     };
     hub.signingKeyHex = m->config.signingKeyHex;
     hub.roomLog = [m](const std::string& line) { m->log(line); };
+    hub.backendLog = [m](const std::string& line) { m->log(line); };
     m->hub = services::EmbeddedHub::create(hub, error);
     if (!m->hub) return nullptr;
     // The social identities it issues outlive a restart, as the records do.
@@ -950,6 +1056,7 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         };
     m->chat = std::make_unique<SharedChat>(m->hub->chat(), std::move(relay));
     m->guards = std::make_unique<AddressGuards>(m->config.abuse, log);
+    if (threads > 1 || !m->config.cluster.empty()) m->lobby = std::make_unique<SharedLobby>();
     if (!m->config.cluster.empty()) {
         cluster::RedisAddress redis;
         if (!cluster::parseRedisAddress(m->config.cluster, redis, error)) return nullptr;
@@ -968,7 +1075,22 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
                                                          m->config.clusterPrefix, *key, log);
         m->log("node " + self.id + " of the cluster at " + redis.describe());
         m->clusterChat = std::make_unique<ClusterChat>(*m->node, redis, *m->chat, io);
+        m->clusterChat->watchNodes(kOthersRoomsPeriod);
+        m->clusterChat->onArrivedElsewhere([m](const std::string& id) {
+            const auto home = m->directory.loopOfSession(id);
+            if (!home) return;
+            ServerLoop& l = m->loop(*home);
+            asio::post(l.io, [&l, alive = l.alive, id] {
+                if (*alive) l.arrivedElsewhere(id);
+            });
+        });
         m->hub->chat().setRemote(m->clusterChat.get());
+        // The other nodes' rooms for the lobby, read while anyone here is in it.
+        m->node->every(kOthersRoomsPeriod, [lobby = m->lobby.get(), self = self.id](cluster::ClusterDirectory& d) {
+            if (!lobby->anyMember()) return;
+            std::string error;
+            if (const auto rooms = d.listedRooms(error)) lobby->othersListed(*rooms, self);
+        });
     }
     m->passwords =
         std::make_unique<OffLoopWork>(io, OffLoopWork::threadsForThisMachine(), Dispatch::kMaxPasswordChecks);

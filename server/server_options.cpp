@@ -113,6 +113,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
     o.config.threads = coresAvailable();
     o.config.roomListSeconds = ServerConfig::kRoomListSeconds;
+    o.config.busyWriteWindowMs = ServerConfig::kBusyWriteWindowMs;
     double newAccounts = AbuseLimits::kNewAccountsPerHour;
     double newAccountsScale = 1;
     bool dataGiven = false;

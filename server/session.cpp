@@ -35,8 +35,10 @@ void Session::deliver(services::RoomNotice notice) {
             return;
         }
         // Into the lobby, or out of it: the next list goes whole, and what waited is not owed.
-        if (notice.kind == K::JoinedLobby || notice.kind == K::LeftLobby || notice.kind == K::CreatedRoom ||
-            notice.kind == K::JoinedRoom || notice.kind == K::ConnectedToMaster || notice.kind == K::Disconnected)
+        if (notice.kind == K::JoinedLobby)
+            roomLists->entered(*this);
+        else if (notice.kind == K::LeftLobby || notice.kind == K::CreatedRoom || notice.kind == K::JoinedRoom ||
+                 notice.kind == K::ConnectedToMaster || notice.kind == K::Disconnected)
             roomLists->reset(*this);
     }
     std::vector<uint8_t>& frame = scratch();

@@ -81,6 +81,10 @@ public:
         std::string node, address;     // Elsewhere: where the session goes on
     };
     std::unique_ptr<ClusterAnswer> cluster;
+    // Sent on to another node: the Redirect frame it was given, for a client that comes back here
+    // before it read it. The session waits (without room or chat) until that node has taken it up,
+    // or for the grace of a redirect. None for the others (most sessions: it is held apart).
+    std::unique_ptr<const std::vector<uint8_t>> redirect;
     uint64_t received = 0;  // sequenced frames of the client handled
     bool appPaused = false;
     float backgroundTimeout = 60.0f;

@@ -59,14 +59,19 @@ SessionTable::Answer SessionTable::hello(const wire::Hello& hello, const std::st
             return a;
         }
         Session* s = it->second.get();
-        s->detachedFor = 0;
-        directory_.setAttached(s->id(), true);
-        rooms_.setPaused(s->roomConnection, s->appPaused);
-        rooms_.setAway(s->roomConnection, false);
         a.session = s;
         a.welcome.sessionId = s->id();
         a.welcome.resumed = true;
         a.welcome.lastReceived = s->received;
+        if (s->redirect) {
+            // It waits for its client at another node: the client hears where again, the grace runs on.
+            a.logLine = "resumed a session that goes on at another node";
+            return a;
+        }
+        s->detachedFor = 0;
+        directory_.setAttached(s->id(), true);
+        rooms_.setPaused(s->roomConnection, s->appPaused);
+        rooms_.setAway(s->roomConnection, false);
         a.logLine = "resumed its session";
         return a;
     }

@@ -175,9 +175,12 @@ std::string setupMatch(headless::Cluster& cluster, const MatchSetup& setup) {
     services::EmbeddedHub* hub = cluster.session().hub();
     if (setup.serviceDice && !hub) return "dice=service needs the embedded services";
     const bool drewDice = hub && hub->rooms().drawsDice();
+    if (!setup.refereed && !hub) return "an unrefereed match needs the embedded services";
     if (hub) hub->rooms().setDrawDice(setup.serviceDice || drewDice);
+    if (hub) hub->rooms().setRefereeing(setup.refereed);
     platform::onlineServices(creator).rooms->createRoom(roomName, options);
     if (hub) hub->rooms().setDrawDice(drewDice);
+    if (hub) hub->rooms().setRefereeing(true);
     if (!pump(cluster, [&] { return platform::onlineServices(creator).rooms->inRoom(); }))
         return "the room could not be created";
     // The room as the service made it: where it draws the dice, the bots' throws are its own.

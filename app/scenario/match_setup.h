@@ -27,6 +27,9 @@ struct MatchSetup {
     std::string botScript;  // "" or "random": drawn; otherwise the script text
     // The room's dice drawn by the embedded room service (commit-reveal) rather than by each device.
     bool serviceDice = false;
+    // false: the room service referees nothing of this match (a test that then puts pawns and turns
+    // where it likes, which no referee could follow).
+    bool refereed = true;
     platform::UserData record;  // keys that replace those of each device's new record
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "analytics/static_game_variables_controller.h"
@@ -178,10 +179,11 @@ void GameGUIController::start() {
     currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, static_cast<int>(playerObjects.size()) - 1));
     gm.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentPlayerIndex];
     gm.playerObjects = playerObjects;
-    if (dice.drawnByService() && !rebuilding_) {
+    if (!replay && !rebuilding_) {
         // The service referees the match by the same rules: it hears which match this device plays.
         protocol::MatchTerms terms{static_cast<int>(gm.mode), SecondPlayerOnDiagonal, {}};
         for (const auto& p : playerObjects) terms.ids.push_back(p->id);
+        terms.turnMilliseconds = static_cast<int>(std::lround(gm.playerTime * 1000.0f));
         match::send(device(), terms);
     }
     // A match taken back is kept too: what the log holds of it goes in as the scene plays it.

@@ -96,6 +96,7 @@ void MatchDice::onLogged(platform::Device& device, const platform::RoomEvent& ev
 
 void MatchDice::take(platform::Device& device, const platform::RoomEvent& event, const std::string& sender) {
     follow(device);
+    // The service referees every match, whoever draws its dice: a refusal is said in any of them.
     if (event.senderActor == rules::codes::ServiceActor) {
         if (auto m = protocol::read<protocol::EventRefused>(event)) {
             device.log().warning("The room service refused event " + std::to_string(m->refusedCode) + ": " + m->why);

@@ -243,6 +243,14 @@ std::optional<std::map<std::string, std::string>> ClusterDirectory::listedRooms(
     return rooms;
 }
 
+std::optional<NodeIdentity> ClusterDirectory::nodeOfListedRoom(const std::string& room, std::string& error) {
+    std::optional<RedisReply> entry = run({"HGET", listKey(), room}, error);
+    if (!entry || entry->kind != RedisReply::Kind::Text) return std::nullopt;
+    const auto cut = entry->text.find('\n');
+    if (cut == std::string::npos) return std::nullopt;
+    return nodeNamed(entry->text.substr(0, cut), error);
+}
+
 bool ClusterDirectory::placeUser(const std::string& user, std::string& error) {
     return runOk({"SET", userKey(user), self_.id, "EX", std::to_string(ttl_.count() * 3)}, error);
 }

@@ -63,6 +63,8 @@ public:
     bool listRoom(const std::string& room, const std::string& properties, std::string& error);
     bool unlistRoom(const std::string& room, std::string& error);
     std::optional<std::map<std::string, std::string>> listedRooms(std::string& error);
+    // The live node that lists `room`; no value with an empty `error` when none does.
+    std::optional<NodeIdentity> nodeOfListedRoom(const std::string& room, std::string& error);
 
     // Where `user` is connected, refreshed by its node while the user stays.
     bool placeUser(const std::string& user, std::string& error);

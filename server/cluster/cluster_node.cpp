@@ -39,6 +39,14 @@ void ClusterNode::tell(std::function<void(ClusterDirectory&)> call) {
     wake_.notify_one();
 }
 
+void ClusterNode::every(std::chrono::milliseconds period, std::function<void(ClusterDirectory&)> job) {
+    {
+        std::lock_guard lock(mutex_);
+        periodic_.push_back({period, std::chrono::steady_clock::now() + period, std::move(job)});
+    }
+    wake_.notify_one();
+}
+
 void ClusterNode::userHere(const std::string& user) {
     tell([this, user](ClusterDirectory& d) {
         users_.insert(user);
@@ -77,8 +85,19 @@ void ClusterNode::run() {
             lock.lock();
             nextBeat_ = std::chrono::steady_clock::now() + period;
         }
-        wake_.wait_until(lock, nextBeat_, [this] { return stop_ || !jobs_.empty(); });
+        auto wakeAt = nextBeat_;
+        for (const auto& p : periodic_) wakeAt = std::min(wakeAt, p.next);
+        wake_.wait_until(lock, wakeAt, [this] { return stop_ || !jobs_.empty(); });
         if (stop_) break;
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < periodic_.size(); ++i) {
+            if (now < periodic_[i].next) continue;
+            periodic_[i].next = now + periodic_[i].period;
+            auto job = periodic_[i].job;
+            lock.unlock();
+            job(directory_);
+            lock.lock();
+        }
         while (!jobs_.empty()) {
             auto job = std::move(jobs_.front());
             jobs_.pop_front();

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/cluster/cluster_directory.h"
 #include "server/cluster/join_ticket.h"
@@ -40,6 +41,9 @@ public:
     // Runs `call` on the node's thread; nobody waits for it.
     void tell(std::function<void(ClusterDirectory&)> call);
 
+    // Runs `job` on the node's thread every `period` from now on (between the other calls).
+    void every(std::chrono::milliseconds period, std::function<void(ClusterDirectory&)> job);
+
     // The user is connected here (its place is refreshed with every beat) or no longer.
     void userHere(const std::string& user);
     void userGone(const std::string& user);
@@ -65,6 +69,12 @@ private:
     std::atomic<bool> reachable_{true};
     std::chrono::steady_clock::time_point nextBeat_{};
     std::set<std::string> users_;  // touched on the node's thread only
+    struct Periodic {
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point next;
+        std::function<void(ClusterDirectory&)> job;
+    };
+    std::vector<Periodic> periodic_;  // under the mutex
     std::thread thread_;
 };
 

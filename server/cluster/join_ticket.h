@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server::cluster {
 
@@ -19,6 +20,7 @@ std::optional<ClusterKey> parseClusterKey(std::string_view hex);
 
 struct JoinTicket {
     std::string node;           // the node that takes the session up
+    std::string from;           // the node that sent it there (and keeps it until told it arrived)
     std::string sessionId;      // the session's id, the same on the new node
     std::string secretHash;     // the session secret's digest: the client proves it holds the secret
     uint64_t clientFrames = 0;  // the client's sequenced frames handled so far
@@ -28,14 +30,22 @@ struct JoinTicket {
     std::string userId;
     std::string scope;
     float backgroundTimeout = 60;
-    bool chatConnected = false;  // its chat connection was up: the client connects it again there
-    int64_t expiresMs = 0;       // wall clock
+    // Its chat connection, when it was up: it goes on there as it was (the user, the channels it
+    // listens to, the friends it watches, the status it shows).
+    bool chatConnected = false;
+    std::string chatUser;
+    std::vector<std::string> chatChannels, chatWatching;
+    int chatStatus = 0;
+    std::string chatStatusMessage;
+    int64_t expiresMs = 0;  // wall clock
 };
 
 // The digest of a session secret that a ticket carries.
 std::string secretDigest(const std::string& secret);
 
+// The ticket signed, within kTicketBodyCap: the watched friends that would not fit are left out.
 std::string signTicket(const JoinTicket& ticket, const ClusterKey& key);
+inline constexpr std::size_t kTicketBodyCap = 24 * 1024;
 // The ticket, when `text` is one signed with `key`, for `node`, not expired at `nowMs`; else none
 // with `why`.
 std::optional<JoinTicket> verifyTicket(std::string_view text, const ClusterKey& key, const std::string& node,

@@ -1,6 +1,7 @@
 // The backend's coin transactions: each kind's amount from the coin table, its checks, and one
 // ledger entry applied atomically by the store.
 #include <algorithm>
+#include <iostream>
 
 #include "rules/match_rules.h"
 #include "services/backend/backend_service.h"
@@ -24,8 +25,11 @@ std::string packMark(int item) { return "'" + std::to_string(item) + "'"; }
 }  // namespace
 
 CoinApplied BackendService::applyCoins(const std::string& accountId, const char* kind, const std::string& reference,
-                                       int64_t amount, std::string appendKey, std::string appendText) {
+                                       int64_t amount, std::string appendKey, std::string appendText, int64_t windowMs,
+                                       int limit) {
     CoinEntry e;
+    e.windowMs = windowMs;
+    e.maxInWindow = limit;
     e.accountId = accountId;
     e.kind = kind;
     e.reference = reference;
@@ -37,6 +41,17 @@ CoinApplied BackendService::applyCoins(const std::string& accountId, const char*
     if (r.outcome == CoinOutcome::Failed && config_.storeFault)
         config_.storeFault(std::string("the store failed to apply a coin entry (") + kind + ")");
     return r;
+}
+
+void BackendService::tooOften(const std::string& accountId, const std::string& kind, const std::string& why) {
+    if (refusedBursts_.size() > 100000) refusedBursts_.clear();  // bounded: a new burst logs once more
+    if (refusedBursts_[accountId + '\n' + kind]++ > 0) return;
+    const std::string line =
+        "refused a " + kind + " reward to " + accountId + ": " + why + " (the rest of this burst is not logged)";
+    if (config_.log)
+        config_.log(line);
+    else
+        std::cerr << "backend: " << line << '\n';
 }
 
 void BackendService::payStartAndDay(const std::string& accountId, bool created, platform::LoginResult& result) {
@@ -60,12 +75,20 @@ platform::CoinResult BackendService::coinTransaction(const std::string& ticket, 
     const char* kind = nullptr;
     int64_t amount = 0;
     std::string reference, appendKey, appendText;
+    int64_t windowMs = 0;
+    int limit = 0;
+    std::string tooOftenWhy;
     switch (request.kind) {
         case CoinTransaction::VideoReward:
             kind = "video", amount = t.videoReward;
+            windowMs = t.videoSeconds * 1000LL, limit = 1;
+            tooOftenWhy = "A video reward is paid at most once every " + std::to_string(t.videoSeconds) +
+                          " seconds, the length of a video.";
             break;
         case CoinTransaction::ShareReward:
             kind = "share", amount = t.shareReward;
+            windowMs = kDayMs, limit = t.sharesPerDay;
+            tooOftenWhy = "A share reward is paid at most " + std::to_string(t.sharesPerDay) + " times a day.";
             break;
         case CoinTransaction::HiddenCode:
             if (t.hiddenCode.empty() || request.code != t.hiddenCode)
@@ -94,9 +117,10 @@ platform::CoinResult BackendService::coinTransaction(const std::string& ticket, 
         default:
             return out.status = fail(ServiceErrorCode::InvalidInput, "There is no such coin transaction."), out;
     }
-    const CoinApplied r = applyCoins(me, kind, reference, amount, appendKey, appendText);
+    const CoinApplied r = applyCoins(me, kind, reference, amount, appendKey, appendText, windowMs, limit);
     switch (r.outcome) {
         case CoinOutcome::Applied:
+            if (limit > 0) refusedBursts_.erase(me + '\n' + kind);
             out.amount = static_cast<int>(r.amount);
             out.changed["Coins"] = std::to_string(r.balance);
             if (!appendKey.empty()) out.changed[appendKey] = r.appended;
@@ -109,6 +133,10 @@ platform::CoinResult BackendService::coinTransaction(const std::string& ticket, 
             return out;
         case CoinOutcome::Duplicate:
             out.status = fail(ServiceErrorCode::AlreadyExists, "This pack is owned already.");
+            return out;
+        case CoinOutcome::TooOften:
+            tooOften(me, kind, tooOftenWhy);
+            out.status = fail(ServiceErrorCode::NotAllowed, tooOftenWhy);
             return out;
         case CoinOutcome::NoAccount:
             out.status = fail(ServiceErrorCode::AccountNotFound, "No player has this id.");
@@ -179,6 +207,7 @@ SettledCoins BackendService::settleMatch(const MatchCoins& m) {
         case CoinOutcome::NoAccount:
             out.status = fail(ServiceErrorCode::AccountNotFound, "No player has this id.");
             return out;
+        case CoinOutcome::TooOften:  // a settlement has no limit
         case CoinOutcome::Failed:
             break;
     }

@@ -33,6 +33,9 @@ struct BackendConfig {
     std::function<std::string()> newAccountId;
     // Told of every store fault (on the service's thread), for the operator's log.
     std::function<void(const std::string&)> storeFault;
+    // The operator's log for everything else (a client asking for rewards too often); empty:
+    // standard error.
+    std::function<void(const std::string&)> log;
     // What each coin transaction pays or costs. The invitation reward goes to a player whose
     // invitation brought a new player to the game (once per player who joins, to each player who had
     // invited them; sending an invitation pays nothing).
@@ -116,9 +119,14 @@ private:
     // made by this sign-in, the day's reward are paid here.
     Session signedIn(const std::string& accountId, bool created);
     void payStartAndDay(const std::string& accountId, bool created, platform::LoginResult& result);
-    // One ledger entry of `kind` and `reference` for the account, amount from the table.
+    // One ledger entry of `kind` and `reference` for the account, amount from the table; `limit`
+    // the most of that kind within `windowMs` (0: none).
     CoinApplied applyCoins(const std::string& accountId, const char* kind, const std::string& reference, int64_t amount,
-                           std::string appendKey = {}, std::string appendText = {});
+                           std::string appendKey = {}, std::string appendText = {}, int64_t windowMs = 0,
+                           int limit = 0);
+    // A reward asked for too often: one log line for the first refusal of each burst (account and
+    // kind), none for the rest until that reward is paid again.
+    void tooOften(const std::string& accountId, const std::string& kind, const std::string& why);
     Session createAccount(Account account, platform::ServiceStatus& failure);
     // A social account has joined the game (its first account, or its first link): each player who
     // had invited it is paid the invitation reward.
@@ -141,6 +149,8 @@ private:
     // an entry still expires with its ticket. Cleared whole when full.
     static constexpr std::size_t maxCheckedTickets = 4096;
     mutable std::unordered_map<std::string, TokenClaims> checkedTickets_;
+    // Accounts and kinds ("id\nkind") whose rewards are being refused as too often, with the count.
+    std::unordered_map<std::string, int> refusedBursts_;
 };
 
 // True for a plausible e-mail address: 3 to 254 characters, none a control character; a local

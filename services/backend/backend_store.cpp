@@ -31,6 +31,12 @@ CoinApplied BackendStore::applyCoins(const CoinEntry& entry) {
     const auto exists = lockAccount(entry.accountId);
     if (!exists) return out;
     if (!*exists) return out.outcome = CoinOutcome::NoAccount, out;
+    if (entry.maxInWindow > 0) {
+        // Counted with the account locked, so that two servers on one database cannot both pass.
+        const auto recent = coinEntriesSince(entry.accountId, entry.kind, entry.atMs - entry.windowMs + 1);
+        if (!recent) return out;
+        if (*recent >= entry.maxInWindow) return out.outcome = CoinOutcome::TooOften, out;
+    }
     const auto stored = record(entry.accountId);
     if (!stored) return out;
     const auto coins = stored->find("Coins");

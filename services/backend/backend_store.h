@@ -39,9 +39,13 @@ struct CoinEntry {
     int64_t atMs = 0;
     // Appended to the record value of appendKey in the same transaction (a bought pack's mark).
     std::string appendKey, appendText;
+    // At most `maxInWindow` entries of this kind for the account within the last windowMs (this one
+    // included); 0: no limit.
+    int64_t windowMs = 0;
+    int maxInWindow = 0;
 };
 
-enum class CoinOutcome { Applied, Duplicate, TooFewCoins, NoAccount, Failed };
+enum class CoinOutcome { Applied, Duplicate, TooFewCoins, TooOften, NoAccount, Failed };
 struct CoinApplied {
     CoinOutcome outcome = CoinOutcome::Failed;
     int64_t balance = 0;   // after the entry (Applied), or as it stands (TooFewCoins)
@@ -104,8 +108,9 @@ public:
                                     bool isPublic) = 0;
 
     // Applies a coin entry in one transaction with the account's row locked: the ledger row (a
-    // Duplicate when its kind and reference are there already), the balance check of a charge, the new
-    // balance and the appended text. Nothing changes unless the outcome is Applied.
+    // Duplicate when its kind and reference are there already; TooOften past the entry's limit), the
+    // balance check of a charge, the new balance and the appended text. Nothing changes unless the
+    // outcome is Applied.
     CoinApplied applyCoins(const CoinEntry& entry);
     // Whether the ledger holds an entry of that kind and reference for the account (none: the store failed).
     virtual std::optional<bool> hasCoinEntry(const std::string& accountId, const std::string& kind,
@@ -125,6 +130,9 @@ protected:
     virtual std::optional<bool> lockAccount(const std::string& id) = 0;
     // Conflict: the ledger holds the entry's kind and reference for the account already.
     virtual StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) = 0;
+    // Entries of that kind for the account made at or after sinceMs (none: the store failed).
+    virtual std::optional<int64_t> coinEntriesSince(const std::string& accountId, const std::string& kind,
+                                                    int64_t sinceMs) const = 0;
     // One record value, created or replaced (no transaction of its own).
     virtual bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) = 0;
 

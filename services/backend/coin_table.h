@@ -13,7 +13,14 @@ struct CoinTable {
     int linkReward = 15000;   // a guest account linked to a social account, once
     int videoReward = 250;    // a fully watched rewarded video
     int shareReward = 50;     // a social share
-    int inviteReward = 250;   // to each inviter of a player who joins the game
+    // The service cannot see a video watched or a link shared (no receipt from either network), so
+    // it pays no more often than an honest player can earn them: a video reward at most once per
+    // video's length (the game's video service plays 10 s; a network's rewarded videos run 15 to 30),
+    // a share reward at most sharesPerDay times in any 24 hours (each is a post on the player's own
+    // social page, made by hand through the network's share dialog).
+    int videoSeconds = 10;
+    int sharesPerDay = 20;
+    int inviteReward = 250;  // to each inviter of a player who joins the game
     int hiddenCodeReward = 1000000;
     std::string hiddenCode = "Trick:MoreGold";
     // The first sign-in of each day (days of 24 hours on the service's clock): the smallest stake, so

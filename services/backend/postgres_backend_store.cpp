@@ -155,6 +155,8 @@ protected:
     std::unique_ptr<TransactionScope> beginTransaction() override;
     std::optional<bool> lockAccount(const std::string& id) override;
     StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) override;
+    std::optional<int64_t> coinEntriesSince(const std::string& accountId, const std::string& kind,
+                                            int64_t sinceMs) const override;
     bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) override;
 
 private:
@@ -382,6 +384,14 @@ StoreResult PostgresBackendStore::insertCoinEntry(const CoinEntry& e, int64_t ba
              std::to_string(balance), std::to_string(e.atMs)});
     if (!r.ok()) return StoreResult::Failed;
     return r.changed() == 1 ? StoreResult::Ok : StoreResult::Conflict;
+}
+
+std::optional<int64_t> PostgresBackendStore::coinEntriesSince(const std::string& accountId, const std::string& kind,
+                                                              int64_t sinceMs) const {
+    const Result r = run("SELECT COUNT(*) FROM coin_ledger WHERE account_id = $1 AND kind = $2 AND at_ms >= $3",
+                         {accountId, kind, std::to_string(sinceMs)});
+    if (!r.ok() || r.rows() != 1) return std::nullopt;
+    return std::stoll(r.text(0, 0));
 }
 
 std::optional<bool> PostgresBackendStore::hasCoinEntry(const std::string& accountId, const std::string& kind,

@@ -127,6 +127,8 @@ protected:
     std::unique_ptr<BackendStore::TransactionScope> beginTransaction() override;
     std::optional<bool> lockAccount(const std::string& id) override;
     StoreResult insertCoinEntry(const CoinEntry& entry, int64_t balance) override;
+    std::optional<int64_t> coinEntriesSince(const std::string& accountId, const std::string& kind,
+                                            int64_t sinceMs) const override;
     bool putValue(const std::string& id, const std::string& key, const std::string& value, bool isPublic) override;
 
 private:
@@ -369,6 +371,14 @@ StoreResult SqliteBackendStore::insertCoinEntry(const CoinEntry& e, int64_t bala
     s.bind(4, e.amount).bind(5, balance).bind(6, e.atMs);
     if (s.run()) return StoreResult::Ok;
     return (s.lastResult() & 0xff) == SQLITE_CONSTRAINT ? StoreResult::Conflict : StoreResult::Failed;
+}
+
+std::optional<int64_t> SqliteBackendStore::coinEntriesSince(const std::string& accountId, const std::string& kind,
+                                                            int64_t sinceMs) const {
+    Statement s = query("SELECT COUNT(*) FROM coin_ledger WHERE account_id = ?1 AND kind = ?2 AND at_ms >= ?3");
+    s.bind(1, accountId).bind(2, kind).bind(3, sinceMs);
+    if (!s.step()) return std::nullopt;
+    return s.integer(0);
 }
 
 std::optional<bool> SqliteBackendStore::hasCoinEntry(const std::string& accountId, const std::string& kind,

@@ -89,11 +89,47 @@ void ChatService::connect(ChatConnectionId id, const platform::ChatConnectSettin
     c.userId = settings.userId;
     auto& connections = users_[c.userId].connections;
     connections.push_back(c.id);
+    remoteUsers_.erase(c.userId);
     if (remote_ && connections.size() == 1) remote_->userArrived(c.userId);
     c.sink->deliver(chatNotice(ChatNoticeKind::Connected));
 }
 
-void ChatService::endSession(Connection& c) {
+std::optional<ChatHandover> ChatService::handOver(ChatConnectionId id) {
+    Connection* c = connected(id);
+    if (!c) return std::nullopt;
+    const User& user = users_.at(c->userId);
+    ChatHandover h{c->userId,
+                   {c->channels.begin(), c->channels.end()},
+                   {c->watching.begin(), c->watching.end()},
+                   user.status,
+                   user.statusMessage};
+    endSession(*c, false);  // the user's status goes on where it went
+    return h;
+}
+
+void ChatService::adopt(ChatConnectionId id, const ChatHandover& h) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end() || it->second->connected || h.userId.empty()) return;
+    Connection& c = *it->second;
+    c.connected = true;
+    c.userId = h.userId;
+    auto& user = users_[c.userId];
+    user.connections.push_back(c.id);
+    remoteUsers_.erase(c.userId);
+    if (user.connections.size() == 1) {
+        user.status = h.status;
+        user.statusMessage = h.statusMessage;
+        if (remote_) remote_->userArrived(c.userId);
+    }
+    for (const auto& channel : h.channels) {
+        if (!validChannel(channel) || c.channels.size() >= kMaxChannelsPerConnection) continue;
+        c.channels.insert(channel);
+        subscribers_[channel].insert(c.id);
+    }
+    addFriends(id, h.watching);
+}
+
+void ChatService::endSession(Connection& c, bool reportOffline) {
     for (const auto& channel : c.channels) {
         auto& subs = subscribers_[channel];
         subs.erase(c.id);
@@ -115,7 +151,7 @@ void ChatService::endSession(Connection& c) {
     const bool wasVisible = visibleStatus(user.status) != platform::ChatUserStatus::Offline;
     user.status = platform::ChatUserStatus::Offline;
     user.statusMessage.clear();
-    if (wasVisible) reportStatus(c.userId, user);
+    if (wasVisible && reportOffline) reportStatus(c.userId, user);
     users_.erase(it);
     if (remote_) remote_->userLeft(c.userId);
 }
@@ -196,16 +232,41 @@ void ChatService::deliverPrivate(const std::string& from, const std::string& tar
     for (const auto to : it->second.connections) connections_.at(to)->sink->deliver(n);
 }
 
-void ChatService::remoteStatus(const std::string& userId, int shownStatus, const std::string& message) {
-    if (users_.count(userId)) return;  // here too: this node's own word holds
-    const auto it = watchers_.find(userId);
-    if (it == watchers_.end()) return;
+ChatNotice ChatService::statusNotice(const std::string& userId, int shownStatus, const std::string& message) const {
     ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
     n.user = userId;
     n.userStatus = shownStatus;
     n.gotMessage = !message.empty() && shownStatus != platform::ChatUserStatus::Offline;
     if (n.gotMessage) n.message = message;
+    return n;
+}
+
+void ChatService::tellWatchers(const std::string& userId, int shownStatus, const std::string& message) {
+    const auto it = watchers_.find(userId);
+    if (it == watchers_.end()) return;
+    const ChatNotice n = statusNotice(userId, shownStatus, message);
     for (const auto watcher : it->second) connections_.at(watcher)->sink->deliver(n);
+}
+
+void ChatService::remoteStatus(const std::string& userId, int shownStatus, const std::string& message,
+                               const std::string& node) {
+    if (users_.count(userId)) return;  // here too: this node's own word holds
+    if (shownStatus == platform::ChatUserStatus::Offline)
+        remoteUsers_.erase(userId);
+    else
+        remoteUsers_[userId] = RemoteUser{shownStatus, message, node};
+    tellWatchers(userId, shownStatus, message);
+}
+
+void ChatService::nodeGone(const std::string& node) {
+    if (node.empty()) return;
+    std::vector<std::string> gone;
+    for (const auto& [user, r] : remoteUsers_)
+        if (r.node == node) gone.push_back(user);
+    for (const auto& user : gone) {
+        remoteUsers_.erase(user);
+        tellWatchers(user, platform::ChatUserStatus::Offline, {});
+    }
 }
 
 int ChatService::visibleStatus(int status) {
@@ -214,14 +275,7 @@ int ChatService::visibleStatus(int status) {
 
 void ChatService::reportStatus(const std::string& userId, const User& user) {
     if (remote_) remote_->statusChanged(userId, visibleStatus(user.status), user.statusMessage);
-    const auto it = watchers_.find(userId);
-    if (it == watchers_.end()) return;
-    ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
-    n.user = userId;
-    n.userStatus = visibleStatus(user.status);
-    n.gotMessage = !user.statusMessage.empty() && n.userStatus != platform::ChatUserStatus::Offline;
-    if (n.gotMessage) n.message = user.statusMessage;
-    for (const auto watcher : it->second) connections_.at(watcher)->sink->deliver(n);
+    tellWatchers(userId, visibleStatus(user.status), user.statusMessage);
 }
 
 void ChatService::setStatus(ChatConnectionId id, int status, const std::string& message) {
@@ -245,18 +299,15 @@ void ChatService::addFriends(ChatConnectionId id, const std::vector<std::string>
         if (c->watching.size() >= L::maxWatchedFriends) break;
         if (!c->watching.insert(user).second) continue;
         watchers_[user].insert(c->id);
-        // The current status of a friend who is around, so the list does not wait for a change.
-        const auto online = users_.find(user);
-        if (online == users_.end()) continue;
-        const User& f = online->second;
-        const int shown = visibleStatus(f.status);
-        if (shown == platform::ChatUserStatus::Offline) continue;
-        ChatNotice n = chatNotice(ChatNoticeKind::StatusUpdate);
-        n.user = user;
-        n.userStatus = shown;
-        n.gotMessage = !f.statusMessage.empty();
-        n.message = f.statusMessage;
-        c->sink->deliver(std::move(n));
+        // The current status of a friend who is around (here or on another node), so the list does
+        // not wait for a change.
+        if (const auto online = users_.find(user); online != users_.end()) {
+            const int shown = visibleStatus(online->second.status);
+            if (shown != platform::ChatUserStatus::Offline)
+                c->sink->deliver(statusNotice(user, shown, online->second.statusMessage));
+        } else if (const auto far = remoteUsers_.find(user); far != remoteUsers_.end()) {
+            c->sink->deliver(statusNotice(user, far->second.status, far->second.message));
+        }
     }
 }
 

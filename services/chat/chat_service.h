@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,16 @@ public:
     virtual void statusChanged(const std::string& userId, int shownStatus, const std::string& message) = 0;
 };
 
+// A chat connection's state as it goes to another node with its session (in the session's signed
+// join ticket): the user, its channels, the friends it watches and the status it shows.
+struct ChatHandover {
+    std::string userId;
+    std::vector<std::string> channels;
+    std::vector<std::string> watching;
+    int status = platform::ChatUserStatus::Offline;
+    std::string statusMessage;
+};
+
 class ChatService {
 public:
     // The channel the game listens on for the service's invitations; clients only read it.
@@ -93,12 +104,24 @@ public:
 
     std::size_t connectedUsers() const { return users_.size(); }
 
+    // The connection's chat goes on at another node: its state, and it is disconnected here
+    // without a notice or an offline report (its watchers see it stay). None when not connected.
+    std::optional<ChatHandover> handOver(ChatConnectionId id);
+    // The connection goes on connected as `h` says (another node vouched for it): no notice but the
+    // status of the watched friends who are here, as addFriends sends it.
+    void adopt(ChatConnectionId id, const ChatHandover& h);
+
     // Shares this service's users with other nodes' (null: alone).
     void setRemote(ChatRemote* remote) { remote_ = remote; }
     // From another node: a private message to a user connected here, and a status change of a user
     // connected there for the watchers here.
     void deliverPrivate(const std::string& from, const std::string& target, const std::string& message);
-    void remoteStatus(const std::string& userId, int shownStatus, const std::string& message);
+    // `node` names the node it came from: its users' status is kept for watchers who come later,
+    // until they go offline or their node is gone.
+    void remoteStatus(const std::string& userId, int shownStatus, const std::string& message,
+                      const std::string& node = {});
+    // A node of the cluster is gone: the watchers here see its users go offline.
+    void nodeGone(const std::string& node);
     // The user a connection speaks for; empty while it is not connected.
     std::string userOf(ChatConnectionId id) const;
 
@@ -110,7 +133,8 @@ private:
         std::string statusMessage;
     };
     Connection* connected(ChatConnectionId id);
-    void endSession(Connection& c);
+    // `reportOffline`: the watchers hear that a user whose last connection this was went offline.
+    void endSession(Connection& c, bool reportOffline = true);
     // What watchers see: Invisible shows as Offline.
     static int visibleStatus(int status);
     void reportStatus(const std::string& userId, const User& user);
@@ -122,6 +146,14 @@ private:
     std::unordered_map<std::string, User> users_;                    // connected users
     std::map<std::string, std::set<ChatConnectionId>> subscribers_;  // channel -> connections
     std::map<std::string, std::set<ChatConnectionId>> watchers_;     // user id -> connections watching it
+    struct RemoteUser {
+        int status = platform::ChatUserStatus::Offline;
+        std::string message, node;
+    };
+    std::unordered_map<std::string, RemoteUser> remoteUsers_;  // shown on other nodes, not offline
+    // A status report to every watcher of `userId`.
+    void tellWatchers(const std::string& userId, int shownStatus, const std::string& message);
+    ChatNotice statusNotice(const std::string& userId, int shownStatus, const std::string& message) const;
     ChatRemote* remote_ = nullptr;
 };
 

@@ -144,6 +144,7 @@ std::unique_ptr<EmbeddedHub> EmbeddedHub::create(const HubConfig& config, std::s
     backendConfig.outboxPath = impl->outboxPath;
     backendConfig.newAccountId = config.newAccountId;
     backendConfig.storeFault = config.storeFault;
+    backendConfig.log = config.backendLog;
     backendConfig.coins = config.coins;
     impl->backend = std::make_unique<BackendService>(*impl->store, *impl->signer, &impl->social, backendConfig, clock);
     RoomServiceConfig roomConfig;

@@ -35,6 +35,8 @@ struct HubConfig {
     bool drawDice = true;
     // The room service's log lines (refused events); empty: standard error.
     std::function<void(const std::string&)> roomLog;
+    // The backend's log lines (rewards asked for too often); empty: standard error.
+    std::function<void(const std::string&)> backendLog;
     // What the backend's coin transactions pay or cost.
     CoinTable coins;
     // Passed to the backend: draws new account ids (empty: secure random).

@@ -32,10 +32,13 @@ bool twoInts(const platform::EventContent& content, int& a, int& b) {
 
 }  // namespace
 
-RoomDice::RoomDice(std::string roomName, std::string secretSeedHex)
+RoomDice::RoomDice(std::string roomName, std::string secretSeedHex, bool drawn)
     : room_(std::move(roomName)),
-      secret_(secretSeedHex.empty() ? rules::randomSeedHex(rules::kSecretSeedBytes) : std::move(secretSeedHex)),
-      commitment_(rules::commitmentOf(secret_)) {}
+      drawn_(drawn),
+      secret_(!drawn                  ? std::string()
+              : secretSeedHex.empty() ? rules::randomSeedHex(rules::kSecretSeedBytes)
+                                      : std::move(secretSeedHex)),
+      commitment_(drawn ? rules::commitmentOf(secret_) : std::string()) {}
 
 std::string RoomDice::withDrawnBotDice(const std::string& script) const {
     const auto semi = script.find(';');
@@ -62,8 +65,15 @@ int RoomDice::throwsMade(const std::string& playerId) const {
 }
 
 EventVerdict RoomDice::onEvent(const std::string& sender, uint8_t code, const platform::EventContent& content) {
-    // The room's events are checked from the first seed on: a match of the service's dice begins.
-    if (seeds_.empty() && code != codes::DiceSeed) return {};
+    if (!drawn_) {
+        // The devices draw: a seed would have the service check throws nobody asked it for.
+        if (code == codes::DiceSeed || code == codes::DrawThrow)
+            return EventVerdict::refuse("The devices draw this room's dice: the service draws none.");
+        if (code == codes::DiceRoll) return {};  // the value is the thrower's; the board checks the rest
+    } else if (seeds_.empty() && code != codes::DiceSeed) {
+        // The room's events are checked from the first seed on: a match of the service's dice begins.
+        return {};
+    }
     switch (code) {
         case codes::DiceSeed: {
             const auto* seed = std::get_if<std::string>(&content);

@@ -1,6 +1,7 @@
 // The dice of one room, drawn by the service: the secret seed and its published digest, the players'
 // seeds, each player's next throw, the check of every DiceRoll against it, and the reveal once the
-// match is over.
+// match is over. In a room whose devices draw their own throws it only guards what is the
+// service's (its own event codes, the dice seeds, a finish in another's name).
 #pragma once
 
 #include <map>
@@ -32,7 +33,10 @@ class RoomDice {
 public:
     // `secretSeedHex` empty: a secret seed drawn from the system's secure source (always, but for
     // tools that replay a recorded match).
-    explicit RoomDice(std::string roomName, std::string secretSeedHex = {});
+    explicit RoomDice(std::string roomName, std::string secretSeedHex = {}, bool drawn = true);
+
+    // The service draws this room's throws.
+    bool drawn() const { return drawn_; }
 
     // SHA-256 of the secret seed, hex: the room property "dh".
     const std::string& commitment() const { return commitment_; }
@@ -59,6 +63,7 @@ public:
 
 private:
     std::string room_;
+    bool drawn_ = true;
     std::string secret_;
     std::string commitment_;
     std::map<std::string, std::string> seeds_;

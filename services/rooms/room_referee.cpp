@@ -55,26 +55,39 @@ const std::string* textProperty(const platform::RoomState& room, const char* key
     return it == room.customProperties.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
+// What a turn's countdown may be: the game counts 20 seconds.
+constexpr int kShortestCountdownMs = 1000;
+constexpr int kLongestCountdownMs = 600000;
+
 bool botId(const std::string& id) {
     return id.size() == 5 && id.compare(0, 4, "_BOT") == 0 && id[4] >= '0' && id[4] <= '9';
 }
 
 }  // namespace
 
-RoomReferee::RoomReferee(std::string roomName, std::string secretSeedHex)
-    : dice_(std::move(roomName), std::move(secretSeedHex)) {}
+RoomReferee::RoomReferee(std::string roomName, std::string secretSeedHex, bool drawDice)
+    : dice_(std::move(roomName), std::move(secretSeedHex), drawDice) {}
 RoomReferee::~RoomReferee() = default;
 
 EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::string& sender,
                                 const platform::EventContent& content) {
     const auto* text = std::get_if<std::string>(&content);
     const auto fields = text ? split(*text, ';') : std::vector<std::string>{};
-    if (fields.size() != 3) return EventVerdict::refuse("The match's terms are \"mode;diagonal;ids\".");
+    if (fields.size() != 3 && fields.size() != 4)
+        return EventVerdict::refuse("The match's terms are \"mode;diagonal;ids\" and the turn's countdown.");
     const auto mode = number(fields[0]);
     const auto diagonal = number(fields[1]);
     const std::vector<std::string> ids = split(fields[2], ',');
     if (!mode || *mode < 0 || *mode > 2 || !diagonal || *diagonal < 0 || *diagonal > 1)
         return EventVerdict::refuse("The match's mode is 0 to 2 and its diagonal 0 or 1.");
+    std::optional<int> countdownMs;
+    if (fields.size() == 4) {
+        countdownMs = number(fields[3]);
+        if (!countdownMs || *countdownMs < kShortestCountdownMs || *countdownMs > kLongestCountdownMs)
+            return EventVerdict::refuse("A turn's countdown is " + std::to_string(kShortestCountdownMs / 1000) +
+                                        " to " + std::to_string(kLongestCountdownMs / 1000) +
+                                        " seconds, in milliseconds.");
+    }
     std::vector<std::string> sorted = ids;
     online::bubbleSortIds(sorted);
     const bool unique = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
@@ -94,7 +107,12 @@ EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::stri
             return EventVerdict::refuse("The room is not a " + std::string(kModes[*mode]) + " room.");
     }
     if (disagreed_) return {};
+    if (!termsFrom_.insert(sender).second) return EventVerdict::refuse("This player's terms are set already.");
     if (match_ || !termsText_.empty()) {
+        // Once the match is under way, terms that differ cannot be an honest device's (every device
+        // reports them with its readiness, before the first throw): they would only call the match off.
+        if (*text != termsText_ && begunPlay_)
+            return EventVerdict::refuse("The match is under way on other terms: \"" + termsText_ + "\".");
         if (*text != termsText_) {
             // Devices that disagree on the match cannot all be refereed by one board: only the
             // dice and the senders are checked from now on.
@@ -108,6 +126,7 @@ EventVerdict RoomReferee::terms(const platform::RoomState& room, const std::stri
         return {};
     }
     termsText_ = *text;
+    if (countdownMs) turnSeconds_ = *countdownMs / 1000.0;
     rules::MatchTerms t;
     t.ids = ids;
     t.mode = static_cast<online::RuleMode>(*mode);
@@ -161,19 +180,21 @@ EventVerdict RoomReferee::board(const std::string& sender, uint8_t code, const p
         default:
             return {};
     }
-    return why.empty() ? EventVerdict{} : EventVerdict::refuse(why);
+    if (!why.empty()) return EventVerdict::refuse(why);
+    if (code == codes::DiceRoll) begunPlay_ = true;
+    return {};
 }
 
 EventVerdict RoomReferee::onEvent(const platform::RoomState& room, const std::string& sender, uint8_t code,
                                   const platform::EventContent& content) {
     if (code == codes::MatchTerms) {
-        if (!dice_.matchBegun()) return {};
+        if (!begun()) return {};
         return terms(room, sender, content);
     }
     // The dice first: a seed, a request, or a throw that must be the drawn one (counted at once).
     EventVerdict verdict = dice_.onEvent(sender, code, content);
     if (!verdict.refusal.empty() || !verdict.relay) return verdict;
-    if (!dice_.matchBegun()) return verdict;
+    if (!begun()) return verdict;
     EventVerdict checked = board(sender, code, content);
     if (!checked.refusal.empty() && code == codes::DiceRoll) dice_.takeBackThrow(sender);
     if (!checked.refusal.empty()) return checked;

@@ -1,7 +1,8 @@
 // The room service's referee of one room's match: the dice it draws (RoomDice) and the match's
 // rules run on every event as it passes (rules::MatchReferee), from the terms the devices report
 // and the room's own properties. A refused event goes back to its sender with the reason and
-// never reaches the others.
+// never reaches the others. Where the devices draw their own throws, everything but the throw's
+// value is checked all the same: the turn order, the moves, the finishes and so the places paid.
 #pragma once
 
 #include <memory>
@@ -20,7 +21,8 @@ namespace services {
 
 class RoomReferee {
 public:
-    explicit RoomReferee(std::string roomName, std::string secretSeedHex = {});
+    // `drawDice` false: the devices draw the throws (no secret seed, no reveal).
+    explicit RoomReferee(std::string roomName, std::string secretSeedHex = {}, bool drawDice = true);
     ~RoomReferee();
 
     RoomDice& dice() { return dice_; }
@@ -39,16 +41,23 @@ public:
     // The match as refereed (none before the first device reported its terms, or after the
     // devices disagreed on them).
     const rules::MatchReferee* match() const { return match_.get(); }
+    // The turn countdown the devices count, in seconds, as their terms said (none: they did not say).
+    std::optional<double> turnSeconds() const { return turnSeconds_; }
 
 private:
     EventVerdict terms(const platform::RoomState& room, const std::string& senderId,
                        const platform::EventContent& content);
     EventVerdict board(const std::string& senderId, uint8_t code, const platform::EventContent& content);
+    // The room plays a match: the first dice seed, or where the devices draw, from the start.
+    bool begun() const { return !dice_.drawn() || dice_.matchBegun(); }
 
     RoomDice dice_;
     std::unique_ptr<rules::MatchReferee> match_;
     std::string termsText_;  // the terms the match was set up with
     bool disagreed_ = false;
+    bool begunPlay_ = false;           // a throw has been accepted
+    std::set<std::string> termsFrom_;  // the players whose devices reported the terms
+    std::optional<double> turnSeconds_;
     std::set<std::string> everIn_;
 };
 

@@ -108,7 +108,7 @@ struct RoomService::Room {
     std::vector<Connection*> members;  // parallel to state.players
     int nextActor = 1;
     std::shared_ptr<const RoomState> snapshot;
-    std::unique_ptr<RoomReferee> referee;  // none when the devices draw their own throws
+    std::unique_ptr<RoomReferee> referee;
     // The match's coins: set when its stakes were asked for.
     struct Coins {
         std::string match;
@@ -312,9 +312,12 @@ void RoomService::createRoom(ConnectionId id, const std::string& requestedName, 
     room->state.isVisible = options.isVisible;
     room->state.customProperties = options.customProperties;
     room->state.lobbyProperties = options.lobbyProperties;
+    // Every room's match is refereed; where the service draws the dice, their digest is published
+    // before anyone can throw and the bots' dice come from the same seed.
+    if (refereeing_ || config_.drawDice)
+        room->referee = std::make_unique<RoomReferee>(
+            name, config_.drawDice && config_.secretSeed ? config_.secretSeed() : std::string(), config_.drawDice);
     if (config_.drawDice) {
-        // The digest is published before anyone can throw; the bots' dice come from the same seed.
-        room->referee = std::make_unique<RoomReferee>(name, config_.secretSeed ? config_.secretSeed() : std::string());
         room->state.customProperties["dh"] = room->referee->dice().commitment();
         auto& props = room->state.customProperties;
         if (const auto bt = props.find("bt"); bt != props.end())
@@ -370,6 +373,7 @@ void RoomService::share(const Room& room) {
     s.players = room.state.playerCount();
     s.maxPlayers = room.state.maxPlayers;
     s.customProperties = room.state.customProperties;
+    s.listedProperties = listedProperties(room.state);
     s.allAway = true;
     for (const Connection* m : room.members) {
         s.userIds.push_back(m->userId);
@@ -612,7 +616,9 @@ void RoomService::passAwayTurns() {
         const auto m = std::find_if(room->members.begin(), room->members.end(),
                                     [&](Connection* x) { return x->userId == awaited; });
         if (m == room->members.end() || !(*m)->paused) continue;
-        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + config_.turnSeconds) continue;
+        // The room's own countdown, the one its devices count.
+        const double countdown = room->referee->turnSeconds().value_or(config_.turnSeconds);
+        if (time_ < std::max(room->turnEventAt, (*m)->awaySince) + countdown) continue;
         const int index = room->referee->passTurnOf(awaited);
         if (index < 0) continue;
         room->turnEventAt = time_;
@@ -724,17 +730,20 @@ void RoomService::log(const std::string& line) const {
         std::cerr << "rooms: " << line << '\n';
 }
 
+platform::RoomProperties listedProperties(const platform::RoomState& s) {
+    platform::RoomProperties listed;
+    for (const auto& key : s.lobbyProperties)
+        if (const auto it = s.customProperties.find(key); it != s.customProperties.end()) listed[key] = it->second;
+    return listed;
+}
+
 std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
     if (roomListCache_) return roomListCache_;
     std::vector<platform::RoomInfo> list;
     for (const auto& [name, room] : rooms_) {
         const RoomState& s = room->state;
         if (!s.isVisible) continue;
-        platform::RoomInfo info{name, s.playerCount(), s.maxPlayers, s.isOpen, {}};
-        for (const auto& key : s.lobbyProperties)
-            if (const auto it = s.customProperties.find(key); it != s.customProperties.end())
-                info.customProperties[key] = it->second;
-        list.push_back(std::move(info));
+        list.push_back(platform::RoomInfo{name, s.playerCount(), s.maxPlayers, s.isOpen, listedProperties(s)});
     }
     roomListCache_ = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(list));
     return roomListCache_;

@@ -32,6 +32,7 @@ struct RoomSummary {
     int players = 0;
     int maxPlayers = 0;
     platform::RoomProperties customProperties;
+    platform::RoomProperties listedProperties;  // what the lobby's list shows of them
     std::vector<std::string> userIds;
     bool allAway = false;  // every player's client is away: a random join passes it by
 };
@@ -48,6 +49,9 @@ public:
     // How the names this service makes for rooms begin (a number follows).
     virtual std::string namePrefix() const { return "room-"; }
 };
+
+// The properties of a room that its creator listed for the lobby, with their values.
+platform::RoomProperties listedProperties(const platform::RoomState& room);
 
 // True when `have` holds every property of `expected` with the same value (a random join's filter).
 bool roomMatches(const platform::RoomProperties& have, const platform::RoomProperties& expected);
@@ -84,7 +88,8 @@ struct RoomServiceConfig {
     // them with each change of the room, so a few numbers fit, a page of text does not.
     std::size_t maxListedBytes = 1024;
     // A turn countdown of the game (its playerTime): the longest a match waits for a player who is
-    // away before the service ends that player's turn.
+    // away before the service ends that player's turn, where the devices' terms name no countdown
+    // of their own (each room's devices say which they count).
     double turnSeconds = 20.0;
 };
 
@@ -152,8 +157,10 @@ public:
     std::size_t roomCount() const { return rooms_.size(); }
     // Whether rooms made from now on have their dice drawn by the service.
     void setDrawDice(bool on) { config_.drawDice = on; }
+    // Whether rooms made from now on are refereed (always, but for tests that set boards by hand).
+    void setRefereeing(bool on) { refereeing_ = on; }
     bool drawsDice() const { return config_.drawDice; }
-    // The referee of a room's match (none for an unknown room, or where the devices draw the dice).
+    // The referee of a room's match (none for an unknown room, or one made while not refereeing).
     const RoomReferee* referee(const std::string& roomName) const;
     // The log of a room's match so far (none for an unknown room).
     const MatchLog* matchLog(const std::string& roomName) const;
@@ -203,6 +210,7 @@ private:
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomListCache_;
     RoomPlacement* placement_ = nullptr;
+    bool refereeing_ = true;
 };
 
 }  // namespace services

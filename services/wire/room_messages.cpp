@@ -170,6 +170,24 @@ bool fits(const Writer& w, Kind kind) { return w.bytes().size() <= payloadCap(ki
 
 }  // namespace
 
+void writeRoomInfo(Writer& w, const platform::RoomInfo& info) {
+    w.str(info.name);
+    w.i32(info.playerCount);
+    w.i32(info.maxPlayers);
+    w.boolean(info.isOpen);
+    writeProperties(w, info.customProperties);
+}
+
+platform::RoomInfo readRoomInfo(Reader& r) {
+    platform::RoomInfo info;
+    info.name = r.str(kTextCap);
+    info.playerCount = r.i32();
+    info.maxPlayers = r.i32();
+    info.isOpen = r.boolean();
+    info.customProperties = readProperties(r);
+    return info;
+}
+
 bool isRoomRequest(Kind kind) {
     const auto k = static_cast<uint8_t>(kind);
     return k >= static_cast<uint8_t>(Kind::RoomConnect) && k <= static_cast<uint8_t>(Kind::RoomRemoveStalled);
@@ -277,11 +295,7 @@ bool appendRoomNotice(std::vector<uint8_t>& out, const services::RoomNotice& n) 
     if (n.rooms) {
         w.u32(static_cast<uint32_t>(n.rooms->size()));
         for (const auto& info : *n.rooms) {
-            w.str(info.name);
-            w.i32(info.playerCount);
-            w.i32(info.maxPlayers);
-            w.boolean(info.isOpen);
-            writeProperties(w, info.customProperties);
+            writeRoomInfo(w, info);
         }
     }
     w.u8(static_cast<uint8_t>(n.cause));
@@ -317,13 +331,7 @@ std::optional<services::RoomNotice> readRoomNotice(Kind kind, std::span<const ui
         std::vector<platform::RoomInfo> list;
         const uint32_t count = r.count(1u << 20, 17);
         for (uint32_t i = 0; i < count && r.ok(); ++i) {
-            platform::RoomInfo info;
-            info.name = r.str(kTextCap);
-            info.playerCount = r.i32();
-            info.maxPlayers = r.i32();
-            info.isOpen = r.boolean();
-            info.customProperties = readProperties(r);
-            list.push_back(std::move(info));
+            list.push_back(readRoomInfo(r));
         }
         n.rooms = std::make_shared<const std::vector<platform::RoomInfo>>(std::move(list));
     }

@@ -14,6 +14,9 @@
 
 namespace wire {
 
+class Reader;
+class Writer;
+
 // One request of a room client; which fields count depends on `kind` (a Room* client kind).
 struct RoomRequest {
     Kind kind = Kind::RoomDisconnect;
@@ -36,5 +39,9 @@ std::optional<RoomRequest> readRoomRequest(Kind kind, std::span<const uint8_t> p
 // cannot fit (a room list over the notice cap).
 bool appendRoomNotice(std::vector<uint8_t>& out, const services::RoomNotice& notice);
 std::optional<services::RoomNotice> readRoomNotice(Kind kind, std::span<const uint8_t> payload);
+
+// One room of a lobby list, as the room notices carry it (a reader that fails stays failed).
+void writeRoomInfo(Writer& w, const platform::RoomInfo& info);
+platform::RoomInfo readRoomInfo(Reader& r);
 
 }  // namespace wire

@@ -7,7 +7,7 @@ namespace wire {
 namespace {
 constexpr std::size_t kIdCap = 128;
 constexpr std::size_t kReasonCap = 1024;
-constexpr std::size_t kTicketCap = 640;
+constexpr std::size_t kTicketCap = 2 * 24 * 1024 + 80;  // a join ticket: hex of its body (up to 24 KiB), its signature
 constexpr std::size_t kHostCap = 255;
 
 void finish(std::vector<uint8_t>& out, Kind kind, const Writer& w) { appendFrame(out, kind, w.bytes()); }

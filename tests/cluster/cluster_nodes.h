@@ -193,7 +193,16 @@ struct ChatHeard : platform::ChatListener {
     std::map<std::string, int> status;
     int disconnects = 0;
     void onDisconnected(const platform::ServiceStatus&) override { ++disconnects; }
-    void onStatusUpdate(const std::string& user, int s, bool, const std::string&) override { status[user] = s; }
+    void onStatusUpdate(const std::string& user, int s, bool, const std::string&) override {
+        status[user] = s;
+        statuses.push_back(user + ":" + std::to_string(s));
+    }
+    void onChannelMessages(const std::string& channel, const std::vector<std::string>&,
+                           const std::vector<std::string>& messages) override {
+        for (const auto& m : messages) heard.push_back(channel + ":" + m);
+    }
+    std::vector<std::string> statuses;  // user:status, in order
+    std::vector<std::string> heard;     // channel:message
 };
 
 struct Failures : platform::RoomListener {

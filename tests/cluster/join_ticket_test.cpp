@@ -42,6 +42,38 @@ TEST(JoinTicket, TheNamedNodeTakesUpWhatWasSignedInTime) {
     EXPECT_EQ(t->backgroundTimeout, 300.0f);
 }
 
+// The chat connection goes in the ticket as it was; a watch list too long for the ticket is cut
+// (the watched friends beyond it are left behind), never the ticket refused.
+TEST(JoinTicket, TheChatConnectionGoesWithItAndAVeryLongWatchListIsCut) {
+    ASSERT_GE(sodium_init(), 0);
+    JoinTicket t = sample();
+    t.from = "10.0.0.1:7450";
+    t.chatConnected = true;
+    t.chatUser = "ACC1";
+    t.chatChannels = {"invitationsChannel", "table"};
+    t.chatWatching = {"F1", "F2"};
+    t.chatStatus = 6;
+    t.chatStatusMessage = "in a match";
+    std::string why;
+    auto back = verifyTicket(signTicket(t, kKey), kKey, "10.0.0.2:7450", 999999, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->from, t.from);
+    EXPECT_TRUE(back->chatConnected);
+    EXPECT_EQ(back->chatUser, "ACC1");
+    EXPECT_EQ(back->chatChannels, t.chatChannels);
+    EXPECT_EQ(back->chatWatching, t.chatWatching);
+    EXPECT_EQ(back->chatStatus, 6);
+    EXPECT_EQ(back->chatStatusMessage, "in a match");
+    t.chatWatching.assign(1000, std::string(200, 'w'));  // 200 KB of ids
+    const std::string big = signTicket(t, kKey);
+    EXPECT_LE(big.size(), 2 * kTicketBodyCap + 80);
+    back = verifyTicket(big, kKey, "10.0.0.2:7450", 999999, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_GT(back->chatWatching.size(), 50u);
+    EXPECT_LT(back->chatWatching.size(), 1000u);
+    EXPECT_EQ(back->chatChannels, t.chatChannels);
+}
+
 TEST(JoinTicket, AnythingButAnUnchangedTicketForThisNodeInTimeIsRefused) {
     ASSERT_GE(sodium_init(), 0);
     const std::string good = signTicket(sample(), kKey);

@@ -50,6 +50,7 @@ LiveMatch::LiveMatch(const LiveMatchOptions& o) {
     s.firstPlayer = 0;
     s.record = o.record;
     s.botScript = uniformBotScript(o.botThrow, o.botDelay);
+    s.refereed = false;  // pawns and turns are put by hand
     const std::string error = app::scenario::setupMatch(cluster, s);
     if (!error.empty()) throw std::runtime_error("match setup: " + error);
     int first = me();

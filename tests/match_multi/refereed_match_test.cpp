@@ -31,7 +31,8 @@ struct RefereedCase {
     MyGameMode mode;
     MyGameType type;
     uint64_t seed;
-    bool leaver = false;  // the last human leaves mid-match
+    bool leaver = false;      // the last human leaves mid-match
+    bool serviceDice = true;  // false: the devices draw their own throws, refereed all the same
 };
 
 void PrintTo(const RefereedCase& c, std::ostream* os) { *os << c.name; }
@@ -65,7 +66,7 @@ TEST_P(RefereedMatch, HonestDevicesAreNeverRefusedAndTheServiceEndsOnTheirBoard)
     o.mode = c.mode;
     o.type = c.type;
     o.seed = c.seed;
-    o.serviceDice = true;
+    o.serviceDice = c.serviceDice;
     MatchCluster m(o);
     m.runSeconds(1);
     ASSERT_NE(refereeOf(m), nullptr) << "the service referees no match";
@@ -82,7 +83,9 @@ TEST_P(RefereedMatch, HonestDevicesAreNeverRefusedAndTheServiceEndsOnTheirBoard)
     ASSERT_NE(ref, nullptr);
     EXPECT_TRUE(ref->over());
     platform::Device& d = *m.devices.front();
-    EXPECT_EQ(MatchDice::of(d).verdict(d), "Dice verified");
+    if (c.serviceDice) {
+        EXPECT_EQ(MatchDice::of(d).verdict(d), "Dice verified");
+    }
     {
         // A leaver's pawns too: the service sends them home where every device does.
         const auto& players = GameManager::of(d).playerObjects;
@@ -116,7 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefereedCase{
             "TwoHumansTwoBotsALeaverMaster", {"A", "B"}, 2, MyGameMode::Master, MyGameType::FourPlayer, 17, true},
         RefereedCase{
-            "ThreeHumansALeaverQuick", {"A", "B", "C"}, 0, MyGameMode::Quick, MyGameType::FourPlayer, 18, true}),
+            "ThreeHumansALeaverQuick", {"A", "B", "C"}, 0, MyGameMode::Quick, MyGameType::FourPlayer, 18, true},
+        RefereedCase{"DeviceDiceTwoHumansTwoBotsMaster",
+                     {"A", "B"},
+                     2,
+                     MyGameMode::Master,
+                     MyGameType::FourPlayer,
+                     19,
+                     false,
+                     false},
+        RefereedCase{"DeviceDiceThreeHumansALeaverClassic",
+                     {"A", "B", "C"},
+                     1,
+                     MyGameMode::Classic,
+                     MyGameType::FourPlayer,
+                     20,
+                     true,
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ForgedEvents : public testing::TestWithParam<std::string> {};

@@ -4,6 +4,7 @@
 // own settlement pay nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/widgets.h"
 #include "rules/match_codes.h"
 #include "tests/match_multi/match_cluster.h"
+#include "tests/match_multi/server_process.h"
 
 namespace match_multi {
 namespace {
@@ -99,6 +101,8 @@ struct LeaverCase {
     int bots;
     MyGameMode mode;
     uint64_t seed;
+    bool serviceDice = true;  // false: the devices draw their own throws
+    std::string server = {};  // "": the embedded hub; "local": a ludo-server over real sockets
 };
 
 void PrintTo(const LeaverCase& c, std::ostream* os) { *os << c.name; }
@@ -111,21 +115,31 @@ int countStarting(MatchCluster& m, const std::string& device, const std::string&
     return n;
 }
 
-// Faults targeted: a referee that stops checking the board once someone left, so that a finish
-// claimed with pawns still out is believed (and paid, with bots still playing, at its best place);
-// and a referee whose board parts from the devices' after a departure (an honest device refused, or
-// a place paid that the devices do not show).
-TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
-    const LeaverCase& c = GetParam();
-    MatchOptions o;
-    o.humans = c.humans;
-    o.bots = c.bots;
-    o.mode = c.mode;
-    o.type = MyGameType::FourPlayer;
-    o.stake = 2000;
-    o.seed = c.seed;
-    o.serviceDice = true;
-    MatchCluster m(o);
+// Steps frames until `done`, giving a server in another process real time to answer between them.
+bool stepUntil(MatchCluster& m, const std::function<bool()>& done, int frames = 300) {
+    for (int i = 0; i < frames && !done(); ++i) {
+        m.pollLinksUntil(done, 0.01);
+        m.step();
+    }
+    return done();
+}
+
+int coinsOf(MatchCluster& m, platform::Device& d) {
+    std::optional<int> coins;
+    {
+        platform::DeviceScope scope(d);
+        platform::onlineServices(d).backend->getUserData("", [&](const platform::UserDataResult& r) {
+            const auto it = r.data.find("Coins");
+            coins = it == r.data.end() ? -1 : std::stoi(it->second);
+        });
+    }
+    stepUntil(m, [&] { return coins.has_value(); });
+    return coins.value_or(-2);
+}
+
+// The last human leaves; the first sends a finish of its own on its turn with pawns still out; then
+// the match plays on to its end. `players` counts the bots too.
+void falseFinishAfterALeaver(MatchCluster& m, int players) {
     m.play(40);
     platform::Device& leaver = *m.devices.back();
     m.leave(leaver);
@@ -145,10 +159,10 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
         platform::DeviceScope scope(x);
         protocol::send(*platform::onlineServices(x).rooms, protocol::FinishedGame{MatchCluster::gui(x).myId});
     }
+    const std::string refused = "log: The room service refused event 178: Not every pawn of this player is home";
+    EXPECT_TRUE(stepUntil(m, [&] { return countStarting(m, x.name(), refused) > 0; })) << m.traceTails(8);
     m.runSeconds(1);
-    EXPECT_EQ(
-        countStarting(m, x.name(), "log: The room service refused event 178: Not every pawn of this player is home"), 1)
-        << m.traceTails(8);
+    EXPECT_EQ(countStarting(m, x.name(), refused), 1);
     for (platform::Device* d : m.devices)
         if (d != &x) {
             EXPECT_EQ(m.countTraced(d->name(), "log: received event: 178"), 0)
@@ -161,8 +175,7 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
     ASSERT_TRUE(m.play(4000)) << m.traceTails(20);
     m.runSeconds(1);
     ASSERT_EQ(m.watcher.firstMismatch(), "");
-    const int players = static_cast<int>(c.humans.size()) + c.bots;
-    EXPECT_EQ(intOf(backendRecord(m, leaver), "Coins"), 3000) << "the leaver lost its stake";
+    EXPECT_EQ(coinsOf(m, leaver), 3000) << "the leaver lost its stake";
     for (platform::Device* d : m.devices) {
         const auto& order = MatchCluster::gui(*d).playersFinished;
         int place = 0;
@@ -170,16 +183,62 @@ TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
             if (order[k]->id == MatchCluster::gui(*d).myId) place = static_cast<int>(k) + 1;
         ASSERT_GT(place, 0) << d->name();
         const int prize = place == 1 ? (players == 4 ? 6000 : 4000) : place == 2 && players > 2 ? 2000 : 0;
-        EXPECT_EQ(intOf(backendRecord(m, *d), "Coins"), 3000 + prize) << d->name() << " finished " << place;
+        EXPECT_EQ(coinsOf(m, *d), 3000 + prize) << d->name() << " finished " << place;
         EXPECT_EQ(countStarting(m, d->name(), "log: The room service refused"), 0) << d->name();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matches, AfterALeaver,
-                         testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
-                                         LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
-                                         LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43}),
-                         [](const auto& info) { return std::string(info.param.name); });
+MatchOptions leaverOptions(const std::vector<std::string>& humans, int bots, MyGameMode mode, uint64_t seed) {
+    MatchOptions o;
+    o.humans = humans;
+    o.bots = bots;
+    o.mode = mode;
+    o.type = MyGameType::FourPlayer;
+    o.stake = 2000;
+    o.seed = seed;
+    return o;
+}
+
+// Faults targeted: a referee that stops checking the board once someone left, so that a finish
+// claimed with pawns still out is believed (and paid, with bots still playing, at its best place);
+// and a referee whose board parts from the devices' after a departure (an honest device refused, or
+// a place paid that the devices do not show).
+TEST_P(AfterALeaver, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
+    const LeaverCase& c = GetParam();
+    MatchOptions o = leaverOptions(c.humans, c.bots, c.mode, c.seed);
+    o.serviceDice = c.serviceDice;
+    o.server = c.server;
+    if (!o.server.empty()) o.realSecondsPerFrame = 0.001;
+    MatchCluster m(o);
+    if (!o.server.empty()) m.setRealSecondsPerFrame(0);  // the match itself unpaced
+    falseFinishAfterALeaver(m, static_cast<int>(c.humans.size()) + c.bots);
+}
+
+// The same against a ludo-server process, which draws the dice; its log names the refusal.
+TEST(AfterALeaverOverAServerProcess, AFalseFinishIsRefusedAndTheHonestPlacesArePaid) {
+    ServerProcess server({"--event-rate", "0"});  // the devices play far faster than people
+    ASSERT_EQ(server.error(), "");
+    MatchOptions o = leaverOptions({"A", "B", "C"}, 0, MyGameMode::Classic, 47);
+    o.server = server.address();
+    o.realSecondsPerFrame = 0.005;  // signing in and seating take real time on the server
+    o.awaitDrawnThrows = true;
+    MatchCluster m(o);
+    m.setRealSecondsPerFrame(0);
+    const std::string forger = MatchCluster::gui(*m.devices.front()).myId;
+    falseFinishAfterALeaver(m, 3);
+    EXPECT_TRUE(server.waitForLogLine("refused event 178 from " + forger + " in room "));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, AfterALeaver,
+    testing::Values(LeaverCase{"ThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 41},
+                    LeaverCase{"TwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 42},
+                    LeaverCase{"TwoHumansTwoBotsQuick", {"A", "B"}, 2, MyGameMode::Quick, 43},
+                    LeaverCase{"DeviceDiceThreeHumans", {"A", "B", "C"}, 0, MyGameMode::Classic, 44, false},
+                    LeaverCase{"DeviceDiceTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 45, false},
+                    LeaverCase{"ServerTwoHumansOneBot", {"A", "B"}, 1, MyGameMode::Classic, 46, true, "local"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Services, SettledCoins, testing::Values(std::string(), std::string("local")),
                          [](const auto& info) {

@@ -39,7 +39,8 @@ struct TwoInAMatch {
     std::string custom[2];  // their sign-in ids
     std::string room;
 
-    TwoInAMatch() {
+    // `countdownMs`: the turn countdown the devices report counting (0: they name none).
+    explicit TwoInAMatch(int countdownMs = 0) {
         std::string ids[2];
         platform::Device* d[2] = {&w.addDevice("a"), &w.addDevice("b")};
         for (int i = 0; i < 2; ++i) ids[i] = w.online(*d[i], std::string("away-") + char('a' + i));
@@ -62,7 +63,9 @@ struct TwoInAMatch {
             World::rooms(*dev[k]).setBackgroundTimeout(300);  // as the game asks for in a match
             World::rooms(*dev[k]).raiseEvent(codes::DiceSeed, std::string(32, k ? 'b' : 'a'));
             World::rooms(*dev[k]).raiseEvent(codes::ReadyToPlay, int32_t{0});
-            World::rooms(*dev[k]).raiseEvent(codes::MatchTerms, "0;1;" + id[0] + "," + id[1]);
+            World::rooms(*dev[k]).raiseEvent(
+                codes::MatchTerms,
+                "0;1;" + id[0] + "," + id[1] + (countdownMs ? ";" + std::to_string(countdownMs) : std::string()));
         }
         w.frames(2);
         for (auto& h : heard) h.notices.clear();
@@ -71,18 +74,22 @@ struct TwoInAMatch {
 };
 
 // Faults targeted: a pass that comes early (before a whole countdown) or never, one that does not
-// wait for a player who went away in the middle of its turn, a pass of a player who is there.
+// wait for a player who went away in the middle of its turn, a pass of a player who is there, and a
+// pass after the service's own 20 s where the room's devices count another countdown.
 TEST(AwayPlayers, TheTurnOfAPlayerAwayPassesAfterOneCountdownFromItsLastTurnEventOrItsLeaving) {
-    const double countdown = services::RoomServiceConfig{}.turnSeconds;
     struct Case {
         const char* what;
         double awayAfter;  // seconds into the turn
         bool away;
+        int countdownMs;  // what the devices count (0: they name none, the service's default holds)
     };
-    for (const Case c : {Case{"away from the start of its turn", 0, true}, Case{"away halfway", 8, true},
-                         Case{"there all along", 0, false}}) {
+    for (const Case c :
+         {Case{"away from the start of its turn", 0, true, 0}, Case{"away halfway", 8, true, 0},
+          Case{"there all along", 0, false, 0}, Case{"a room counting 8 s, away from the start", 0, true, 8000},
+          Case{"a room counting 45 s, away halfway", 20, true, 45000}}) {
         SCOPED_TRACE(c.what);
-        TwoInAMatch m;
+        const double countdown = c.countdownMs ? c.countdownMs / 1000.0 : services::RoomServiceConfig{}.turnSeconds;
+        TwoInAMatch m(c.countdownMs);
         m.w.seconds(c.awayAfter);
         if (c.away) m.dev[0]->setApplicationPaused(true);
         m.w.frames(2);

@@ -296,3 +296,71 @@ TEST_F(ChatServiceTest, OtherNodesHearOfUsersAndMessagesForThemAndTheirWordReach
     EXPECT_EQ(remote.told.back(), "left:" + b.id);
     service.setRemote(nullptr);
 }
+
+namespace {
+
+// The status of users on other nodes is kept for watchers who come later, and goes with its node.
+TEST_F(ChatServiceTest, AnotherNodesStatusIsKeptForLaterWatchersUntilItsNodeGoes) {
+    services::ChatService& service = world.hub->chat();
+    service.remoteStatus("far-1", Online, "in a match", "node-1");
+    service.remoteStatus("far-2", Online, "", "node-2");
+    service.remoteStatus("far-3", Online, "", "node-1");
+    service.remoteStatus("far-3", Offline, "", "node-1");  // offline: nothing to keep
+    Chatter& b = add("b");
+    b.chat().addFriends({"far-1", "far-2", "far-3"});
+    frames(2);
+    const std::string on = std::to_string(Online), off = std::to_string(Offline);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:far-1:" + on, "status:far-2:" + on}));
+    b.rec.log.clear();
+    service.nodeGone("node-1");
+    frames(2);
+    EXPECT_EQ(b.rec.log, (std::vector<std::string>{"status:far-1:" + off}));
+}
+
+// A connection that goes on at another node leaves without its watchers seeing it go offline, and
+// is taken up there as it was: its channel, the friends it watches (their status at once) and its status.
+TEST_F(ChatServiceTest, AConnectionHandedToAnotherNodeLeavesQuietlyAndGoesOnThereAsItWas) {
+    struct Sink : services::ChatSink {
+        std::vector<services::ChatNotice> got;
+        void deliver(services::ChatNotice n) override { got.push_back(std::move(n)); }
+    };
+    services::ChatService& service = world.hub->chat();
+    Chatter& watcher = add("watcher");
+    Chatter& buddy = add("buddy");
+    Chatter& mover = add("mover", false);
+    buddy.chat().setOnlineStatus(Online);
+    Sink here;
+    const auto id = service.open(&here);
+    service.connect(id, settings(mover.id, mover.token));
+    service.subscribe(id, {"table"});
+    service.addFriends(id, {buddy.id});
+    service.setStatus(id, Online, "ready");
+    watcher.chat().addFriends({mover.id});
+    frames(2);
+    watcher.rec.log.clear();
+
+    const auto h = service.handOver(id);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->userId, mover.id);
+    EXPECT_EQ(h->channels, (std::vector<std::string>{"table"}));
+    EXPECT_EQ(h->watching, (std::vector<std::string>{buddy.id}));
+    EXPECT_EQ(h->status, Online);
+    EXPECT_EQ(h->statusMessage, "ready");
+    frames(2);
+    EXPECT_TRUE(watcher.rec.log.empty()) << watcher.rec.log.front();
+    EXPECT_FALSE(service.handOver(id)) << "not connected any more";
+    EXPECT_FALSE(service.publish(id, "table", "gone"));
+
+    Sink there;
+    const auto moved = service.open(&there);
+    service.adopt(moved, *h);
+    ASSERT_EQ(there.got.size(), 1u) << "no notice but the watched friend's status";
+    EXPECT_EQ(there.got[0].kind, services::ChatNoticeKind::StatusUpdate);
+    EXPECT_EQ(there.got[0].user, buddy.id);
+    EXPECT_TRUE(service.publish(moved, "table", "still here"));
+    EXPECT_EQ(there.got.back().kind, services::ChatNoticeKind::ChannelMessages);
+    EXPECT_EQ(service.userOf(moved), mover.id);
+    service.close(moved);
+}
+
+}  // namespace

@@ -176,6 +176,7 @@ TEST_P(CoinTransactions, OlderBalancesAreCarriedOver) {
                           Case{"2147483600", "2147483647"}}) {
         SCOPED_TRACE(c.stored);
         ASSERT_EQ(direct->writeRecord(me.result.playFabId, {{"Coins", c.stored}}, true), services::StoreResult::Ok);
+        world->seconds(services::CoinTable{}.videoSeconds);  // one video each
         EXPECT_TRUE(backend().coinTransaction(me.ticket, {CoinTransaction::VideoReward, 0, {}}).status.ok());
         EXPECT_EQ(coins(me), c.after);
     }
@@ -240,6 +241,86 @@ TEST(CoinTable, TheHiddenCodeIsASettingAndAnEmptyOneTurnsItOff) {
                 << typed;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rewards the service cannot verify, on a clock of the test's own: a modified client that asks
+// for them as fast as it can is paid no more often than an honest player earns them.
+class RewardLimits : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        LUDO_OPEN_STORE(store, GetParam());
+        world = std::make_unique<World>(store.dataFolder(), store.hubStoreLocation(), [this](services::HubConfig& c) {
+            c.clock = [this] { return nowMs; };
+            c.coins.sharesPerDay = 3;
+            c.backendLog = [this](const std::string& line) { logged.push_back(line); };
+        });
+        ASSERT_TRUE(world->hub);
+    }
+    services::BackendService& backend() { return world->hub->backend(); }
+    int64_t coins(const std::string& ticket) { return std::stoll(backend().getUserData(ticket, "").data.at("Coins")); }
+    StoreUnderTest store;
+    std::unique_ptr<World> world;
+    int64_t nowMs = 1'000'000'000;
+    std::vector<std::string> logged;
+};
+INSTANTIATE_TEST_SUITE_P(Sqlite, RewardLimits, ::testing::Values(StoreKind::Sqlite), storeKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, RewardLimits, ::testing::Values(StoreKind::Postgres), storeKindName);
+
+// Faults targeted: no limit at all, a limit an honest player meets (a video paid for once its whole
+// length has passed, shares in a day up to the allowance), a window that never slides on, a refusal
+// that still pays, and a log line for every refused request of a burst.
+TEST_P(RewardLimits, AVideoOncePerItsLengthAndSharesUpToTheDaysAllowance) {
+    const int64_t start = nowMs;
+    constexpr int64_t kDay = 24LL * 3600 * 1000;
+    struct Case {
+        const char* name;
+        int64_t atMs;  // after the start
+        CoinTransaction kind;
+        ServiceErrorCode code;
+        std::size_t logLines;  // in all, after it
+    };
+    const auto V = CoinTransaction::VideoReward, S = CoinTransaction::ShareReward;
+    const auto ok = ServiceErrorCode::Ok, no = ServiceErrorCode::NotAllowed;
+    const Case cases[] = {
+        {"a video", 0, V, ok, 0},
+        {"another halfway through a video", 5000, V, no, 1},
+        {"and again, in the same burst", 9999, V, no, 1},
+        {"a video's length after the first", 10000, V, ok, 1},
+        {"a share", 10500, S, ok, 1},
+        {"a second share", 11000, S, ok, 1},
+        {"a third share", 12000, S, ok, 1},
+        {"a fourth share that day", 13000, S, no, 2},
+        {"a video too soon after the last paid one: a new burst", 14000, V, no, 3},
+        {"a day after the first share: it no longer counts", 10500 + kDay, S, ok, 3},
+        {"the others of that day still do", 10600 + kDay, S, no, 4},
+    };
+    std::string ticket;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nowMs = start + c.atMs;
+        if (ticket.empty() || c.atMs >= kDay / 2) {
+            const auto s = backend().loginWithCustomId(kTitle, "eager", true);
+            ASSERT_TRUE(s.result.status.ok()) << s.result.status.message;
+            ticket = s.ticket;  // a day later the first session has expired
+        }
+        const int64_t before = coins(ticket);
+        const auto r = backend().coinTransaction(ticket, {c.kind, 0, {}});
+        EXPECT_EQ(r.status.code, c.code) << r.status.message;
+        const int64_t paid = c.kind == V ? 250 : 50;
+        EXPECT_EQ(coins(ticket), before + (c.code == ok ? paid : 0));
+        EXPECT_EQ(logged.size(), c.logLines) << (logged.empty() ? "" : logged.back());
+        if (c.code != ok) {
+            EXPECT_EQ(r.status.message,
+                      c.kind == V ? "A video reward is paid at most once every 10 seconds, the length of a video."
+                                  : "A share reward is paid at most 3 times a day.");
+        }
+    }
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.front().find("refused a video reward to "), std::string::npos) << logged.front();
 }
 
 }  // namespace

@@ -129,12 +129,14 @@ TEST(RoomReferee, RefusesTermsThatDoNotFitTheRoomAndStandsDownWhenDevicesDisagre
     referee.playerEntered("A");
     referee.playerEntered("B");
     referee.onEvent(room, "A", codes::DiceSeed, std::string(32, 'a'));
-    for (const char* bad : {"0;1;A,X", "0;1;B,A", "0;1;A", "3;1;A,B", "0;1;A,_BOT1", "zz"})
+    for (const char* bad : {"0;1;A,X", "0;1;B,A", "0;1;A", "3;1;A,B", "0;1;A,_BOT1", "zz", "0;1;A,B;0",
+                            "0;1;A,B;600001", "0;1;A,B;20s", "0;1;A,B;20000;1"})
         EXPECT_FALSE(referee.onEvent(room, "A", codes::MatchTerms, std::string(bad)).refusal.empty()) << bad;
     EXPECT_EQ(referee.match(), nullptr);
     EXPECT_TRUE(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal.empty());
     ASSERT_NE(referee.match(), nullptr);
-    EXPECT_TRUE(referee.onEvent(room, "B", codes::MatchTerms, std::string("0;1;A,B")).logLine.empty());
+    EXPECT_EQ(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal,
+              "This player's terms are set already.");
     const auto other = referee.onEvent(room, "B", codes::MatchTerms, std::string("1;1;A,B"));
     EXPECT_TRUE(other.refusal.empty());
     EXPECT_NE(other.logLine.find("disagree"), std::string::npos);

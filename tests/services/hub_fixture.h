@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,10 @@ private:
 class World {
 public:
     // `storeLocation`: where the records live instead of the data folder (a postgresql:// URL).
-    explicit World(std::string dataFolder = {}, std::string storeLocation = {}) {
+    // `adjust` changes the hub's settings before it opens (a clock, a coin table, a log).
+    explicit World(std::string dataFolder = {}, std::string storeLocation = {},
+                   std::function<void(services::HubConfig&)> adjust = {})
+        : adjust_(std::move(adjust)) {
         openHub(std::move(dataFolder), std::move(storeLocation));
     }
     ~World() {
@@ -63,6 +67,7 @@ public:
         config.storeLocation = std::move(storeLocation);
         config.titleId = kTitle;
         config.passwordStrength = services::PasswordHashStrength::Minimum;
+        if (adjust_) adjust_(config);
         std::string error;
         hub = services::EmbeddedHub::create(config, error);
         if (!hub) ADD_FAILURE() << "hub: " << error;
@@ -134,6 +139,7 @@ public:
     std::unique_ptr<services::EmbeddedHub> hub;
 
 private:
+    std::function<void(services::HubConfig&)> adjust_;
     std::vector<std::unique_ptr<platform::Device>> devices_;
 };
 

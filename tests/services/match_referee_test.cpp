@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include "platform/rooms.h"
+#include "rules/match_codes.h"
+#include "services/rooms/room_referee.h"
 
 namespace {
 
@@ -57,6 +62,61 @@ TEST(RefereeAfterADeparture, ALeaverOnTurnGoesAtOnceAndTheTurnMovesOn) {
     EXPECT_EQ(r.due(), rules::MatchReferee::Phase::Throw);
     EXPECT_EQ(r.diceRoll(2, 2, 1), "Out of turn: it is player 0's turn.");
     EXPECT_EQ(r.finishedGame(2), "This player has left the match.");
+}
+
+}  // namespace
+
+namespace {
+
+namespace codes = rules::codes;
+
+// Faults targeted: a room whose devices draw their own dice left unrefereed (the turn order, the
+// moves and the finishes unchecked, so nothing can be settled), and one that a forged dice seed or
+// request turns into a room of the service's dice, so that every honest throw is refused.
+TEST(RoomRefereeWithDeviceDice, ChecksEverythingButTheThrowsValue) {
+    services::RoomReferee referee("room-9", {}, false);
+    platform::RoomState room;
+    room.name = "room-9";
+    room.players = {{1, "A"}, {2, "B"}};
+    referee.playerEntered("A");
+    referee.playerEntered("B");
+    EXPECT_TRUE(referee.dice().commitment().empty()) << "no digest of a seed nobody draws from";
+    const std::string draws = "The devices draw this room's dice: the service draws none.";
+    EXPECT_EQ(referee.onEvent(room, "B", codes::DiceSeed, std::string(32, 'b')).refusal, draws);
+    EXPECT_EQ(referee.onEvent(room, "B", codes::DrawThrow, int32_t{0}).refusal, draws);
+    ASSERT_TRUE(referee.onEvent(room, "A", codes::MatchTerms, std::string("0;1;A,B")).refusal.empty());
+    ASSERT_NE(referee.match(), nullptr) << "refereed from the terms on, without any seed";
+    struct Step {
+        const char* sender;
+        uint8_t code;
+        platform::EventContent content;
+        const char* refusal;
+    };
+    const Step steps[] = {
+        {"B", codes::DiceRoll, std::string("6;1"), "Out of turn: it is player 0's turn."},
+        {"A", codes::FinishedGame, std::string("A"), "Not every pawn of this player is home: 0 are."},
+        {"A", codes::DiceRoll, std::string("6;0"), ""},  // the device's own value
+        {"A", codes::DiceRoll, std::string("2;0"), "No throw is due now: the turn waits for a move or its end."},
+        {"A", codes::PawnMove, std::string("1;0;5"), "The move carries the throw 5, but 6 was thrown."},
+        {"A", codes::PawnMove, std::string("1;0;6"), ""},
+        {"A", codes::DiceRoll, std::string("4;0"), ""},
+        {"A", codes::PawnMove, std::string("0;0;4"), "Pawn 0 cannot move with a 4."},
+        {"A", codes::PawnMove, std::string("1;0;4"), ""},
+        {"B", codes::NextPlayerTurn, int32_t{1}, "Out of turn: it is player 0's turn."},
+        {"A", codes::NextPlayerTurn, int32_t{0}, ""},
+        {"B", codes::DiceRoll, std::string("1;1"), ""},
+    };
+    for (const Step& s : steps) {
+        const services::EventVerdict v = referee.onEvent(room, s.sender, s.code, s.content);
+        EXPECT_EQ(v.refusal, s.refusal) << s.sender << " " << int(s.code);
+        EXPECT_EQ(v.relay, std::string(s.refusal).empty());
+    }
+    EXPECT_EQ(referee.match()->position(0, 1), 4);
+    EXPECT_FALSE(referee.takeReveal()) << "nothing to reveal";
+    // Terms that would call the match off once it is under way (a loser's way to its stake back).
+    EXPECT_EQ(referee.onEvent(room, "B", codes::MatchTerms, std::string("1;1;A,B")).refusal,
+              "The match is under way on other terms: \"0;1;A,B\".");
+    EXPECT_NE(referee.match(), nullptr) << "still refereed";
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ bool readSeed(const EventContent& c, std::size_t minBytes, std::size_t maxBytes,
 EventContent encode(const MatchTerms& m) {
     std::string ids;
     for (const auto& id : m.ids) ids += (ids.empty() ? "" : ",") + id;
-    return std::to_string(m.mode) + ";" + (m.secondPlayerOnDiagonal ? "1" : "0") + ";" + ids;
+    std::string text = std::to_string(m.mode) + ";" + (m.secondPlayerOnDiagonal ? "1" : "0") + ";" + ids;
+    if (m.turnMilliseconds > 0) text += ";" + std::to_string(m.turnMilliseconds);
+    return text;
 }
 EventContent encode(const FinishPlace& m) { return int32_t{m.place}; }
 EventContent encode(const DiceSeed& m) { return m.seed; }

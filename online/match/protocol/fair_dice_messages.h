@@ -47,11 +47,12 @@ struct EventRefused {  // "code;why"
     std::string why;
 };
 
-struct MatchTerms {  // "mode;diagonal;id,id,..."
+struct MatchTerms {  // "mode;diagonal;id,id,...;countdown" (the countdown left out when 0)
     static constexpr EnumPhoton code = EnumPhoton::MatchTerms;
     int mode = 0;
     bool secondPlayerOnDiagonal = true;
     std::vector<std::string> ids;
+    int turnMilliseconds = 0;  // the turn countdown every device counts (its playerTime)
 };
 
 struct FinishPlace {  // integer: the place, from 1
