@@ -516,6 +516,7 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    rooms.publishPendingRoomList();
     roomLists->refresh([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flushLogs(now);
@@ -940,6 +941,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         },
         logLine);
     roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
+    // Lists at an interval: the room service's changes of a tick go out as one list.
+    rooms.setListsGathered(config.roomListSeconds > 0);
     sessions->setRoomListFeed(roomLists.get());
     if (placement)
         roomLists->share(server.lobby.get(), [this](Session& s) {

@@ -751,6 +751,13 @@ std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
 
 void RoomService::publishRoomList() {
     roomListCache_.reset();
+    listPending_ = true;
+    if (!listsGathered_) publishPendingRoomList();
+}
+
+void RoomService::publishPendingRoomList() {
+    if (!listPending_) return;
+    listPending_ = false;
     std::map<std::string, std::shared_ptr<const std::vector<platform::RoomInfo>>> byScope;
     for (auto& [id, c] : connections_) {
         if (c->state != ConnState::Lobby) continue;

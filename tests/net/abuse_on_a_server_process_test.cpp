@@ -73,6 +73,34 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_LT(f.cpuShare, 0.5);
     }
 
+    // A signed-in device may make the identities it needs, without a rate: 100 at once cost the
+    // store, never the loop, and another player's sign-in goes through among them.
+    {
+        RawClient c(srv.port, "127.0.0.9");
+        ASSERT_TRUE(c.hello());
+        ASSERT_TRUE(c.signIn(nettest::kTitle, "identity-maker"));
+        for (int i = 0; i < 100; ++i) c.send(msg::CreateSocialIdentity{"friend " + std::to_string(i)});
+        RawClient other(srv.port, "127.0.0.10");
+        ASSERT_TRUE(other.hello());
+        double signInMs = -1;
+        std::map<uint32_t, wire::BackendReply> rs;
+        const PhaseFigures f = honest.during("100 identities, signed in", 0, [&] {
+            const auto at = proctest::Clock::now();
+            if (other.signIn(nettest::kTitle, "bystander"))
+                signInMs = std::chrono::duration<double, std::milli>(proctest::Clock::now() - at).count();
+            rs = replies(c, 100, 60);
+        });
+        ASSERT_EQ(rs.size(), 100u);
+        // A session's calls wait in the store's queue up to its share; the rest are refused at once.
+        const int made = withCode(rs, ServiceErrorCode::Ok);
+        EXPECT_GE(made, 64);
+        EXPECT_EQ(withCode(rs, ServiceErrorCode::Unavailable, "Too many requests at once"), 100 - made);
+        EXPECT_GE(signInMs, 0) << "the other player did not sign in";
+        std::printf("a sign-in among 100 identities being made: %.0f ms\n", signInMs);
+        testing::Test::RecordProperty("sign-in among identities ms", std::to_string(signInMs));
+        EXPECT_LT(f.p99Ms, kHonestP99Ms);
+    }
+
     // One address fills the sign-in queue with wrong passwords: it holds its share, and an honest
     // player of another address registers and signs in meanwhile.
     {

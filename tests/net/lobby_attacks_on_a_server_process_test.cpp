@@ -37,7 +37,7 @@ struct LobbyMember : platform::RoomListener {
     void onDisconnected(platform::DisconnectCause) override { disconnected = true; }
 };
 
-// `count` sessions, each from a room of its own with an hour of background time-out asked for,
+// `count` sessions, each in a room of its own with an hour of background time-out asked for,
 // that hang up without a word; made `wave` at a time. The number whose room was made.
 int makeGhosts(uint16_t port, int count, int wave) {
     int made = 0;
@@ -89,8 +89,7 @@ int makeGhosts(uint16_t port, int count, int wave) {
 
 TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     // Many sessions from one address stand for many addresses; accounts are not what is tried here.
-    // One event loop: a lobby member's list holds the rooms of its own loop.
-    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0", "--threads", "1"});
+    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0"});
     ASSERT_TRUE(srv.up()) << "ludo-server did not start";
     NetWorld w;
     w.config.port = srv.port;
