@@ -592,6 +592,8 @@ void ServerLoop::arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> 
     if (owned) {
         sessions->adopt(std::move(owned));
         s->roomConnection = rooms.takeOver(s, *handover);
+        // Still in the lobby here (its join may yet fail): the shared list's changes reach it here.
+        if (placement && rooms.inLobby(s->roomConnection)) roomLists->entered(*s);
     }
     if (!c) {
         if (s) sessions->detached(*s);
@@ -1092,7 +1094,9 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         m->node->every(kOthersRoomsPeriod, [lobby = m->lobby.get(), self = self.id](cluster::ClusterDirectory& d) {
             if (!lobby->anyMember()) return;
             std::string error;
-            if (const auto rooms = d.listedRooms(error)) lobby->othersListed(*rooms, self);
+            // Out of reach: the other nodes' rooms cannot be joined now, so they are not listed either.
+            const auto rooms = d.listedRooms(error);
+            lobby->othersListed(rooms ? *rooms : std::map<std::string, std::string>{}, self);
         });
     }
     m->passwords =

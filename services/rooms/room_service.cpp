@@ -791,6 +791,11 @@ void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId
     send(out, masterNotice(out.userId));
 }
 
+bool RoomService::inLobby(ConnectionId id) const {
+    const auto it = connections_.find(id);
+    return it != connections_.end() && it->second->state == ConnState::Lobby;
+}
+
 std::optional<std::pair<std::string, std::string>> RoomService::readyToJoin(ConnectionId id) const {
     const auto it = connections_.find(id);
     if (it == connections_.end()) return std::nullopt;

@@ -144,6 +144,8 @@ public:
     void advance(double seconds);
     double now() const { return time_; }
 
+    // Whether the connection is in the lobby.
+    bool inLobby(ConnectionId id) const;
     // The user and scope of a connection that may join a room now (connected, in no room).
     std::optional<std::pair<std::string, std::string>> readyToJoin(ConnectionId id) const;
     // Forgets a connection that is in no room without a word to anyone; none when it is in a room.

@@ -137,6 +137,13 @@ Played playOne(uint64_t seed, const Draw& draw) {
     // The reveal of the dice comes once the service sees the match over.
     m.runSeconds(3);
     for (platform::Device* d : m.devices) {
+        // A device whose event the service refused took the match again: its boards are the
+        // others' up to its return, then its own (its board of the refused event is no move).
+        if (m.watcher.aside(d)) {
+            out.fault = d->name() + " took the match again and never showed a board the others showed";
+            return out;
+        }
+        out.boards[d->name()] = m.watcher.history(d);
         out.finished[d->name()] = finishingOrder(MatchCluster::gui(*d));
         const auto& kept = MatchRecorder::of(*d).lastKept();
         if (!kept) {
@@ -383,6 +390,62 @@ TEST(OutOfStep, ADeviceWhoseMoveWasRefusedTakesTheMatchAgainAndPlaysOnWithTheSam
     EXPECT_EQ(firstDifference(boards.at("A"), r.boards), "");
     EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(b)));
     EXPECT_EQ(r.verdict, "Dice verified");
+}
+
+// Faults targeted: the last move of a match racing the other player's departure (the service
+// has ended the match and refuses it, the device has played it and then hears of the departure):
+// the device's board and finishing order other than its kept match replays them, a board lost or
+// added by the replay, the device taking the match again once it is over.
+TEST(Replays, ALastMoveRacingTheOthersDepartureIsKeptAsTheDeviceShowedIt) {
+    for (const uint64_t seed : {2, 4, 6}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        MatchOptions o;
+        o.humans = {"X", "Y"};
+        o.bots = 0;
+        o.type = MyGameType::TwoPlayer;
+        o.seed = seed;
+        o.serviceDice = true;
+        MatchCluster m(o);
+        std::vector<std::string> boards;
+        m.watcher = BoardWatcher();
+        m.watcher.onNewBoard = [&](platform::Device& d) {
+            if (d.name() == "X") boards.push_back(boardText(d));
+        };
+        platform::Device& x = m.dev("X");
+        // X hears of the departure, and the service of X's move, a moment late.
+        m.cluster.session().hub()->setRoomLink(x, [] { return 0.4; });
+        auto ringed = [&]() -> platform::SceneObject* {
+            if (m.deviceOnTurn() != &x) return nullptr;
+            for (platform::SceneObject* pawn : GameManager::of(x).playerObjects.at(m.playerIndexOf("X"))->pawns)
+                if (auto* button = pawn ? pawn->get<platform::Button>() : nullptr; button && button->touchable())
+                    return pawn;
+            return nullptr;
+        };
+        m.runSeconds(1);
+        ASSERT_TRUE(m.runUntil(
+            [&] {
+                m.actAllBut(&x);
+                if (!ringed()) m.actAllBut(nullptr);
+                return ringed() != nullptr;
+            },
+            600));
+        // Y leaves just as X touches its pawn.
+        m.leave(m.dev("Y"));
+        {
+            platform::DeviceScope scope(x);
+            x.input().press(*ringed());
+        }
+        ASSERT_TRUE(m.play(100)) << m.traceTails(12);
+        m.runSeconds(3);
+        EXPECT_TRUE(m.traced("X", "log: The room service refused event 51: The match is over.")) << m.traceTails(12);
+        EXPECT_EQ(m.countTraced("X", "log: Out of step with the room service: the match so far again"), 0);
+        const auto& kept = MatchRecorder::of(x).lastKept();
+        ASSERT_TRUE(kept.has_value());
+        const Replayed r = replay(*kept);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(firstDifference(boards, r.boards), "");
+        EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(x)));
+    }
 }
 
 platform::Device& pressOn(MatchCluster& m, platform::Device& d, const char* object) {
