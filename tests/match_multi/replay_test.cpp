@@ -69,6 +69,8 @@ struct Played {
     std::map<std::string, std::vector<std::string>> boards;
     std::map<std::string, std::vector<std::string>> finished;
     std::map<std::string, MatchRecord> kept;  // read back from each device's data folder
+    // The match as kept by each player who left it before its end, as far as it saw it.
+    std::map<std::string, MatchRecord> left;
 };
 
 std::vector<std::string> finishingOrder(GameGUIController& g) {
@@ -106,7 +108,18 @@ Played playOne(uint64_t seed, const Draw& draw) {
         const bool leaverDue = draw.leaverAt >= 0 && t >= draw.leaverAt && m.devices.size() == draw.humans.size();
         if ((leaverDue || t >= 600) && m.devices.size() > 1) {
             platform::Device* leaver = m.devices.back();
-            if (!MatchCluster::gui(*leaver).FinishWindowActive) m.leave(*leaver);
+            if (!MatchCluster::gui(*leaver).FinishWindowActive) {
+                const bool early = !MatchCluster::gui(*leaver).iFinished;
+                m.leave(*leaver);
+                if (early) {
+                    if (const auto& kept = MatchRecorder::of(*leaver).lastKept()) {
+                        out.left[leaver->name()] = *kept;
+                    } else {
+                        out.fault = leaver->name() + " left the match and kept nothing of it";
+                        return out;
+                    }
+                }
+            }
         }
         // Now and then a player who has finished leaves the table while the others play on: its
         // device's finish window opens there, and so does its replay's.
@@ -225,7 +238,8 @@ std::string firstDifference(const std::vector<std::string>& want, const std::vec
 // departure, a finish), a time kept wrong (a bot's turn played against another board), the local
 // player's own events applied otherwise in a replay than its device applied them (its own turn
 // played, its time-out or its finish counted twice), a kept file that does not read back as kept,
-// a seat coloured or numbered otherwise, the dice of a replay checked against other seeds.
+// a seat coloured or numbered otherwise, the dice of a replay checked against other seeds; a match
+// left before its end not kept, or kept otherwise than the leaver saw it.
 TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
     int matches = 0, replays = 0, boards = 0;
     std::size_t bytes = 0, events = 0;
@@ -254,6 +268,21 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
             } else {
                 EXPECT_EQ(r.diceLine, "Dice thrown on the players' phones");
             }
+            ++replays;
+            boards += static_cast<int>(r.boards.size());
+            bytes += writeMatchRecord(record).size();
+            events += record.events.size();
+        }
+        // A player who left before the end: the replay shows the boards it saw, the move it left
+        // in the middle of at most played out (a move and the capture it makes: two boards).
+        for (const auto& [device, record] : played.left) {
+            SCOPED_TRACE("the replay kept by " + device + ", who left");
+            const Replayed r = replay(record);
+            const std::vector<std::string>& seen = played.boards.at(device);
+            ASSERT_GE(r.boards.size(), seen.size());
+            EXPECT_LE(r.boards.size(), seen.size() + 2);
+            EXPECT_EQ(firstDifference(seen, std::vector<std::string>(r.boards.begin(), r.boards.begin() + seen.size())),
+                      "");
             ++replays;
             boards += static_cast<int>(r.boards.size());
             bytes += writeMatchRecord(record).size();

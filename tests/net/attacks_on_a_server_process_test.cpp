@@ -132,6 +132,9 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
             for (int i = 0; i < 400; ++i) NetWorld::rooms(burster).raiseEvent(61, std::string(4000, 'x'));
         });
         EXPECT_EQ(srv.linesWith("room events of a session"), 1);
+        EXPECT_TRUE(std::any_of(w.traces["burster"].begin(), w.traces["burster"].end(), [](const std::string& l) {
+            return l.find("Too many room events") != std::string::npos;
+        })) << "the burster is not told";
         EXPECT_LT(f.cpuShare, kCheapAttack);
         NetWorld::rooms(burster).leaveRoom();
         ASSERT_TRUE(w.until([&] { return !NetWorld::rooms(burster).inRoom(); }));
