@@ -166,7 +166,9 @@ TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     testing::Test::RecordProperty("KiB a ghost", std::to_string(double(f.rssKb - rssBefore) / kGhosts));
     EXPECT_LT(f.p99Ms, kHonestP99Ms);
     EXPECT_LT(f.rssKb - rssBefore, 64 * 1024);
-    EXPECT_LT(f.cpuShare, 1.5);  // the loop and the store worker, making 2000 accounts and rooms
+    // The loop and the store worker make 2000 accounts, sessions and rooms: a few ms of CPU each.
+    EXPECT_LT(f.cpuSeconds, 10.0);
+    std::printf("server CPU a ghost: %.2f ms\n", 1000 * f.cpuSeconds / kGhosts);
     expectLobbyServed("ghost rooms", kGhosts);
 
     // Honest quick games after the ghosts: the room with a player in it is found, never a ghost's.

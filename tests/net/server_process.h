@@ -119,7 +119,8 @@ struct ServerProcess {
 // What a phase measured: the honest players' delay, the server's share of a core, its memory.
 struct PhaseFigures {
     double p99Ms = -1;
-    double cpuShare = 0;  // CPU seconds of the server a second of the phase
+    double cpuSeconds = 0;  // the server's, over the phase
+    double cpuShare = 0;    // CPU seconds of the server a second of the phase
     long rssKb = 0, peakRssKb = 0;
 };
 
@@ -168,7 +169,8 @@ public:
         }
         EXPECT_TRUE(w_.until([&] { return got_ == sent_; })) << name << ": honest moves were lost";
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        out.cpuShare = (srv_.cpuSeconds() - cpu) / wall;
+        out.cpuSeconds = srv_.cpuSeconds() - cpu;
+        out.cpuShare = out.cpuSeconds / wall;
         out.rssKb = srv_.rssKb();
         out.peakRssKb = std::max(out.peakRssKb, out.rssKb);
         if (!delays_.empty()) {
