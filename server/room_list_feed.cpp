@@ -73,8 +73,7 @@ void RoomListFeed::refresh(const std::function<Session*(const std::string&)>& fi
             lobby_->memberLeft();
             return true;
         }
-        // Only a list it has been sent already is brought up to date: the first comes from the service.
-        if (s->lobby.sent) listed(*s, nullptr, now);
+        listed(*s, nullptr, now);
         return false;
     });
 }

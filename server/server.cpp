@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "server/address_guards.h"
@@ -516,6 +517,7 @@ void ServerLoop::onTick() {
     sessions->flushLogs();
     if (index == 0) server.storeFaults.flush([this](const std::string& l) { log(l); });
     dispatch->flushLogs();
+    rooms.publishPendingRoomList();
     roomLists->refresh([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flush([this](const std::string& id) { return sessions->find(id); }, now);
     roomLists->flushLogs(now);
@@ -591,6 +593,8 @@ void ServerLoop::arrive(std::shared_ptr<Connection> c, std::unique_ptr<Session> 
     if (owned) {
         sessions->adopt(std::move(owned));
         s->roomConnection = rooms.takeOver(s, *handover);
+        // Still in the lobby here (its join may yet fail): the shared list's changes reach it here.
+        if (placement && rooms.inLobby(s->roomConnection)) roomLists->entered(*s);
     }
     if (!c) {
         if (s) sessions->detached(*s);
@@ -848,42 +852,39 @@ public:
     bool claimName(const std::string& name) override { return loops_->claimName(name); }
     void roomChanged(const services::RoomSummary& r) override {
         loops_->roomChanged(r);
-        // The lobby's list across the cluster: every visible room.
-        if (r.isVisible)
-            node_.tell([name = r.name, listing = SharedLobby::encode(
-                                           {node_.self().id, r.scope,
-                                            platform::RoomInfo{r.name, r.players, r.maxPlayers, r.isOpen,
-                                                               r.listedProperties}})](cluster::ClusterDirectory& d) {
-                std::string error;
-                d.listRoom(name, listing, error);
-            });
-        else
-            node_.tell([name = r.name](cluster::ClusterDirectory& d) {
-                std::string error;
-                d.unlistRoom(name, error);
-            });
         const auto m = r.customProperties.find("m");
         const std::string* key = m == r.customProperties.end() ? nullptr : std::get_if<std::string>(&m->second);
-        if (!key) return;
         const int free = r.maxPlayers - r.players;
-        if (r.isOpen && r.isVisible && !r.allAway && free > 0)
-            node_.tell([key = *key, name = r.name, free, capacity = r.maxPlayers](cluster::ClusterDirectory& d) {
-                std::string error;
+        const bool open = key && r.isOpen && r.isVisible && !r.allAway && free > 0;
+        // The lobby's list across the cluster: every visible room (a hidden one leaves it once).
+        std::string listing;
+        if (r.isVisible)
+            listing = SharedLobby::encode(
+                {node_.self().id, r.scope, {r.name, r.players, r.maxPlayers, r.isOpen, r.listedProperties}});
+        const bool unlist = !r.isVisible && listed_.erase(r.name) > 0;
+        if (r.isVisible) listed_.insert(r.name);
+        if (!key && listing.empty() && !unlist) return;
+        node_.tell([quick = key != nullptr, key = key ? *key : std::string(), open, name = r.name, free,
+                    capacity = r.maxPlayers, listing = std::move(listing), unlist](cluster::ClusterDirectory& d) {
+            std::string error;
+            // Matchmaking first: a random join on another node may be looking for this seat now.
+            if (open)
                 d.openRoom(key, name, free, capacity, error);
-            });
-        else
-            node_.tell([name = r.name](cluster::ClusterDirectory& d) {
-                std::string error;
+            else if (quick)
                 d.closeRoom(name, error);
-            });
+            if (!listing.empty())
+                d.listRoom(name, listing, error);
+            else if (unlist)
+                d.unlistRoom(name, error);
+        });
     }
     void roomEnded(const std::string& name) override {
         loops_->roomEnded(name);
-        node_.tell([name](cluster::ClusterDirectory& d) {
+        node_.tell([name, unlist = listed_.erase(name) > 0](cluster::ClusterDirectory& d) {
             std::string error;
             d.closeRoom(name, error);
             d.releaseCode(name, error);
-            d.unlistRoom(name, error);
+            if (unlist) d.unlistRoom(name, error);
         });
     }
     std::string namePrefix() const override { return prefix_; }
@@ -892,6 +893,7 @@ private:
     std::unique_ptr<services::RoomPlacement> loops_;
     cluster::ClusterNode& node_;
     std::string prefix_;
+    std::unordered_set<std::string> listed_;  // this loop's rooms in the cluster's list (the loop's thread only)
 };
 
 // --- the loop's life ---
@@ -940,6 +942,8 @@ ServerLoop::ServerLoop(Server::Impl& srv, int i, asio::io_context& io_)
         },
         logLine);
     roomLists = std::make_unique<RoomListFeed>(RoomListLimits{config.roomListSeconds, config.roomListByteCap}, logLine);
+    // Lists at an interval: the room service's changes of a tick go out as one list.
+    rooms.setListsGathered(config.roomListSeconds > 0);
     sessions->setRoomListFeed(roomLists.get());
     if (placement)
         roomLists->share(server.lobby.get(), [this](Session& s) {
@@ -1089,7 +1093,9 @@ std::unique_ptr<Server> Server::create(asio::io_context& io, ServerConfig config
         m->node->every(kOthersRoomsPeriod, [lobby = m->lobby.get(), self = self.id](cluster::ClusterDirectory& d) {
             if (!lobby->anyMember()) return;
             std::string error;
-            if (const auto rooms = d.listedRooms(error)) lobby->othersListed(*rooms, self);
+            // Out of reach: the other nodes' rooms cannot be joined now, so they are not listed either.
+            const auto rooms = d.listedRooms(error);
+            lobby->othersListed(rooms ? *rooms : std::map<std::string, std::string>{}, self);
         });
     }
     m->passwords =

@@ -18,6 +18,7 @@ void GameManager::resetAllData() {
     opponentsIDs = std::vector<std::string>(opponentSlots);
     opponentsNames = std::vector<std::string>(opponentSlots);
     opponentsAvatars = std::vector<platform::PictureRef>(opponentSlots);
+    opponentsPictures = std::vector<std::string>(opponentSlots);
     playerObjects.clear();
     currentPlayer.reset();
     miniGame.reset();

@@ -41,8 +41,9 @@ public:
 
     // Returns the room and match part to its start-up state: gameSceneStarted false,
     // readyPlayersCount 1, currentPlayersCount 0, offlineMode and opponentDisconnected false, and
-    // three new empty slots in opponentsIDs, opponentsNames and opponentsAvatars. The match's seats
-    // go too (playerObjects, currentPlayer, miniGame): they belong to the match scene being left.
+    // three new empty slots in opponentsIDs, opponentsNames, opponentsAvatars and opponentsPictures.
+    // The match's seats go too (playerObjects, currentPlayer, miniGame): they belong to the match
+    // scene being left.
     // Account fields, type, mode, payoutCoins, requiredPlayers and the registered references stay.
     void resetAllData();
 
@@ -81,6 +82,9 @@ public:
     std::vector<std::string> opponentsIDs = std::vector<std::string>(opponentSlots);  // "" = free slot
     std::vector<std::string> opponentsNames = std::vector<std::string>(opponentSlots);
     std::vector<platform::PictureRef> opponentsAvatars = std::vector<platform::PictureRef>(opponentSlots);
+    // Where each opponent's picture came from: "#N" the built-in avatar N, else the address it was
+    // downloaded from; "" unknown. Kept with a running match, so that a seat taken back shows them.
+    std::vector<std::string> opponentsPictures = std::vector<std::string>(opponentSlots);
     platform::PictureRef avatarOpponent;
     int firstPlayerInGame = 0;
     bool opponentDisconnected = false;

@@ -156,6 +156,8 @@ private:
     platform::Routine waitForMasterAndLobby();
     // The seat was given back: the match's setup as matchmaking had left it, then its scene.
     void rejoined(const platform::RoomState& room);
+    // An opponent's picture as the match's note keeps it (GameManager::opponentsPictures).
+    void showPictureAgain(int slot, const std::string& source);
 
     int rejoinTries_ = 0;
 

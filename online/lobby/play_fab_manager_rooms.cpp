@@ -13,6 +13,7 @@
 #include "online/lobby/room_keys.h"
 #include "online/lobby/set_my_data.h"
 #include "online/lobby/static_strings.h"
+#include "online/match/game_gui_controller.h"
 #include "online/match/match_rejoin.h"
 #include "online/match/match_support.h"
 #include "online/match/protocol/event_codes.h"
@@ -385,10 +386,12 @@ void PlayFabManager::getOpponentData(const platform::UserData& record, int slot,
     platform::PictureDownload* download = platform::pictureDownload(device());
     if (url == record.end() || !isSocial || !download) {
         gm.opponentsAvatars[slot] = lobby::builtInAvatar(avatarIndex);
+        gm.opponentsPictures[slot] = "#" + std::to_string(avatarIndex);
         if (gm.controlAvatars) gm.controlAvatars->PlayerJoined(slot, playerId);
         return;
     }
     // The seat is shown once its picture is in; a failed download keeps the built-in one.
+    gm.opponentsPictures[slot] = url->second;
     platform::Device& d = device();
     download->download(url->second,
                        platform::boundTo(*this, [&d, slot, playerId](const platform::PictureDownloadResult& r) {
@@ -399,6 +402,7 @@ void PlayFabManager::getOpponentData(const platform::UserData& record, int slot,
                            } else {
                                d.log().info("Opponent picture download failed: " + r.error);
                                g.opponentsAvatars[slot] = lobby::builtInAvatar(0);
+                               g.opponentsPictures[slot] = "#0";
                            }
                            if (g.controlAvatars) g.controlAvatars->PlayerJoined(slot, playerId);
                        }));
@@ -518,7 +522,9 @@ platform::Routine PlayFabManager::AddBot(int slot) {
     co_await platform::WaitSeconds{static_cast<float>(slot) + device().random().range(0.0f, 0.9f)};
     auto& gm = GameManager::of(device());
     const int n = lobby::builtInAvatarCount();
-    gm.opponentsAvatars[slot] = lobby::builtInAvatar(n > 1 ? device().random().range(0, n - 1) : 0);
+    const int avatar = n > 1 ? device().random().range(0, n - 1) : 0;
+    gm.opponentsAvatars[slot] = lobby::builtInAvatar(avatar);
+    gm.opponentsPictures[slot] = "#" + std::to_string(avatar);
     gm.opponentsIDs[slot] = "_BOT" + std::to_string(slot);
     gm.opponentsNames[slot] = "Guest" + std::to_string(device().random().range(100000, 999999));
     stopMatch() = true;
@@ -575,6 +581,7 @@ void PlayFabManager::rejoined(const platform::RoomState& room) {
     for (std::size_t i = 0; i < note->opponentIds.size() && i < gm.opponentsIDs.size(); ++i) {
         gm.opponentsIDs[i] = note->opponentIds[i];
         gm.opponentsNames[i] = note->opponentNames[i];
+        showPictureAgain(static_cast<int>(i), note->opponentPictures[i]);
     }
     const protocol::RoomStart start = protocol::readRoomStart(room.customProperties, std::max(gm.requiredPlayers, 1));
     gm.botDiceValues = start.botScript.diceValues;
@@ -583,6 +590,32 @@ void PlayFabManager::rejoined(const platform::RoomState& room) {
     device().log().info("Back in room " + room.name + ": the match so far follows");
     MatchRejoin::of(device()).seatGiven();
     LoadGameScene();
+}
+
+void PlayFabManager::showPictureAgain(int slot, const std::string& source) {
+    auto& gm = GameManager::of(device());
+    gm.opponentsPictures[slot] = source;
+    if (source.empty()) return;  // the built-in face its id chooses
+    if (source[0] == '#') {
+        gm.opponentsAvatars[slot] = lobby::builtInAvatar(lobby::parseInt32(source.substr(1)).value_or(0));
+        return;
+    }
+    platform::PictureDownload* download = platform::pictureDownload(device());
+    if (!download) return;
+    // Arrives while the match is played again or after: its seat shows it from then on.
+    platform::Device& d = device();
+    const std::string id = gm.opponentsIDs[slot];
+    download->download(source, platform::boundTo(*this, [&d, slot, id](const platform::PictureDownloadResult& r) {
+                           auto& g = GameManager::of(d);
+                           if (g.opponentsIDs[slot] != id) return;
+                           if (!r.ok()) {
+                               d.log().info("Opponent picture download failed: " + r.error);
+                               return;
+                           }
+                           g.opponentsAvatars[slot] = r.picture;
+                           if (auto* gui = d.scenes().findObjectOfType<GameGUIController>(true))
+                               gui->pictureArrived(id, r.picture);
+                       }));
 }
 
 void PlayFabManager::OnEvent(const platform::RoomEvent& e) {

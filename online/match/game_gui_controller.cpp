@@ -362,6 +362,15 @@ void GameGUIController::update() {
     watchForStall(device().time().deltaTime());
 }
 
+void GameGUIController::pictureArrived(const std::string& id, const platform::PictureRef& picture) {
+    const int i = GetPlayerPosition(id);
+    if (i < 0 || !picture) return;
+    if (i < static_cast<int>(avatars.size())) avatars[i] = picture;
+    playerObjects[i]->avatar = picture;
+    if (PlayerAvatarController* panel = panelOf(*playerObjects[i]); panel && panel->Avatar)
+        panel->Avatar->picture = picture;
+}
+
 void GameGUIController::takeMatchAgain(int refusedCode) {
     using protocol::codeOf;
     const bool turnEvent = protocol::isBoardEvent(static_cast<uint8_t>(refusedCode)) ||
@@ -399,6 +408,7 @@ void GameGUIController::rememberMatch() {
         if (gm.opponentsIDs[s].empty()) continue;
         note.opponentIds.push_back(gm.opponentsIDs[s]);
         note.opponentNames.push_back(gm.opponentsNames[s]);
+        note.opponentPictures.push_back(gm.opponentsPictures[s]);
     }
     MatchRejoin::remember(device(), note);
 }

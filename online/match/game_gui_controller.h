@@ -118,6 +118,8 @@ public:
     // while its link was down, as the service passed its turn). It takes the match so far from the
     // service again and plays it through, silently, as a seat taken back does, then plays on.
     void takeMatchAgain(int refusedCode);
+    // That player's own picture came in after the seats were made (a seat taken back downloads it).
+    void pictureArrived(const std::string& id, const platform::PictureRef& picture);
     // A player is away (its seat shows it) or back.
     void markAway(const std::string& id, bool away);
     void StartYel();

@@ -52,6 +52,7 @@ void MatchRejoin::remember(platform::Device& device, const Note& n) {
     for (std::size_t i = 0; i < n.opponentIds.size(); ++i) {
         f.push_back(n.opponentIds[i]);
         f.push_back(i < n.opponentNames.size() ? n.opponentNames[i] : std::string());
+        f.push_back(i < n.opponentPictures.size() ? n.opponentPictures[i] : std::string());
     }
     device.prefs().setString(kNoteKey, joined(f));
 }
@@ -67,12 +68,15 @@ std::optional<MatchRejoin::Note> MatchRejoin::recalled(platform::Device& device)
     n.stake = number(f[3]);
     n.requiredPlayers = number(f[4]);
     const int count = number(f[5]);
-    if (n.room.empty() || n.type < 0 || n.mode < 0 || n.stake < 0 || n.requiredPlayers < 2 || count < 1 || count > 3 ||
-        f.size() != 6 + 2 * static_cast<std::size_t>(count))
+    if (n.room.empty() || n.type < 0 || n.mode < 0 || n.stake < 0 || n.requiredPlayers < 2 || count < 1 || count > 3)
         return std::nullopt;
-    for (int i = 0; i < count; ++i) {
-        n.opponentIds.push_back(f[6 + 2 * i]);
-        n.opponentNames.push_back(f[7 + 2 * i]);
+    // Three lines an opponent (id, name, picture); a note of an older version has no pictures.
+    const std::size_t per = f.size() == 6 + 3 * static_cast<std::size_t>(count) ? 3 : 2;
+    if (f.size() != 6 + per * static_cast<std::size_t>(count)) return std::nullopt;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        n.opponentIds.push_back(f[6 + per * i]);
+        n.opponentNames.push_back(f[7 + per * i]);
+        n.opponentPictures.push_back(per == 3 ? f[8 + per * i] : std::string());
     }
     return n;
 }

@@ -26,7 +26,8 @@ public:
     struct Note {
         std::string room;
         int type = 0, mode = 0, stake = 0, requiredPlayers = 2;
-        std::vector<std::string> opponentIds, opponentNames;
+        // Pictures as GameManager::opponentsPictures keeps them ("" where a note has none).
+        std::vector<std::string> opponentIds, opponentNames, opponentPictures;
     };
     static void remember(platform::Device& device, const Note& note);
     static std::optional<Note> recalled(platform::Device& device);

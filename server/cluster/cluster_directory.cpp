@@ -152,8 +152,55 @@ bool ClusterDirectory::runOk(const std::vector<std::string>& args, std::string& 
     return run(args, error).has_value();
 }
 
-bool ClusterDirectory::announce(std::string& error) {
-    return runOk({"SET", nodeKey(self_.id), self_.address, "EX", std::to_string(ttl_.count())}, error);
+bool ClusterDirectory::announce(std::string& error, bool* wasKnown) {
+    std::optional<RedisReply> old =
+        run({"SET", nodeKey(self_.id), self_.address, "EX", std::to_string(ttl_.count()), "GET"}, error);
+    if (wasKnown && old) *wasKnown = !old->isNil();
+    return old.has_value();
+}
+
+bool ClusterDirectory::restore(std::vector<std::string>& lost, std::string& error) {
+    std::map<std::string, HeldRoom> rooms;
+    std::set<std::string> codes;
+    std::map<std::string, std::string> listed;
+    {
+        std::lock_guard lock(heldMutex_);
+        rooms = heldRooms_;
+        codes = heldCodes_;
+        listed = heldListed_;
+    }
+    // What Redis says this node owns but it no longer holds.
+    std::optional<RedisReply> owned = run({"SMEMBERS", ownedKey()}, error);
+    if (!owned) return false;
+    const std::string roomPrefix = roomKey(""), codePrefix = codeKey("");
+    for (const RedisReply& member : owned->elements) {
+        const std::string& k = member.text;
+        bool ok = true;
+        if (k.rfind("list\n", 0) == 0) {
+            if (!listed.count(k.substr(5))) ok = unlistRoom(k.substr(5), error);
+        } else if (k.rfind(roomPrefix, 0) == 0) {
+            if (!rooms.count(k.substr(roomPrefix.size()))) ok = closeRoom(k.substr(roomPrefix.size()), error);
+        } else if (k.rfind(codePrefix, 0) == 0) {
+            if (!codes.count(k.substr(codePrefix.size()))) ok = releaseCode(k.substr(codePrefix.size()), error);
+        }
+        if (!ok) return false;
+    }
+    for (const auto& [name, r] : rooms)
+        if (!openRoom(r.key, name, r.free, r.capacity, error)) return false;
+    for (const auto& code : codes) {
+        const CodeReservation got = reserveCode(code, error);
+        if (got == CodeReservation::Failed) return false;
+        if (got == CodeReservation::Reserved) continue;
+        const std::optional<NodeIdentity> holder = nodeOfCode(code, error);
+        if (!error.empty()) return false;
+        if (holder && holder->id == self_.id) continue;  // Redis kept it
+        lost.push_back(code);
+        std::lock_guard lock(heldMutex_);
+        heldCodes_.erase(code);
+    }
+    for (const auto& [name, properties] : listed)
+        if (!listRoom(name, properties, error)) return false;
+    return true;
 }
 
 bool ClusterDirectory::withdraw(std::string& error) {
@@ -189,6 +236,10 @@ std::optional<std::vector<NodeIdentity>> ClusterDirectory::liveNodes(std::string
 
 bool ClusterDirectory::openRoom(const std::string& key, const std::string& room, int freeSeats, int capacity,
                                 std::string& error) {
+    {
+        std::lock_guard lock(heldMutex_);
+        heldRooms_[room] = HeldRoom{key, freeSeats, capacity};
+    }
     return runOk({"EVAL", openRoomScript, "3", roomKey(room), openKey(key), ownedKey(), room, self_.id, key,
                   std::to_string(freeSeats), std::to_string(capacity), prefix_ + "seq"},
                  error);
@@ -205,6 +256,10 @@ bool ClusterDirectory::releaseSeat(const std::string& room, std::string& error) 
 }
 
 bool ClusterDirectory::closeRoom(const std::string& room, std::string& error) {
+    {
+        std::lock_guard lock(heldMutex_);
+        heldRooms_.erase(room);
+    }
     return runOk({"EVAL", closeRoomScript, "2", roomKey(room), ownedKey(), prefix_, room}, error);
 }
 
@@ -212,10 +267,17 @@ CodeReservation ClusterDirectory::reserveCode(const std::string& code, std::stri
     std::optional<RedisReply> reply =
         run({"EVAL", reserveCodeScript, "2", codeKey(code), ownedKey(), prefix_, self_.id}, error);
     if (!reply || !isIntegerReply(*reply)) return CodeReservation::Failed;
-    return reply->integer == 1 ? CodeReservation::Reserved : CodeReservation::Taken;
+    if (reply->integer != 1) return CodeReservation::Taken;
+    std::lock_guard lock(heldMutex_);
+    heldCodes_.insert(code);
+    return CodeReservation::Reserved;
 }
 
 bool ClusterDirectory::releaseCode(const std::string& code, std::string& error) {
+    {
+        std::lock_guard lock(heldMutex_);
+        heldCodes_.erase(code);
+    }
     return runOk({"EVAL", releaseCodeScript, "2", codeKey(code), ownedKey(), self_.id}, error);
 }
 
@@ -226,10 +288,18 @@ std::optional<NodeIdentity> ClusterDirectory::nodeOfCode(const std::string& code
 }
 
 bool ClusterDirectory::listRoom(const std::string& room, const std::string& properties, std::string& error) {
+    {
+        std::lock_guard lock(heldMutex_);
+        heldListed_[room] = properties;
+    }
     return runOk({"EVAL", listRoomScript, "2", listKey(), ownedKey(), room, self_.id, properties}, error);
 }
 
 bool ClusterDirectory::unlistRoom(const std::string& room, std::string& error) {
+    {
+        std::lock_guard lock(heldMutex_);
+        heldListed_.erase(room);
+    }
     if (!runOk({"HDEL", listKey(), room}, error)) return false;
     return runOk({"SREM", ownedKey(), "list\n" + room}, error);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,15 @@ public:
     const NodeIdentity& self() const { return self_; }
     std::chrono::seconds ttl() const { return ttl_; }
 
-    // Marks this node alive for another `ttl`.
-    bool announce(std::string& error);
+    // Marks this node alive for another `ttl`. `wasKnown`: whether Redis still knew it alive (false
+    // after it counted as dead, after a Redis restart and on the first beat).
+    bool announce(std::string& error, bool* wasKnown = nullptr);
+    // Puts back what this node holds (its open rooms, codes and listed rooms, as last told to the
+    // calls below, whether or not they reached Redis) and takes out what it no longer holds: after
+    // Redis lost them (a restart) or dropped them (the node counted as dead), or calls failed while
+    // Redis was out of reach. Codes that another node took meanwhile are left to it and named in
+    // `lost`.
+    bool restore(std::vector<std::string>& lost, std::string& error);
     // Takes this node out of the cluster at once (a clean stop): its key, open rooms and codes go.
     bool withdraw(std::string& error);
     std::optional<std::vector<NodeIdentity>> liveNodes(std::string& error);
@@ -88,6 +96,16 @@ private:
     std::string userKey(const std::string& user) const { return prefix_ + "user:" + user; }
     std::string listKey() const { return prefix_ + "list"; }
     std::string ownedKey() const { return prefix_ + "owned:" + self_.id; }
+
+    // What this node holds, as the calls above last said (for restore).
+    struct HeldRoom {
+        std::string key;
+        int free = 0, capacity = 0;
+    };
+    std::mutex heldMutex_;
+    std::map<std::string, HeldRoom> heldRooms_;
+    std::set<std::string> heldCodes_;
+    std::map<std::string, std::string> heldListed_;
 
     NodeIdentity self_;
     std::chrono::seconds ttl_;

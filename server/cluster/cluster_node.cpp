@@ -65,7 +65,16 @@ void ClusterNode::userGone(const std::string& user) {
 
 void ClusterNode::beat() {
     std::string error;
-    const bool ok = directory_.announce(error);
+    bool known = true;
+    bool ok = directory_.announce(error, &known);
+    // Back from out of reach, or forgotten by Redis (counted dead, or Redis restarted): what this
+    // node holds goes back, so that its rooms are found and its codes stay its own.
+    if (ok && (!known || !reachable_)) {
+        std::vector<std::string> lost;
+        ok = directory_.restore(lost, error);
+        for (const auto& code : lost)
+            log_("the code " + code + " of a room here was taken by another node while this node counted as dead");
+    }
     for (const auto& user : users_)
         if (ok) directory_.placeUser(user, error);
     if (ok != reachable_.exchange(ok))

@@ -751,6 +751,13 @@ std::shared_ptr<const std::vector<platform::RoomInfo>> RoomService::roomList() {
 
 void RoomService::publishRoomList() {
     roomListCache_.reset();
+    listPending_ = true;
+    if (!listsGathered_) publishPendingRoomList();
+}
+
+void RoomService::publishPendingRoomList() {
+    if (!listPending_) return;
+    listPending_ = false;
     std::map<std::string, std::shared_ptr<const std::vector<platform::RoomInfo>>> byScope;
     for (auto& [id, c] : connections_) {
         if (c->state != ConnState::Lobby) continue;
@@ -782,6 +789,11 @@ void RoomService::removeStalledPlayer(ConnectionId id, const std::string& userId
     removeFromRoom(out);
     send(out, notice(RoomNoticeKind::LeftRoom));
     send(out, masterNotice(out.userId));
+}
+
+bool RoomService::inLobby(ConnectionId id) const {
+    const auto it = connections_.find(id);
+    return it != connections_.end() && it->second->state == ConnState::Lobby;
 }
 
 std::optional<std::pair<std::string, std::string>> RoomService::readyToJoin(ConnectionId id) const {

@@ -144,6 +144,8 @@ public:
     void advance(double seconds);
     double now() const { return time_; }
 
+    // Whether the connection is in the lobby.
+    bool inLobby(ConnectionId id) const;
     // The user and scope of a connection that may join a room now (connected, in no room).
     std::optional<std::pair<std::string, std::string>> readyToJoin(ConnectionId id) const;
     // Forgets a connection that is in no room without a word to anyone; none when it is in a room.
@@ -152,6 +154,11 @@ public:
     ConnectionId takeOver(RoomSink* sink, const RoomHandover& handover);
     // Shares this service's room names and rooms with others (null: alone). Set before any room exists.
     void setPlacement(RoomPlacement* placement) { placement_ = placement; }
+    // Whether a change of the rooms sends the lobby members their list at once (the default) or at
+    // the next publishPendingRoomList(): a server that sends lobby lists at an interval anyway gathers
+    // a burst of changes (hundreds of rooms made in a turn) into one list, not one list a change.
+    void setListsGathered(bool gathered) { listsGathered_ = gathered; }
+    void publishPendingRoomList();
     bool hasRoom(const std::string& name) const { return rooms_.count(name) > 0; }
 
     std::size_t roomCount() const { return rooms_.size(); }
@@ -209,6 +216,8 @@ private:
     std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::shared_ptr<const std::vector<platform::RoomInfo>> roomListCache_;
+    bool listsGathered_ = false;
+    bool listPending_ = false;  // gathered: a change the lobby members have not been sent yet
     RoomPlacement* placement_ = nullptr;
     bool refereeing_ = true;
 };

@@ -1,5 +1,6 @@
 // Chat and the lobby across the nodes of a cluster that shares its records (one PostgreSQL schema,
-// a Redis of the test's own): only friends watch each other's status, whichever node each is on;
+// a Redis of the test's own): only friends watch each other's status, whichever node each is on, and
+// a dead node's users go offline for them;
 // the lobby lists the visible rooms of every node, and a room of another node is joined from it.
 #include <gtest/gtest.h>
 
@@ -67,6 +68,10 @@ TEST_F(PostgresClusterNodes, FriendsWatchEachOthersStatusAcrossNodesAndAStranger
     EXPECT_NE(log.find("status watches of a session from"), std::string::npos) << log;
     EXPECT_EQ(log.find("status watches of a session from"), log.rfind("status watches of a session from"))
         << "one line for the burst";
+    // B's node dies: once it has left the cluster (its time to live), A sees B offline.
+    kill(nodes_[1], SIGKILL);
+    ASSERT_TRUE(until([&] { return ha.status[idb] == platform::ChatUserStatus::Offline; }, kTtlSeconds + 5))
+        << logOf(0);
 }
 
 // A player sent to another node with its session keeps its chat as it was: still connected, in its

@@ -168,6 +168,41 @@ TEST_F(RedisCluster, ADeadNodesRoomsCodesAndListingsLeaveWithinItsTimeToLive) {
     EXPECT_EQ(nodes->front().id, "b");
 }
 
+// A node that counted as dead for a while (a cut link) and beats again: Redis did not know it, and
+// what it still holds goes back — its rooms are found again, its codes are its own again, what it
+// gave up meanwhile stays gone; a code another node took meanwhile stays that node's and is named.
+TEST_F(RedisCluster, ANodeForgottenByRedisPutsBackWhatItHolds) {
+    auto a = node("a", 1s);
+    auto b = node("b");
+    std::string error;
+    bool known = false;
+    ASSERT_TRUE(a->announce(error, &known));
+    EXPECT_TRUE(known);
+    ASSERT_TRUE(a->openRoom("m2-500", "room-a", 1, 2, error));
+    ASSERT_TRUE(a->openRoom("m2-500", "room-gone", 1, 2, error));
+    ASSERT_TRUE(a->listRoom("room-a", "{}", error));
+    ASSERT_EQ(a->reserveCode("55556666", error), CodeReservation::Reserved);
+    ASSERT_EQ(a->reserveCode("77778888", error), CodeReservation::Reserved);
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(b->claimSeat("m2-500", error));  // drops a's rooms
+    EXPECT_EQ(b->listedRooms(error)->size(), 0u);
+    ASSERT_EQ(b->reserveCode("77778888", error), CodeReservation::Reserved);
+    ASSERT_TRUE(a->closeRoom("room-gone", error));
+
+    ASSERT_TRUE(a->announce(error, &known));
+    EXPECT_FALSE(known);
+    std::vector<std::string> lost;
+    ASSERT_TRUE(a->restore(lost, error)) << error;
+    EXPECT_EQ(lost, std::vector<std::string>{"77778888"});
+    const auto seat = b->claimSeat("m2-500", error);
+    ASSERT_TRUE(seat) << error;
+    EXPECT_EQ(seat->room, "room-a");
+    EXPECT_FALSE(b->claimSeat("m2-500", error)) << "a room given up meanwhile came back";
+    EXPECT_EQ(b->reserveCode("55556666", error), CodeReservation::Taken);
+    EXPECT_EQ(b->nodeOfCode("77778888", error)->id, "b");
+    EXPECT_EQ(b->listedRooms(error)->count("room-a"), 1u);
+}
+
 TEST_F(RedisCluster, AWithdrawnNodeLeavesAtOnce) {
     auto a = node("a");
     auto b = node("b");

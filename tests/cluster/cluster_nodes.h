@@ -54,7 +54,8 @@ protected:
         for (int i = 0; i < count; ++i) start(i);
         for (auto& n : nodes_) {
             bool up = false;
-            for (int i = 0; i < 200 && !(up = reachable(n.port)); ++i) std::this_thread::sleep_for(25ms);
+            // A loaded machine (and a node's first look at PostgreSQL) may take a few seconds.
+            for (int i = 0; i < 600 && !(up = reachable(n.port)); ++i) std::this_thread::sleep_for(25ms);
             ASSERT_TRUE(up) << "node on port " << n.port << " did not start: " << firstLine(n.folder->path() + "/log");
         }
     }

@@ -100,6 +100,10 @@ void NamespacedCluster::SetUp() {
 
 void NamespacedCluster::TearDown() {
     devices_.clear();
+    if (frontDoor_ > 0) {
+        ::kill(frontDoor_, SIGTERM);
+        ::waitpid(frontDoor_, nullptr, 0);
+    }
     for (std::size_t i = 0; i < nodes_.size(); ++i) killNode(static_cast<int>(i), SIGTERM);
     if (postgresUp_) run(scripts_ + "test-postgres stop " + state_.path() + "/postgres");
     if (redisUp_) run(scripts_ + "test-redis stop " + state_.path() + "/redis");
@@ -111,24 +115,12 @@ void NamespacedCluster::startNode(int i) {
     ASSERT_EQ(n.pid, 0) << "node " << i << " runs already";
     const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
     const std::string listen = address(i);
-    std::vector<std::string> args{program,
-                                  "--listen",
-                                  listen,
-                                  "--insecure-listen",
-                                  "--node-address",
-                                  listen,
-                                  "--data",
-                                  n.folder->path() + "/data",
-                                  "--store",
-                                  postgresUrl_,
-                                  "--cluster",
-                                  redisUrl_,
-                                  "--cluster-prefix",
-                                  prefix_,
-                                  "--cluster-ttl",
-                                  std::to_string(kTtlSeconds),
-                                  "--threads",
-                                  "2"};
+    std::vector<std::string> args{program, "--listen", listen, "--insecure-listen", "--node-address", listen, "--data",
+                                  n.folder->path() + "/data", "--store", postgresUrl_, "--cluster", redisUrl_,
+                                  "--cluster-prefix", prefix_, "--cluster-ttl", std::to_string(kTtlSeconds),
+                                  "--threads", "2",
+                                  // Every client of these tests comes from the bridge's one address.
+                                  "--per-address", "4096", "--new-accounts", "0"};
     const std::string nsPath = "/run/netns/" + n.ns;
     const std::string log = n.folder->path() + "/log";
     n.pid = ::fork();
@@ -163,12 +155,20 @@ std::string NamespacedCluster::logOf(int i) const {
     return fileText(nodes_[static_cast<std::size_t>(i)].folder->path() + "/log");
 }
 
+bool NamespacedCluster::have(const std::string& program) {
+    if (run("command -v " + program + " >/dev/null") == 0) return true;
+    if (inCi()) ADD_FAILURE() << program << " is missing (scripts/setup installs it)";
+    return false;
+}
+
 void NamespacedCluster::cutFromRedis(int i) {
     const std::string ns = nodes_[static_cast<std::size_t>(i)].ns;
-    const std::string rules = "table inet cut { chain out { type filter hook output priority 0; ip daddr " +
-                              redisHost_ + " tcp dport " + redisPort_ + " drop; } }";
+    const std::string rules =
+        "add table inet cut; add chain inet cut out { type filter hook output priority 0; }; "
+        "add rule inet cut out ip daddr " +
+        redisHost_ + " tcp dport " + redisPort_ + " drop";
     ASSERT_EQ(run("ip netns exec " + ns + " nft '" + rules + "'"), 0)
-        << "nft is missing (scripts/setup installs nftables)";
+        << "nft refused the rules (scripts/setup installs nftables)";
 }
 
 void NamespacedCluster::healFromRedis(int i) {
@@ -190,6 +190,44 @@ void NamespacedCluster::restartPostgres() {
                   " -c listen_addresses= -c max_connections=200\" start >/dev/null"),
               0);
     std::ofstream(pg + "/pid") << firstLine(folder + "/data/postmaster.pid") << '\n';
+}
+
+uint16_t NamespacedCluster::startFrontDoor() {
+    uint16_t port = 0;
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor a(io, {asio::ip::make_address(redisHost_), 0});
+        port = a.local_endpoint().port();
+    }
+    const std::string config = state_.path() + "/haproxy.cfg";
+    {
+        std::ofstream out(config);
+        out << "global\n  maxconn 4096\n"
+               "defaults\n  mode tcp\n  timeout connect 1s\n  timeout client 120s\n  timeout server 120s\n"
+               "  retries 2\n  option redispatch\n"
+               "frontend players\n  bind "
+            << redisHost_ << ":" << port
+            << "\n  default_backend nodes\n"
+               "backend nodes\n  balance source\n  hash-type consistent\n";
+        for (std::size_t i = 0; i < nodes_.size(); ++i)
+            out << "  server node" << i + 1 << " " << nodes_[i].host << ":" << kNodePort
+                << " check inter 250ms fall 1 rise 2\n";
+    }
+    const std::string log = state_.path() + "/haproxy.log";
+    frontDoor_ = ::fork();
+    if (frontDoor_ == 0) {
+        std::FILE* out = std::freopen(log.c_str(), "w", stderr);
+        (void)out;
+        ::execlp("haproxy", "haproxy", "-db", "-f", config.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    bool up = false;
+    for (int k = 0; k < 200 && !(up = reachable(redisHost_, port)); ++k) std::this_thread::sleep_for(25ms);
+    if (!up) {
+        ADD_FAILURE() << "HAProxy did not start (scripts/setup installs haproxy): " << fileText(log);
+        return 0;
+    }
+    return port;
 }
 
 platform::Device& NamespacedCluster::device(const std::string& name, const std::string& host, uint16_t port) {

@@ -65,10 +65,15 @@ protected:
     std::string logOf(int i) const;
     bool logged(int i, const std::string& part) const { return logOf(i).find(part) != std::string::npos; }
 
+    // Whether `program` is installed; the test skips without it (fails when CI=true).
+    bool have(const std::string& program);
     // Every packet of node i to Redis dropped in its namespace (as a broken link would), and back.
     void cutFromRedis(int i);
     void healFromRedis(int i);
     void restartRedis();
+    // HAProxy in TCP mode on the bridge, in front of the three nodes (a player's connections go to
+    // one live node; a dead node is out of the rotation within a second); its port.
+    uint16_t startFrontDoor();
     // PostgreSQL stopped at once (as a crash would) and started again on the same data.
     void restartPostgres();
 
@@ -89,12 +94,18 @@ protected:
 
     // Redis as the nodes see it (its command line tool on the same address).
     std::string redis(const std::string& command) const;
+    // Whether `room` is among the open rooms of matching key `m` (its node publishes it a moment
+    // after the room is made).
+    bool openFor(const std::string& m, const std::string& room) const {
+        return redis("ZRANGE " + prefix_ + "open:" + m + " 0 -1").find(room) != std::string::npos;
+    }
 
     std::string scripts_, redisUrl_, redisHost_, redisPort_, postgresUrl_, prefix_;
     std::vector<Node> nodes_;
     std::vector<std::unique_ptr<platform::Device>> devices_;
     app::headless::TempFolder state_{"ludo-cluster-net-"};
     bool netUp_ = false, redisUp_ = false, postgresUp_ = false;
+    pid_t frontDoor_ = 0;
 };
 
 }  // namespace clusternet

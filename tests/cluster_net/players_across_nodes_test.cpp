@@ -36,6 +36,7 @@ TEST_F(NamespacedCluster, PlayersOnDifferentNodesMeetInAQuickGameAPrivateRoomAnd
     quick.customProperties = kTwoPlayer;
     NetWorld::rooms(a).createRoom("", quick);
     ASSERT_TRUE(until([&] { return NetWorld::rooms(a).inRoom(); }));
+    ASSERT_TRUE(until([&] { return openFor("Classic-TwoPlayer-100", NetWorld::rooms(a).currentRoom()->name); }));
     NetWorld::rooms(b).joinRandomRoom(kTwoPlayer);
     ASSERT_TRUE(until([&] { return rb.has("joined") || !fb.random.empty(); })) << logOf(1);
     ASSERT_TRUE(rb.has("joined")) << logOf(1);

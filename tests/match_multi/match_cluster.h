@@ -56,6 +56,11 @@ public:
     // that another device showed, and from there on it is compared board by board as before. A
     // device that plays the match so far again is set aside by itself.
     void setAside(const platform::Device* device);
+    // The device's boards so far (for a device set aside and found back: the others' up to its return).
+    std::vector<std::string> history(const platform::Device* device) const {
+        const auto it = history_.find(device);
+        return it == history_.end() ? std::vector<std::string>() : it->second;
+    }
     // Set aside, and not yet found back on another device's way.
     bool aside(const platform::Device* device) const { return aside_.count(device) > 0; }
 

@@ -100,7 +100,7 @@ std::string scenario(int i, bool again, const fs::path& dir) {
     }
     s << "until GameManager.gameSceneStarted true 120\n";
     s << "board watch\npace 20\nlobby play-own-turns 3000\nboard print\n";
-    s << "inspect GameGUIController.playersFinished\n";
+    s << "inspect GameGUIController.playersFinished\ninspect GameGUIController.avatars\n";
     return s.str();
 }
 
@@ -116,7 +116,8 @@ class KilledMidMatch : public testing::TestWithParam<Kill> {};
 // rebuilds a board other than theirs (a move lost, repeated or played for the wrong player, a
 // capture missed, the turn in the wrong place), that cannot go on with a turn of its own it was
 // killed in the middle of (a throw not yet moved, a move whose extra throw or turn end had not
-// gone out), or that cannot play on from there; a match that stops while the player is away.
+// gone out), or that cannot play on from there; a match that stops while the player is away; the
+// opponent shown with another picture than before.
 TEST_P(KilledMidMatch, TheRestartedAppTakesItsSeatBackAndEndsWithTheSameBoards) {
     const Kill& kill = GetParam();
     uint16_t port = 0;
@@ -192,6 +193,19 @@ TEST_P(KilledMidMatch, TheRestartedAppTakesItsSeatBackAndEndsWithTheSameBoards) 
     for (std::size_t i = 0; i < live.size(); ++i) EXPECT_EQ(live[i], boards[from + i]) << "move " << from + i;
     EXPECT_GE(from, at) << "the live boards begin before the caught-up ones end";
     EXPECT_EQ(linesWith(first, "playersFinished = "), linesWith(again, "playersFinished = "));
+    // The restarted app shows the other's own picture, the one the other shows for itself (not the
+    // face an id chooses for a player without one). Each lists itself first.
+    const auto pictures = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        std::istringstream in(lines.empty() ? std::string() : lines.front());
+        for (std::string part; std::getline(in, part, '"');) out.push_back(part);
+        return out;  // "avatars = [", first, ", ", second, "]"
+    };
+    const auto own = pictures(linesWith(first, "avatars = "));
+    const auto seen = pictures(linesWith(again, "avatars = "));
+    ASSERT_EQ(own.size(), 5u) << linesWith(first, "avatars = ").size();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[3], own[1]);
     // Nobody left while the match ran: the other never saw the player go.
     EXPECT_EQ(first.substr(0, first.find("SET FINISH")).find("Player disconnected"), std::string::npos);
     EXPECT_NE(first.find("Away: "), std::string::npos) << "the other never saw the seat marked";

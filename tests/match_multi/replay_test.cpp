@@ -69,6 +69,8 @@ struct Played {
     std::map<std::string, std::vector<std::string>> boards;
     std::map<std::string, std::vector<std::string>> finished;
     std::map<std::string, MatchRecord> kept;  // read back from each device's data folder
+    // The match as kept by each player who left it before its end, as far as it saw it.
+    std::map<std::string, MatchRecord> left;
 };
 
 std::vector<std::string> finishingOrder(GameGUIController& g) {
@@ -106,7 +108,18 @@ Played playOne(uint64_t seed, const Draw& draw) {
         const bool leaverDue = draw.leaverAt >= 0 && t >= draw.leaverAt && m.devices.size() == draw.humans.size();
         if ((leaverDue || t >= 600) && m.devices.size() > 1) {
             platform::Device* leaver = m.devices.back();
-            if (!MatchCluster::gui(*leaver).FinishWindowActive) m.leave(*leaver);
+            if (!MatchCluster::gui(*leaver).FinishWindowActive) {
+                const bool early = !MatchCluster::gui(*leaver).iFinished;
+                m.leave(*leaver);
+                if (early) {
+                    if (const auto& kept = MatchRecorder::of(*leaver).lastKept()) {
+                        out.left[leaver->name()] = *kept;
+                    } else {
+                        out.fault = leaver->name() + " left the match and kept nothing of it";
+                        return out;
+                    }
+                }
+            }
         }
         // Now and then a player who has finished leaves the table while the others play on: its
         // device's finish window opens there, and so does its replay's.
@@ -137,6 +150,13 @@ Played playOne(uint64_t seed, const Draw& draw) {
     // The reveal of the dice comes once the service sees the match over.
     m.runSeconds(3);
     for (platform::Device* d : m.devices) {
+        // A device whose event the service refused took the match again: its boards are the
+        // others' up to its return, then its own (its board of the refused event is no move).
+        if (m.watcher.aside(d)) {
+            out.fault = d->name() + " took the match again and never showed a board the others showed";
+            return out;
+        }
+        out.boards[d->name()] = m.watcher.history(d);
         out.finished[d->name()] = finishingOrder(MatchCluster::gui(*d));
         const auto& kept = MatchRecorder::of(*d).lastKept();
         if (!kept) {
@@ -218,7 +238,8 @@ std::string firstDifference(const std::vector<std::string>& want, const std::vec
 // departure, a finish), a time kept wrong (a bot's turn played against another board), the local
 // player's own events applied otherwise in a replay than its device applied them (its own turn
 // played, its time-out or its finish counted twice), a kept file that does not read back as kept,
-// a seat coloured or numbered otherwise, the dice of a replay checked against other seeds.
+// a seat coloured or numbered otherwise, the dice of a replay checked against other seeds; a match
+// left before its end not kept, or kept otherwise than the leaver saw it.
 TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
     int matches = 0, replays = 0, boards = 0;
     std::size_t bytes = 0, events = 0;
@@ -247,6 +268,21 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
             } else {
                 EXPECT_EQ(r.diceLine, "Dice thrown on the players' phones");
             }
+            ++replays;
+            boards += static_cast<int>(r.boards.size());
+            bytes += writeMatchRecord(record).size();
+            events += record.events.size();
+        }
+        // A player who left before the end: the replay shows the boards it saw, the move it left
+        // in the middle of at most played out (a move and the capture it makes: two boards).
+        for (const auto& [device, record] : played.left) {
+            SCOPED_TRACE("the replay kept by " + device + ", who left");
+            const Replayed r = replay(record);
+            const std::vector<std::string>& seen = played.boards.at(device);
+            ASSERT_GE(r.boards.size(), seen.size());
+            EXPECT_LE(r.boards.size(), seen.size() + 2);
+            EXPECT_EQ(firstDifference(seen, std::vector<std::string>(r.boards.begin(), r.boards.begin() + seen.size())),
+                      "");
             ++replays;
             boards += static_cast<int>(r.boards.size());
             bytes += writeMatchRecord(record).size();
@@ -383,6 +419,62 @@ TEST(OutOfStep, ADeviceWhoseMoveWasRefusedTakesTheMatchAgainAndPlaysOnWithTheSam
     EXPECT_EQ(firstDifference(boards.at("A"), r.boards), "");
     EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(b)));
     EXPECT_EQ(r.verdict, "Dice verified");
+}
+
+// Faults targeted: the last move of a match racing the other player's departure (the service
+// has ended the match and refuses it, the device has played it and then hears of the departure):
+// the device's board and finishing order other than its kept match replays them, a board lost or
+// added by the replay, the device taking the match again once it is over.
+TEST(Replays, ALastMoveRacingTheOthersDepartureIsKeptAsTheDeviceShowedIt) {
+    for (const uint64_t seed : {2, 4, 6}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        MatchOptions o;
+        o.humans = {"X", "Y"};
+        o.bots = 0;
+        o.type = MyGameType::TwoPlayer;
+        o.seed = seed;
+        o.serviceDice = true;
+        MatchCluster m(o);
+        std::vector<std::string> boards;
+        m.watcher = BoardWatcher();
+        m.watcher.onNewBoard = [&](platform::Device& d) {
+            if (d.name() == "X") boards.push_back(boardText(d));
+        };
+        platform::Device& x = m.dev("X");
+        // X hears of the departure, and the service of X's move, a moment late.
+        m.cluster.session().hub()->setRoomLink(x, [] { return 0.4; });
+        auto ringed = [&]() -> platform::SceneObject* {
+            if (m.deviceOnTurn() != &x) return nullptr;
+            for (platform::SceneObject* pawn : GameManager::of(x).playerObjects.at(m.playerIndexOf("X"))->pawns)
+                if (auto* button = pawn ? pawn->get<platform::Button>() : nullptr; button && button->touchable())
+                    return pawn;
+            return nullptr;
+        };
+        m.runSeconds(1);
+        ASSERT_TRUE(m.runUntil(
+            [&] {
+                m.actAllBut(&x);
+                if (!ringed()) m.actAllBut(nullptr);
+                return ringed() != nullptr;
+            },
+            600));
+        // Y leaves just as X touches its pawn.
+        m.leave(m.dev("Y"));
+        {
+            platform::DeviceScope scope(x);
+            x.input().press(*ringed());
+        }
+        ASSERT_TRUE(m.play(100)) << m.traceTails(12);
+        m.runSeconds(3);
+        EXPECT_TRUE(m.traced("X", "log: The room service refused event 51: The match is over.")) << m.traceTails(12);
+        EXPECT_EQ(m.countTraced("X", "log: Out of step with the room service: the match so far again"), 0);
+        const auto& kept = MatchRecorder::of(x).lastKept();
+        ASSERT_TRUE(kept.has_value());
+        const Replayed r = replay(*kept);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(firstDifference(boards, r.boards), "");
+        EXPECT_EQ(r.finished, finishingOrder(MatchCluster::gui(x)));
+    }
 }
 
 platform::Device& pressOn(MatchCluster& m, platform::Device& d, const char* object) {

@@ -73,6 +73,34 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         EXPECT_LT(f.cpuShare, 0.5);
     }
 
+    // A signed-in device may make the identities it needs, without a rate: 100 at once cost the
+    // store, never the loop, and another player's sign-in goes through among them.
+    {
+        RawClient c(srv.port, "127.0.0.9");
+        ASSERT_TRUE(c.hello());
+        ASSERT_TRUE(c.signIn(nettest::kTitle, "identity-maker"));
+        for (int i = 0; i < 100; ++i) c.send(msg::CreateSocialIdentity{"friend " + std::to_string(i)});
+        RawClient other(srv.port, "127.0.0.10");
+        ASSERT_TRUE(other.hello());
+        double signInMs = -1;
+        std::map<uint32_t, wire::BackendReply> rs;
+        const PhaseFigures f = honest.during("100 identities, signed in", 0, [&] {
+            const auto at = proctest::Clock::now();
+            if (other.signIn(nettest::kTitle, "bystander"))
+                signInMs = std::chrono::duration<double, std::milli>(proctest::Clock::now() - at).count();
+            rs = replies(c, 100, 60);
+        });
+        ASSERT_EQ(rs.size(), 100u);
+        // A session's calls wait in the store's queue up to its share; the rest are refused at once.
+        const int made = withCode(rs, ServiceErrorCode::Ok);
+        EXPECT_GE(made, 64);
+        EXPECT_EQ(withCode(rs, ServiceErrorCode::Unavailable, "Too many requests at once"), 100 - made);
+        EXPECT_GE(signInMs, 0) << "the other player did not sign in";
+        std::printf("a sign-in among 100 identities being made: %.0f ms\n", signInMs);
+        testing::Test::RecordProperty("sign-in among identities ms", std::to_string(signInMs));
+        EXPECT_LT(f.p99Ms, kHonestP99Ms);
+    }
+
     // One address fills the sign-in queue with wrong passwords: it holds its share, and an honest
     // player of another address registers and signs in meanwhile.
     {
@@ -94,6 +122,7 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         ASSERT_EQ(rs.size(), 64u);
         EXPECT_EQ(withCode(rs, ServiceErrorCode::InvalidCredentials) + withCode(rs, ServiceErrorCode::Busy), 64);
         EXPECT_GE(withCode(rs, ServiceErrorCode::Busy, "Too many sign-ins from your address at once"), 64 - 8);
+        EXPECT_EQ(srv.linesWith("an e-mail sign-in from 127.0.0.4 was refused"), 1);
         EXPECT_LT(f.p99Ms, kHonestP99Ms);
         // The address's share of checks keeps the hashing pool (four threads at most) busy, no more.
         EXPECT_LT(f.cpuShare, 4.5);
@@ -103,20 +132,24 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
     {
         RawClient c(srv.port, "127.0.0.6");
         ASSERT_TRUE(c.hello());
-        std::vector<ServiceErrorCode> codes;
-        for (int i = 0; i < 22; ++i) {
-            const auto r = c.call(msg::LoginWithCustomId{nettest::kTitle, "guest-" + std::to_string(i), true});
-            ASSERT_TRUE(r);
-            codes.push_back(r->status.code);
-            if (i == 21) {
-                EXPECT_NE(r->status.message.find("Too many new accounts"), std::string::npos);
+        std::vector<platform::ServiceStatus> got;
+        std::optional<wire::BackendReply> again;
+        const PhaseFigures f = honest.during("new guests from one address", 0.5, [&] {
+            for (int i = 0; i < 22; ++i) {
+                const auto r = c.call(msg::LoginWithCustomId{nettest::kTitle, "guest-" + std::to_string(i), true});
+                if (r) got.push_back(r->status);
             }
-        }
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), ServiceErrorCode::Ok), 20);
-        EXPECT_EQ(codes.back(), ServiceErrorCode::Busy);
-        const auto again = c.call(msg::LoginWithCustomId{nettest::kTitle, "guest-0", true});
+            again = c.call(msg::LoginWithCustomId{nettest::kTitle, "guest-0", true});
+        });
+        ASSERT_EQ(got.size(), 22u);
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const auto& st) { return st.ok(); }), 20);
+        EXPECT_EQ(got.back().code, ServiceErrorCode::Busy);
+        EXPECT_NE(got.back().message.find("Too many new accounts"), std::string::npos) << got.back().message;
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->status.ok()) << again->status.message;
+        EXPECT_EQ(srv.linesWith("a new account from 127.0.0.6 was refused"), 1);
+        EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        EXPECT_LT(f.cpuShare, 0.5);
     }
 
     // Recovery mails: a few an address, and the same reply whether or not the address has an account.
@@ -124,17 +157,20 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         RawClient c(srv.port, "127.0.0.7");
         ASSERT_TRUE(c.hello());
         std::vector<platform::ServiceStatus> got;
-        for (int i = 0; i < 8; ++i) {
-            const std::string to = i % 2 ? "honest@example.org" : "none" + std::to_string(i) + "@example.org";
-            const auto r = c.call(msg::SendAccountRecoveryEmail{nettest::kTitle, to});
-            ASSERT_TRUE(r);
-            got.push_back(r->status);
-        }
+        const PhaseFigures f = honest.during("recovery mails", 0.5, [&] {
+            for (int i = 0; i < 8; ++i) {
+                const std::string to = i % 2 ? "honest@example.org" : "none" + std::to_string(i) + "@example.org";
+                if (const auto r = c.call(msg::SendAccountRecoveryEmail{nettest::kTitle, to})) got.push_back(r->status);
+            }
+        });
+        ASSERT_EQ(got.size(), 8u);
         for (int i = 0; i < 5; ++i) EXPECT_TRUE(got[i].ok()) << i << ": " << got[i].message;
         EXPECT_EQ(got[0].message, got[1].message);
         for (int i = 5; i < 8; ++i) EXPECT_EQ(got[i].code, ServiceErrorCode::Busy) << i;
         EXPECT_NE(got[7].message.find("Too many recovery mails"), std::string::npos);
         EXPECT_EQ(srv.linesWith("a recovery mail from 127.0.0.7 was refused"), 1);
+        EXPECT_LT(f.p99Ms, kHonestP99Ms);
+        EXPECT_LT(f.cpuShare, 0.5);
     }
 
     // A client writes its own balance: refused, and the balance stays.
@@ -148,16 +184,26 @@ TEST(AbuseOnAServerProcess, EachAbuseIsRefusedAndHonestPlayersGoOn) {
         };
         const std::string before = coins();
         EXPECT_NE(before, "none");
-        for (const std::string& forged : {std::string("99999999"), std::string("-5"), std::string(10000, '9')}) {
-            msg::UpdateUserData u;
-            u.data = {{"Coins", forged}, {"Level", "3"}};
-            const auto r = c.call(u);
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->status.code, ServiceErrorCode::NotAllowed) << forged.substr(0, 10);
-            EXPECT_FALSE(r->status.message.empty());
-            EXPECT_EQ(coins(), before);
+        const std::vector<std::string> forgeries = {"99999999", "-5", std::string(10000, '9')};
+        std::vector<platform::ServiceStatus> got;
+        std::vector<std::string> after;
+        std::optional<wire::BackendReply> level;
+        const PhaseFigures f = honest.during("a client's own balance", 0.5, [&] {
+            for (const auto& forged : forgeries) {
+                msg::UpdateUserData u;
+                u.data = {{"Coins", forged}, {"Level", "3"}};
+                if (const auto r = c.call(u)) got.push_back(r->status);
+                after.push_back(coins());
+            }
+            level = c.call(msg::GetUserData{});
+        });
+        ASSERT_EQ(got.size(), forgeries.size());
+        for (std::size_t i = 0; i < forgeries.size(); ++i) {
+            EXPECT_EQ(got[i].code, ServiceErrorCode::NotAllowed) << forgeries[i].substr(0, 10);
+            EXPECT_FALSE(got[i].message.empty());
+            EXPECT_EQ(after[i], before) << forgeries[i].substr(0, 10);
         }
-        const auto level = c.call(msg::GetUserData{});
+        EXPECT_LT(f.p99Ms, kHonestP99Ms);
         ASSERT_TRUE(level);
         EXPECT_EQ(level->data.count("Level"), 0u) << "nothing of a refused write is stored";
     }

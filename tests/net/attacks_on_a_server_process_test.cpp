@@ -52,6 +52,36 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
         const PhaseFigures f = honest.phase("100 pre-Hello hoarders", 1);
         EXPECT_LT(f.peakRssKb - rssBefore, 16 * 1024) << "the hoarders' 4 MiB frames are held";
         EXPECT_LT(f.cpuShare, kCheapAttack);
+        // And 100 that say nothing at all (until the Hello deadline): what each one costs.
+        std::vector<std::unique_ptr<RawClient>> silent;
+        for (int i = 0; i < 100; ++i) silent.push_back(std::make_unique<RawClient>(srv.port, "127.0.0.3"));
+        const PhaseFigures s = honest.phase("100 silent before Hello", 1);
+        const double each = double(s.rssKb - f.rssKb) / 100;
+        std::printf("memory of a connection before its Hello: %.1f KiB\n", each);
+        testing::Test::RecordProperty("KiB a connection before Hello", std::to_string(each));
+        EXPECT_LT(each, 64);
+    }
+
+    // A session dribbles a frame of 4 MiB in pieces of 1 KiB: each piece joins the frame in place,
+    // so the server's work is the bytes, not the bytes again for every piece.
+    {
+        RawClient dribbler(srv.port, "127.0.0.4");
+        ASSERT_TRUE(dribbler.hello());
+        wire::Writer h;
+        h.u32(static_cast<uint32_t>(wire::kBackendFrameCap));
+        h.u8(wire::kProtocolVersion);
+        h.u8(static_cast<uint8_t>(wire::Kind::BackendCall));
+        dribbler.write(h.bytes());
+        const std::vector<uint8_t> piece(1024, 0x55);
+        int pieces = 0;
+        const PhaseFigures f = honest.phase(
+            "a 4 MiB frame in 1 KiB pieces", 1,
+            [&] {
+                for (int i = 0; i < 8 && pieces < 3072; ++i, ++pieces) dribbler.write(piece);
+            },
+            [&] { return pieces >= 3072; });
+        EXPECT_LT(f.cpuShare, kCheapAttack);
+        EXPECT_LT(f.peakRssKb - rssBefore, 16 * 1024);
     }
 
     // A reader that never reads but acknowledges what it asked for: it asks again and again for its
@@ -102,6 +132,9 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
             for (int i = 0; i < 400; ++i) NetWorld::rooms(burster).raiseEvent(61, std::string(4000, 'x'));
         });
         EXPECT_EQ(srv.linesWith("room events of a session"), 1);
+        EXPECT_TRUE(std::any_of(w.traces["burster"].begin(), w.traces["burster"].end(), [](const std::string& l) {
+            return l.find("Too many room events") != std::string::npos;
+        })) << "the burster is not told";
         EXPECT_LT(f.cpuShare, kCheapAttack);
         NetWorld::rooms(burster).leaveRoom();
         ASSERT_TRUE(w.until([&] { return !NetWorld::rooms(burster).inRoom(); }));
@@ -145,11 +178,14 @@ TEST(AttacksOnAServerProcess, HonestPlayersPlayOnWhileEachAttackIsHeldBack) {
     ASSERT_TRUE(w.until([&] { return NetWorld::rooms(f).inRoom(); }));
     NetWorld::rooms(f2).joinRoom("F");
     ASSERT_TRUE(w.until([&] { return NetWorld::rooms(f2).inRoom(); }));
-    const int refusedBefore = srv.linesWith("room events of a session");
     const PhaseFigures flood = honest.phase("4 KB event flood", 2, [&] {
         for (int i = 0; i < 50; ++i) NetWorld::rooms(f).raiseEvent(61, std::string(4000, 'x'));
     });
-    EXPECT_GT(srv.linesWith("room events of a session"), refusedBefore);
+    // The flooder is told; the log holds the burst in the players' room and, within its quiet
+    // period, at most one line counting what followed (this flood among it), never a line an event.
+    EXPECT_TRUE(std::any_of(w.traces["F"].begin(), w.traces["F"].end(),
+                            [](const std::string& l) { return l.find("Too many room events") != std::string::npos; }));
+    EXPECT_LE(srv.linesWith("room events of a session"), 2);
     EXPECT_LT(flood.cpuShare, kCheapAttack);
 
     // Wrong passwords: the account waits past its free tries, with a clear answer.

@@ -37,7 +37,7 @@ struct LobbyMember : platform::RoomListener {
     void onDisconnected(platform::DisconnectCause) override { disconnected = true; }
 };
 
-// `count` sessions, each from a room of its own with an hour of background time-out asked for,
+// `count` sessions, each in a room of its own with an hour of background time-out asked for,
 // that hang up without a word; made `wave` at a time. The number whose room was made.
 int makeGhosts(uint16_t port, int count, int wave) {
     int made = 0;
@@ -89,8 +89,7 @@ int makeGhosts(uint16_t port, int count, int wave) {
 
 TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     // Many sessions from one address stand for many addresses; accounts are not what is tried here.
-    // One event loop: a lobby member's list holds the rooms of its own loop.
-    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0", "--threads", "1"});
+    ServerProcess srv({"--per-address", "4096", "--new-accounts", "0"});
     ASSERT_TRUE(srv.up()) << "ludo-server did not start";
     NetWorld w;
     w.config.port = srv.port;
@@ -167,7 +166,9 @@ TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     testing::Test::RecordProperty("KiB a ghost", std::to_string(double(f.rssKb - rssBefore) / kGhosts));
     EXPECT_LT(f.p99Ms, kHonestP99Ms);
     EXPECT_LT(f.rssKb - rssBefore, 64 * 1024);
-    EXPECT_LT(f.cpuShare, 1.5);  // the loop and the store worker, making 2000 accounts and rooms
+    // The loop and the store worker make 2000 accounts, sessions and rooms: a few ms of CPU each.
+    EXPECT_LT(f.cpuSeconds, 10.0);
+    std::printf("server CPU a ghost: %.2f ms\n", 1000 * f.cpuSeconds / kGhosts);
     expectLobbyServed("ghost rooms", kGhosts);
 
     // Honest quick games after the ghosts: the room with a player in it is found, never a ghost's.

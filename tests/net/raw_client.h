@@ -35,6 +35,7 @@ public:
             ::setsockopt(s_.native_handle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (!ec) s_.bind({asio::ip::make_address(from), 0}, ec);
         if (!ec) s_.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+        if (!ec) s_.set_option(asio::ip::tcp::no_delay(true), ec);  // each write its own segment
         connected_ = !ec;
     }
     bool connected() const { return connected_; }

@@ -30,25 +30,19 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using nettest::NetWorld;
 
-inline uint16_t freePort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, {asio::ip::make_address("127.0.0.1"), 0});
-    return a.local_endpoint().port();
-}
-
 // The ludo-server program on a port of its own with `args` added, its log in a file; killed with
-// the test. `fileLimit` > 0: the process may open at most that many descriptors.
+// the test. `fileLimit` > 0: the process may open at most that many descriptors. The system picks
+// the port and the program names it in its start line, so that tests running side by side never
+// reach each other's servers.
 struct ServerProcess {
     explicit ServerProcess(const std::vector<std::string>& args = {}, rlim_t fileLimit = 0) {
-        port = freePort();
         static int made = 0;
         data =
             fs::temp_directory_path() / ("ludo-attacks-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
         fs::create_directories(data);
         logFile = data / "server.log";
         const std::string program = std::string(LUDO_BINARY_DIR) + "/ludo-server";
-        std::vector<std::string> all = {program, "--listen", "127.0.0.1:" + std::to_string(port), "--data",
-                                        (data / "records").string()};
+        std::vector<std::string> all = {program, "--listen", "127.0.0.1:0", "--data", (data / "records").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -64,7 +58,18 @@ struct ServerProcess {
             ::execv(program.c_str(), argv.data());
             std::_Exit(127);
         }
-        for (int i = 0; i < 400 && !up(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const std::string started = "listening on 127.0.0.1:";
+        for (int i = 0; i < 400 && port == 0; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {  // it could not start: the log says why
+                pid = -1;
+                break;
+            }
+            std::ifstream in(logFile);
+            for (std::string line; std::getline(in, line);)
+                if (const auto at = line.find(started); at != std::string::npos)
+                    port = static_cast<uint16_t>(std::stoi(line.substr(at + started.size())));
+            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
     }
     ~ServerProcess() {
         if (pid > 0) {
@@ -75,6 +80,7 @@ struct ServerProcess {
         fs::remove_all(data, ec);
     }
     bool up() const {
+        if (port == 0) return false;
         asio::io_context io;
         asio::ip::tcp::socket s(io);
         std::error_code ec;
@@ -113,7 +119,8 @@ struct ServerProcess {
 // What a phase measured: the honest players' delay, the server's share of a core, its memory.
 struct PhaseFigures {
     double p99Ms = -1;
-    double cpuShare = 0;  // CPU seconds of the server a second of the phase
+    double cpuSeconds = 0;  // the server's, over the phase
+    double cpuShare = 0;    // CPU seconds of the server a second of the phase
     long rssKb = 0, peakRssKb = 0;
 };
 
@@ -162,7 +169,8 @@ public:
         }
         EXPECT_TRUE(w_.until([&] { return got_ == sent_; })) << name << ": honest moves were lost";
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        out.cpuShare = (srv_.cpuSeconds() - cpu) / wall;
+        out.cpuSeconds = srv_.cpuSeconds() - cpu;
+        out.cpuShare = out.cpuSeconds / wall;
         out.rssKb = srv_.rssKb();
         out.peakRssKb = std::max(out.peakRssKb, out.rssKb);
         if (!delays_.empty()) {

@@ -223,6 +223,27 @@ TEST_F(RoomServiceTest, LobbyListsVisibleRoomsWithTheirListedPropertiesOnly) {
     EXPECT_TRUE(watcher.rooms().roomList().empty());
 }
 
+// A service whose lists are gathered sends a burst of changes as one list, when asked to.
+TEST_F(RoomServiceTest, GatheredListsGoOutOnceForABurstOfChanges) {
+    Player& watcher = add("watcher");
+    std::vector<Player*> owners;
+    for (int i = 0; i < 5; ++i) owners.push_back(&add("owner" + std::to_string(i)));
+    world.hub->rooms().setListsGathered(true);
+    const int before = watcher.rec.roomLists;
+    for (Player* o : owners) o->rooms().createRoom("", quickGame("QuickFourPlayer2000", 4));
+    world.frames(3);
+    for (Player* o : owners) ASSERT_TRUE(o->rooms().inRoom());
+    EXPECT_EQ(watcher.rec.roomLists, before);
+    EXPECT_TRUE(watcher.rooms().roomList().empty());
+    world.hub->rooms().publishPendingRoomList();
+    world.frames(2);
+    EXPECT_EQ(watcher.rec.roomLists, before + 1);
+    EXPECT_EQ(watcher.rooms().roomList().size(), 5u);
+    world.hub->rooms().publishPendingRoomList();  // nothing changed since: nothing to send
+    world.frames(2);
+    EXPECT_EQ(watcher.rec.roomLists, before + 1);
+}
+
 TEST_F(RoomServiceTest, MasterLeavingHandsMasterToTheLongestPresentPlayer) {
     Player& a = add("a");
     Player& b = add("b");
