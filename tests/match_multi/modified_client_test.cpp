@@ -26,6 +26,7 @@
 #include "platform/widgets.h"
 #include "services/net/net_link.h"
 #include "services/net/net_services.h"
+#include "tests/match_multi/forger.h"
 #include "tests/match_multi/match_cluster.h"
 #include "tests/match_multi/server_process.h"
 
@@ -34,140 +35,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool touchable(platform::SceneObject* o) {
-    auto* b = o ? o->get<platform::Button>() : nullptr;
-    return b && b->touchable();
-}
-
 // What an honest device shows of the match: every pawn and square, every die's face, the finishers.
 std::string shown(platform::Device& d) {
     std::string out = boardText(d) + " dice";
     for (const auto& p : GameManager::of(d).playerObjects)
         if (auto* die = p->dice ? p->dice->get<GameDiceController>() : nullptr) out += " " + std::to_string(die->steps);
     return out + " finished " + std::to_string(MatchCluster::gui(d).playersFinished.size());
-}
-
-// The moment of the match a forgery is made at.
-enum class When {
-    ForgerMayThrow,  // the forger's turn, its die offered
-    ForgerMayMove,   // the forger's turn after a throw other than 6, a pawn offered and one in the yard
-    OtherMayThrow,   // an honest player's turn, its die offered
-};
-
-class Forger;
-
-struct Forgery {
-    const char* name;
-    When when;
-    int code;
-    // Sends the forged event from the forger's device; returns the reason the service must give.
-    std::function<std::string(Forger&)> send;
-};
-
-// The modified client: the forger's device, with what a test needs to make it lie.
-class Forger {
-public:
-    Forger(MatchCluster& m, platform::Device& device) : m_(m), d_(device) {}
-
-    platform::Device& device() { return d_; }
-    int index() { return m_.playerIndexOf(d_.name()); }
-    const std::string& id() { return MatchCluster::gui(d_).myId; }
-    int onTurnIndex() { return MatchCluster::gui(d_).currentPlayerIndex; }
-    const std::string& onTurnId() { return MatchCluster::gui(d_).playerObjects.at(onTurnIndex())->id; }
-    LudoPawnController& pawn(int k) {
-        return *GameManager::of(d_).playerObjects.at(index())->pawns[k]->get<LudoPawnController>();
-    }
-    // Throws of this player the service has let through.
-    int throwsMade() {
-        int n = 0;
-        for (const auto& t : MatchDice::of(d_).throws()) n += t.playerId == id();
-        return n;
-    }
-    int lastThrow() {
-        const auto& t = MatchDice::of(d_).throws();
-        for (auto it = t.rbegin(); it != t.rend(); ++it)
-            if (it->playerId == id()) return it->value;
-        return 0;
-    }
-
-    // Asks the service for this player's next throw, as the die does, and waits for it.
-    int draw() {
-        {
-            platform::DeviceScope scope(d_);
-            MatchDice::of(d_).requestThrow(d_);
-        }
-        std::optional<int> v;
-        EXPECT_TRUE(pollUntil([&] { return (v = MatchDice::of(d_).takeDrawn()).has_value(); }))
-            << "the service did not answer the request for a throw";
-        return v.value_or(1);
-    }
-    template <class M>
-    void send(const M& message) {
-        platform::DeviceScope scope(d_);
-        protocol::send(*platform::onlineServices(d_).rooms, message);
-        services::net::linkOf(d_)->flush();
-    }
-    // The service's answers arrive however loaded the machine is, while no countdown moves on.
-    template <class F>
-    bool pollUntil(F done) {
-        return m_.pollLinksUntil(done, 30);
-    }
-
-private:
-    MatchCluster& m_;
-    platform::Device& d_;
-};
-
-std::string refusedLine(int code, const std::string& why) {
-    return "log: The room service refused event " + std::to_string(code) + ": " + why;
-}
-
-const std::vector<Forgery>& forgeries() {
-    static const std::vector<Forgery> all{
-        {"a throw other than the one drawn", When::ForgerMayThrow, 50,
-         [](Forger& f) {
-             const int k = f.throwsMade() + 1, drawn = f.draw(), forged = drawn % 6 + 1;
-             f.send(protocol::DiceRoll{forged, f.index()});
-             return "Throw " + std::to_string(k) + " of this player is " + std::to_string(drawn) + ", not " +
-                    std::to_string(forged) + ".";
-         }},
-        {"a move the throw does not allow", When::ForgerMayMove, 51,
-         [](Forger& f) {
-             int k = 0;
-             while (!f.pawn(k).inYard()) ++k;
-             const int v = f.lastThrow();
-             f.send(protocol::PawnMove{k, f.index(), v});
-             return "Pawn " + std::to_string(k) + " cannot move with a " + std::to_string(v) + ".";
-         }},
-        {"a throw out of turn", When::OtherMayThrow, 50,
-         [](Forger& f) {
-             f.send(protocol::DiceRoll{f.draw(), f.index()});
-             return "Out of turn: it is player " + std::to_string(f.onTurnIndex()) + "'s turn.";
-         }},
-        {"a move out of turn", When::OtherMayThrow, 51,
-         [](Forger& f) {
-             f.send(protocol::PawnMove{0, f.index(), 6});
-             return "Out of turn: it is player " + std::to_string(f.onTurnIndex()) + "'s turn.";
-         }},
-        {"a finish with pawns still out", When::ForgerMayThrow, 178,
-         [](Forger& f) {
-             int home = 0;
-             for (int k = 0; k < 4; ++k) home += f.pawn(k).isHome();
-             f.send(protocol::FinishedGame{f.id()});
-             return "Not every pawn of this player is home: " + std::to_string(home) + " are.";
-         }},
-        {"a throw in the name of the player on turn", When::OtherMayThrow, 50,
-         [](Forger& f) {
-             f.send(protocol::DiceRoll{f.draw(), f.onTurnIndex()});
-             return "A player acts only for itself, not for player " + std::to_string(f.onTurnIndex()) + ".";
-         }},
-        {"a finish in the name of the player on turn", When::OtherMayThrow, 178,
-         [](Forger& f) {
-             f.send(protocol::FinishedGame{f.onTurnId()});
-             return std::string("A player announces only its own finish.");
-         }},
-    };
-    return all;
 }
 
 // Faults targeted: a forged throw, a move against the rules, an event out of turn, a false finish
@@ -193,7 +66,7 @@ TEST(ModifiedClient, EveryForgeryIsRefusedAndTheMatchPlaysOnToTheSameEnd) {
     o.awaitDrawnThrows = true;
     MatchCluster m(o);
     m.setRealSecondsPerFrame(0);
-    Forger forger(m, m.dev("F"));
+    Forger forger(m.dev("F"), [&m](const std::function<bool()>& done) { return m.pollLinksUntil(done, 30); });
     const std::vector<platform::Device*> honest{&m.dev("H"), &m.dev("K")};
     const std::string room = platform::onlineServices(forger.device()).rooms->currentRoom()->name;
 
