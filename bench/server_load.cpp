@@ -3,12 +3,23 @@
 // (N events per second per player, phases spread). Checks that every delivery arrives exactly once
 // and in order, and prints one JSON line with the figures.
 //
-//   bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] [--tls]
-//                     [--sign-ins N] [--server HOST:PORT --pid PID]   (default: starts ../ludo-server of its own)
+//   bench_server_load [--rooms R] [--events M] [--mode flood|paced|lobby|idle] [--rate N] [--threads T] [--tls]
+//                     [--sign-ins N] [--lobby L] [--changes N] [--seconds S]
+//                     [--server-threads N] [--server-cpus LIST]   (default: starts ../ludo-server of its own,
+//                     with N event loops, on the cores LIST, such as 0-3)
+//                     [--server HOST:PORT --pid PID]   (or loads a server already running)
+//
+// --mode lobby: R rooms of one player each stay listed while L lobby members (default 100) keep the
+// list and N rooms a second (default 20) are left and made anew for S seconds (default 10): the
+// figures say whether every member stayed connected, how many rooms each list holds at the end, the
+// notices and bytes a member gets, and how long a new room takes to reach the members.
+// --mode idle: the server's memory for R*4 connections before any Hello, and for as many signed in
+// and connected to the room service, doing nothing.
 //
 // --sign-ins N: meanwhile one more connection makes N e-mail sign-ins per second (each a full password
 // check on the server), so that the figures show what sign-ins cost the players already in a game.
 // --tls: every player speaks TLS (the server started here gets a certificate made for the run).
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -54,6 +65,14 @@ struct Options {
     int threads = 4;
     bool tls = false;
     int signIns = 0;  // e-mail sign-ins per second during the run
+    // --mode lobby: `rooms` rooms of one player each stay open while `lobby` members watch the list
+    // and `changes` rooms a second are left and made anew, for `seconds`.
+    // The server this program starts: its event loops (0: its own default) and the cores it may use.
+    int serverThreads = 0;
+    std::vector<int> serverCpus;
+    int lobby = 100;
+    int changes = 20;
+    int seconds = 10;
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     pid_t pid = 0;
@@ -129,8 +148,31 @@ struct Shared {
 // load program little.
 class Player {
 public:
-    Player(asio::io_context& io, Shared& shared, int room, int seat)
-        : io_(io), shared_(shared), room_(room), seat_(seat), socket_(io), timer_(io), last_(4, -1) {}
+    // A seat of a four-player room (flood, paced); in the lobby mode the one player of a listed room,
+    // or a lobby member that keeps the list.
+    enum class Role { Seat, Lister, Watcher, Idler };
+
+    Player(asio::io_context& io, Shared& shared, int room, int seat, Role role = Role::Seat)
+        : io_(io), shared_(shared), room_(room), seat_(seat), role_(role), socket_(io), timer_(io), last_(4, -1) {}
+
+    // Watcher: what it received, and the list it holds.
+    struct LobbyFigures {
+        long notices = 0;
+        long long bytes = 0;
+        std::size_t largest = 0;                  // bytes of the largest list notice
+        std::vector<uint32_t> changeLatenciesUs;  // from a room's making to the watcher hearing of it
+        std::map<std::string, platform::RoomInfo> list;
+    } lobby;
+
+    // Lister: leaves its room and makes it anew under a new name (a change of the list: one room
+    // gone, one new). Ignored while the last change is under way.
+    asio::io_context& io() { return io_; }
+
+    void relist() {
+        if (dead_ || !listed_) return;
+        listed_ = false;
+        request(wire::Kind::RoomLeave, {});
+    }
 
     std::vector<uint32_t> latenciesUs;
     // Plain TCP only: from the send to the moment the kernel queued the delivery on this player's
@@ -300,6 +342,7 @@ private:
         const auto n = wire::readRoomNotice(f.kind, f.payload);
         if (!n) return fail("malformed notice");
         using K = services::RoomNoticeKind;
+        if (role_ != Role::Seat) return onLobbyNotice(f, *n);
         switch (n->kind) {
             case K::ConnectedToMaster:
                 if (seat_ == 0) {
@@ -327,6 +370,58 @@ private:
                 break;
             default:
                 break;
+        }
+    }
+
+    void onLobbyNotice(const wire::FrameView& f, const services::RoomNotice& n) {
+        using K = services::RoomNoticeKind;
+        if (role_ == Role::Idler) {
+            // Signed in and connected to the room service: it stays so, idle.
+            if (n.kind == K::ConnectedToMaster && !inFull_) {
+                inFull_ = true;
+                ++shared_.joined;
+            }
+            return;
+        }
+        if (role_ == Role::Lister) {
+            if (n.kind == K::ConnectedToMaster) {
+                // The room's name carries when it was made, for the watchers' latency.
+                request(wire::Kind::RoomCreate, [&](auto& q) {
+                    q.name = roomName() + "-" + std::to_string(nowNs());
+                    q.options.maxPlayers = 4;
+                });
+            } else if (n.kind == K::CreatedRoom) {
+                listed_ = true;
+                if (!inFull_) {
+                    inFull_ = true;
+                    ++shared_.joined;
+                }
+            } else if (n.kind == K::CreateRoomFailed) {
+                fail("could not make its room: " + n.status.message);
+            }
+            return;
+        }
+        if (n.kind == K::ConnectedToMaster) return request(wire::Kind::RoomJoinLobby, {});
+        if (n.kind != K::RoomList && n.kind != K::RoomListChanges) return;
+        ++lobby.notices;
+        lobby.bytes += static_cast<long long>(f.payload.size());
+        lobby.largest = std::max(lobby.largest, f.payload.size());
+        if (n.kind == K::RoomList) lobby.list.clear();
+        const int64_t now = nowNs();
+        if (n.rooms)
+            for (const auto& info : *n.rooms) {
+                if (n.kind == K::RoomListChanges && !lobby.list.count(info.name)) {
+                    const auto dash = info.name.rfind('-');
+                    long long made = 0;
+                    std::from_chars(info.name.data() + dash + 1, info.name.data() + info.name.size(), made);
+                    if (made > 0) lobby.changeLatenciesUs.push_back(static_cast<uint32_t>((now - made) / 1000));
+                }
+                lobby.list[info.name] = info;
+            }
+        for (const auto& gone : n.removed) lobby.list.erase(gone);
+        if (!inFull_) {
+            inFull_ = true;
+            ++shared_.joined;
         }
     }
 
@@ -405,6 +500,8 @@ private:
     asio::io_context& io_;
     Shared& shared_;
     int room_, seat_;
+    Role role_;
+    bool listed_ = false;  // Lister: in its room, not leaving it
     tcp::socket socket_;
     std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls_;  // over socket_, when speaking TLS
     asio::steady_timer timer_;
@@ -523,6 +620,124 @@ private:
     bool finished_ = false;
 };
 
+// The lobby mode once every room is listed and every member holds a list: `changes` rooms a second
+// are left and made anew for `seconds`, then the lists settle.
+struct LobbyRun {
+    double seconds = 0, serverCpu = 0, ownCpu = 0;
+    long rssPeak = 0;
+};
+
+LobbyRun changeRooms(Shared& shared, std::vector<std::unique_ptr<Player>>& all, pid_t pid) {
+    const Options& o = shared.options;
+    const double cpu0 = cpuSeconds(pid), ownCpu0 = cpuSeconds(::getpid());
+    std::cerr << "bench_server_load: " << o.rooms << " rooms listed, " << o.lobby << " lobby members; changing"
+              << std::endl;
+    const auto t0 = Clock::now();
+    const auto period = std::chrono::duration<double>(1.0 / o.changes);
+    const long total = static_cast<long>(o.changes) * o.seconds;
+    for (long k = 0; k < total && shared.failed == 0; ++k) {
+        std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(period * k));
+        Player* lister = all[static_cast<std::size_t>(k % o.rooms)].get();
+        asio::post(lister->io(), [lister] { lister->relist(); });
+    }
+    // The last changes reach the members within their interval (half a second) and a tick.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    LobbyRun run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    run.serverCpu = cpuSeconds(pid) - cpu0;
+    run.ownCpu = cpuSeconds(::getpid()) - ownCpu0;
+    run.rssPeak = statusKb(pid, "VmHWM");
+    return run;
+}
+
+// The lobby figures as one JSON line (the players' threads have stopped); returns the status.
+int printLobby(const Shared& shared, const std::vector<std::unique_ptr<Player>>& all, const LobbyRun& run, long rssIdle,
+               long rssJoined) {
+    const Options& o = shared.options;
+    const double seconds = run.seconds;
+    std::size_t fewest = SIZE_MAX, most = 0, largest = 0;
+    long notices = 0;
+    long long bytes = 0;
+    std::vector<uint32_t> lat;
+    for (std::size_t i = static_cast<std::size_t>(o.rooms); i < all.size(); ++i) {
+        const auto& l = all[i]->lobby;
+        fewest = std::min(fewest, l.list.size());
+        most = std::max(most, l.list.size());
+        largest = std::max(largest, l.largest);
+        notices += l.notices;
+        bytes += l.bytes;
+        lat.insert(lat.end(), l.changeLatenciesUs.begin(), l.changeLatenciesUs.end());
+    }
+    std::sort(lat.begin(), lat.end());
+    const auto pct = [&](double q) {
+        return lat.empty() ? 0.0 : lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))] / 1000.0;
+    };
+    const int cut = shared.failed.load();
+    std::printf(
+        "{\"mode\":\"lobby\",\"rooms\":%d,\"lobby_members\":%d,\"changes_per_second\":%d,\"seconds\":%.3f,"
+        "\"players_failed\":%d,\"listed_rooms\":{\"fewest\":%zu,\"most\":%zu},\"notices_per_member_per_second\":%.2f,"
+        "\"bytes_per_member_per_second\":%.0f,\"largest_notice_bytes\":%zu,"
+        "\"change_to_member_ms\":{\"p50\":%.1f,\"p99\":%.1f,\"max\":%.1f},\"server_cpu_seconds\":%.3f,"
+        "\"load_tool_cpu_seconds\":%.3f,\"server_rss_kb\":{\"idle\":%ld,\"joined\":%ld,\"peak\":%ld}}\n",
+        o.rooms, o.lobby, o.changes, seconds, cut, fewest, most, static_cast<double>(notices) / o.lobby / seconds,
+        static_cast<double>(bytes) / o.lobby / seconds, largest, pct(0.5), pct(0.99),
+        lat.empty() ? 0.0 : lat.back() / 1000.0, run.serverCpu, run.ownCpu, rssIdle, rssJoined, run.rssPeak);
+    return cut == 0 && fewest > 0 ? 0 : 1;
+}
+
+// The idle mode: what the server holds for R*4 connections that only opened (before any Hello), and
+// for as many signed in and connected to the room service that then do nothing.
+int measureIdle(Shared& shared, pid_t pid) {
+    const Options& o = shared.options;
+    const int n = o.rooms * 4;
+    const long rss0 = statusKb(pid, "VmRSS");
+    asio::io_context io;
+    std::vector<tcp::socket> opened;
+    for (int i = 0; i < n; ++i) {
+        tcp::socket s(io);
+        std::error_code ec;
+        s.connect({asio::ip::make_address(o.host), o.port}, ec);
+        if (ec) {
+            std::cerr << "bench_server_load: connection " << i << ": " << ec.message() << '\n';
+            return 1;
+        }
+        opened.push_back(std::move(s));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long rssOpened = statusKb(pid, "VmRSS");
+    opened.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    for (int t = 0; t < o.threads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
+    std::vector<std::unique_ptr<Player>> all;
+    for (int i = 0; i < n; ++i)
+        all.push_back(std::make_unique<Player>(*ios[i % o.threads], shared, i, 0, Player::Role::Idler));
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (auto& c : ios) guards.push_back(asio::make_work_guard(*c));
+    std::vector<std::thread> threads;
+    for (auto& c : ios) threads.emplace_back([&c] { c->run(); });
+    for (int i = 0; i < n; ++i) {
+        Player* p = all[static_cast<std::size_t>(i)].get();
+        asio::post(p->io(), [p] { p->start(); });
+        if (i % 40 == 39) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (shared.joined < n && shared.failed == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long rssSignedIn = statusKb(pid, "VmRSS");
+    for (auto& p : all) asio::post(p->io(), [p = p.get()] { p->finish(); });
+    for (auto& g : guards) g.reset();
+    for (auto& t : threads) t.join();
+    // Memory freed by the first connections is used again by the sessions: both from the idle server.
+    std::printf(
+        "{\"mode\":\"idle\",\"connections\":%d,\"signed_in\":%d,\"server_rss_kb\":{\"idle\":%ld,\"opened\":%ld,"
+        "\"signed_in\":%ld},\"kb_per_connection_before_hello\":%.2f,\"kb_per_signed_in_connection\":%.2f}\n",
+        n, shared.joined.load(), rss0, rssOpened, rssSignedIn, static_cast<double>(rssOpened - rss0) / n,
+        static_cast<double>(rssSignedIn - rss0) / n);
+    return shared.joined == n && shared.failed == 0 ? 0 : 1;
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -539,6 +754,27 @@ bool parse(int argc, char** argv, Options& o) {
             o.threads = std::atoi(next().c_str());
         else if (a == "--tls")
             o.tls = true;
+        else if (a == "--server-threads")
+            o.serverThreads = std::atoi(next().c_str());
+        else if (a == "--server-cpus") {
+            // A list such as 0-3 or 0,2,4-5.
+            std::stringstream list(next());
+            std::string part;
+            while (std::getline(list, part, ',')) {
+                int from = -1, to = -1;
+                const auto dash = part.find('-');
+                from = std::atoi(part.substr(0, dash).c_str());
+                to = dash == std::string::npos ? from : std::atoi(part.substr(dash + 1).c_str());
+                if (part.empty() || from < 0 || to < from || to >= CPU_SETSIZE) return false;
+                for (int c = from; c <= to; ++c) o.serverCpus.push_back(c);
+            }
+            if (o.serverCpus.empty()) return false;
+        } else if (a == "--lobby")
+            o.lobby = std::atoi(next().c_str());
+        else if (a == "--changes")
+            o.changes = std::atoi(next().c_str());
+        else if (a == "--seconds")
+            o.seconds = std::atoi(next().c_str());
         else if (a == "--sign-ins")
             o.signIns = std::atoi(next().c_str());
         else if (a == "--pid")
@@ -553,8 +789,10 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.rooms > 0 && o.events > 0 && o.signIns >= 0 && o.rate > 0 && o.threads > 0 &&
-           (o.mode == "flood" || o.mode == "paced") && (o.port == 0) == (o.pid == 0);
+    return o.rooms > 0 && o.events > 0 && o.signIns >= 0 && o.rate > 0 && o.threads > 0 && o.lobby > 0 &&
+           o.changes > 0 && o.seconds > 0 &&
+           (o.mode == "flood" || o.mode == "paced" || o.mode == "lobby" || o.mode == "idle") &&
+           (o.port == 0) == (o.pid == 0);
 }
 
 uint16_t freePort() {
@@ -577,8 +815,9 @@ int main(int argc, char** argv) {
     Shared shared;
     Options& o = shared.options;
     if (!parse(argc, argv, o)) {
-        std::cerr << "usage: bench_server_load [--rooms R] [--events M] [--mode flood|paced] [--rate N] [--threads T] "
-                     "[--tls] [--sign-ins N] [--server HOST:PORT --pid PID]\n";
+        std::cerr << "usage: bench_server_load [--rooms R] [--events M] [--mode flood|paced|lobby|idle] [--rate N] "
+                     "[--threads T] [--tls] [--sign-ins N] [--lobby L] [--changes N] [--seconds S] "
+                     "[--server-threads N] [--server-cpus LIST] [--server HOST:PORT --pid PID]\n";
         return 2;
     }
     ::signal(SIGPIPE, SIG_IGN);
@@ -603,14 +842,21 @@ int main(int argc, char** argv) {
         if (o.pid == 0) {
             std::FILE* devnull = std::freopen("/dev/null", "w", stderr);
             (void)devnull;
-            if (o.tls)
-                ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", "--per-address", "100000", "--event-rate", "0", "--tls-cert",
-                        cert.c_str(), "--tls-key", key.c_str(), static_cast<char*>(nullptr));
-            else
-                ::execl(server.c_str(), server.c_str(), "--listen", listen.c_str(), "--data", dataDir.c_str(),
-                        "--peer-timeout", "30", "--per-address", "100000", "--event-rate", "0",
-                        static_cast<char*>(nullptr));
+            if (!o.serverCpus.empty()) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                for (const int cpu : o.serverCpus) CPU_SET(cpu, &set);
+                ::sched_setaffinity(0, sizeof set, &set);
+            }
+            std::vector<std::string> args = {server.string(), "--listen",       listen, "--data",
+                                             dataDir,         "--peer-timeout", "30",   "--per-address",
+                                             "100000",        "--event-rate",   "0"};
+            if (o.tls) args.insert(args.end(), {"--tls-cert", cert, "--tls-key", key});
+            if (o.serverThreads > 0) args.insert(args.end(), {"--threads", std::to_string(o.serverThreads)});
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(server.c_str(), argv.data());
             std::_Exit(127);
         }
         for (int i = 0; i < 200 && !reachable(o); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -626,19 +872,37 @@ int main(int argc, char** argv) {
         shared.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
         shared.tls->set_verify_mode(asio::ssl::verify_none);
     }
-    const int players = o.rooms * 4;
+    if (o.mode == "idle") {
+        const int status = measureIdle(shared, o.pid);
+        if (own) {
+            ::kill(o.pid, SIGTERM);
+            ::waitpid(o.pid, nullptr, 0);
+            std::error_code ec;
+            std::filesystem::remove_all(dataDir, ec);
+        }
+        return status;
+    }
+    const bool lobbyMode = o.mode == "lobby";
+    const int players = lobbyMode ? o.rooms + o.lobby : o.rooms * 4;
     std::vector<std::unique_ptr<asio::io_context>> ios;
     for (int t = 0; t < o.threads; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
     std::vector<std::unique_ptr<Player>> all;
-    for (int r = 0; r < o.rooms; ++r)
-        for (int s = 0; s < 4; ++s) all.push_back(std::make_unique<Player>(*ios[r % o.threads], shared, r, s));
+    if (lobbyMode) {
+        for (int r = 0; r < o.rooms; ++r)
+            all.push_back(std::make_unique<Player>(*ios[r % o.threads], shared, r, 0, Player::Role::Lister));
+        for (int m = 0; m < o.lobby; ++m)
+            all.push_back(std::make_unique<Player>(*ios[m % o.threads], shared, o.rooms + m, 0, Player::Role::Watcher));
+    } else {
+        for (int r = 0; r < o.rooms; ++r)
+            for (int s = 0; s < 4; ++s) all.push_back(std::make_unique<Player>(*ios[r % o.threads], shared, r, s));
+    }
     std::vector<std::thread> threads;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     for (auto& io : ios) guards.push_back(asio::make_work_guard(*io));
     for (auto& io : ios) threads.emplace_back([&io] { io->run(); });
     for (std::size_t i = 0; i < all.size(); ++i) {
         Player* p = all[i].get();
-        asio::post(*ios[(i / 4) % o.threads], [p] { p->start(); });
+        asio::post(p->io(), [p] { p->start(); });
         // In waves, as a crowd arriving over a few seconds would.
         if (i % 40 == 39) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -655,6 +919,20 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long rssJoined = statusKb(o.pid, "VmRSS");
+    if (lobbyMode) {
+        const LobbyRun run = changeRooms(shared, all, o.pid);
+        for (auto& p : all) asio::post(p->io(), [p = p.get()] { p->finish(); });
+        for (auto& g : guards) g.reset();
+        for (auto& t : threads) t.join();
+        const int status = printLobby(shared, all, run, rssIdle, rssJoined);
+        if (own) {
+            ::kill(o.pid, SIGTERM);
+            ::waitpid(o.pid, nullptr, 0);
+            std::error_code ec;
+            std::filesystem::remove_all(dataDir, ec);
+        }
+        return status;
+    }
     const double cpu0 = cpuSeconds(o.pid);
     const double ownCpu0 = cpuSeconds(::getpid());
     const auto t0 = Clock::now();
