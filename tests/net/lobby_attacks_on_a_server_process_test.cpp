@@ -19,7 +19,7 @@ using proctest::PhaseFigures;
 using proctest::RawClient;
 using proctest::ServerProcess;
 
-constexpr double kHonestP99Ms = 250;
+constexpr double kHonestP99Ms = 250 * proctest::kSanitizerSlack;
 
 platform::RoomOptions quickGame(std::string listedValue = "4") {
     platform::RoomOptions o;
@@ -165,7 +165,9 @@ TEST(LobbyAttacksOnAServerProcess, HonestLobbyMembersAndQuickGamesAreServed) {
     std::printf("memory of a ghost session and its room: %.1f KiB\n", double(f.rssKb - rssBefore) / kGhosts);
     testing::Test::RecordProperty("KiB a ghost", std::to_string(double(f.rssKb - rssBefore) / kGhosts));
     EXPECT_LT(f.p99Ms, kHonestP99Ms);
-    EXPECT_LT(f.rssKb - rssBefore, 64 * 1024);
+    if (!proctest::kSanitized) {
+        EXPECT_LT(f.rssKb - rssBefore, 64 * 1024);
+    }
     // The loop and the store worker make 2000 accounts, sessions and rooms: a few ms of CPU each.
     EXPECT_LT(f.cpuSeconds, 10.0);
     std::printf("server CPU a ghost: %.2f ms\n", 1000 * f.cpuSeconds / kGhosts);

@@ -26,6 +26,22 @@
 
 namespace proctest {
 
+// Under AddressSanitizer a process keeps freed memory in quarantine and runs several times slower: the
+// bounds of delay that the plain build holds are widened there, and its memory is the allocator's, not
+// the server's, so memory bounds hold only in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr double kSanitizerSlack = kSanitized ? 8 : 1;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using nettest::NetWorld;
