@@ -171,5 +171,37 @@ TEST_F(RedisLobbyNodes, TheLobbyListsEveryNodesVisibleRoomsAndOneIsJoinedFromItA
     ASSERT_TRUE(until([&] { return listed(m).empty(); }, 5));
 }
 
+// A Redis of its own that goes away: the other node's rooms leave the lobby's list (they cannot be
+// joined meanwhile), this node's own stay.
+class RedisLobbyOutage : public ClusterNodes {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(redis_.started());
+        if (redis_.missing()) GTEST_SKIP() << "redis-server is not installed";
+        startNodes(2, redis_.address());
+    }
+    OwnRedis redis_;
+};
+
+TEST_F(RedisLobbyOutage, AnotherNodesRoomsLeaveTheListWhileTheDirectoryIsOutOfReach) {
+    auto& a = device("A", 0);
+    auto& b = device("B", 1);
+    auto& l = device("L", 1);
+    online(a, "a");
+    online(b, "b");
+    online(l, "l");
+    NetWorld::rooms(l).joinLobby();
+    ASSERT_TRUE(until([&] { return NetWorld::rooms(l).inLobby(); }));
+    platform::RoomOptions open;
+    open.maxPlayers = 3;
+    NetWorld::rooms(a).createRoom("", open);
+    NetWorld::rooms(b).createRoom("", open);
+    ASSERT_TRUE(until([&] { return NetWorld::rooms(a).inRoom() && NetWorld::rooms(b).inRoom(); }));
+    const std::string near = NetWorld::rooms(b).currentRoom()->name + ":1";
+    ASSERT_TRUE(until([&] { return listed(l).size() == 2; }, 5)) << logOf(1);
+    redis_.down();
+    ASSERT_TRUE(until([&] { return listed(l) == std::vector<std::string>{near}; }, 5)) << logOf(1);
+}
+
 }  // namespace
 }  // namespace clustertest
