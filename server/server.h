@@ -81,10 +81,9 @@ struct ServerConfig {
     static constexpr double kRoomListSeconds = 0.5;
     double roomListSeconds = 0;
     std::size_t roomListByteCap = 512 * 1024;
-    // A loop that uses this share of its core or more lets each connection's frames wait up to
-    // `busyWriteWindowMs` to go out in one write with the ones that follow (0: writes never wait, the
-    // default of a server inside a program; the ludo-server program sets kBusyWriteWindowMs).
-    static constexpr double kBusyWriteWindowMs = 2;
+    // A loop that stays at this share of its core or more lets each connection's frames wait up to
+    // `busyWriteWindowMs` to go out in one write with the ones that follow (0: writes never wait;
+    // ludo-server --busy-write-window).
     double busyWriteWindowMs = 0;
     double busyShare = 0.9;
     // Guesses, wrong passwords, sign-ins under way and new accounts, per client and per address.

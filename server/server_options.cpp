@@ -67,6 +67,8 @@ std::string serverUsage() {
            std::to_string(coresAvailable()) +
            " here;\n"
            "                            1 to 256)\n"
+           "  --busy-write-window MS    a loop that stays at 90 % of its core lets each connection's frames\n"
+           "                            wait up to MS to go out in one write (default 0: never; 2 is a good value)\n"
            "  --cluster redis://HOST:PORT\n"
            "                            a node of a cluster: the nodes share the records (--store postgresql://),\n"
            "                            and through this Redis their rooms, codes and players; needs\n"
@@ -113,7 +115,6 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     o.config.eventsPerSecond = ServerConfig::kEventsPerSecond;
     o.config.threads = coresAvailable();
     o.config.roomListSeconds = ServerConfig::kRoomListSeconds;
-    o.config.busyWriteWindowMs = ServerConfig::kBusyWriteWindowMs;
     double newAccounts = AbuseLimits::kNewAccountsPerHour;
     double newAccountsScale = 1;
     bool dataGiven = false;
@@ -213,6 +214,12 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             o.config.eventBytesPerSecond = defaults.eventBytesPerSecond * scale;
             o.config.eventByteBurst = defaults.eventByteBurst * scale;
             o.config.eventsPerSecond = n;
+        } else if (a == "--busy-write-window") {
+            if (!value(v)) return false;
+            if (!parseSeconds(v, 0, 50, o.config.busyWriteWindowMs)) {
+                error = "--busy-write-window wants milliseconds from 0 (never) to 50, not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--threads") {
             if (!value(v)) return false;
             double n = 0;
