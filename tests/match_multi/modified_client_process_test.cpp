@@ -58,8 +58,14 @@ struct App {
         : out(dir / (name + ".out")) {
         const fs::path scn = dir / (name + ".scn");
         std::ofstream(scn) << script;
-        const std::vector<std::string> args{std::string(LUDO_BINARY_DIR) + "/ludo", "--headless", "--server", server,
-                                            "--data", (dir / name).string(), "--script", scn.string()};
+        const std::vector<std::string> args{std::string(LUDO_BINARY_DIR) + "/ludo",
+                                            "--headless",
+                                            "--server",
+                                            server,
+                                            "--data",
+                                            (dir / name).string(),
+                                            "--script",
+                                            scn.string()};
         pid = spawn(args, out.string());
     }
     ~App() {
@@ -217,7 +223,8 @@ TEST(ModifiedClientAmongApps, EveryForgeryIsRefusedAndTheAppsPlayOnToTheSameEnd)
                 }
             }
         }
-        if (const std::string b = app::scenario::boardLine(d); !b.empty() && (forgerBoards.empty() || forgerBoards.back() != b))
+        if (const std::string b = app::scenario::boardLine(d);
+            !b.empty() && (forgerBoards.empty() || forgerBoards.back() != b))
             forgerBoards.push_back(b);
     }
     for (std::size_t i = 0; i < forgeries().size(); ++i)
