@@ -152,6 +152,7 @@ TEST(ModifiedClientAmongApps, EveryForgeryIsRefusedAndTheAppsPlayOnToTheSameEnd)
     ASSERT_TRUE(runUntil([&] { return GameManager::of(d).gameSceneStarted && d.scenes().find("PlayersDices0"); }, 60))
         << h.output().substr(0, 3000);
     app::scenario::setPace(cluster, kPace);
+    const std::string room = rooms->currentRoom()->name;
 
     Forger forger(d, [&](const std::function<bool()>& done) {
         const auto until = Clock::now() + std::chrono::seconds(30);
@@ -179,8 +180,8 @@ TEST(ModifiedClientAmongApps, EveryForgeryIsRefusedAndTheAppsPlayOnToTheSameEnd)
         cluster.step();
         platform::DeviceScope scope(d);
         const bool inMatch = d.scenes().findObjectOfType<GameGUIController>(true) && !MatchDice::of(d).awaitingDraw();
-        // Each forgery once, the first time the match is at its moment (an honest player's turn: only
-        // while a human's die is up, so that the apps are quiet while it is checked).
+        // Each forgery once, the first time the match is at its moment (an honest player's turn: an
+        // app's, not the bot's).
         for (std::size_t i = 0; inMatch && i < forgeries().size(); ++i) {
             const Forgery& f = forgeries()[i];
             if (made[i] || !forger.atMoment(f.when)) continue;
@@ -190,9 +191,10 @@ TEST(ModifiedClientAmongApps, EveryForgeryIsRefusedAndTheAppsPlayOnToTheSameEnd)
             SCOPED_TRACE(f.name);
             const std::string hBefore = h.output(), kBefore = k.output();
             trace.clear();
-            const std::string line = refusedLine(f.code, f.send(forger));
+            const std::string why = f.send(forger), line = refusedLine(f.code, why);
             EXPECT_TRUE(forger.pollUntil([&] { return traced(line); })) << line;
-            EXPECT_TRUE(server.waitForLogLine("refused event " + std::to_string(f.code) + " from " + forger.id()))
+            EXPECT_TRUE(server.waitForLogLine("refused event " + std::to_string(f.code) + " from " + forger.id() +
+                                              " in room " + room + ": " + why))
                 << server.log();
             if (f.when != When::OtherMayThrow) {
                 // The apps wait for the forger's turn: anything relayed in error would show by now.
