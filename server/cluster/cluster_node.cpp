@@ -107,7 +107,8 @@ void ClusterNode::run() {
             job(directory_);
             lock.lock();
         }
-        while (!jobs_.empty()) {
+        // The beat goes first once it is due, however many calls wait: a node that is busy is alive.
+        while (!jobs_.empty() && std::chrono::steady_clock::now() < nextBeat_) {
             auto job = std::move(jobs_.front());
             jobs_.pop_front();
             lock.unlock();

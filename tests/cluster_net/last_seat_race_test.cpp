@@ -60,6 +60,7 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
         return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
     };
     std::vector<double> claimUs, redirectUs;
+    auto serviced = Clock::now();
     for (int t = 0; t < tries;) {
         // Both at once: the two requests leave within microseconds of each other.
         const auto asked = Clock::now();
@@ -82,6 +83,11 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
             }
         }
         if (sent == 2) tally.fault("the last seat was handed out twice");
+        // The holders answer the node's pings (a silent connection is dropped).
+        if (Clock::now() - serviced > std::chrono::milliseconds(200)) {
+            for (auto& h : holders) h.service();
+            serviced = Clock::now();
+        }
         if (sent == 0) {
             // The last winner's leaving has not reached the directory yet: not a race.
             ++tally.seatNotBackYet;
@@ -108,8 +114,6 @@ void raceGroup(const std::vector<std::string>& hosts, const std::string& run, in
         w.leave();
         if (!w.signIn(hosts[static_cast<std::size_t>(winner)], kNodePort, racerId[winner]))
             return tally.fault("back home: " + w.error());
-        if (t % 16 == 0)
-            for (auto& h : holders) h.service();
     }
     {
         std::lock_guard lock(tally.mutex);
