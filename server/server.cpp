@@ -863,14 +863,24 @@ public:
                 {node_.self().id, r.scope, {r.name, r.players, r.maxPlayers, r.isOpen, r.listedProperties}});
         const bool unlist = !r.isVisible && listed_.erase(r.name) > 0;
         if (r.isVisible) listed_.insert(r.name);
-        if (!key && listing.empty() && !unlist) return;
-        node_.tell([quick = key != nullptr, key = key ? *key : std::string(), open, name = r.name, free,
-                    capacity = r.maxPlayers, listing = std::move(listing), unlist](cluster::ClusterDirectory& d) {
+        // A quick room's seats are offered again only when what this node offers changes: a seat
+        // another node has claimed meanwhile (its player on the way here) must not be offered twice
+        // by a change that moved nobody (a property, the master, a player away and back).
+        bool offer = false;
+        if (key) {
+            const int offered = open ? free : 0;
+            const auto [at, added] = offered_.try_emplace(r.name, offered);
+            offer = added || at->second != offered;
+            at->second = offered;
+        }
+        if (!offer && listing.empty() && !unlist) return;
+        node_.tell([offer, key = key ? *key : std::string(), open, name = r.name, free, capacity = r.maxPlayers,
+                    listing = std::move(listing), unlist](cluster::ClusterDirectory& d) {
             std::string error;
             // Matchmaking first: a random join on another node may be looking for this seat now.
-            if (open)
+            if (offer && open)
                 d.openRoom(key, name, free, capacity, error);
-            else if (quick)
+            else if (offer)
                 d.closeRoom(name, error);
             if (!listing.empty())
                 d.listRoom(name, listing, error);
@@ -880,6 +890,7 @@ public:
     }
     void roomEnded(const std::string& name) override {
         loops_->roomEnded(name);
+        offered_.erase(name);
         node_.tell([name, unlist = listed_.erase(name) > 0](cluster::ClusterDirectory& d) {
             std::string error;
             d.closeRoom(name, error);
@@ -893,7 +904,8 @@ private:
     std::unique_ptr<services::RoomPlacement> loops_;
     cluster::ClusterNode& node_;
     std::string prefix_;
-    std::unordered_set<std::string> listed_;  // this loop's rooms in the cluster's list (the loop's thread only)
+    std::unordered_set<std::string> listed_;        // this loop's rooms in the cluster's list (the loop's thread only)
+    std::unordered_map<std::string, int> offered_;  // the seats each quick room was last offered with (0: none)
 };
 
 // --- the loop's life ---
