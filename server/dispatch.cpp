@@ -44,6 +44,14 @@ bool isLogin(wire::BackendOp op) {
            op == BackendOp::LoginWithEmail || op == BackendOp::RegisterWithEmail;
 }
 
+// Tells a session why its chat request went nowhere.
+void refuseChat(Session& s, platform::ServiceErrorCode code, const std::string& why) {
+    services::ChatNotice n;
+    n.kind = services::ChatNoticeKind::Refused;
+    n.status = platform::ServiceStatus::failure(code, why);
+    s.deliver(std::move(n));
+}
+
 }  // namespace
 
 Dispatch::Dispatch(services::EmbeddedHub& hub, services::RoomService& rooms, SharedChat& chat, AddressGuards& guards,
@@ -446,11 +454,7 @@ void Dispatch::chat(Session& s, const wire::ChatRequest& q) {
     if (q.kind == wire::Kind::ChatPublish && q.target == services::ChatService::kInvitationsChannel) {
         publishRefused_.note(log_, "a message of a session from " + s.address +
                                        " into the invitations channel was dropped: only the service writes there");
-        services::ChatNotice n;
-        n.kind = services::ChatNoticeKind::Refused;
-        n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
-                                                    "Only the game writes into the invitations channel.");
-        s.deliver(std::move(n));
+        refuseChat(s, platform::ServiceErrorCode::NotAllowed, "Only the game writes into the invitations channel.");
         return;
     }
     if (q.kind == wire::Kind::ChatAddFriends) {
@@ -536,11 +540,7 @@ void Dispatch::joinByName(Session& s, const std::string& name) {
 void Dispatch::refusePrivate(Session& s) {
     privateRefused_.note(log_, "a private message of a session from " + s.address +
                                    " was dropped: its target is not a friend of the sender");
-    services::ChatNotice n;
-    n.kind = services::ChatNoticeKind::Refused;
-    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
-                                                "Private messages go only to your friends.");
-    s.deliver(std::move(n));
+    refuseChat(s, platform::ServiceErrorCode::NotAllowed, "Private messages go only to your friends.");
 }
 
 void Dispatch::privateMessage(Session& s, const std::string& target, const std::string& message) {
@@ -599,11 +599,7 @@ void Dispatch::watchKnown(Session& s, const std::vector<std::string>& users) {
     if (friends.size() == users.size()) return;
     watchesRefused_.note(log_, "status watches of a session from " + s.address +
                                    " were dropped: they name players who are not friends of the watcher");
-    services::ChatNotice n;
-    n.kind = services::ChatNoticeKind::Refused;
-    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::NotAllowed,
-                                                "Only your friends' status can be watched.");
-    s.deliver(std::move(n));
+    refuseChat(s, platform::ServiceErrorCode::NotAllowed, "Only your friends' status can be watched.");
 }
 
 void Dispatch::askFriends(Session& s, const std::string& user) {
@@ -641,11 +637,7 @@ void Dispatch::askFriends(Session& s, const std::string& user) {
     s.friends.asking = false;
     s.friends.waiting.clear();
     s.friends.watches.clear();
-    services::ChatNotice n;
-    n.kind = services::ChatNoticeKind::Refused;
-    n.status = platform::ServiceStatus::failure(platform::ServiceErrorCode::Busy,
-                                                "Too many requests at once; try again in a moment.");
-    s.deliver(std::move(n));
+    refuseChat(s, platform::ServiceErrorCode::Busy, "Too many requests at once; try again in a moment.");
 }
 
 }  // namespace server

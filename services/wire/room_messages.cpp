@@ -104,13 +104,28 @@ platform::ServiceStatus readStatus(Reader& r) {
     return s;
 }
 
-void writeRoom(Writer& w, const platform::RoomState& s) {
-    w.str(s.name);
+// A room and the options that make one share their settings, in this order on the wire.
+template <class Settings>
+void writeSettings(Writer& w, const Settings& s) {
     w.i32(s.maxPlayers);
     w.boolean(s.isOpen);
     w.boolean(s.isVisible);
     writeProperties(w, s.customProperties);
     w.strings(s.lobbyProperties);
+}
+
+template <class Settings>
+void readSettings(Reader& r, Settings& s) {
+    s.maxPlayers = r.i32();
+    s.isOpen = r.boolean();
+    s.isVisible = r.boolean();
+    s.customProperties = readProperties(r);
+    s.lobbyProperties = r.strings(kListCap, kTextCap);
+}
+
+void writeRoom(Writer& w, const platform::RoomState& s) {
+    w.str(s.name);
+    writeSettings(w, s);
     w.u32(static_cast<uint32_t>(s.players.size()));
     for (const auto& p : s.players) writePlayer(w, p);
     w.i32(s.masterActorNumber);
@@ -119,32 +134,18 @@ void writeRoom(Writer& w, const platform::RoomState& s) {
 platform::RoomState readRoom(Reader& r) {
     platform::RoomState s;
     s.name = r.str(kTextCap);
-    s.maxPlayers = r.i32();
-    s.isOpen = r.boolean();
-    s.isVisible = r.boolean();
-    s.customProperties = readProperties(r);
-    s.lobbyProperties = r.strings(kListCap, kTextCap);
+    readSettings(r, s);
     const uint32_t n = r.count(kListCap, 8);
     for (uint32_t i = 0; i < n && r.ok(); ++i) s.players.push_back(readPlayer(r));
     s.masterActorNumber = r.i32();
     return s;
 }
 
-void writeOptions(Writer& w, const platform::RoomOptions& o) {
-    w.i32(o.maxPlayers);
-    w.boolean(o.isOpen);
-    w.boolean(o.isVisible);
-    writeProperties(w, o.customProperties);
-    w.strings(o.lobbyProperties);
-}
+void writeOptions(Writer& w, const platform::RoomOptions& o) { writeSettings(w, o); }
 
 platform::RoomOptions readOptions(Reader& r) {
     platform::RoomOptions o;
-    o.maxPlayers = r.i32();
-    o.isOpen = r.boolean();
-    o.isVisible = r.boolean();
-    o.customProperties = readProperties(r);
-    o.lobbyProperties = r.strings(kListCap, kTextCap);
+    readSettings(r, o);
     return o;
 }
 
