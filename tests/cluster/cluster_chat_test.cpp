@@ -17,9 +17,7 @@ protected:
         LUDO_NEED_POSTGRES(url);
         schema_ = std::make_unique<servicetest::PostgresSchema>(url);
         store_ = schema_->url();
-        ASSERT_TRUE(redis_.started());
-        if (redis_.missing()) GTEST_SKIP() << "redis-server is not installed";
-        startNodes(3, redis_.address());
+        startNodes(3, redis_);
     }
     void TearDown() override {
         ClusterNodes::TearDown();
@@ -122,12 +120,7 @@ TEST_F(PostgresClusterNodes, ARedirectedPlayersChatGoesWithItsSession) {
 
 class RedisLobbyNodes : public ClusterNodes {
 protected:
-    void SetUp() override {
-        const char* state = std::getenv("LUDO_TEST_REDIS_STATE");
-        ASSERT_NE(state, nullptr) << "run through ctest, which starts the test Redis";
-        if (std::ifstream(std::string(state) + "/missing")) GTEST_SKIP() << firstLine(std::string(state) + "/missing");
-        startNodes(3, firstLine(std::string(state) + "/address"));
-    }
+    void SetUp() override { startNodesOnTestRedis(3); }
 };
 
 std::vector<std::string> listed(platform::Device& d) {
@@ -175,11 +168,7 @@ TEST_F(RedisLobbyNodes, TheLobbyListsEveryNodesVisibleRoomsAndOneIsJoinedFromItA
 // joined meanwhile), this node's own stay.
 class RedisLobbyOutage : public ClusterNodes {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(redis_.started());
-        if (redis_.missing()) GTEST_SKIP() << "redis-server is not installed";
-        startNodes(2, redis_.address());
-    }
+    void SetUp() override { startNodes(2, redis_); }
     OwnRedis redis_;
 };
 

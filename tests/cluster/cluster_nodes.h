@@ -43,6 +43,32 @@ inline bool reachable(uint16_t port) {
     return !ec;
 }
 
+// A Redis of the test's own (one it may stop and start again), on a Unix socket in a temporary folder.
+class OwnRedis {
+public:
+    OwnRedis() {
+        script_ = std::string(LUDO_SOURCE_DIR) + "/scripts/test-redis";
+        state_ = folder_.path() + "/state";
+        started_ = std::system((script_ + " start " + state_ + " >/dev/null").c_str()) == 0;
+    }
+    ~OwnRedis() { std::system((script_ + " stop " + state_ + " >/dev/null").c_str()); }
+    bool started() const { return started_; }
+    bool missing() const { return bool(std::ifstream(state_ + "/missing")); }
+    std::string address() const { return firstLine(state_ + "/address"); }
+    // Down: its process ends (the socket's folder stays); back: the same server on the same socket.
+    void down() {
+        const pid_t pid = std::stoi(firstLine(state_ + "/pid"));
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+    }
+    bool back() { return std::system((script_ + " restart " + state_).c_str()) == 0; }
+
+private:
+    app::headless::TempFolder folder_{"ludo-redis-own-"};
+    std::string script_, state_;
+    bool started_ = false;
+};
+
 inline constexpr int kTtlSeconds = 2;
 
 // Nodes of one cluster, each a ludo-server process, and devices that reach them.
@@ -58,6 +84,19 @@ protected:
             for (int i = 0; i < 600 && !(up = reachable(n.port)); ++i) std::this_thread::sleep_for(25ms);
             ASSERT_TRUE(up) << "node on port " << n.port << " did not start: " << firstLine(n.folder->path() + "/log");
         }
+    }
+    // Starts `count` nodes on the Redis that ctest starts for the suite; the test skips without redis-server.
+    void startNodesOnTestRedis(int count) {
+        const char* state = std::getenv("LUDO_TEST_REDIS_STATE");
+        ASSERT_NE(state, nullptr) << "run through ctest, which starts the test Redis";
+        if (std::ifstream(std::string(state) + "/missing")) GTEST_SKIP() << firstLine(std::string(state) + "/missing");
+        startNodes(count, firstLine(std::string(state) + "/address"));
+    }
+    // Starts `count` nodes on a Redis of the test's own; the test skips without redis-server.
+    void startNodes(int count, const OwnRedis& redis) {
+        ASSERT_TRUE(redis.started());
+        if (redis.missing()) GTEST_SKIP() << "redis-server is not installed";
+        startNodes(count, redis.address());
     }
     void TearDown() override {
         devices_.clear();
@@ -211,32 +250,6 @@ struct Failures : platform::RoomListener {
     void onJoinRandomFailed(const platform::ServiceStatus& s) override { random.push_back(s.code); }
     void onJoinRoomFailed(const platform::ServiceStatus& s) override { join.push_back(s.code); }
     void onCreateRoomFailed(const platform::ServiceStatus& s) override { create.push_back(s.code); }
-};
-
-// A Redis of the test's own (one it may stop and start again), on a Unix socket in a temporary folder.
-class OwnRedis {
-public:
-    OwnRedis() {
-        script_ = std::string(LUDO_SOURCE_DIR) + "/scripts/test-redis";
-        state_ = folder_.path() + "/state";
-        started_ = std::system((script_ + " start " + state_ + " >/dev/null").c_str()) == 0;
-    }
-    ~OwnRedis() { std::system((script_ + " stop " + state_ + " >/dev/null").c_str()); }
-    bool started() const { return started_; }
-    bool missing() const { return bool(std::ifstream(state_ + "/missing")); }
-    std::string address() const { return firstLine(state_ + "/address"); }
-    // Down: its process ends (the socket's folder stays); back: the same server on the same socket.
-    void down() {
-        const pid_t pid = std::stoi(firstLine(state_ + "/pid"));
-        ::kill(pid, SIGTERM);
-        for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
-    }
-    bool back() { return std::system((script_ + " restart " + state_).c_str()) == 0; }
-
-private:
-    app::headless::TempFolder folder_{"ludo-redis-own-"};
-    std::string script_, state_;
-    bool started_ = false;
 };
 
 }  // namespace clustertest

@@ -11,12 +11,7 @@ namespace {
 
 class RedisLostRedirect : public ClusterNodes {
 protected:
-    void SetUp() override {
-        const char* state = std::getenv("LUDO_TEST_REDIS_STATE");
-        ASSERT_NE(state, nullptr) << "run through ctest, which starts the test Redis";
-        if (std::ifstream(std::string(state) + "/missing")) GTEST_SKIP() << firstLine(std::string(state) + "/missing");
-        startNodes(2, firstLine(std::string(state) + "/address"));
-    }
+    void SetUp() override { startNodesOnTestRedis(2); }
     bool logged(int node, const std::string& text, double seconds = 5) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (logOf(node).find(text) == std::string::npos) {

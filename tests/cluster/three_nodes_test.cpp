@@ -18,12 +18,7 @@ namespace {
 
 class RedisThreeNodes : public ClusterNodes {
 protected:
-    void SetUp() override {
-        const char* state = std::getenv("LUDO_TEST_REDIS_STATE");
-        ASSERT_NE(state, nullptr) << "run through ctest, which starts the test Redis";
-        if (std::ifstream(std::string(state) + "/missing")) GTEST_SKIP() << firstLine(std::string(state) + "/missing");
-        startNodes(3, firstLine(std::string(state) + "/address"));
-    }
+    void SetUp() override { startNodesOnTestRedis(3); }
 };
 
 TEST_F(RedisThreeNodes, PlayersOfEveryNodeMeetInQuickGamesAndPrivateRoomsAndADeadNodesRoomsGo) {
@@ -124,11 +119,7 @@ TEST_F(RedisThreeNodes, PlayersOfEveryNodeMeetInQuickGamesAndPrivateRoomsAndADea
 // match under way plays on; once Redis is back, so is matchmaking.
 class RedisGone : public ClusterNodes {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(redis_.started());
-        if (redis_.missing()) GTEST_SKIP() << "redis-server is not installed";
-        startNodes(1, redis_.address());
-    }
+    void SetUp() override { startNodes(1, redis_); }
     void redisDown() { redis_.down(); }
     void redisBack() { ASSERT_TRUE(redis_.back()); }
 
@@ -179,9 +170,7 @@ protected:
         LUDO_NEED_POSTGRES(url);
         schema_ = std::make_unique<servicetest::PostgresSchema>(url);
         store_ = schema_->url();
-        ASSERT_TRUE(redis_.started());
-        if (redis_.missing()) GTEST_SKIP() << "redis-server is not installed";
-        startNodes(2, redis_.address());
+        startNodes(2, redis_);
     }
     void TearDown() override {
         RedisGone::TearDown();

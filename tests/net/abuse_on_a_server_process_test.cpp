@@ -14,14 +14,11 @@ namespace {
 using nettest::NetWorld;
 using platform::ServiceErrorCode;
 using proctest::HonestPair;
+using proctest::kHonestP99Ms;
 using proctest::PhaseFigures;
 using proctest::RawClient;
 using proctest::ServerProcess;
 namespace msg = wire::backend;
-
-// The honest players' p99 while an attack is held back: far below the half second the issue saw,
-// with room for a loaded test machine.
-constexpr double kHonestP99Ms = 250 * proctest::kSanitizerSlack;
 
 // The replies to the calls `ids` of `c`, as they come within `seconds`.
 std::map<uint32_t, wire::BackendReply> replies(RawClient& c, std::size_t count, double seconds = 20) {

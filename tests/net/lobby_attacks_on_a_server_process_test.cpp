@@ -15,11 +15,10 @@ namespace {
 using nettest::NetWorld;
 using platform::ServiceErrorCode;
 using proctest::HonestPair;
+using proctest::kHonestP99Ms;
 using proctest::PhaseFigures;
 using proctest::RawClient;
 using proctest::ServerProcess;
-
-constexpr double kHonestP99Ms = 250 * proctest::kSanitizerSlack;
 
 platform::RoomOptions quickGame(std::string listedValue = "4") {
     platform::RoomOptions o;

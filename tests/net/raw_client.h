@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/wire/backend_messages.h"
@@ -90,6 +91,16 @@ public:
     }
     // The reply to the call `id` (the frames before it are read and dropped).
     std::optional<wire::BackendReply> replyTo(uint32_t id, double seconds = 10) {
+        return firstOf(seconds, [&](const RawFrame& f) -> std::optional<wire::BackendReply> {
+            if (f.kind != wire::Kind::BackendReply) return {};
+            auto r = wire::readBackendReply(f.payload);
+            if (r && r->id == id) return r;
+            return {};
+        });
+    }
+    // The first value `pick` finds in a frame within `seconds` (the frames before it are read and dropped).
+    template <class Pick>
+    auto firstOf(double seconds, Pick pick) -> decltype(pick(std::declval<const RawFrame&>())) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             const auto f = next(0.1);
@@ -97,9 +108,7 @@ public:
                 if (ended_) return {};
                 continue;
             }
-            if (f->kind != wire::Kind::BackendReply) continue;
-            auto r = wire::readBackendReply(f->payload);
-            if (r && r->id == id) return r;
+            if (auto v = pick(*f)) return v;
         }
         return {};
     }
@@ -128,18 +137,12 @@ public:
     }
     // The next room notice of `kind` within `seconds`.
     std::optional<services::RoomNotice> roomNotice(services::RoomNoticeKind kind, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            const auto f = next(0.1);
-            if (!f) {
-                if (ended_) return {};
-                continue;
-            }
-            if (f->kind != wire::Kind::RoomNotice && f->kind != wire::Kind::RoomEventNotice) continue;
-            auto n = wire::readRoomNotice(f->kind, f->payload);
+        return firstOf(seconds, [&](const RawFrame& f) -> std::optional<services::RoomNotice> {
+            if (f.kind != wire::Kind::RoomNotice && f.kind != wire::Kind::RoomEventNotice) return {};
+            auto n = wire::readRoomNotice(f.kind, f.payload);
             if (n && n->kind == kind) return n;
-        }
-        return {};
+            return {};
+        });
     }
     // Acknowledges the first `frames` sequenced frames of the server, read or not.
     void acknowledge(uint64_t frames) {

@@ -41,6 +41,8 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 constexpr double kSanitizerSlack = kSanitized ? 8 : 1;
+// The honest players' p99 while an attack is held back, with room for a loaded test machine.
+constexpr double kHonestP99Ms = 250 * kSanitizerSlack;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
