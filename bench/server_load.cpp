@@ -868,18 +868,21 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long rssIdle = statusKb(o.pid, "VmRSS");
 
+    // The server this run started ends with it, and its data folder goes.
+    const auto stopOwnServer = [&] {
+        if (!own) return;
+        ::kill(o.pid, SIGTERM);
+        ::waitpid(o.pid, nullptr, 0);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    };
     if (o.tls) {
         shared.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
         shared.tls->set_verify_mode(asio::ssl::verify_none);
     }
     if (o.mode == "idle") {
         const int status = measureIdle(shared, o.pid);
-        if (own) {
-            ::kill(o.pid, SIGTERM);
-            ::waitpid(o.pid, nullptr, 0);
-            std::error_code ec;
-            std::filesystem::remove_all(dataDir, ec);
-        }
+        stopOwnServer();
         return status;
     }
     const bool lobbyMode = o.mode == "lobby";
@@ -925,12 +928,7 @@ int main(int argc, char** argv) {
         for (auto& g : guards) g.reset();
         for (auto& t : threads) t.join();
         const int status = printLobby(shared, all, run, rssIdle, rssJoined);
-        if (own) {
-            ::kill(o.pid, SIGTERM);
-            ::waitpid(o.pid, nullptr, 0);
-            std::error_code ec;
-            std::filesystem::remove_all(dataDir, ec);
-        }
+        stopOwnServer();
         return status;
     }
     const double cpu0 = cpuSeconds(o.pid);
@@ -964,13 +962,7 @@ int main(int argc, char** argv) {
     if (signIns) asio::post(*ios[0], [c = signIns.get()] { c->finish(); });
     for (auto& g : guards) g.reset();
     for (auto& t : threads) t.join();
-    if (own) {
-        ::kill(o.pid, SIGTERM);
-        int status = 0;
-        ::waitpid(o.pid, &status, 0);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    stopOwnServer();
 
     std::vector<uint32_t> lat, sock;
     for (auto& p : all) {

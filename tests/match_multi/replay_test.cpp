@@ -63,10 +63,17 @@ Draw drawMatch(uint64_t seed) {
     return d;
 }
 
+// Each device's boards, from the first (before any move) to the last, recorded as `m` shows them.
+using Boards = std::map<std::string, std::vector<std::string>>;
+void keepBoards(MatchCluster& m, Boards& boards) {
+    m.watcher = BoardWatcher();
+    m.watcher.onNewBoard = [&boards](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
+}
+
 struct Played {
     std::string fault;
     // Each device's boards after every move, and its finishing order.
-    std::map<std::string, std::vector<std::string>> boards;
+    Boards boards;
     std::map<std::string, std::vector<std::string>> finished;
     std::map<std::string, MatchRecord> kept;  // read back from each device's data folder
     // The match as kept by each player who left it before its end, as far as it saw it.
@@ -94,8 +101,7 @@ Played playOne(uint64_t seed, const Draw& draw) {
     MatchCluster m(o);
     Played out;
     // Watched afresh, so that the first board (before any move) is recorded too.
-    m.watcher = BoardWatcher();
-    m.watcher.onNewBoard = [&](platform::Device& d) { out.boards[d.name()].push_back(boardText(d)); };
+    keepBoards(m, out.boards);
     std::mt19937_64 rng(seed);
     std::vector<double> idleUntil(m.players.size(), 0);
     auto allDone = [&] {
@@ -293,20 +299,24 @@ TEST(Replays, TwentyRandomMatchesShowEveryDevicesBoardsAgain) {
                 matches, replays, boards, events / std::max(replays, 1), bytes / std::max(replays, 1));
 }
 
+// A, B and C with a bot, on the service's dice.
+MatchOptions threeAndABotOnTheServicesDice(MyGameMode mode, uint64_t seed) {
+    MatchOptions o;
+    o.humans = {"A", "B", "C"};
+    o.bots = 1;
+    o.mode = mode;
+    o.seed = seed;
+    o.serviceDice = true;
+    return o;
+}
+
 // Faults targeted: the service's word on a player away and on the turns it passed for it missing
 // from the kept match, or applied elsewhere in the replay than on the devices (a pass is held for
 // its turn like a turn end); the device that was away keeping a match that replays otherwise.
 TEST(Replays, AMatchWhoseTurnsTheServicePassedPlaysAgainAlike) {
-    MatchOptions o;
-    o.humans = {"A", "B", "C"};
-    o.bots = 1;
-    o.mode = MyGameMode::Quick;
-    o.seed = 31;
-    o.serviceDice = true;
-    MatchCluster m(o);
-    std::map<std::string, std::vector<std::string>> boards;
-    m.watcher = BoardWatcher();
-    m.watcher.onNewBoard = [&](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
+    MatchCluster m(threeAndABotOnTheServicesDice(MyGameMode::Quick, 31));
+    Boards boards;
+    keepBoards(m, boards);
     platform::Device& b = m.dev("B");
     ASSERT_TRUE(m.runUntilTurnComesRoundTo(b, 120));
     // B's app goes to the background on its turn for long enough that two of its turns pass.
@@ -341,16 +351,10 @@ TEST(Replays, AMatchWhoseTurnsTheServicePassedPlaysAgainAlike) {
 // showing anything but the board the others show, then or after any later move; a second refusal
 // or a lost event on the way back; the match it keeps then replaying otherwise than everyone saw it.
 TEST(OutOfStep, ADeviceWhoseMoveWasRefusedTakesTheMatchAgainAndPlaysOnWithTheSameBoard) {
-    MatchOptions o;
-    o.humans = {"A", "B", "C"};
-    o.bots = 1;
-    o.mode = MyGameMode::Classic;  // every run of the service's dice brings it to its end
-    o.seed = 41;
-    o.serviceDice = true;
-    MatchCluster m(o);
-    std::map<std::string, std::vector<std::string>> boards;
-    m.watcher = BoardWatcher();
-    m.watcher.onNewBoard = [&](platform::Device& d) { boards[d.name()].push_back(boardText(d)); };
+    // Classic: every run of the service's dice brings it to its end.
+    MatchCluster m(threeAndABotOnTheServicesDice(MyGameMode::Classic, 41));
+    Boards boards;
+    keepBoards(m, boards);
     platform::Device& b = m.dev("B");
     services::EmbeddedHub* hub = m.cluster.session().hub();
     ASSERT_NE(hub, nullptr);
