@@ -168,16 +168,7 @@ protected:
         return *devices_.back();
     }
     bool until(const std::function<bool()>& done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            for (auto& d : devices_) {
-                d->step(nettest::kFrame);
-                NetWorld::chat(*d).service();
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return nettest::stepUntil(devices_, done, seconds);
     }
     // Signed in as a guest and connected to the room service, on its node.
     std::string online(platform::Device& d, const std::string& customId) {

@@ -251,16 +251,7 @@ void NamespacedCluster::dropDevice(platform::Device& d) {
 }
 
 bool NamespacedCluster::until(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        for (auto& d : devices_) {
-            d->step(nettest::kFrame);
-            NetWorld::chat(*d).service();
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return nettest::stepUntil(devices_, done, seconds);
 }
 
 std::string NamespacedCluster::online(platform::Device& d, const std::string& customId) {

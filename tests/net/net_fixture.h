@@ -173,6 +173,22 @@ private:
     std::vector<std::unique_ptr<platform::Device>> devices_;
 };
 
+// Frames of `devices` with their chat served (and a short real pause each) until `done` or `seconds` of
+// real time have passed: for devices whose servers run in processes of their own.
+inline bool stepUntil(const std::vector<std::unique_ptr<platform::Device>>& devices, const std::function<bool()>& done,
+                      double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        for (auto& d : devices) {
+            d->step(kFrame);
+            NetWorld::chat(*d).service();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Two signed-in devices in one room "R" of `seats` seats, with recorders listening.
 struct RoomPair {
     platform::Device* a = nullptr;
