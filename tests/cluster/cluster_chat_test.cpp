@@ -132,12 +132,10 @@ std::vector<std::string> listed(platform::Device& d) {
 TEST_F(RedisLobbyNodes, TheLobbyListsEveryNodesVisibleRoomsAndOneIsJoinedFromItAcrossNodes) {
     auto& a = device("A", 0);
     auto& b = device("B", 1);
-    auto& l = device("L", 2);
     online(a, "a");
     online(b, "b");
-    online(l, "l");
-    NetWorld::rooms(l).joinLobby();
-    ASSERT_TRUE(until([&] { return NetWorld::rooms(l).inLobby(); }));
+    auto& l = inLobby("L", "l", 2);
+    ASSERT_TRUE(NetWorld::rooms(l).inLobby());
     platform::RoomOptions open;
     open.maxPlayers = 3;
     platform::RoomOptions hidden = open;
@@ -175,12 +173,10 @@ protected:
 TEST_F(RedisLobbyOutage, AnotherNodesRoomsLeaveTheListWhileTheDirectoryIsOutOfReach) {
     auto& a = device("A", 0);
     auto& b = device("B", 1);
-    auto& l = device("L", 1);
     online(a, "a");
     online(b, "b");
-    online(l, "l");
-    NetWorld::rooms(l).joinLobby();
-    ASSERT_TRUE(until([&] { return NetWorld::rooms(l).inLobby(); }));
+    auto& l = inLobby("L", "l", 1);
+    ASSERT_TRUE(NetWorld::rooms(l).inLobby());
     platform::RoomOptions open;
     open.maxPlayers = 3;
     NetWorld::rooms(a).createRoom("", open);

@@ -188,17 +188,14 @@ protected:
         return id;
     }
     // Connected to the chat service of its node with its room token.
-    void chatOnline(platform::Device& d, const std::string& id) {
-        std::string token;
-        NetWorld::backend(d).getRoomServiceToken(nettest::kRoomApp,
-                                                 [&](const platform::TokenResult& r) { token = r.token; });
-        ASSERT_TRUE(until([&] { return !token.empty(); }));
-        platform::ChatConnectSettings s;
-        s.appId = nettest::kRoomApp;
-        s.userId = id;
-        s.authParameters = {{"username", id}, {"Token", token}};
-        NetWorld::chat(d).connect(s);
-        ASSERT_TRUE(until([&] { return NetWorld::chat(d).isConnected(); }));
+    void chatOnline(platform::Device& d, const std::string& id) { nettest::chatOnline(devices_, d, id); }
+    // A device `name` on `node`, signed in as `customId`, in the lobby of its node's room service.
+    platform::Device& inLobby(const std::string& name, const std::string& customId, int node) {
+        platform::Device& d = device(name, node);
+        online(d, customId);
+        NetWorld::rooms(d).joinLobby();
+        EXPECT_TRUE(until([&] { return NetWorld::rooms(d).inLobby(); }));
+        return d;
     }
     // Whether the device `name` wrote a trace line holding `text`.
     bool traced(const std::string& name, const std::string& text) const {

@@ -274,18 +274,7 @@ std::string NamespacedCluster::online(platform::Device& d, const std::string& cu
     return id;
 }
 
-void NamespacedCluster::chatOnline(platform::Device& d, const std::string& id) {
-    std::string token;
-    NetWorld::backend(d).getRoomServiceToken(nettest::kRoomApp,
-                                             [&](const platform::TokenResult& r) { token = r.token; });
-    ASSERT_TRUE(until([&] { return !token.empty(); }));
-    platform::ChatConnectSettings s;
-    s.appId = nettest::kRoomApp;
-    s.userId = id;
-    s.authParameters = {{"username", id}, {"Token", token}};
-    NetWorld::chat(d).connect(s);
-    ASSERT_TRUE(until([&] { return NetWorld::chat(d).isConnected(); }));
-}
+void NamespacedCluster::chatOnline(platform::Device& d, const std::string& id) { nettest::chatOnline(devices_, d, id); }
 
 std::string NamespacedCluster::redis(const std::string& command) const {
     const std::string out = state_.path() + "/redis-cli.out";

@@ -189,6 +189,23 @@ inline bool stepUntil(const std::vector<std::unique_ptr<platform::Device>>& devi
     return true;
 }
 
+// Connects `d`, signed in as `id`, to the chat service of its server with its room token; its frames and
+// those of the other `devices` go on meanwhile.
+inline void chatOnline(const std::vector<std::unique_ptr<platform::Device>>& devices, platform::Device& d,
+                       const std::string& id, double seconds = 10) {
+    std::string token;
+    NetWorld::backend(d).getRoomServiceToken(kRoomApp, [&](const platform::TokenResult& r) { token = r.token; });
+    ASSERT_TRUE(stepUntil(
+        devices, [&] { return !token.empty(); }, seconds));
+    platform::ChatConnectSettings s;
+    s.appId = kRoomApp;
+    s.userId = id;
+    s.authParameters = {{"username", id}, {"Token", token}};
+    NetWorld::chat(d).connect(s);
+    ASSERT_TRUE(stepUntil(
+        devices, [&] { return NetWorld::chat(d).isConnected(); }, seconds));
+}
+
 // Two signed-in devices in one room "R" of `seats` seats, with recorders listening.
 struct RoomPair {
     platform::Device* a = nullptr;
