@@ -354,11 +354,15 @@ bool BackendService::authorize(const std::string& ticket, std::string& accountId
         checkedTickets_.emplace(ticket, *claims);
     }
     if (claims && !config_.titleId.empty() && claims->audience != config_.titleId) claims.reset();
-    if (claims && !store_.accountById(claims->subject) && store_.lookupFailed()) {
-        failure = readFailure("look up a signed-in account");
-        return false;
+    // One lookup: a store that fails between two would answer a good session as not valid any more.
+    if (claims && !store_.accountById(claims->subject)) {
+        if (store_.lookupFailed()) {
+            failure = readFailure("look up a signed-in account");
+            return false;
+        }
+        claims.reset();
     }
-    if (!claims || !store_.accountById(claims->subject)) {
+    if (!claims) {
         failure = fail(ServiceErrorCode::InvalidToken, "The session is not valid any more; sign in again.");
         return false;
     }

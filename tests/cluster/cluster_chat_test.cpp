@@ -4,25 +4,14 @@
 // the lobby lists the visible rooms of every node, and a room of another node is joined from it.
 #include <gtest/gtest.h>
 
-#include "tests/cluster/cluster_nodes.h"
-#include "tests/services/store_kinds.h"
+#include "tests/cluster/postgres_nodes.h"
 
 namespace clustertest {
 namespace {
 
-class PostgresClusterNodes : public ClusterNodes {
+class PostgresClusterNodes : public PostgresNodes {
 protected:
-    void SetUp() override {
-        std::string url;
-        LUDO_NEED_POSTGRES(url);
-        schema_ = std::make_unique<servicetest::PostgresSchema>(url);
-        store_ = schema_->url();
-        startNodes(3, redis_);
-    }
-    void TearDown() override {
-        ClusterNodes::TearDown();
-        schema_.reset();
-    }
+    PostgresClusterNodes() : PostgresNodes(3) {}
     // Guest ids unique to this run: the schema is the test's, the store's id sequence is not.
     std::string guest(platform::Device& d, const std::string& name) {
         return online(d, name + "-" + std::to_string(::getpid()));
@@ -34,9 +23,6 @@ protected:
         NetWorld::backend(b).addFriend(ida, [&](const platform::ServiceStatus& s) { added += s.ok(); });
         ASSERT_TRUE(until([&] { return added == 2; }));
     }
-
-    OwnRedis redis_;
-    std::unique_ptr<servicetest::PostgresSchema> schema_;
 };
 
 TEST_F(PostgresClusterNodes, FriendsWatchEachOthersStatusAcrossNodesAndAStrangerIsRefused) {

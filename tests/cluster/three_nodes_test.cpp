@@ -8,7 +8,7 @@
 
 #include "server/cluster/cluster_directory.h"
 #include "tests/cluster/cluster_nodes.h"
-#include "tests/services/store_kinds.h"
+#include "tests/cluster/postgres_nodes.h"
 
 using namespace std::chrono_literals;
 using nettest::NetWorld;
@@ -163,20 +163,9 @@ TEST_F(RedisGone, MatchmakingIsRefusedClearlyWhileMatchesPlayOnAndComesBackWithR
 
 // With the records shared (PostgreSQL, as a real cluster has them), an invitation of one player to a
 // friend whose connection is on another node reaches it, and the friend's answer comes back.
-class PostgresClusterChat : public RedisGone {
+class PostgresClusterChat : public PostgresNodes {
 protected:
-    void SetUp() override {
-        std::string url;
-        LUDO_NEED_POSTGRES(url);
-        schema_ = std::make_unique<servicetest::PostgresSchema>(url);
-        store_ = schema_->url();
-        startNodes(2, redis_);
-    }
-    void TearDown() override {
-        RedisGone::TearDown();
-        schema_.reset();
-    }
-    std::unique_ptr<servicetest::PostgresSchema> schema_;
+    PostgresClusterChat() : PostgresNodes(2) {}
 };
 
 TEST_F(PostgresClusterChat, AnInvitationReachesAFriendOnAnotherNodeAndTheAnswerComesBack) {
