@@ -13,11 +13,11 @@ fail() {
   exit 1
 }
 
-for s in soak fuzz gallery cluster bench-cluster; do
+for s in soak fuzz gallery cluster bench-cluster load-pinned; do
   out=$("$src/scripts/$s" --help) || fail "$s --help ended with an error"
   grep -q "scripts/$s" <<<"$out" || fail "$s --help printed no usage line: $out"
 done
-for bad in "soak abc" "soak 5 5 5 5" "fuzz --bogus" "gallery --bogus" "gallery a b" "cluster 0" "cluster 1 2" "bench-cluster --bogus" "bench-cluster --cores 8-10"; do
+for bad in "soak abc" "soak 5 5 5 5" "fuzz --bogus" "gallery --bogus" "gallery a b" "cluster 0" "cluster 1 2" "bench-cluster --bogus" "bench-cluster --cores 8-10" "load-pinned --bogus" "load-pinned -- --rooms 5 --tls"; do
   set +e
   "$src/scripts/${bad%% *}" ${bad#* } >/dev/null 2>"$work/err"
   code=$?
